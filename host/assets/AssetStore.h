@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Quorvane::Host {
+
+// Optional packaged assets under one root folder (`assets/` by default). Every asset is optional:
+// a miss is normal, cheap and remembered, so a screen that asks every frame touches the disk once.
+class AssetStore {
+public:
+    explicit AssetStore(std::filesystem::path root);
+
+    // The bytes of the first existing file among `relativePath` + each extension (".png", ".wav",
+    // ...), or none. A path that is absolute or climbs out of the root is refused as a miss.
+    std::optional<std::vector<uint8_t>> Read(std::string_view relativePath,
+                                             const std::vector<std::string>& extensions = {""});
+    bool Exists(std::string_view relativePath, const std::vector<std::string>& extensions = {""});
+
+    const std::filesystem::path& Root() const { return _root; }
+
+private:
+    std::optional<std::filesystem::path> Resolve(std::string_view relativePath,
+                                                 const std::vector<std::string>& extensions);
+
+    std::filesystem::path _root;
+    std::unordered_map<std::string, std::optional<std::filesystem::path>> _resolved;
+};
+
+} // namespace Quorvane::Host
