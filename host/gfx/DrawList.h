@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/gfx/Color.h"
+#include "host/gfx/Texture.h"
+
+namespace Quorvane::Host {
+
+// One vertex of the 2D pass: position in window pixels (origin at the lower-left corner, y up),
+// texture coordinates (0-1, v up) and an 8-bit RGBA colour (Color::PackRgba8).
+struct Vertex2D {
+    float X = 0, Y = 0;
+    float U = 0, V = 0;
+    uint32_t Rgba = 0xFFFFFFFFu;
+};
+
+// A scissor rectangle in window pixels (lower-left origin); disabled means the whole window.
+struct ClipRect {
+    int32_t X = 0, Y = 0, Width = 0, Height = 0;
+    bool Enabled = false;
+    bool operator==(const ClipRect&) const = default;
+};
+
+// A run of triangles that share one texture (null: plain white) and one clip.
+struct DrawCommand {
+    const Texture* Source = nullptr;
+    ClipRect Clip;
+    uint32_t FirstIndex = 0;
+    uint32_t IndexCount = 0;
+};
+
+// The batched 2D geometry of one frame: the interface layer and the overlay fill it, the renderer
+// draws it after the scene. Clear() keeps the capacity, so a warm frame allocates nothing.
+class DrawList {
+public:
+    void Clear() {
+        _vertices.clear();
+        _indices.clear();
+        _commands.clear();
+    }
+
+    // Adds a quad from four corners given counter-clockwise from the lower-left one.
+    void AddQuad(const Texture* texture, const ClipRect& clip, const Vertex2D& lowerLeft, const Vertex2D& lowerRight,
+                 const Vertex2D& upperRight, const Vertex2D& upperLeft) {
+        const auto base = uint32_t(_vertices.size());
+        _vertices.push_back(lowerLeft);
+        _vertices.push_back(lowerRight);
+        _vertices.push_back(upperRight);
+        _vertices.push_back(upperLeft);
+        const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+        AddIndices(texture, clip, quad, 6);
+    }
+
+    // Adds an axis-aligned rectangle with one colour and a texture-coordinate rectangle.
+    void AddRect(const Texture* texture, const ClipRect& clip, float x0, float y0, float x1, float y1, float u0,
+                 float v0, float u1, float v1, uint32_t rgba) {
+        AddQuad(texture, clip, {x0, y0, u0, v0, rgba}, {x1, y0, u1, v0, rgba}, {x1, y1, u1, v1, rgba},
+                {x0, y1, u0, v1, rgba});
+    }
+
+    const std::vector<Vertex2D>& Vertices() const { return _vertices; }
+    const std::vector<uint32_t>& Indices() const { return _indices; }
+    const std::vector<DrawCommand>& Commands() const { return _commands; }
+
+private:
+    void AddIndices(const Texture* texture, const ClipRect& clip, const uint32_t* indices, uint32_t count) {
+        if (_commands.empty() || _commands.back().Source != texture || !(_commands.back().Clip == clip)) {
+            _commands.push_back({texture, clip, uint32_t(_indices.size()), 0});
+        }
+        _indices.insert(_indices.end(), indices, indices + count);
+        _commands.back().IndexCount += count;
+    }
+
+    std::vector<Vertex2D> _vertices;
+    std::vector<uint32_t> _indices;
+    std::vector<DrawCommand> _commands;
+};
+
+} // namespace Quorvane::Host
