@@ -264,18 +264,23 @@ SpritePtr Hamburger() {
     });
 }
 
-// A wheel with eight rounded teeth between radius 27 and 41 and a hole of radius 15.
+// A wheel with eight rounded teeth between radius 27 and 41 and a hole of radius 15 with a
+// one-pixel soft inner edge. The tooth profile is 34 + 7·cos 8θ; its edge is measured across the
+// profile rather than along the radius, because the flanks run almost radially and a radial ramp
+// would leave them jagged, and the ramp is centred on the edge like that of every other shape.
 SpritePtr Gear() {
     return Uret("disli", [] {
         return IconSprite(96, [](float px, float py) {
             const float dx = px - 48.0f;
             const float dy = py - 48.0f;
             const float rho = std::sqrt(dx * dx + dy * dy);
-            const float outer = 34.0f + 7.0f * std::cos(8.0f * std::atan2(dy, dx));
-            if (rho < 15.0f || rho > outer) {
+            if (rho < 15.0f) {
                 return 0.0f;
             }
-            const float alpha = Clamp01(outer - rho + 0.5f);
+            const float theta = std::atan2(dy, dx);
+            const float outer = 34.0f + 7.0f * std::cos(8.0f * theta);
+            const float flankSlope = 56.0f * std::sin(8.0f * theta) / rho;
+            const float alpha = Kaplama((rho - outer) / std::sqrt(1.0f + flankSlope * flankSlope));
             return rho < 18.0f ? alpha * Clamp01(rho - 15.0f) : alpha;
         });
     });
