@@ -1,12 +1,12 @@
 #pragma once
 
+#include "host/gfx/Sprite.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
-
-#include "host/gfx/Sprite.h"
 
 namespace Quorvane::Ui {
 

@@ -1,12 +1,12 @@
 #include "ui/UiSprites.h"
 
+#include "host/gfx/Image.h"
+#include "host/gfx/Texture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
-
-#include "host/gfx/Image.h"
-#include "host/gfx/Texture.h"
 
 namespace Quorvane::Ui::UiSprites {
 
@@ -20,11 +20,17 @@ using Host::TextureWrap;
 
 namespace {
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float Centre(int32_t pixel) { return float(pixel) + 0.5f; }
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+float Centre(int32_t pixel) {
+    return float(pixel) + 0.5f;
+}
 
 // The alpha of a stroke made of several parts: coverage of the nearest one.
-float Stroke(std::initializer_list<float> distances) { return Kaplama(std::min(distances)); }
+float Stroke(std::initializer_list<float> distances) {
+    return Kaplama(std::min(distances));
+}
 
 // A blank en × boy texture. It is uploaded lazily by the renderer, after it has been filled, and
 // lives as long as a sprite holds it.
@@ -32,20 +38,34 @@ std::shared_ptr<Texture> YeniDoku(int32_t en, int32_t boy, TextureWrap wrap = Te
     return Texture::Create(Image(en, boy), TextureFilter::Bilinear, wrap);
 }
 
-// A white texture with alpha(x, y) in its alpha channel.
-template <class AlphaRule>
-std::shared_ptr<Texture> WhiteTexture(int32_t n, AlphaRule alpha, TextureWrap wrap = TextureWrap::Clamp) {
-    auto doku = YeniDoku(n, n, wrap);
+// An en × boy texture with colour(x, y) in each pixel.
+template <class ColourRule>
+std::shared_ptr<Texture> PaintedTexture(int32_t en, int32_t boy, ColourRule colour,
+                                        TextureWrap wrap = TextureWrap::Clamp) {
+    auto doku = YeniDoku(en, boy, wrap);
     Image& pixels = doku->MutablePixels();
-    for (int32_t y = 0; y < n; ++y) {
-        for (int32_t x = 0; x < n; ++x) {
-            pixels.SetPixel(x, y, {1.0f, 1.0f, 1.0f, alpha(x, y)});
+    for (int32_t y = 0; y < boy; ++y) {
+        for (int32_t x = 0; x < en; ++x) {
+            pixels.SetPixel(x, y, colour(x, y));
         }
     }
     return doku;
 }
 
-SpritePtr PlainSprite(std::shared_ptr<Texture> doku) { return Sprite::Whole(std::move(doku)); }
+// A white n × n texture with alpha(x, y) in its alpha channel.
+template <class AlphaRule>
+std::shared_ptr<Texture> WhiteTexture(int32_t n, AlphaRule alpha, TextureWrap wrap = TextureWrap::Clamp) {
+    return PaintedTexture(
+        n, n,
+        [&](int32_t x, int32_t y) {
+            return Color{1.0f, 1.0f, 1.0f, alpha(x, y)};
+        },
+        wrap);
+}
+
+SpritePtr PlainSprite(std::shared_ptr<Texture> doku) {
+    return Sprite::Whole(std::move(doku));
+}
 
 // Corners keep their size, edges stretch along one axis, the centre in both.
 SpritePtr DilimliSprite(std::shared_ptr<Texture> doku, int32_t kenar) {
@@ -59,7 +79,9 @@ template <class AlphaRule> SpritePtr IconSprite(int32_t n, AlphaRule alpha) {
 }
 
 // A ring `kalinlik` pixels wide inside the edge at distance d, anti-aliased on both sides.
-float Ring(float d, float kalinlik) { return Clamp01(Kaplama(d) - Kaplama(d + kalinlik)); }
+float Ring(float d, float kalinlik) {
+    return Clamp01(Kaplama(d) - Kaplama(d + kalinlik));
+}
 
 // Keys write numbers in plain decimal: "cerceve8_2".
 std::string Key(const char* prefix, std::initializer_list<int32_t> numbers) {
@@ -75,11 +97,14 @@ std::string Key(const char* prefix, std::initializer_list<int32_t> numbers) {
     return key;
 }
 
-int32_t NonNegative(int32_t v) { return std::max(v, 0); }
+int32_t NonNegative(int32_t v) {
+    return std::max(v, 0);
+}
 
 Color Stored(const Color& c) {
     const uint32_t packed = c.PackRgba8();
-    return Color::FromRgba8(uint8_t(packed), uint8_t(packed >> 8), uint8_t(packed >> 16), uint8_t(packed >> 24));
+    return Color::FromRgba8(uint8_t(packed), uint8_t(packed >> 8), uint8_t(packed >> 16),
+                            uint8_t(packed >> 24));
 }
 
 Color Blend(const Color& from, const Color& to, float s) {
@@ -116,7 +141,9 @@ float Mesafe(int32_t x, int32_t y, int32_t n, float yaricap) {
     return std::min(std::max(dx, dy), 0.0f) + std::sqrt(ox * ox + oy * oy) - yaricap;
 }
 
-float Kaplama(float mesafe) { return Clamp01(0.5f - mesafe); }
+float Kaplama(float mesafe) {
+    return Clamp01(0.5f - mesafe);
+}
 
 float Parca(float px, float py, float ax, float ay, float bx, float by, float kalinlik) {
     const float abx = bx - ax;
@@ -136,7 +163,9 @@ float Yorunge(float dx, float dy, float derece) {
     return std::abs(std::sqrt(c * c / 1600.0f + e * e / 225.0f) - 1.0f) * 15.0f - 1.3f;
 }
 
-int32_t Hash(const Color& c) { return int32_t(c.PackRgba8()); }
+int32_t Hash(const Color& c) {
+    return int32_t(c.PackRgba8());
+}
 
 // --- nine-slice frames ---
 
@@ -145,8 +174,8 @@ SpritePtr Rounded(int32_t yaricap) {
     const int32_t r = NonNegative(yaricap);
     return Uret(Key("dolu", {r}), [r] {
         const int32_t n = 2 * r + 4;
-        return DilimliSprite(WhiteTexture(n, [&](int32_t x, int32_t y) { return Kaplama(Mesafe(x, y, n, float(r))); }),
-                             r + 1);
+        return DilimliSprite(
+            WhiteTexture(n, [&](int32_t x, int32_t y) { return Kaplama(Mesafe(x, y, n, float(r))); }), r + 1);
     });
 }
 
@@ -157,7 +186,8 @@ SpritePtr RoundedOutline(int32_t yaricap, int32_t kalinlik) {
     return Uret(Key("cerceve", {r, k}), [r, k] {
         const int32_t n = 2 * r + 4;
         return DilimliSprite(
-            WhiteTexture(n, [&](int32_t x, int32_t y) { return Ring(Mesafe(x, y, n, float(r)), float(k)); }), r + 1);
+            WhiteTexture(n, [&](int32_t x, int32_t y) { return Ring(Mesafe(x, y, n, float(r)), float(k)); }),
+            r + 1);
     });
 }
 
@@ -202,18 +232,11 @@ SpritePtr VerticalGradient(const Color& ust, const Color& alt) {
     const Color top = Stored(ust);
     const Color bottom = Stored(alt);
     return Uret("gecis" + std::to_string(Hash(ust)) + "_" + std::to_string(Hash(alt)), [&] {
-        constexpr int32_t Width = 4;
         constexpr int32_t Height = 128;
-        auto doku = YeniDoku(Width, Height);
-        Image& pixels = doku->MutablePixels();
-        for (int32_t y = 0; y < Height; ++y) {
+        return PlainSprite(PaintedTexture(4, Height, [&](int32_t, int32_t y) {
             const float t = float(y) / float(Height - 1);
-            const Color row = Blend(bottom, top, Clamp01(t * t * (3.0f - 2.0f * t)));
-            for (int32_t x = 0; x < Width; ++x) {
-                pixels.SetPixel(x, y, row);
-            }
-        }
-        return PlainSprite(std::move(doku));
+            return Blend(bottom, top, Clamp01(t * t * (3.0f - 2.0f * t)));
+        }));
     });
 }
 
@@ -239,16 +262,11 @@ SpritePtr Glow() {
 // Black, transparent in the middle, darkening towards the corners up to 90 %.
 SpritePtr Vignette() {
     return Uret("vinyet", [] {
-        auto doku = YeniDoku(256, 256);
-        Image& pixels = doku->MutablePixels();
-        for (int32_t y = 0; y < 256; ++y) {
-            for (int32_t x = 0; x < 256; ++x) {
-                const float q = std::min(RadialDistance(x, y) / 1.414f, 1.0f);
-                const float w = (q - 0.35f) / 0.65f;
-                pixels.SetPixel(x, y, {0.0f, 0.0f, 0.0f, w < 0.0f ? 0.0f : std::min(w, 1.0f) * 0.9f});
-            }
-        }
-        return PlainSprite(std::move(doku));
+        return PlainSprite(PaintedTexture(256, 256, [](int32_t x, int32_t y) {
+            const float q = std::min(RadialDistance(x, y) / 1.414f, 1.0f);
+            const float w = (q - 0.35f) / 0.65f;
+            return Color{0.0f, 0.0f, 0.0f, w < 0.0f ? 0.0f : std::min(w, 1.0f) * 0.9f};
+        }));
     });
 }
 
@@ -302,7 +320,8 @@ SpritePtr Isotope() {
         return IconSprite(96, [](float px, float py) {
             const float dx = px - 48.0f;
             const float dy = py - 48.0f;
-            return Stroke({std::sqrt(dx * dx + dy * dy) - 9.0f, Yorunge(dx, dy, 60.0f), Yorunge(dx, dy, -60.0f)});
+            return Stroke(
+                {std::sqrt(dx * dx + dy * dy) - 9.0f, Yorunge(dx, dy, 60.0f), Yorunge(dx, dy, -60.0f)});
         });
     });
 }

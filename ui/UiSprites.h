@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "host/gfx/Color.h"
 #include "ui/SpriteCache.h"
+
+#include <cstdint>
+#include <string>
 
 // Every shape of the interface, drawn pixel by pixel at first use so the game needs no image assets.
 // Shapes are distance functions evaluated at each pixel centre and turned into alpha with a
@@ -22,17 +22,22 @@ SpriteCache& Onbellek();
 SpritePtr Uret(const std::string& anahtar, const SpriteCache::Producer& uretici);
 
 // Nine-slice sprites. Negative sizes count as 0 and a glow narrower than 1 pixel as 1, so a bad
-// value gives a small valid sprite rather than an invalid texture.
-SpritePtr Rounded(int32_t yaricap);                                      // "dolu"+r, (2r+4)², border r+1
-SpritePtr RoundedOutline(int32_t yaricap, int32_t kalinlik);             // "cerceve{r}_{k}", (2r+4)², border r+1
-SpritePtr NeonBorder(int32_t yaricap, int32_t kalinlik, int32_t hale);   // "neon{r}_{k}_{h}", (2r+2h+8)², border r+h+3
-SpritePtr CornerBrackets(int32_t uzunluk, int32_t kalinlik);             // "koseler{L}_{k}", (2L+8)², border L+2
+// value gives a small valid sprite rather than an invalid texture. Keys and sizes:
+//
+// "dolu"+r: (2r+4)², border r+1.
+SpritePtr Rounded(int32_t yaricap);
+// "cerceve{r}_{k}": (2r+4)², border r+1.
+SpritePtr RoundedOutline(int32_t yaricap, int32_t kalinlik);
+// "neon{r}_{k}_{h}": (2r+2h+8)², border r+h+3.
+SpritePtr NeonBorder(int32_t yaricap, int32_t kalinlik, int32_t hale);
+// "koseler{L}_{k}": (2L+8)², border L+2.
+SpritePtr CornerBrackets(int32_t uzunluk, int32_t kalinlik);
 
 // Plain sprites of the screen background.
-SpritePtr VerticalGradient(const Host::Color& ust, const Host::Color& alt); // 4 × 128, coloured
-SpritePtr Grid(int32_t hucre);                                            // "izgara"+n, n², repeating
-SpritePtr Glow();                                                         // "isik", 256²
-SpritePtr Vignette();                                                     // "vinyet", 256², black
+SpritePtr VerticalGradient(const Host::Color& ust, const Host::Color& alt); // "gecis{hash}_{hash}", 4 × 128
+SpritePtr Grid(int32_t hucre);                                              // "izgara"+n, n², repeating
+SpritePtr Glow();                                                           // "isik", 256²
+SpritePtr Vignette();                                                       // "vinyet", 256², black
 
 // Plain icons.
 SpritePtr Hamburger(); // "hamburger", 64²

@@ -1,7 +1,7 @@
-#include <benchmark/benchmark.h>
-
 #include "ui/UiSprites.h"
 #include "ui/tools/GameSprites.h"
+
+#include <benchmark/benchmark.h>
 
 using namespace Quorvane::Ui;
 
@@ -46,6 +46,8 @@ void FirstUseOfOneSprite(benchmark::State& state) {
         benchmark::DoNotOptimize(game.Make());
     }
 }
-BENCHMARK(FirstUseOfOneSprite)->DenseRange(0, int64_t(GameSprites().size()) - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstUseOfOneSprite)
+    ->DenseRange(0, int64_t(GameSprites().size()) - 1)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

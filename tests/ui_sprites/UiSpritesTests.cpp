@@ -3,11 +3,10 @@
 
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 using namespace Quorvane::Ui;
 using Quorvane::Host::Color;
@@ -27,8 +26,12 @@ protected:
     void SetUp() override { UiSprites::Onbellek().Clear(); }
 };
 
-const Image& PixelsOf(const SpritePtr& sprite) { return sprite->Source->Pixels(); }
-float Alpha(const SpritePtr& sprite, int32_t x, int32_t y) { return PixelsOf(sprite).At(x, y)[3] / 255.0f; }
+const Image& PixelsOf(const SpritePtr& sprite) {
+    return sprite->Source->Pixels();
+}
+float Alpha(const SpritePtr& sprite, int32_t x, int32_t y) {
+    return PixelsOf(sprite).At(x, y)[3] / 255.0f;
+}
 
 int32_t CountAlpha(const SpritePtr& sprite, const std::function<bool(uint8_t)>& pick) {
     const Image& pixels = PixelsOf(sprite);
@@ -121,7 +124,8 @@ TEST_F(UiSpritesTest, ShapesAreWhiteExceptTheVignetteAndTheGradient) {
         const Image& pixels = PixelsOf(shape.Make());
         bool white = true;
         for (size_t i = 0; i < pixels.Pixels.size(); i += 4) {
-            white = white && pixels.Pixels[i] == 255 && pixels.Pixels[i + 1] == 255 && pixels.Pixels[i + 2] == 255;
+            white = white && pixels.Pixels[i] == 255 && pixels.Pixels[i + 1] == 255 &&
+                    pixels.Pixels[i + 2] == 255;
         }
         EXPECT_TRUE(white);
     }
@@ -154,7 +158,8 @@ TEST_F(UiSpritesTest, DifferentParametersNeverShareAnEntry) {
     EXPECT_NE(UiSprites::RoundedOutline(8, 3), outline);
     EXPECT_NE(UiSprites::NeonBorder(12, 2, 8), UiSprites::NeonBorder(12, 2, 6));
     EXPECT_NE(UiSprites::CornerBrackets(22, 4), UiSprites::CornerBrackets(22, 3));
-    EXPECT_NE(UiSprites::VerticalGradient(Background, GradientTop), UiSprites::VerticalGradient(GradientTop, Background));
+    EXPECT_NE(UiSprites::VerticalGradient(Background, GradientTop),
+              UiSprites::VerticalGradient(GradientTop, Background));
     EXPECT_EQ(UiSprites::Onbellek().Count(), 9u);
 }
 
@@ -248,10 +253,12 @@ TEST_F(UiSpritesTest, GridHasOneLineInTheFirstColumnAndRow) {
 
 TEST_F(UiSpritesTest, VignetteIsClearInTheMiddleAndDarkestInTheCorners) {
     const SpritePtr sprite = UiSprites::Vignette();
-    for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>>{{127, 127}, {128, 128}, {127, 128}, {128, 127}}) {
+    for (const auto& [x, y] :
+         std::vector<std::pair<int32_t, int32_t>>{{127, 127}, {128, 128}, {127, 128}, {128, 127}}) {
         EXPECT_EQ(Alpha(sprite, x, y), 0.0f);
     }
-    for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {255, 0}, {0, 255}, {255, 255}}) {
+    for (const auto& [x, y] :
+         std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {255, 0}, {0, 255}, {255, 255}}) {
         EXPECT_NEAR(Alpha(sprite, x, y), 0.895f, Texel) << x << "," << y;
     }
     EXPECT_EQ(CountAlpha(sprite, [](uint8_t a) { return a > uint8_t(0.9f * 255 + 0.5f); }), 0);
@@ -313,12 +320,21 @@ TEST_F(UiSpritesTest, IconsCoverTheirShapes) {
         // Hole, then the body at radius 22, a tooth tip at radius 39.5 and the gap between two teeth.
         {"Gear()", UiSprites::Gear(), {{70, 48}, {87, 48}, {48, 87}}, {{48, 48}, {57, 48}, {75, 59}, {0, 0}}},
         // Where the blades cross, both hilts and both guards; the space between the hilts.
-        {"Swords()", UiSprites::Swords(), {{47, 47}, {20, 16}, {75, 16}, {22, 32}, {73, 32}}, {{47, 16}, {47, 90}, {5, 48}}},
+        {"Swords()",
+         UiSprites::Swords(),
+         {{47, 47}, {20, 16}, {75, 16}, {22, 32}, {73, 32}},
+         {{47, 16}, {47, 90}, {5, 48}}},
         // The nucleus and the far end of an orbit; the gap between them.
         {"Isotope()", UiSprites::Isotope(), {{47, 47}, {67, 82}, {28, 82}}, {{48, 62}, {0, 0}, {90, 48}}},
-        {"Close()", UiSprites::Close(), {{32, 32}, {16, 16}, {47, 16}, {16, 47}}, {{32, 16}, {16, 32}, {2, 2}}},
+        {"Close()",
+         UiSprites::Close(),
+         {{32, 32}, {16, 16}, {47, 16}, {16, 47}},
+         {{32, 16}, {16, 32}, {2, 2}}},
         // The tip, both barbs' ends and the shaft's end; between a barb and the shaft.
-        {"Back()", UiSprites::Back(), {{22, 32}, {40, 14}, {40, 50}, {49, 32}}, {{38, 38}, {38, 25}, {55, 32}}},
+        {"Back()",
+         UiSprites::Back(),
+         {{22, 32}, {40, 14}, {40, 50}, {49, 32}},
+         {{38, 38}, {38, 25}, {55, 32}}},
     };
     for (const Icon& icon : icons) {
         SCOPED_TRACE(icon.Call);
@@ -378,11 +394,11 @@ TEST(UiSpritesDistances, ParcaMeasuresToTheNearestPointOfTheSegment) {
         float px, py, ax, ay, bx, by, k, expected;
     };
     const Case cases[] = {
-        {5, 3, 0, 0, 10, 0, 1, 2},     // beside the middle
-        {-3, 4, 0, 0, 10, 0, 0, 5},    // before the start: distance to a
-        {13, 4, 0, 0, 10, 0, 0, 5},    // past the end: distance to b
+        {5, 3, 0, 0, 10, 0, 1, 2},      // beside the middle
+        {-3, 4, 0, 0, 10, 0, 0, 5},     // before the start: distance to a
+        {13, 4, 0, 0, 10, 0, 0, 5},     // past the end: distance to b
         {4, 5, 1, 1, 1, 1, 0.5f, 4.5f}, // a point-sized segment
-        {5, 5, 0, 0, 10, 10, 0, 0},    // on the line
+        {5, 5, 0, 0, 10, 10, 0, 0},     // on the line
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(UiSprites::Parca(c.px, c.py, c.ax, c.ay, c.bx, c.by, c.k), c.expected, 1e-5f)

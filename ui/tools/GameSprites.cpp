@@ -9,7 +9,10 @@ namespace {
 constexpr Host::Color GradientTop{0.07f, 0.086f, 0.114f, 1.0f};
 constexpr Host::Color GradientBottom{0.043f, 0.051f, 0.063f, 1.0f};
 
-#define QUORVANE_SPRITE(call) GameSprite{#call, [] { return UiSprites::call; }}
+#define QUORVANE_SPRITE(call)                                                                                \
+    GameSprite {                                                                                             \
+#call, [] { return UiSprites::call; }                                                                \
+    }
 
 // Radii: 3 fragment bars, 4 splash bar, 5 card dots, 8 inputs and rows, 12 buttons, 16 cards,
 // 20 modal panels, 50 the forge pool; outlines of thickness 2 wherever a card has a border. Neon
@@ -50,6 +53,8 @@ constexpr GameSprite All[] = {
 #undef QUORVANE_SPRITE
 } // namespace
 
-std::span<const GameSprite> GameSprites() { return All; }
+std::span<const GameSprite> GameSprites() {
+    return All;
+}
 
 } // namespace Quorvane::Ui

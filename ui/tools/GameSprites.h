@@ -1,8 +1,8 @@
 #pragma once
 
-#include <span>
-
 #include "ui/SpriteCache.h"
+
+#include <span>
 
 namespace Quorvane::Ui {
 
