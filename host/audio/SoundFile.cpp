@@ -188,15 +188,19 @@ std::optional<PcmAudio> DecodeSoundFile(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> EncodeWav16(std::span<const float> samples, int sampleRate, int channels) {
+    constexpr std::size_t HeaderBytes = 44;
     const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    std::vector<uint8_t> out;
-    out.reserve(44 + dataBytes);
-    const auto put = [&out](uint32_t value, int size) {
+    std::vector<uint8_t> out(HeaderBytes + dataBytes);
+    std::size_t at = 0;
+    const auto put = [&out, &at](uint32_t value, int size) {
         for (int i = 0; i < size; ++i) {
-            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+            out[at++] = static_cast<uint8_t>(value >> (8 * i));
         }
     };
-    const auto tag = [&out](std::string_view text) { out.insert(out.end(), text.begin(), text.end()); };
+    const auto tag = [&out, &at](std::string_view text) {
+        std::memcpy(out.data() + at, text.data(), text.size());
+        at += text.size();
+    };
     const auto rate = static_cast<uint32_t>(sampleRate);
     const auto count = static_cast<uint32_t>(channels);
     tag("RIFF");
