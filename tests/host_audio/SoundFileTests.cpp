@@ -15,52 +15,61 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Little-endian bytes written one at a time.
+struct Bytes {
+    std::vector<uint8_t> Data;
+    void Put(uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            Data.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        }
+    }
+    void Tag(const char* text) {
+        for (int i = 0; i < 4; ++i) {
+            Data.push_back(static_cast<uint8_t>(text[i]));
+        }
+    }
+    void Append(const std::vector<uint8_t>& more) {
+        for (const uint8_t byte : more) {
+            Data.push_back(byte);
+        }
+    }
+};
+
 // A minimal WAVE file with one "fmt " chunk of `fmtBody` and a data chunk of `data`.
 std::vector<uint8_t> Wave(const std::vector<uint8_t>& fmtBody, const std::vector<uint8_t>& data) {
-    std::vector<uint8_t> out;
-    const auto put32 = [&out](uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        }
-    };
-    const auto tag = [&out](const char* t) { out.insert(out.end(), t, t + 4); };
-    tag("RIFF");
-    put32(static_cast<uint32_t>(4 + 8 + fmtBody.size() + 8 + data.size()));
-    tag("WAVE");
-    tag("LIST"); // an unrelated chunk of odd length first: readers must skip it and its pad byte
-    put32(3);
-    out.insert(out.end(), {'a', 'b', 'c', 0});
-    tag("fmt ");
-    put32(static_cast<uint32_t>(fmtBody.size()));
-    out.insert(out.end(), fmtBody.begin(), fmtBody.end());
-    tag("data");
-    put32(static_cast<uint32_t>(data.size()));
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
+    Bytes out;
+    out.Tag("RIFF");
+    out.Put(static_cast<uint32_t>(4 + 12 + 8 + fmtBody.size() + 8 + data.size()), 4);
+    out.Tag("WAVE");
+    out.Tag("LIST"); // an unrelated chunk of odd length first: readers must skip it and its pad byte
+    out.Put(3, 4);
+    out.Append({'a', 'b', 'c', 0});
+    out.Tag("fmt ");
+    out.Put(static_cast<uint32_t>(fmtBody.size()), 4);
+    out.Append(fmtBody);
+    out.Tag("data");
+    out.Put(static_cast<uint32_t>(data.size()), 4);
+    out.Append(data);
+    return out.Data;
 }
 
 std::vector<uint8_t> Format(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, bool extensible = false) {
     const uint16_t align = static_cast<uint16_t>(channels * bits / 8);
-    std::vector<uint8_t> f;
-    const auto put = [&f](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) {
-            f.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        }
-    };
-    put(extensible ? 0xFFFE : tag, 2);
-    put(channels, 2);
-    put(rate, 4);
-    put(rate * align, 4);
-    put(align, 2);
-    put(bits, 2);
+    Bytes f;
+    f.Put(extensible ? 0xFFFE : tag, 2);
+    f.Put(channels, 2);
+    f.Put(rate, 4);
+    f.Put(rate * align, 4);
+    f.Put(align, 2);
+    f.Put(bits, 2);
     if (extensible) {
-        put(22, 2);   // extension size
-        put(bits, 2); // valid bits
-        put(0, 4);    // channel mask
-        put(tag, 2);  // sub-format GUID starts with the real format tag
-        f.insert(f.end(), 14, 0);
+        f.Put(22, 2);   // extension size
+        f.Put(bits, 2); // valid bits
+        f.Put(0, 4);    // channel mask
+        f.Put(tag, 2);  // the sub-format GUID starts with the real format tag
+        f.Append(std::vector<uint8_t>(14, 0));
     }
-    return f;
+    return f.Data;
 }
 
 std::vector<uint8_t> ReadFile(const fs::path& path) {
