@@ -11,9 +11,10 @@ namespace {
 
 const std::vector<float> ShortTone(2205, 0.1f);
 
-// Every operation of the interface in one go, with more one-shots than any pool holds; passes as
-// long as nothing crashes and the settings read back.
-void ExerciseChannel(IAudioDevice& device) {
+// Every operation of the interface in one go, with more one-shots than any pool holds: nothing
+// may crash and the settings must read back. `playable` says whether a played clip reports
+// playing (not on a silent device).
+void ExerciseChannel(IAudioDevice& device, bool playable) {
     auto clip = device.CreateClip("tone", ShortTone, 22050);
     ASSERT_NE(clip, nullptr);
     auto channel = device.CreateChannel("test");
@@ -28,7 +29,7 @@ void ExerciseChannel(IAudioDevice& device) {
     channel->SetClip(clip);
     EXPECT_EQ(channel->Clip(), clip);
     channel->Play();
-    EXPECT_EQ(channel->IsPlaying(), device.HasOutput() || !dynamic_cast<OpenAlAudioDevice*>(&device));
+    EXPECT_EQ(channel->IsPlaying(), playable);
     for (int i = 0; i < 20; ++i) {
         channel->PlayOneShot(clip, 0.7f);
     }
@@ -48,13 +49,16 @@ void ExerciseChannel(IAudioDevice& device) {
 TEST(OpenAlAudioDevice, ChannelsWorkOnTheNullDriver) {
     // CTest runs this with ALSOFT_DRIVERS=null: a real OpenAL context that outputs nowhere.
     OpenAlAudioDevice device;
-    ExerciseChannel(device);
+    if (!device.HasOutput()) {
+        GTEST_SKIP() << "no OpenAL output device (run through CTest, which selects the null driver)";
+    }
+    ExerciseChannel(device, true);
 }
 
 TEST(OpenAlAudioDevice, WithoutAnOutputDeviceEverythingIsSilentAndHarmless) {
     OpenAlAudioDevice device("no such sound card");
     EXPECT_FALSE(device.HasOutput());
-    ExerciseChannel(device);
+    ExerciseChannel(device, false);
 }
 
 TEST(OpenAlAudioDevice, ClipsAndChannelsMayOutliveTheDevice) {
@@ -91,7 +95,7 @@ TEST(AudioDevices, RefuseBuffersTheyCannotPlay) {
 
 TEST(RecordingAudioDevice, RecordsWhatEachChannelWasAskedToPlay) {
     RecordingAudioDevice device;
-    ExerciseChannel(device);
+    ExerciseChannel(device, true);
     const auto* record = device.Channel("test");
     ASSERT_NE(record, nullptr);
     ASSERT_EQ(record->Plays.size(), 21u); // one Play and twenty one-shots; the null clip is ignored
