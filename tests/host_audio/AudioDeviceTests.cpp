@@ -1,0 +1,111 @@
+#include "host/audio/OpenAlAudioDevice.h"
+#include "host/audio/RecordingAudioDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Quorvane::Host;
+
+namespace {
+
+const std::vector<float> ShortTone(2205, 0.1f);
+
+// Every operation of the interface in one go, with more one-shots than any pool holds: nothing
+// may crash and the settings must read back. `playable` says whether a played clip reports
+// playing (not on a silent device).
+void ExerciseChannel(IAudioDevice& device, bool playable) {
+    auto clip = device.CreateClip("tone", ShortTone, 22050);
+    ASSERT_NE(clip, nullptr);
+    auto channel = device.CreateChannel("test");
+    channel->SetVolume(0.5f);
+    channel->SetPitch(1.02f);
+    channel->SetLoop(true);
+    EXPECT_FLOAT_EQ(channel->Volume(), 0.5f);
+    EXPECT_FLOAT_EQ(channel->Pitch(), 1.02f);
+    EXPECT_TRUE(channel->Loop());
+    channel->Play(); // no clip yet: nothing happens
+    EXPECT_FALSE(channel->IsPlaying());
+    channel->SetClip(clip);
+    EXPECT_EQ(channel->Clip(), clip);
+    channel->Play();
+    EXPECT_EQ(channel->IsPlaying(), playable);
+    for (int i = 0; i < 20; ++i) {
+        channel->PlayOneShot(clip, 0.7f);
+    }
+    channel->PlayOneShot(nullptr, 1.0f);
+    channel->SetPitch(0.97f); // bends everything sounding
+    channel->SetVolume(-1.0f);
+    EXPECT_FLOAT_EQ(channel->Volume(), 0.0f);
+    channel->Stop();
+    EXPECT_FALSE(channel->IsPlaying());
+    // Clearing the clip releases it even though one-shots of it may still be attached.
+    channel->SetClip(nullptr);
+    EXPECT_EQ(channel->Clip(), nullptr);
+}
+
+} // namespace
+
+TEST(OpenAlAudioDevice, ChannelsWorkOnTheNullDriver) {
+    // CTest runs this with ALSOFT_DRIVERS=null: a real OpenAL context that outputs nowhere.
+    OpenAlAudioDevice device;
+    if (!device.HasOutput()) {
+        GTEST_SKIP() << "no OpenAL output device (run through CTest, which selects the null driver)";
+    }
+    ExerciseChannel(device, true);
+}
+
+TEST(OpenAlAudioDevice, WithoutAnOutputDeviceEverythingIsSilentAndHarmless) {
+    OpenAlAudioDevice device("no such sound card");
+    EXPECT_FALSE(device.HasOutput());
+    ExerciseChannel(device, false);
+}
+
+TEST(OpenAlAudioDevice, ClipsAndChannelsMayOutliveTheDevice) {
+    std::shared_ptr<const AudioClip> clip;
+    std::unique_ptr<IAudioChannel> channel;
+    {
+        OpenAlAudioDevice device;
+        clip = device.CreateClip("tone", ShortTone, 22050);
+        channel = device.CreateChannel("late");
+        channel->SetClip(clip);
+        channel->Play();
+    }
+    channel->PlayOneShot(clip, 1.0f);
+    channel.reset();
+    clip.reset();
+}
+
+TEST(AudioDevices, RefuseBuffersTheyCannotPlay) {
+    OpenAlAudioDevice openAl;
+    RecordingAudioDevice recording;
+    const std::vector<float> odd(3, 0.0f);
+    const std::vector<float> twoChannels(4410, 0.1f);
+    for (IAudioDevice* device : std::initializer_list<IAudioDevice*>{&openAl, &recording}) {
+        EXPECT_EQ(device->CreateClip("empty", {}, 22050), nullptr);
+        EXPECT_EQ(device->CreateClip("rate", ShortTone, 0), nullptr);
+        EXPECT_EQ(device->CreateClip("surround", ShortTone, 22050, 6), nullptr);
+        EXPECT_EQ(device->CreateClip("half frame", odd, 22050, 2), nullptr);
+        const auto stereo = device->CreateClip("stereo", twoChannels, 22050, 2);
+        ASSERT_NE(stereo, nullptr);
+        EXPECT_EQ(stereo->Frames(), 2205u);
+        EXPECT_FLOAT_EQ(stereo->Seconds(), 0.1f);
+    }
+}
+
+TEST(RecordingAudioDevice, RecordsWhatEachChannelWasAskedToPlay) {
+    RecordingAudioDevice device;
+    ExerciseChannel(device, true);
+    const auto* record = device.Channel("test");
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->Plays.size(), 21u); // one Play and twenty one-shots; the null clip is ignored
+    EXPECT_FALSE(record->Plays[0].OneShot);
+    EXPECT_TRUE(record->Plays[0].Loop);
+    EXPECT_TRUE(record->Plays[1].OneShot);
+    EXPECT_FLOAT_EQ(record->Plays[1].Volume, 0.35f);
+    EXPECT_FLOAT_EQ(record->Plays[1].Pitch, 1.02f);
+    EXPECT_EQ(record->Stops, 1);
+    const auto& samples = dynamic_cast<const RecordingAudioDevice::Clip&>(*record->Plays[0].Clip).Samples();
+    EXPECT_EQ(samples, ShortTone);
+    EXPECT_EQ(device.Channel("other"), nullptr);
+}
