@@ -12,11 +12,14 @@ namespace {
 
 // The message with its "{0}" replaced by the number.
 std::string Filled(std::string_view text, int32_t value) {
-    std::string result(text);
-    const size_t mark = result.find("{0}");
-    if (mark != std::string::npos) {
-        result.replace(mark, 3, std::to_string(value));
+    constexpr std::string_view Placeholder = "{0}";
+    const size_t mark = text.find(Placeholder);
+    if (mark == std::string_view::npos) {
+        return std::string(text);
     }
+    std::string result(text.substr(0, mark));
+    result += std::to_string(value);
+    result += text.substr(mark + Placeholder.size());
     return result;
 }
 
