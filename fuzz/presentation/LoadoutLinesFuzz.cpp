@@ -1,14 +1,14 @@
 // Loadout lines arrive from the game server (the profile's saved loadout). Whatever they hold,
 // restoring them must keep the loadout's rules and write lines that restore to the same loadout.
+#include "core/Gear.h"
+#include "presentation/Loadout.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
-
-#include "core/Gear.h"
-#include "presentation/Loadout.h"
 
 using namespace Quorvane;
 
