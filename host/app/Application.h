@@ -48,8 +48,10 @@ public:
     // For the backend: the captures asked for during the frame, emptied.
     std::vector<std::filesystem::path> TakeScreenshotRequests() { return std::exchange(_screenshots, {}); }
 
-    void Quit() { _quitRequested = true; }
+    // Ends the run after this frame; the process exits with `exitCode`.
+    void Quit(int exitCode = 0) { _quitRequested = true, _exitCode = exitCode; }
     bool QuitRequested() const { return _quitRequested; }
+    int ExitCode() const { return _exitCode; }
 
 protected:
     virtual bool LaunchUrl(const std::string& url) = 0;
@@ -63,6 +65,7 @@ private:
     std::optional<ScreenRect> _safeAreaOverride;
     std::vector<std::filesystem::path> _screenshots;
     bool _quitRequested = false;
+    int _exitCode = 0;
 };
 
 } // namespace Quorvane::Host

@@ -9,11 +9,14 @@ RoutineId Component::StartRoutine(Routine routine) { return _host->Routines().St
 Host::Host(std::unique_ptr<Application> app, std::filesystem::path assetsRoot)
     : _assets(std::move(assetsRoot)), _app(std::move(app)) {}
 
-Host::~Host() {
-    // Components first and newest first, before the scene and the routines they use.
+Host::~Host() { DestroyComponents(); }
+
+void Host::DestroyComponents() {
+    // Newest first, and before the scene and the routines they use.
     while (!_components.empty()) {
         _components.pop_back();
     }
+    _removed.clear();
 }
 
 Component& Host::Add(std::unique_ptr<Component> component) {

@@ -57,6 +57,9 @@ protected:
     // prepare the render queue.
     void RunFrame(float unscaledDelta, int32_t screenWidth, int32_t screenHeight);
 
+    // Destroys every component, newest first (a backend does so while its device still exists).
+    void DestroyComponents();
+
 private:
     void DestroyRemoved();
 
