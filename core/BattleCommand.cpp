@@ -1,7 +1,6 @@
 #include "core/BattleCommand.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 
 namespace Quorvane::Core {
