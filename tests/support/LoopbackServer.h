@@ -45,7 +45,12 @@ struct ScriptedReply {
 
 class LoopbackServer {
 public:
-    explicit LoopbackServer(size_t threads = 16) : LoopbackServer(std::make_unique<httplib::Server>(), threads) {}
+    // Without keep-alive every answer closes its connection, so the server can be stopped at once
+    // while a client lives on (a test of a server that goes away).
+    explicit LoopbackServer(size_t threads = 16, bool keepAlive = true)
+        : LoopbackServer(std::make_unique<httplib::Server>(), threads, "http", keepAlive)
+    {
+    }
 
     ~LoopbackServer()
     {
@@ -83,9 +88,12 @@ public:
     }
 
 protected:
-    LoopbackServer(std::unique_ptr<httplib::Server> server, size_t threads, std::string scheme = "http")
+    LoopbackServer(std::unique_ptr<httplib::Server> server, size_t threads, std::string scheme, bool keepAlive = true)
         : _server(std::move(server)), _scheme(std::move(scheme))
     {
+        if (!keepAlive) {
+            _server->set_keep_alive_max_count(1);
+        }
         _server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
         const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
             Answer(request, response);
