@@ -49,6 +49,9 @@ TEST_F(Dispatch, HitsTheTopmostTakerThroughClipsAndGroups) {
     Element& inactive = At(canvas.Root(), "Inactive", {0, 400}, {1000, 100});
     inactive.Add<Image>();
     inactive.SetActive(false);
+    Element& turned = At(canvas.Root(), "Turned", {1200, 0}, {200, 200});
+    turned.Add<Image>();
+    turned.SetRotation(45);
     canvas.Layout();
 
     struct Case {
@@ -61,7 +64,9 @@ TEST_F(Dispatch, HitsTheTopmostTakerThroughClipsAndGroups) {
         {{100, 900}, &wide},  // a fully transparent group takes nothing
         {{700, 650}, &back},  // a disabled image is not there
         {{700, 450}, &back},  // an inactive element is not there
-        {{1500, 100}, nullptr},
+        {{1300, 230}, &turned}, // a corner of the turned square, outside its unturned rectangle
+        {{1390, 190}, nullptr}, // inside the unturned rectangle, outside the turned one
+        {{1700, 100}, nullptr},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(canvas.HitTest(c.Point), c.Expected) << c.Point.x << "," << c.Point.y;
