@@ -49,7 +49,7 @@ TEST_F(Dispatch, HitsTheTopmostTakerThroughClipsAndGroups) {
     Element& inactive = At(canvas.Root(), "Inactive", {0, 400}, {1000, 100});
     inactive.Add<Image>();
     inactive.SetActive(false);
-    Element& turned = At(canvas.Root(), "Turned", {1200, 0}, {200, 200});
+    Element& turned = Place(canvas.Root().AddChild("Turned"), {0, 0}, {0, 0}, {0.5f, 0.5f}, {1300, 100}, {200, 200});
     turned.Add<Image>();
     turned.SetRotation(45);
     canvas.Layout();
