@@ -471,7 +471,8 @@ void Canvas::StepFields(Element& element) {
         if (field->TextComponent != nullptr && (!field->Shown || field->ShownText != field->Text)) {
             field->Shown = true;
             field->ShownText = field->Text;
-            field->TextComponent->RichText = false;
+            field->TextComponent->RichText = false; // typed text is shown as typed, on one line
+            field->TextComponent->Wrap = false;
             field->TextComponent->Text = DisplayedText(*field);
         }
         if (field->Placeholder != nullptr) {

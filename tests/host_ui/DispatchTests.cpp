@@ -208,6 +208,11 @@ TEST_F(Dispatch, CaretStaysInsideALongFieldAndBlinks) {
     DrawList list;
     canvas.Draw(list);
     const size_t withCaret = list.Vertices().size();
+    float lowest = 1e9f, highest = -1e9f;
+    for (const Vertex2D& v : list.Vertices()) {
+        lowest = std::min(lowest, v.Y), highest = std::max(highest, v.Y);
+    }
+    EXPECT_LT(highest - lowest, 45.0f) << "a field's text stays on one line";
     for (int i = 0; i < 40; ++i) Frame(); // two thirds of a second: the caret is off
     list.Clear();
     canvas.Draw(list);
