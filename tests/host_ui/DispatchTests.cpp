@@ -209,8 +209,11 @@ TEST_F(Dispatch, CaretStaysInsideALongFieldAndBlinks) {
     canvas.Draw(list);
     const size_t withCaret = list.Vertices().size();
     float lowest = 1e9f, highest = -1e9f;
-    for (const Vertex2D& v : list.Vertices()) {
-        lowest = std::min(lowest, v.Y), highest = std::max(highest, v.Y);
+    for (const DrawCommand& command : list.Commands()) {
+        for (uint32_t i = command.FirstIndex; command.Source != nullptr && i < command.FirstIndex + command.IndexCount; ++i) {
+            const Vertex2D& glyph = list.Vertices()[list.Indices()[i]];
+            lowest = std::min(lowest, glyph.Y), highest = std::max(highest, glyph.Y);
+        }
     }
     EXPECT_LT(highest - lowest, 45.0f) << "a field's text stays on one line";
     for (int i = 0; i < 40; ++i) Frame(); // two thirds of a second: the caret is off
