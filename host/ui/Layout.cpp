@@ -160,9 +160,12 @@ void LayoutPass::Gather(Element& element, int axis) {
     element._minSize[axis] = minSize;
     element._preferredSize[axis] = std::max(minSize, preferred);
     element._flexibleSize[axis] = flexible;
+    // Fitting here already, not only when placing, lets a stack that keeps its children's own
+    // sizes see a nested fitted element's new size in the same frame.
+    FitToContent(element, axis, element._parent != nullptr ? element._parent->_rect.Size() : glm::vec2(0, 0));
 }
 
-void LayoutPass::FitSelf(Element& element, int axis, glm::vec2 parentSize) {
+void LayoutPass::FitToContent(Element& element, int axis, glm::vec2 parentSize) {
     if (const ContentSizeFitter* fitter = element.Get<ContentSizeFitter>()) {
         const FitMode mode = axis == 0 ? fitter->Horizontal : fitter->Vertical;
         if (mode != FitMode::Unconstrained) {
@@ -170,6 +173,9 @@ void LayoutPass::FitSelf(Element& element, int axis, glm::vec2 parentSize) {
             element._sizeDelta[axis] = size - parentSize[axis] * (element._anchorMax[axis] - element._anchorMin[axis]);
         }
     }
+}
+
+void LayoutPass::CoverParent(Element& element, int axis, glm::vec2 parentSize) {
     if (const AspectFitter* aspect = element.Get<AspectFitter>(); aspect != nullptr && axis == 0 && aspect->AspectRatio > 0) {
         // Cover the parent: stretch to it, then grow the axis that falls short of the ratio.
         element._anchorMin = {0, 0};
@@ -186,7 +192,8 @@ void LayoutPass::FitSelf(Element& element, int axis, glm::vec2 parentSize) {
 
 void LayoutPass::Place(Element& element, int axis, const UiRect& parent) {
     const glm::vec2 parentSize = parent.Size();
-    FitSelf(element, axis, parentSize);
+    FitToContent(element, axis, parentSize);
+    CoverParent(element, axis, parentSize);
     // The horizontal pass also places the element vertically from its current settings, so
     // that the vertical gathering sees this frame's heights wherever no layout drives them.
     for (int a = axis; a < 2; ++a) {

@@ -17,7 +17,8 @@ public:
 private:
     static void Gather(Element& element, int axis);
     static void Place(Element& element, int axis, const struct UiRect& parent);
-    static void FitSelf(Element& element, int axis, glm::vec2 parentSize);
+    static void FitToContent(Element& element, int axis, glm::vec2 parentSize);
+    static void CoverParent(Element& element, int axis, glm::vec2 parentSize);
     static void ArrangeStack(Element& element, int axis);
     static void ArrangeGrid(Element& element, int axis);
 };
