@@ -40,9 +40,10 @@ size_t UiMotion::Count() const {
     return count;
 }
 
-void UiMotion::Tick(Host::Ui::Canvas& canvas, const MotionFrame& frame) {
+void UiMotion::Tick(Host::Ui::Canvas& canvas, const Host::FrameClock& clock, const ScreenInfo& screen) {
     ++_tick;
-    _lastScreen = frame.Screen;
+    _lastScreen = screen;
+    const MotionFrame frame{clock.UnscaledDeltaTime(), screen};
     Visit(canvas.Root(), canvas.Root().Active(), frame);
     // Whatever belonged to this canvas and was not met in its tree has been destroyed.
     std::erase_if(_entries, [&](const auto& item) {

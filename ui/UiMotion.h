@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/app/FrameClock.h"
 #include "host/gfx/ScreenRect.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Element.h"
@@ -55,7 +56,7 @@ private:
 // kind per element). The shell ticks it once per frame for its canvas, before the canvas's own
 // update, so what the components set is laid out and drawn in the same frame:
 //
-//     UiMotion::Shared().Tick(canvas, {clock.UnscaledDeltaTime(), screen});
+//     UiMotion::Shared().Tick(canvas, clock, screen);
 //     canvas.Update(input, clock);
 //     canvas.Draw(drawList);
 //
@@ -88,7 +89,8 @@ public:
         return std::static_pointer_cast<T>(FindShared(element, typeid(T)));
     }
 
-    void Tick(Host::Ui::Canvas& canvas, const MotionFrame& frame);
+    // One frame of the canvas's components, on the clock's unscaled time.
+    void Tick(Host::Ui::Canvas& canvas, const Host::FrameClock& clock, const ScreenInfo& screen);
     // Drops the components of `element` and of everything under it.
     void Forget(Host::Ui::Element& element);
     void Clear() { _entries.clear(); }
