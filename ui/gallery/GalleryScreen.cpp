@@ -32,10 +32,10 @@ Element& Place(Element& e, float x, float top, float width, float height) {
     return e;
 }
 
-// A small spaced caption over a section.
+// A small spaced caption: accent over a section, faint over a column.
 void Caption(Element& parent, std::string text, float x, float top, float width = 600,
-             TextAlign align = TextAlign::MiddleLeft) {
-    Element& caption = Kit::Label("Caption", parent, std::move(text), Theme::SizeTiny, Theme::InkSoft, align);
+             TextAlign align = TextAlign::MiddleLeft, const Color& colour = Theme::Accent) {
+    Element& caption = Kit::Label("Caption", parent, std::move(text), Theme::SizeTiny, colour, align);
     caption.Get<TextLabel>()->CharacterSpacing = 6;
     caption.Get<TextLabel>()->Wrap = false;
     caption.Get<TextLabel>()->Weight = Host::FontWeight::SemiBold;
@@ -50,17 +50,17 @@ Element& MakeButton(std::string_view row, Element& parent, const std::string& na
 }
 
 void Buttons(Element& area) {
-    Caption(area, "DÜĞMELER", Left, 180);
+    Caption(area, "DÜĞMELER", Left, 188);
     const char* stateNames[] = {"NORMAL", "ÜZERİNDE", "BASILI", "SEÇİLİ", "KAPALI"};
     for (size_t column = 0; column < ButtonStates.size(); ++column) {
-        Caption(area, stateNames[column], Left + float(column) * (ButtonWidth + ButtonGap), 212, ButtonWidth,
-                TextAlign::MiddleCenter);
+        Caption(area, stateNames[column], Left + float(column) * (ButtonWidth + ButtonGap), 224, ButtonWidth,
+                TextAlign::MiddleCenter, Theme::InkFaint);
     }
     for (size_t row = 0; row < ButtonRows.size(); ++row) {
         for (size_t column = 0; column < ButtonStates.size(); ++column) {
             const std::string name = std::string(ButtonRows[row]) + "-" + std::string(ButtonStates[column]);
             Element& button = MakeButton(ButtonRows[row], area, name);
-            Place(button, Left + float(column) * (ButtonWidth + ButtonGap), 244 + float(row) * (96 + RowGap),
+            Place(button, Left + float(column) * (ButtonWidth + ButtonGap), 256 + float(row) * (96 + RowGap),
                   ButtonWidth, 96);
             Host::Ui::Button& b = *button.Get<Host::Ui::Button>();
             b.ShownStateOverride = SelectionState(column);
@@ -74,18 +74,18 @@ void Buttons(Element& area) {
 }
 
 void Fields(Element& area) {
-    Caption(area, "ALANLAR", Left, 716);
+    Caption(area, "ALANLAR", Left, 724);
     Element& user = Kit::Field("User", area, "KULLANICI ADI", "Kullanıcı adını yaz");
-    Place(*user.Parent(), Left, 748, 464, 124);
+    Place(*user.Parent(), Left, 756, 464, 124);
     user.Get<InputField>()->Text = "Deniz Yılmaz";
     Element& password = Kit::Field("Password", area, "ŞİFRE", "En az 8 karakter", true);
-    Place(*password.Parent(), Left + 480, 748, 464, 124);
+    Place(*password.Parent(), Left + 480, 756, 464, 124);
     password.Get<InputField>()->Text = "gizli1234";
     area.Owner().Focus(&user);
 }
 
 void Icons(Element& area) {
-    Caption(area, "SİMGELER", Left, 904);
+    Caption(area, "SİMGELER", Left, 912);
     const struct {
         SpritePtr sprite;
         const char* caption;
@@ -96,7 +96,7 @@ void Icons(Element& area) {
     constexpr float tile = 148, gap = (944 - 6 * tile) / 5;
     for (size_t i = 0; i < std::size(icons); ++i) {
         Element& card = Kit::Card("Icon", area, Theme::Surface, Theme::Line, Theme::Radius);
-        Place(card, Left + float(i) * (tile + gap), 936, tile, 104);
+        Place(card, Left + float(i) * (tile + gap), 944, tile, 104);
         Place(Kit::Icon("Picture", card, icons[i].sprite, Theme::Ink, 48), (tile - 48) / 2, 14, 48, 48);
         Element& label = Kit::Label("Name", card, icons[i].caption, Theme::SizeTiny, Theme::InkSoft, TextAlign::MiddleCenter);
         label.Get<TextLabel>()->Wrap = false;
@@ -105,10 +105,10 @@ void Icons(Element& area) {
 }
 
 void FramedCard(Element& area) {
-    Caption(area, "KART", RightColumn, 180);
+    Caption(area, "KART", RightColumn, 188);
     Element& card = Kit::Card("Card", area, Theme::Surface, Theme::Line);
-    Place(card, RightColumn, 212, 736, 300);
-    Kit::NeonBorder(card, {Theme::Accent.R, Theme::Accent.G, Theme::Accent.B, 0.6f});
+    Place(card, RightColumn, 228, 736, 300);
+    Kit::NeonBorder(card, {Theme::Accent.R, Theme::Accent.G, Theme::Accent.B, 0.45f});
     Kit::Brackets(card, Theme::Accent);
 
     Place(Kit::Label("Title", card, "GÖREV: SİNYAL AVI", Theme::SizeHeading, Theme::Ink), 40, 32, 656, 52)
@@ -141,9 +141,9 @@ void FramedCard(Element& area) {
 }
 
 void List(Element& area) {
-    Caption(area, "LİSTE", RightColumn, 552);
+    Caption(area, "LİSTE", RightColumn, 568);
     Element& card = Kit::Card("ListCard", area, Theme::Surface, Theme::Line);
-    Place(card, RightColumn, 584, 360, 456);
+    Place(card, RightColumn, 600, 360, 448);
     Element& inner = Kit::Rect("Inner", card);
     Kit::Stretch(inner, 12);
     Element& content = Kit::Scroll("List", inner, 8);
@@ -167,9 +167,9 @@ void List(Element& area) {
 
 void GridOfItems(Element& area) {
     const float x = RightColumn + 376;
-    Caption(area, "IZGARA", x, 552);
+    Caption(area, "IZGARA", x, 568);
     Element& card = Kit::Card("GridCard", area, Theme::Surface, Theme::Line);
-    Place(card, x, 584, 360, 456);
+    Place(card, x, 600, 360, 448);
     Element& inner = Kit::Rect("Inner", card);
     Kit::Stretch(inner, 12);
     Element& content = Kit::ScrollGrid("Grid", inner, {104, 104}, {12, 12});
