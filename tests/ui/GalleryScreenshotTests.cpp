@@ -22,8 +22,8 @@ namespace Theme = Ui::UiTheme;
 
 namespace {
 
-const std::filesystem::path Program = QUORVANE_UI_GALLERY;
-const std::filesystem::path OutputDir = QUORVANE_UI_GALLERY_OUTPUT;
+const std::filesystem::path Program = QUORVANE_TOOLKIT_GALLERY;
+const std::filesystem::path OutputDir = QUORVANE_TOOLKIT_GALLERY_OUTPUT;
 
 int RunGallery(const std::string& size, const std::filesystem::path& png, std::string& errors) {
     const auto errorFile = OutputDir / ("gallery-" + size + ".err");

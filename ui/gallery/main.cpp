@@ -1,8 +1,8 @@
-// quorvane-ui-gallery: every toolkit builder on one screen. Without a file name it opens a window
+// quorvane-toolkit-gallery: every toolkit builder on one screen. Without a file name it opens a window
 // (hover, press, type and scroll to see the states move); with one it draws a few frames, saves a
 // screenshot there and exits, which with SDL_VIDEODRIVER=offscreen needs no display.
 //
-//     quorvane-ui-gallery [--size WIDTHxHEIGHT] [SCREENSHOT.png]
+//     quorvane-toolkit-gallery [--size WIDTHxHEIGHT] [SCREENSHOT.png]
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -94,7 +94,7 @@ private:
 };
 
 int Usage() {
-    std::fprintf(stderr, "usage: quorvane-ui-gallery [--size WIDTHxHEIGHT] [SCREENSHOT.png]\n");
+    std::fprintf(stderr, "usage: quorvane-toolkit-gallery [--size WIDTHxHEIGHT] [SCREENSHOT.png]\n");
     return 2;
 }
 
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto host = Host::SdlHost::Create(options, error);
     if (!host) {
-        std::fprintf(stderr, "quorvane-ui-gallery: %s\n", error.c_str());
+        std::fprintf(stderr, "quorvane-toolkit-gallery: %s\n", error.c_str());
         return 1;
     }
     host->Add<GalleryView>(screenshot);
