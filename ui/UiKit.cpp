@@ -23,7 +23,7 @@ constexpr int32_t BracketThickness = 3;
 constexpr float FieldCaptionHeight = 24;
 constexpr float FieldCaptionGap = 4;
 constexpr float FieldCaptionSpacing = 6;
-constexpr float AtmosphereGridCell = 64;
+constexpr int32_t AtmosphereGridCell = 64;
 constexpr Color GradientTop{0.07f, 0.086f, 0.114f, 1};
 constexpr float GridOpacity = 0.045f;
 constexpr float GlowOpacity = 0.22f;
@@ -407,7 +407,7 @@ void Atmosphere(Element& root, const Color& glow, SpritePtr anahtarGorsel) {
         KeyArt(root, anahtarGorsel);
     } else {
         BackgroundLayer("Gradient", root, UiSprites::VerticalGradient(GradientTop, UiTheme::Background), {1, 1, 1, 1});
-        BackgroundLayer("Grid", root, UiSprites::Grid(int32_t(AtmosphereGridCell)), WithAlpha(glow, GridOpacity)).Mode =
+        BackgroundLayer("Grid", root, UiSprites::Grid(AtmosphereGridCell), WithAlpha(glow, GridOpacity)).Mode =
             ImageMode::Tiled;
         Element& light = Rect("Glow", root);
         light.SetAnchors({0.5f, 1}, {0.5f, 1});

@@ -95,7 +95,7 @@ void Icons(Element& area) {
     };
     constexpr float tile = 148, gap = (944 - 6 * tile) / 5;
     for (size_t i = 0; i < std::size(icons); ++i) {
-        Element& card = Kit::Card("Icon", area, Theme::Surface, Theme::Line, Theme::Radius);
+        Element& card = Kit::Card("Icon", area, Theme::Surface, Theme::Line, int32_t(Theme::Radius));
         Place(card, Left + float(i) * (tile + gap), 944, tile, 104);
         Place(Kit::Icon("Picture", card, icons[i].sprite, Theme::Ink, 48), (tile - 48) / 2, 14, 48, 48);
         Element& label = Kit::Label("Name", card, icons[i].caption, Theme::SizeTiny, Theme::InkSoft, TextAlign::MiddleCenter);
@@ -150,7 +150,7 @@ void List(Element& area) {
     const char* results[] = {"<color=#55D68B>Zafer</color>", "<color=#E65353>Yenilgi</color>"};
     const char* changes[] = {"<color=#55D68B>+24</color>", "<color=#E65353>−18</color>"};
     for (int i = 0; i < 12; ++i) {
-        Element& row = Kit::Card("Row", content, Theme::SurfaceRaised, std::nullopt, Theme::Radius);
+        Element& row = Kit::Card("Row", content, Theme::SurfaceRaised, std::nullopt, int32_t(Theme::Radius));
         Kit::FixedHeight(row, 72);
         Host::Ui::Button& touch = row.Add<Host::Ui::Button>();
         touch.Target = row.Get<Image>();
