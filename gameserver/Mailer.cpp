@@ -61,13 +61,14 @@ std::string MailDirMailer::Format(const MailMessage& message, long long unixSeco
 
 void MailDirMailer::Send(const MailMessage& message) {
     using namespace std::chrono;
-    const long long now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    const auto now = system_clock::now().time_since_epoch();
     const std::string id = Foundation::NewRandomIdHex();
-    const std::string name = std::to_string(now) + "-" + id;
+    // Nanoseconds first, so the outbox lists in the order the messages were written.
+    const std::string name = std::to_string(duration_cast<nanoseconds>(now).count()) + "-" + id;
     const auto temporary = _directory / ("." + name + ".tmp");
     {
         std::ofstream file(temporary, std::ios::binary);
-        file << Format(message, now, id);
+        file << Format(message, duration_cast<seconds>(now).count(), id);
         if (!file) {
             throw std::runtime_error("cannot write " + temporary.string());
         }
