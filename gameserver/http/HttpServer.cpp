@@ -220,7 +220,10 @@ struct HttpServer::Impl {
     explicit Impl(std::shared_ptr<const Shared> shared) : shared(std::move(shared)) {}
 
     void Accept() {
-        acceptor->async_accept(net::make_strand(context), [this](beast::error_code ec, tcp::socket socket) {
+        // Each connection lives on one thread's own context, so its reads, handler and writes run
+        // without handing work between threads.
+        net::io_context& home = *contexts[nextContext++ % contexts.size()];
+        acceptor->async_accept(home, [this](beast::error_code ec, tcp::socket socket) {
             if (ec) {
                 if (acceptor->is_open()) {
                     Accept();
@@ -228,6 +231,8 @@ struct HttpServer::Impl {
                 return;
             }
             beast::error_code ignored;
+            // Answers go out whole at once; waiting to coalesce them would only add latency.
+            socket.set_option(tcp::no_delay(true), ignored);
             const auto remote = socket.remote_endpoint(ignored);
             std::string address = remote.address().to_string();
             if (tls) {
@@ -244,7 +249,8 @@ struct HttpServer::Impl {
     }
 
     std::shared_ptr<const Shared> shared;
-    net::io_context context;
+    std::vector<std::unique_ptr<net::io_context>> contexts;
+    size_t nextContext = 0;
     std::optional<tcp::acceptor> acceptor;
     std::optional<ssl::context> tls;
     std::vector<std::thread> threads;
@@ -276,7 +282,10 @@ void HttpServer::Start() {
         throw std::runtime_error("not an IP address: " + options.host);
     }
     const tcp::endpoint endpoint(address, options.port);
-    auto& acceptor = _impl->acceptor.emplace(_impl->context);
+    for (int i = 0; i < std::max(1, options.threads); ++i) {
+        _impl->contexts.push_back(std::make_unique<net::io_context>(1));
+    }
+    auto& acceptor = _impl->acceptor.emplace(*_impl->contexts.front());
     acceptor.open(endpoint.protocol(), ec);
     if (!ec) {
         acceptor.set_option(net::socket_base::reuse_address(true), ec);
@@ -291,8 +300,11 @@ void HttpServer::Start() {
     }
     _impl->port = acceptor.local_endpoint().port();
     _impl->Accept();
-    for (int i = 0; i < std::max(1, options.threads); ++i) {
-        _impl->threads.emplace_back([this] { _impl->context.run(); });
+    for (auto& context : _impl->contexts) {
+        _impl->threads.emplace_back([&context] {
+            const auto work = net::make_work_guard(*context);
+            context->run();
+        });
     }
 }
 
@@ -300,11 +312,13 @@ void HttpServer::Stop() {
     if (_impl->threads.empty()) {
         return;
     }
-    net::post(_impl->context, [this] {
+    net::post(*_impl->contexts.front(), [this] {
         beast::error_code ignored;
         _impl->acceptor->close(ignored);
     });
-    _impl->context.stop();
+    for (auto& context : _impl->contexts) {
+        context->stop();
+    }
     for (auto& thread : _impl->threads) {
         thread.join();
     }

@@ -623,6 +623,9 @@ void SqliteStore::Run(const char* begin, const std::function<void(StoreTransacti
 
 void SqliteStore::Read(const std::function<void(StoreTransaction&)>& work) { Run("BEGIN DEFERRED", work); }
 
-void SqliteStore::Write(const std::function<void(StoreTransaction&)>& work) { Run("BEGIN IMMEDIATE", work); }
+void SqliteStore::Write(const std::function<void(StoreTransaction&)>& work) {
+    std::lock_guard lock(_writeMutex);
+    Run("BEGIN IMMEDIATE", work);
+}
 
 } // namespace Quorvane::GameServer

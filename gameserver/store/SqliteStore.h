@@ -33,6 +33,9 @@ private:
     void Give(std::unique_ptr<Connection> connection);
     void Run(const char* begin, const std::function<void(StoreTransaction&)>& work);
 
+    // Writers of this process queue here rather than in SQLite's busy handler, which waits by
+    // sleeping in steps of up to 100 ms; the busy handler is left for other processes.
+    std::mutex _writeMutex;
     std::mutex _mutex;
     std::condition_variable _available;
     std::vector<std::unique_ptr<Connection>> _idle;
