@@ -103,7 +103,7 @@ struct App::Impl {
         http = std::make_unique<HttpServer>(
             options, [this](Request& r) { return Handle(r); },
             [this](const Request& r, int status, double seconds) {
-                metrics.Record(r.route, status, seconds);
+                metrics.Record(r.method.empty() ? "-" : r.method, r.route, status, seconds);
                 if (settings.accessLog) {
                     WriteAccessLine(r, status, seconds);
                 }

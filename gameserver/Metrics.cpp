@@ -19,10 +19,11 @@ std::string Label(const std::string& value) {
 
 } // namespace
 
-void Metrics::Record(const std::string& route, int status, double seconds) {
+void Metrics::Record(const std::string& method, const std::string& route, int status, double seconds) {
+    const std::string label = "method=\"" + Label(method) + "\",route=\"" + Label(route) + "\"";
     std::lock_guard lock(_mutex);
-    ++_requests[{route, status}];
-    Latency& latency = _latency[route];
+    ++_requests[{method, route, status}];
+    Latency& latency = _latency[label];
     for (size_t i = 0; i < Buckets.size(); ++i) {
         if (seconds <= Buckets[i]) {
             ++latency.counts[i];
@@ -38,13 +39,13 @@ std::string Metrics::Text(const std::map<std::string, double>& gauges) {
     out << "# HELP quorvane_http_requests_total Requests answered, by route and status.\n"
         << "# TYPE quorvane_http_requests_total counter\n";
     for (const auto& [key, count] : _requests) {
-        out << "quorvane_http_requests_total{route=\"" << Label(key.first) << "\",status=\"" << key.second << "\"} "
-            << count << "\n";
+        const auto& [method, route, status] = key;
+        out << "quorvane_http_requests_total{method=\"" << Label(method) << "\",route=\"" << Label(route)
+            << "\",status=\"" << status << "\"} " << count << "\n";
     }
     out << "# HELP quorvane_http_request_duration_seconds Time from reading a request to its answer.\n"
         << "# TYPE quorvane_http_request_duration_seconds histogram\n";
-    for (const auto& [route, latency] : _latency) {
-        const std::string label = "route=\"" + Label(route) + "\"";
+    for (const auto& [label, latency] : _latency) {
         for (size_t i = 0; i < Buckets.size(); ++i) {
             out << "quorvane_http_request_duration_seconds_bucket{" << label << ",le=\"" << Buckets[i] << "\"} "
                 << latency.counts[i] << "\n";

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <tuple>
 
 namespace Quorvane::GameServer {
 
@@ -12,7 +13,7 @@ namespace Quorvane::GameServer {
 // text format. Routes are the router's patterns, never raw paths.
 class Metrics {
 public:
-    void Record(const std::string& route, int status, double seconds);
+    void Record(const std::string& method, const std::string& route, int status, double seconds);
     // The exposition text; `gauges` are extra name/value lines such as active matches.
     std::string Text(const std::map<std::string, double>& gauges);
 
@@ -25,7 +26,8 @@ private:
     };
 
     std::mutex _mutex;
-    std::map<std::pair<std::string, int>, uint64_t> _requests;
+    std::map<std::tuple<std::string, std::string, int>, uint64_t> _requests;
+    // Keyed by the label text method="...",route="...".
     std::map<std::string, Latency> _latency;
 };
 

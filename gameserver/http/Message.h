@@ -16,8 +16,8 @@ struct Request {
     std::string authorization;
     std::string body;
     std::string remoteAddress;
-    // Filled by the router: the route's pattern (for logs and metrics, which never show the raw
-    // path) and the values of its {placeholders}.
+    // Filled by the router: the route's pattern such as "/api/shop/buy/{sku}" (for logs and
+    // metrics, which never show the raw path) and the values of its {placeholders}.
     std::string route;
     std::map<std::string, std::string> params;
 

@@ -107,7 +107,7 @@ Response Router::Dispatch(Request& request) const {
         }
         pathKnown = true;
         if (route.method == request.method) {
-            request.route = route.method + " " + route.pattern;
+            request.route = route.pattern;
             return route.handler(request);
         }
     }

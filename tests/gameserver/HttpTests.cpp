@@ -154,7 +154,7 @@ TEST_F(HttpTest, MetricsCountRoutesWithoutSecrets) {
     EXPECT_EQ(Get("/healthz").status, 200);
     const auto metrics = _client->Get("/metrics");
     ASSERT_TRUE(metrics);
-    EXPECT_NE(metrics->body.find("quorvane_http_requests_total{route=\"GET /api/player/profile\",status=\"200\"} 1"),
+    EXPECT_NE(metrics->body.find("quorvane_http_requests_total{method=\"GET\",route=\"/api/player/profile\",status=\"200\"} 1"),
               std::string::npos)
         << metrics->body;
     EXPECT_NE(metrics->body.find("quorvane_http_request_duration_seconds_bucket"), std::string::npos);
