@@ -5,6 +5,8 @@
 #include "gameserver/ApiError.h"
 #include "gameserver/Economy.h"
 
+#include <iostream>
+
 namespace Quorvane::GameServer {
 
 namespace {
@@ -175,8 +177,15 @@ void Accounts::RequestPasswordCode(const ForgotBody& body) {
                            "Merhaba " + account->displayName + ",\n\nŞifre sıfırlama kodun: " + code +
                                "\n\nKod 5 dakika geçerli. Bu isteği sen yapmadıysan bu e-postayı yok say.\n"};
     });
-    if (mail) {
+    if (!mail) {
+        return;
+    }
+    // A delivery failure must not change the answer (that would tell the account exists); the code
+    // stays stored, and the player may ask again after a minute.
+    try {
         _context.mailer.Send(*mail);
+    } catch (const std::exception& error) {
+        std::clog << "outgoing mail failed: " << error.what() << "\n";
     }
 }
 

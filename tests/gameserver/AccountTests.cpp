@@ -147,6 +147,29 @@ TEST_F(AccountTest, ForgotAnswersAlikeForUnknownAccountsAndSendsNothing) {
     EXPECT_EQ(Outbox().size(), 1u);
 }
 
+TEST_F(AccountTest, AFailedMailDeliveryAnswersForgotAsUsual) {
+    struct BrokenMailer final : IMailer {
+        void Send(const MailMessage&) override { throw std::runtime_error("no route to the mail host"); }
+    };
+    ServerSettings settings;
+    settings.listenPort = 0;
+    settings.dataDir = (_dataDir / "broken-mail").string();
+    settings.accessLog = false;
+    settings.passwordCost = PasswordHashCost::Fast();
+    AppOverrides overrides;
+    overrides.mailer = std::make_unique<BrokenMailer>();
+    App app(settings, std::move(overrides));
+    app.Start();
+    httplib::Client client("127.0.0.1", app.Port());
+    client.Post("/api/auth/register", R"({"userName":"mailless","email":"m@example.com","password":"secret1"})",
+                "application/json");
+    const auto known = client.Post("/api/auth/forgot", R"({"account":"mailless"})", "application/json");
+    const auto unknown = client.Post("/api/auth/forgot", R"({"account":"nobody"})", "application/json");
+    ASSERT_TRUE(known && unknown);
+    EXPECT_EQ(known->status, 200);
+    EXPECT_EQ(known->body, unknown->body);
+}
+
 TEST_F(AccountTest, AccountChangesShowInTheProfile) {
     const std::string token = Register("changer", "old@example.com");
     const std::string other = Register("someone", "someone@example.com");
