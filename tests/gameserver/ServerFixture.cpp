@@ -49,8 +49,6 @@ void ServerFixture::Restart() {
     StartServer();
 }
 
-namespace {
-
 Reply ToReply(const httplib::Result& result) {
     Reply reply;
     if (!result) {
@@ -65,8 +63,6 @@ Reply ToReply(const httplib::Result& result) {
 httplib::Headers Bearer(const std::string& token) {
     return token.empty() ? httplib::Headers{} : httplib::Headers{{"Authorization", "Bearer " + token}};
 }
-
-} // namespace
 
 Reply ServerFixture::Post(const std::string& path, const std::string& body, const std::string& token) {
     return ToReply(_client->Post(path.c_str(), Bearer(token), body, "application/json"));

@@ -50,6 +50,11 @@ struct Reply {
     std::string Error() const { return body.is_object() && body.contains("error") ? body["error"].get<std::string>() : ""; }
 };
 
+// The status and body of an answer (status 0 when the request failed).
+Reply ToReply(const httplib::Result& result);
+// The authorization header of a token (none for an empty one).
+httplib::Headers Bearer(const std::string& token);
+
 // 2026-01-10 12:00:00 UTC.
 inline constexpr int64_t StartTime = 1768046400;
 
