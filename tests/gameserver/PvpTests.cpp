@@ -96,6 +96,7 @@ TEST_P(PvpTest, CommandsOutOfTurnForTheOtherSideOrOnAStaleCountChangeNothing) {
     };
     const Case cases[] = {
         {"out of turn", turn.idle, count, {Core::BattleCommand::Wait(idleOwn->Id())}},
+        {"out of turn, for the acting side's unit", turn.idle, count, {Core::BattleCommand::Wait(current->Id())}},
         {"the other side's unit", turn.actor, count, {Core::BattleCommand::Wait(foe->Id())}},
         {"a stale count", turn.actor, count + 1, {Core::BattleCommand::Wait(current->Id())}},
         {"refused by the rules", turn.actor, count, {Core::BattleCommand::Move(current->Id(), {99, 99})}},
