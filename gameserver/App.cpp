@@ -11,6 +11,7 @@
 #include "gameserver/Solo.h"
 #include "gameserver/http/HttpServer.h"
 #include "gameserver/http/Router.h"
+#include "gameserver/store/PostgresStore.h"
 #include "gameserver/store/SqliteStore.h"
 
 #include <fcntl.h>
@@ -119,6 +120,10 @@ struct App::Impl {
 
     static std::unique_ptr<Store> Open(const ServerSettings& settings) {
         std::filesystem::create_directories(settings.dataDir);
+        if (settings.UsesPostgres()) {
+            // One connection per I/O thread, one for the sweeper.
+            return std::make_unique<PostgresStore>(settings.database, settings.threads + 1);
+        }
         const auto parent = std::filesystem::path(settings.SqlitePath()).parent_path();
         if (!parent.empty()) {
             std::filesystem::create_directories(parent);

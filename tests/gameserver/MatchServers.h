@@ -3,6 +3,7 @@
 #include "gameserver/App.h"
 #include "gameserver/Clock.h"
 #include "tests/gameserver/PvpPlayer.h"
+#include "tests/gameserver/ScratchDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +17,6 @@ namespace Quorvane::GameServer::Testing {
 enum class Backend { Sqlite, Postgres };
 
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info);
-
-// The PostgreSQL cluster the tests may use: QUORVANE_TEST_POSTGRES, e.g.
-// "postgresql://postgres@127.0.0.1:5433" (the with-postgres script sets it); empty when unset.
-std::string TestPostgresServer();
-
-// A fresh database on that cluster for one test, dropped again at the end.
-class ScratchDatabase {
-public:
-    ScratchDatabase();
-    ~ScratchDatabase();
-    ScratchDatabase(const ScratchDatabase&) = delete;
-    ScratchDatabase& operator=(const ScratchDatabase&) = delete;
-    const std::string& Url() const { return _url; }
-
-private:
-    std::string _name;
-    std::string _url;
-};
 
 // Servers on loopback with one manual clock: one on SQLite, or two sharing one PostgreSQL
 // database, so that every flow on PostgreSQL also shows two servers answering as one. Players
