@@ -10,13 +10,16 @@ std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
     return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
 }
 
+std::vector<Backend> TestBackends() {
+    if (TestPostgresServer().empty()) {
+        return {Backend::Sqlite};
+    }
+    return {Backend::Sqlite, Backend::Postgres};
+}
+
 void MatchServers::SetUp() {
     ASSERT_TRUE(InitCrypto());
     if (GetParam() == Backend::Postgres) {
-        if (TestPostgresServer().empty()) {
-            GTEST_SKIP() << "QUORVANE_TEST_POSTGRES is not set; the gameserver_postgres test runs these against a "
-                            "throwaway cluster";
-        }
         _database = std::make_unique<ScratchDatabase>();
     }
     _dataDir = std::filesystem::temp_directory_path() / ("quorvane-pvp-" + Foundation::NewRandomIdHex());

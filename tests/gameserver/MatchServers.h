@@ -17,6 +17,9 @@ namespace Quorvane::GameServer::Testing {
 enum class Backend { Sqlite, Postgres };
 
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info);
+// SQLite always; PostgreSQL too when the with-postgres script provides a cluster (CTest runs those
+// cases under its own test, gameserver_postgres).
+std::vector<Backend> TestBackends();
 
 // Servers on loopback with one manual clock: one on SQLite, or two sharing one PostgreSQL
 // database, so that every flow on PostgreSQL also shows two servers answering as one. Players

@@ -109,7 +109,7 @@ TEST_P(PvpClientTest, TwoGameClientsPlayAWholeMatchInStepWithTheServer) {
     EXPECT_EQ(phones[1]->client.History()->front().opponentName, "alper");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, PvpClientTest, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
+INSTANTIATE_TEST_SUITE_P(Stores, PvpClientTest, ::testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace
 } // namespace Quorvane::GameServer::Testing

@@ -3,6 +3,8 @@
 #include "core/Roster.h"
 #include "tests/gameserver/SoloPlayer.h"
 
+#include <chrono>
+
 namespace Quorvane::GameServer::Testing {
 
 ApiClient::ApiClient(uint16_t port, std::string token) : _token(std::move(token)) { Connect(port); }
@@ -14,13 +16,26 @@ void ApiClient::Connect(uint16_t port) {
     _client->set_tcp_nodelay(true);
 }
 
-Reply ApiClient::Get(const std::string& path) { return ToReply(_client->Get(path.c_str(), Bearer(_token))); }
-
-Reply ApiClient::Post(const std::string& path, const std::string& body) {
-    return ToReply(_client->Post(path.c_str(), Bearer(_token), body, "application/json"));
+Reply ApiClient::Timed(const std::function<httplib::Result()>& request) {
+    const auto start = std::chrono::steady_clock::now();
+    Reply reply = ToReply(request());
+    if (reply.status != 0) {
+        _latencies.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return reply;
 }
 
-Reply ApiClient::Delete(const std::string& path) { return ToReply(_client->Delete(path.c_str(), Bearer(_token))); }
+Reply ApiClient::Get(const std::string& path) {
+    return Timed([&] { return _client->Get(path.c_str(), Bearer(_token)); });
+}
+
+Reply ApiClient::Post(const std::string& path, const std::string& body) {
+    return Timed([&] { return _client->Post(path.c_str(), Bearer(_token), body, "application/json"); });
+}
+
+Reply ApiClient::Delete(const std::string& path) {
+    return Timed([&] { return _client->Delete(path.c_str(), Bearer(_token)); });
+}
 
 std::optional<Core::Battle> BattleFromSetup(const nlohmann::json& setup) {
     if (!setup.is_object() || !setup.contains("units")) {

@@ -7,6 +7,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,10 +26,15 @@ public:
     Reply Post(const std::string& path, const std::string& body);
     Reply Delete(const std::string& path);
     const std::string& Token() const { return _token; }
+    // Seconds each answered request took, in order (a load test reads them).
+    const std::vector<double>& Latencies() const { return _latencies; }
 
 private:
+    Reply Timed(const std::function<httplib::Result()>& request);
+
     std::unique_ptr<httplib::Client> _client;
     std::string _token;
+    std::vector<double> _latencies;
 };
 
 // The battle a client builds from a match setup answer: the arena's size and blocked tiles, and

@@ -402,7 +402,7 @@ TEST_P(PvpTest, ARestartedServerContinuesTheMatch) {
     EXPECT_GT(first.Since(), count);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, PvpTest, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
+INSTANTIATE_TEST_SUITE_P(Stores, PvpTest, ::testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace
 } // namespace Quorvane::GameServer::Testing

@@ -128,7 +128,7 @@ TEST_P(SocialTest, AChallengeLapsesAfterAMinuteAndAcceptingItStartsAMatchForBoth
     EXPECT_TRUE(bora->Get("/api/friends/challenges").body["incoming"].empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, SocialTest, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
+INSTANTIATE_TEST_SUITE_P(Stores, SocialTest, ::testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace
 } // namespace Quorvane::GameServer::Testing
