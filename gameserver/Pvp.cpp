@@ -121,21 +121,23 @@ int32_t ParseSince(const std::optional<std::string>& text) {
     return since;
 }
 
+// One JSON object of the members of two (texts this server wrote, each an object).
+std::string JoinObjects(const std::string& first, const std::string& second) {
+    if (first.size() <= 2) {
+        return second;
+    }
+    return first.substr(0, first.size() - 1) + "," + second.substr(1);
+}
+
 // The match state as the player sees it: the snapshot, the timer, the commands from `since` on
-// and, once the match is over, the player's result.
+// and, once the match is over, the player's result. The snapshot is the stored state with the
+// match's id, count and the player's side joined to it, so a poll parses no JSON.
 std::string StateAnswer(StoreTransaction& tx, const MatchRecord& m, int side, int32_t since, int64_t now) {
-    const auto state = nlohmann::ordered_json::parse(m.stateJson);
-    nlohmann::ordered_json snapshot;
-    snapshot["matchId"] = m.id;
-    snapshot["round"] = state["round"];
-    snapshot["currentUnitId"] = state["currentUnitId"];
-    snapshot["outcome"] = state["outcome"];
-    snapshot["commandCount"] = m.commandCount;
-    snapshot["fingerprint"] = state["fingerprint"];
-    snapshot["yourTeam"] = side;
-    snapshot["units"] = state["units"];
+    nlohmann::ordered_json identity;
+    identity["matchId"] = m.id;
+    identity["commandCount"] = m.commandCount;
+    identity["yourTeam"] = side;
     nlohmann::ordered_json answer;
-    answer["snapshot"] = std::move(snapshot);
     answer["turnSecondsLeft"] = Running(m) ? std::max<int64_t>(0, Pvp::TurnSeconds - (now - m.turnStartedAt)) : 0;
     nlohmann::ordered_json commands = nlohmann::ordered_json::array();
     if (since < m.commandCount) {
@@ -155,7 +157,7 @@ std::string StateAnswer(StoreTransaction& tx, const MatchRecord& m, int side, in
     answer["creditDelta"] = result.creditDelta;
     answer["ratingBefore"] = result.ratingBefore;
     answer["ratingAfter"] = result.ratingAfter;
-    return Dump(answer);
+    return "{\"snapshot\":" + JoinObjects(Dump(identity), m.stateJson) + "," + Dump(answer).substr(1);
 }
 
 } // namespace
@@ -356,7 +358,7 @@ std::string Pvp::Poll(const std::string& accountId, const std::string& matchId, 
     const int64_t now = _context.clock.NowSeconds();
     // Most polls find the timer running and change nothing: one read answers them.
     const auto quick = _context.store.Reading([&](StoreTransaction& tx) -> std::optional<std::string> {
-        const auto m = tx.MatchById(matchId);
+        const auto m = tx.MatchProgressById(matchId);
         const int side = SideOf(m, accountId, now);
         if (Running(*m) && now - m->turnStartedAt >= TurnSeconds) {
             return std::nullopt;

@@ -272,7 +272,8 @@ struct PostgresStore::Connection {
     const std::string& Prepared(const char* sql) {
         auto& name = statements[sql];
         if (name.empty()) {
-            const std::string fresh = "q" + std::to_string(statements.size());
+            std::string fresh("q");
+            fresh += std::to_string(statements.size());
             PGresult* result = PQprepare(db, fresh.c_str(), sql, 0, nullptr);
             if (PQresultStatus(result) != PGRES_COMMAND_OK) {
                 statements.erase(sql);
@@ -643,6 +644,25 @@ public:
               m.commandCount, m.turnStartedAt, m.timeouts[0], m.timeouts[1], m.stateJson, m.endedAt);
     }
     std::optional<MatchRecord> MatchById(const std::string& id) override { return OneMatch(QV_MATCH_BY_ID, id); }
+    std::optional<MatchRecord> MatchProgressById(const std::string& id) override {
+        Query q(_c,
+                "SELECT id, player0, player1, name0, name1, command_count, turn_started_at, timeouts0, timeouts1, state, "
+                "ended_at FROM matches WHERE id = $1",
+                id);
+        if (!q.Next()) {
+            return std::nullopt;
+        }
+        MatchRecord m;
+        m.id = q.Text(0);
+        m.players = {q.Text(1), q.Text(2)};
+        m.names = {q.Text(3), q.Text(4)};
+        m.commandCount = q.Int32(5);
+        m.turnStartedAt = q.Int(6);
+        m.timeouts = {q.Int32(7), q.Int32(8)};
+        m.stateJson = q.Text(9);
+        m.endedAt = q.Int(10);
+        return m;
+    }
     std::optional<MatchRecord> LockMatch(const std::string& id) override {
         return OneMatch(QV_MATCH_BY_ID " FOR UPDATE", id);
     }

@@ -664,6 +664,13 @@ public:
         m.endedAt = q.Int(16);
         return m;
     }
+    std::optional<MatchRecord> MatchProgressById(const std::string& id) override {
+        Query q(_c,
+                "SELECT id, player0, player1, name0, name1, command_count, turn_started_at, timeouts0, timeouts1, state, "
+                "ended_at FROM matches WHERE id = ?",
+                id);
+        return q.Next() ? std::optional<MatchRecord>(ReadProgress(q)) : std::nullopt;
+    }
     std::optional<MatchRecord> LockMatch(const std::string& id) override { return MatchById(id); }
     void UpdateMatch(const MatchRecord& m) override {
         Query(_c,
@@ -815,6 +822,18 @@ private:
             texts.push_back(q.Text(0));
         }
         return texts;
+    }
+    static MatchRecord ReadProgress(const Query& q) {
+        MatchRecord m;
+        m.id = q.Text(0);
+        m.players = {q.Text(1), q.Text(2)};
+        m.names = {q.Text(3), q.Text(4)};
+        m.commandCount = q.Int32(5);
+        m.turnStartedAt = q.Int(6);
+        m.timeouts = {q.Int32(7), q.Int32(8)};
+        m.stateJson = q.Text(9);
+        m.endedAt = q.Int(10);
+        return m;
     }
     static MatchResultRecord ReadResult(const Query& q) {
         return MatchResultRecord{q.Text(0),  q.Text(1), q.Int(2),    q.Int32(3), q.Text(4), q.Int32(5), q.Bool(6),

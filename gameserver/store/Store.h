@@ -267,6 +267,8 @@ public:
     // Player-versus-player matches and their commands.
     virtual void InsertMatch(const MatchRecord& match) = 0;
     virtual std::optional<MatchRecord> MatchById(const std::string& id) = 0;
+    // The same without the setup (arena, teams, loadout lines left empty): what a poll needs.
+    virtual std::optional<MatchRecord> MatchProgressById(const std::string& id) = 0;
     // The same, with the match locked until the transaction ends: its writers take turns.
     virtual std::optional<MatchRecord> LockMatch(const std::string& id) = 0;
     // Writes command count, turn start, time-outs, state and end time.
