@@ -871,7 +871,8 @@ std::unique_ptr<SqliteStore::Connection> OpenConnection(const std::string& path)
         Fail(connection->db, "cannot open " + path);
     }
     sqlite3_busy_timeout(connection->db, 10000);
-    connection->Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+    connection->Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON; "
+                        "PRAGMA wal_autocheckpoint = 0;");
     return connection;
 }
 
@@ -900,9 +901,27 @@ SqliteStore::SqliteStore(const std::string& path, int connections) {
     for (int i = 1; i < std::max(1, connections); ++i) {
         _idle.push_back(OpenConnection(path));
     }
+    _checkpointer = std::thread(&SqliteStore::Checkpoints, this, OpenConnection(path));
 }
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+    }
+    _stop.notify_all();
+    _checkpointer.join();
+}
+
+void SqliteStore::Checkpoints(std::unique_ptr<Connection> connection) {
+    std::unique_lock lock(_mutex);
+    while (!_stop.wait_for(lock, std::chrono::seconds(1), [this] { return _stopping; })) {
+        lock.unlock();
+        // PASSIVE: copies what no reader still needs and never waits for readers or writers.
+        sqlite3_wal_checkpoint_v2(connection->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+}
 
 int SqliteStore::SchemaVersion() {
     auto connection = Take();
@@ -936,10 +955,12 @@ void SqliteStore::Give(std::unique_ptr<Connection> connection) {
 void SqliteStore::Run(const char* begin, const std::function<void(StoreTransaction&)>& work) {
     auto connection = Take();
     try {
-        connection->Execute(begin);
+        // Prepared like every other statement: parsing BEGIN and COMMIT anew cost a twentieth of
+        // the server's time under load.
+        Query(*connection, begin).Run();
         SqliteTransaction transaction(*connection);
         work(transaction);
-        connection->Execute("COMMIT");
+        Query(*connection, "COMMIT").Run();
     } catch (...) {
         if (!sqlite3_get_autocommit(connection->db)) {
             sqlite3_exec(connection->db, "ROLLBACK", nullptr, nullptr, nullptr);
