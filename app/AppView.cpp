@@ -1,0 +1,208 @@
+#include "app/AppView.h"
+
+#include "app/Theme.h"
+#include "audio/UiSound.h"
+#include "host/app/Host.h"
+#include "host/gfx/Picture.h"
+#include "host/gfx/Texture.h"
+
+namespace Quorvane::App {
+
+using Presentation::AppScreen;
+
+namespace {
+
+// The host's keys that the interface acts on, and what they mean to it.
+constexpr std::pair<Host::Key, Host::Ui::Key> InterfaceKeys[] = {
+    {Host::Key::Backspace, Host::Ui::Key::Backspace}, {Host::Key::Delete, Host::Ui::Key::Delete},
+    {Host::Key::Left, Host::Ui::Key::Left},           {Host::Key::Right, Host::Ui::Key::Right},
+    {Host::Key::Home, Host::Ui::Key::Home},           {Host::Key::End, Host::Ui::Key::End},
+    {Host::Key::Tab, Host::Ui::Key::Tab},             {Host::Key::Enter, Host::Ui::Key::Enter},
+    {Host::Key::Escape, Host::Ui::Key::Escape},
+};
+
+} // namespace
+
+AppView::AppView(AppServices services) : _services(std::move(services)) {}
+
+AppView::~AppView() = default;
+
+void AppView::Start() {
+    Host::Host& host = GetHost();
+    _server = std::make_unique<Server::GameServer>(_http, _services.ServerOrigin);
+    host.Scene().MainCamera().SetClearColor(Theme::Background);
+    _text = std::make_unique<Host::TextEngine>(&host.Assets());
+    _sound = std::make_unique<Audio::UiSound>(_services.Audio, _services.Preferences, host.Assets(), host.Clock(),
+                                              _random);
+    _canvas = std::make_unique<Host::Ui::Canvas>(*_text);
+    _kit = std::make_unique<Kit>(*_sound, host.App());
+    _canvas->OnBack = [this] { _flow.Back(); };
+    BuildInterface();
+    Refresh();
+}
+
+void AppView::BuildInterface() {
+    _appCanvas = &Kit::Rect("AppCanvas", _canvas->Root());
+    Kit::Stretch(*_appCanvas);
+    _background = &Kit::Panel("Background", *_appCanvas, Theme::Background);
+    Kit::Stretch(*_background);
+    _safeArea = &_kit->SafeArea(*_appCanvas);
+
+    BuildTitle(*_safeArea);
+    // The later screens fill these roots; building them now keeps the drawing order and Refresh.
+    _rosterScreen = &BuildPlaceholder("RosterScreen");
+    _loadoutScreen = &BuildPlaceholder("LoadoutScreen");
+    _matchScreen = &BuildPlaceholder("MatchScreen");
+    _menuPanel = &BuildPlaceholder("MenuPanel");
+    BuildPlaceholder("ConfirmScreen");
+    BuildPlaceholder("ItemScreen");
+    for (Element* screen : {_rosterScreen, _loadoutScreen, _matchScreen}) {
+        _kit->AddReveal(*screen, 0, 0, 0.28f);
+    }
+    _kit->AddReveal(*_menuPanel, 0, 0, 0.2f);
+    _settingsPanel = &BuildPlaceholder("SettingsScreen");
+    BuildPlaceholder("ResultScreen");
+
+    BuildSplash(*_appCanvas);
+    _versionCheck = std::make_unique<Server::VersionCheck>(_http, _services.ServerOrigin,
+                                                           GetHost().App().VersionText(), _services.CheckForUpdates);
+    _versionCheck->Begin();
+    BuildUpdatePrompt(*_appCanvas);
+}
+
+// A screen or panel root over the whole safe area, hidden until its screen shows.
+Element& AppView::BuildPlaceholder(const char* name) {
+    Element& panel = Kit::Rect(name, *_safeArea);
+    Kit::Stretch(panel);
+    panel.SetActive(false);
+    return panel;
+}
+
+void AppView::Update() {
+    _http.Step();
+    FeedInterface();
+    SplashStep();
+    MusicStep();
+    VoiceStep();
+    ResetCountdownStep();
+    if (_settingsPanel->Active() != _settingsOpen) {
+        _settingsPanel->SetActive(_settingsOpen);
+    }
+    UpdatePromptStep();
+    Refresh();
+}
+
+void AppView::LateUpdate() {
+    _kit->Tick(GetHost().Clock().UnscaledDeltaTime());
+    _canvas->Layout();
+    if (_titleScreen->Active()) {
+        FitAuthPanel();
+    }
+    _canvas->Draw(GetHost().Draw2D());
+}
+
+// Hands the frame's pointer, keys and typing to the interface, which dispatches taps to buttons
+// and fields before the shell's steps run.
+void AppView::FeedInterface() {
+    Host::Host& host = GetHost();
+    _canvas->SetScreenSize(host.App().ScreenWidth(), host.App().ScreenHeight());
+    const Host::Input& input = host.Input();
+    const Host::Pointer pointer = input.PrimaryPointer();
+    _uiInput.Pointer.Position = pointer.Position;
+    _uiInput.Pointer.Present = !pointer.IsTouch || pointer.Held || pointer.Released;
+    _uiInput.Pointer.Down = pointer.Held;
+    _uiInput.Pointer.Pressed = pointer.Pressed;
+    _uiInput.Pointer.Released = pointer.Released;
+    _uiInput.Pointer.Wheel = {0, input.WheelDelta()};
+    _uiInput.Keys.clear();
+    for (const auto& [hostKey, uiKey] : InterfaceKeys) {
+        if (input.KeyPressed(hostKey)) {
+            _uiInput.Keys.push_back({uiKey, false});
+        }
+    }
+    _uiInput.Text.assign(input.Text());
+    _canvas->Update(_uiInput, host.Clock());
+}
+
+void AppView::MusicStep() {
+    const AppScreen screen = _flow.Screen();
+    if (screen != AppScreen::Title) {
+        if (_sound->MuzikCaliyor()) {
+            _sound->MuzigiDurdur();
+        }
+    } else if (!_sound->Muted()) {
+        _sound->MuzigiBaslat();
+    }
+    if (_sound->Muted()) {
+        _sound->OrtamiDurdur();
+        return;
+    }
+    if (screen == AppScreen::Battle) {
+        _sound->OrtamSavas();
+    } else if (_menuOpen && _menuPage == "reaktor") {
+        _sound->OrtamForge();
+    } else {
+        _sound->OrtamMenu();
+    }
+}
+
+void AppView::VoiceStep() {
+    if (_flow.Screen() != _konusmaEkrani) {
+        _sound->KonusmayiDurdur();
+    }
+}
+
+void AppView::Konustur(const std::string& characterName) {
+    _konusmaEkrani = _flow.Screen();
+    _sound->Konusma(characterName);
+}
+
+void AppView::ResetCountdownStep() {
+    if (_resetStep == ResetStep::Code && _resetSeconds > 0) {
+        _resetSeconds -= GetHost().Clock().DeltaTime();
+    }
+}
+
+void AppView::Refresh() {
+    const AppScreen screen = _flow.Screen();
+    _background->SetActive(screen != AppScreen::Battle);
+    _titleScreen->SetActive(screen == AppScreen::Title);
+    _rosterScreen->SetActive(screen == AppScreen::Roster);
+    _loadoutScreen->SetActive(screen == AppScreen::Loadout);
+    _matchScreen->SetActive(screen == AppScreen::Matchmaking);
+    _menuPanel->SetActive(screen == AppScreen::Roster && _menuOpen);
+    if (screen == AppScreen::Title) {
+        RefreshTitle();
+    }
+}
+
+void AppView::Center(Element& rect, float width, float height) {
+    rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect.SetPivot({0.5f, 0.5f});
+    rect.SetSizeDelta({width, height});
+}
+
+void AppView::Place(Element& rect, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 position, glm::vec2 size,
+                    std::optional<glm::vec2> pivot) {
+    rect.SetAnchors(anchorMin, anchorMax);
+    rect.SetPivot(pivot.value_or(glm::vec2(0, 1)));
+    rect.SetAnchoredPosition(position);
+    rect.SetSizeDelta(size);
+}
+
+std::shared_ptr<Host::Sprite> AppView::LoadSprite(const std::string& path) {
+    if (path.empty()) {
+        return nullptr;
+    }
+    if (const auto cached = _sprites.find(path); cached != _sprites.end()) {
+        return cached->second;
+    }
+    std::shared_ptr<Host::Sprite> sprite;
+    if (auto picture = Host::LoadPicture(GetHost().Assets(), path)) {
+        sprite = Host::Sprite::Whole(Host::Texture::Create(std::move(*picture)));
+    }
+    _sprites.emplace(path, sprite);
+    return sprite;
+}
+
+} // namespace Quorvane::App

@@ -1,0 +1,446 @@
+// The title screen: the game's branding and the panel where a player signs in, creates an
+// account, plays as a guest or recovers a password with a code sent by e-mail. Also sign-out.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/AppView.h"
+#include "app/Theme.h"
+#include "audio/UiSound.h"
+#include "foundation/Text.h"
+#include "host/app/Host.h"
+
+namespace Quorvane::App {
+
+using Host::Ui::InputField;
+using Host::TextAlign;
+using Presentation::AppFlow;
+using Presentation::SignInMethod;
+
+namespace {
+
+constexpr const char* Subtitle = "sıralı savaş taktiği";
+constexpr const char* TextLogo = "QUORVANE";
+constexpr const char* BrandMaker = "Tavlo Oyun  ·  ";
+
+constexpr const char* SignInTitle = "GİRİŞ YAP";
+constexpr const char* RegisterTitle = "HESAP OLUŞTUR";
+constexpr const char* SignInIntro = "Kaldığın yerden devam et.";
+constexpr const char* RegisterIntro = "Kadron ve kuşamın hesabına yazılır.";
+constexpr const char* SignInSubmit = "GİRİŞ YAP";
+constexpr const char* RegisterSubmit = "HESAP AÇ";
+constexpr const char* SignInSwitchText = "Hesabın yok mu?";
+constexpr const char* RegisterSwitchText = "Hesabın var mı?";
+constexpr const char* SignInSwitch = "KAYIT OL";
+constexpr const char* RegisterSwitch = "GİRİŞ YAP";
+constexpr const char* GuestText = "Misafir olarak dene (çevrimdışı)";
+constexpr const char* ForgotText = "Şifremi unuttum";
+
+constexpr const char* UserLabel = "KULLANICI ADI";
+constexpr const char* EmailLabel = "E-POSTA";
+constexpr const char* PasswordLabel = "ŞİFRE";
+constexpr const char* PasswordAgainLabel = "ŞİFRE (TEKRAR)";
+constexpr const char* CodeLabel = "DOĞRULAMA KODU";
+constexpr const char* NewPasswordLabel = "YENİ ŞİFRE";
+constexpr const char* NewPasswordAgainLabel = "YENİ ŞİFRE (TEKRAR)";
+
+constexpr const char* RecoveryTitle = "ŞİFREMİ UNUTTUM";
+constexpr const char* AccountIntro = "Kullanıcı adını ya da e-postanı yaz; kod gönderelim.";
+constexpr const char* CodeIntroFormat = "Postana gelen 6 haneli kodu yaz.  (%d:%02d)";
+constexpr const char* CodeExpiredIntro = "Kodun süresi doldu. Yeni kod iste.";
+constexpr const char* NewPasswordIntro = "Yeni şifreni belirle.";
+constexpr const char* SendCodeSubmit = "KOD GÖNDER";
+constexpr const char* VerifySubmit = "DOĞRULA";
+constexpr const char* ChangeSubmit = "ŞİFREYİ DEĞİŞTİR";
+constexpr const char* RecoverySwitchText = "Vazgeçtin mi?";
+constexpr const char* RecoverySwitch = "GİRİŞE DÖN";
+
+constexpr const char* AccountMissingText = "Kullanıcı adını ya da e-postanı yaz.";
+constexpr const char* CodeMissingText = "Kodu yaz.";
+constexpr const char* CodeSentInfo = "Hesap kayıtlıysa koda posta gitti. Spam klasörünü de kontrol et.";
+constexpr const char* CodeVerifiedInfo = "Kod doğrulandı. Yeni şifreni belirle.";
+constexpr const char* PasswordChangedInfo = "Şifren değişti. Yeni şifrenle giriş yap.";
+
+// The panel keeps this much room to the safe area's top and bottom edges.
+constexpr float PanelMargin = 24;
+
+// The captioned container a field is shown and hidden with.
+Element& Container(const InputField& field) { return *field.TextViewport->Parent()->Parent(); }
+
+// Switches masking; the shown text is rebuilt so that a code typed in clear is masked at once.
+void SetMasked(InputField& field, bool masked) {
+    const auto content = masked ? Host::Ui::ContentType::Password : Host::Ui::ContentType::Standard;
+    if (field.Content != content) {
+        field.Content = content;
+        field.Shown = false;
+    }
+}
+
+Host::Ui::TextLabel& LabelOf(Element& element) { return *element.Get<Host::Ui::TextLabel>(); }
+
+Element& SizedLabel(const char* name, Element& parent, std::string text, float size, Color color, TextAlign align,
+                    float height) {
+    Element& element = Kit::Label(name, parent, std::move(text), size, color, align);
+    Kit::FixedHeight(element, height);
+    return element;
+}
+
+} // namespace
+
+// --- Building -----------------------------------------------------------------------------------
+
+void AppView::BuildTitle(Element& parent) {
+    _titleScreen = &Kit::Rect("TitleScreen", parent);
+    Kit::Stretch(*_titleScreen);
+    auto keyArt = LoadSprite("Backgrounds/login");
+    Kit::Atmosphere(*_titleScreen, Theme::Accent, keyArt ? keyArt : LoadSprite("Backgrounds/splash"));
+    BuildBranding(*_titleScreen);
+    BuildAuthPanel(*_titleScreen);
+    BuildBrandRow(*_titleScreen);
+}
+
+void AppView::BuildBranding(Element& screen) {
+    Element& area = Kit::Rect("BrandingArea", screen);
+    Place(area, {0, 0.5f}, {0, 0.5f}, {140, 40}, {760, 460}, glm::vec2(0, 0.5f));
+    Kit::Column(area, 16, {}, TextAlign::MiddleLeft);
+    _kit->AddReveal(area, -22, 0, 0.28f);
+
+    auto logo = LoadSprite("Brand/game-logo");
+    Element& picture = Kit::Picture("Logo", area, logo);
+    picture.Get<Host::Ui::Image>()->PreserveAspect = true;
+    Kit::FixedSize(picture, 700, 300);
+    picture.SetActive(logo != nullptr);
+
+    Element& title = SizedLabel("Title", area, TextLogo, Theme::SizeTitle, Theme::Ink, TextAlign::MiddleLeft, 76);
+    LabelOf(title).Weight = Host::FontWeight::Bold;
+    LabelOf(title).CharacterSpacing = 10;
+    title.SetActive(logo == nullptr);
+
+    // Centred under a logo picture; under the left-aligned text logo it lines up with the text.
+    Element& subtitle = SizedLabel("Subtitle", area, Subtitle, Theme::SizeHeading, Theme::InkSoft,
+                                   logo ? TextAlign::MiddleCenter : TextAlign::MiddleLeft, 48);
+    LabelOf(subtitle).CharacterSpacing = 8;
+}
+
+void AppView::BuildAuthPanel(Element& screen) {
+    _authPanel = &Kit::Card("AuthPanel", screen, Theme::Surface, Theme::WithAlpha(Theme::Accent, 0.55f),
+                            Theme::RadiusModal);
+    Place(*_authPanel, {1, 0.5f}, {1, 0.5f}, {-140, 0}, {700, 0}, glm::vec2(1, 0.5f));
+    Kit::Column(*_authPanel, 18, {36, 36, 36, 36}, TextAlign::UpperCenter);
+    _authPanel->Add<Host::Ui::ContentSizeFitter>();
+    _authPanelReveal = &_kit->AddReveal(*_authPanel, 28, 0.06f, 0.28f);
+    Element& panel = *_authPanel;
+
+    _authTitle = &LabelOf(
+        SizedLabel("PanelTitle", panel, SignInTitle, Theme::SizeHeading, Theme::Ink, TextAlign::MiddleCenter, 48));
+    _authTitle->Weight = Host::FontWeight::SemiBold;
+    _authIntro = &LabelOf(
+        SizedLabel("PanelIntro", panel, SignInIntro, Theme::SizeSmall, Theme::InkFaint, TextAlign::MiddleCenter, 30));
+
+    _userField = &_kit->Field("UserName", panel, UserLabel, "kullanıcı adı");
+    _emailField = &_kit->Field("Email", panel, EmailLabel, "e-posta");
+    _passwordField = &_kit->Field("Password", panel, PasswordLabel, "şifre", true);
+    _passwordAgainField = &_kit->Field("PasswordAgain", panel, PasswordAgainLabel, "şifre (tekrar)", true);
+
+    Element& error = SizedLabel("Error", panel, "", Theme::SizeSmall, Theme::Bad, TextAlign::MiddleLeft, 38);
+    _errorLabel = &LabelOf(error);
+    _errorReveal = &_kit->AddReveal(error, 0, 0, 0.18f);
+
+    Element& submit = _kit->PrimaryButton("Submit", panel, SignInSubmit, [this] {
+        if (_resetStep != ResetStep::None) {
+            ResetGonder();
+        } else {
+            Gonder();
+        }
+    });
+    _submitButton = submit.Get<Host::Ui::Button>();
+    _submitLabel = &LabelOf(*submit.FindChild("Label"));
+    _canvas->SetDefaultButton(*_titleScreen, submit);
+
+    _authGuest = &_kit->GhostButton("Guest", panel, GuestText, [this] {
+        _serverError.reset();
+        _flow.SignIn(SignInMethod::Guest);
+    });
+
+    _forgotRow = &Kit::Rect("ForgotRow", panel);
+    Kit::FixedHeight(*_forgotRow, 52);
+    Kit::Row(*_forgotRow, 16, {}, TextAlign::MiddleCenter);
+    Kit::FixedSize(_kit->GhostButton("Forgot", *_forgotRow, ForgotText, [this] { SetResetStep(ResetStep::Account); }),
+                   320, 52);
+
+    Element& switchRow = Kit::Rect("SwitchRow", panel);
+    Kit::FixedHeight(switchRow, 56);
+    Kit::Row(switchRow, 10, {}, TextAlign::MiddleCenter);
+    Element& switchText =
+        Kit::Label("SwitchText", switchRow, SignInSwitchText, Theme::SizeSmall, Theme::InkFaint, TextAlign::MiddleRight);
+    Kit::FixedSize(switchText, 240, 40);
+    _authSwitchText = &LabelOf(switchText);
+    _authSwitchText->Wrap = false;
+    Element& switchButton = _kit->GhostButton("Switch", switchRow, SignInSwitch, [this] {
+        if (_resetStep != ResetStep::None) {
+            SetResetStep(ResetStep::None);
+        } else {
+            SetMode(!_registering);
+        }
+    });
+    Kit::FixedSize(switchButton, 200, 56);
+    _authSwitchLabel = &LabelOf(*switchButton.FindChild("Label"));
+}
+
+void AppView::BuildBrandRow(Element& screen) {
+    Element& row = Kit::Rect("Brand", screen);
+    Place(row, {0.5f, 0}, {0.5f, 0}, {0, 48}, {640, 72}, glm::vec2(0.5f, 0));
+    Kit::Row(row, 16, {}, TextAlign::MiddleCenter);
+    row.Get<Host::Ui::StackLayout>()->ControlHeight = false; // the mark and the text keep their heights
+    auto markSprite = LoadSprite("Brand/tavlo-mark");
+    Element& mark = Kit::Picture("Mark", row, markSprite, {1, 1, 1, 0.75f});
+    mark.Get<Host::Ui::Image>()->PreserveAspect = true;
+    Kit::FixedSize(mark, 84, 62);
+    mark.SetActive(markSprite != nullptr);
+    // Without the studio's mark the line stands alone and is centred under the panel.
+    Element& text = Kit::Label("BrandText", row, BrandMaker + std::string("v") + GetHost().App().VersionText(),
+                               Theme::SizeBody, Theme::InkSoft,
+                               markSprite ? TextAlign::MiddleLeft : TextAlign::MiddleCenter);
+    LabelOf(text).Wrap = false;
+    Kit::FixedSize(text, 400, 40);
+}
+
+// --- Refresh ------------------------------------------------------------------------------------
+
+void AppView::RefreshTitle() {
+    if (_resetStep != ResetStep::None) {
+        RefreshRecovery();
+    } else {
+        RefreshSignIn();
+    }
+    _submitButton->Interactable = !_server->Busy();
+}
+
+void AppView::RefreshRecovery() {
+    Container(*_emailField).SetActive(false);
+    _authGuest->SetActive(false);
+    _forgotRow->SetActive(true); // pressing it again starts over at the account step
+    Container(*_userField).SetActive(_resetStep == ResetStep::Account);
+    Container(*_passwordField).SetActive(_resetStep == ResetStep::Code || _resetStep == ResetStep::Password);
+    Container(*_passwordAgainField).SetActive(_resetStep == ResetStep::Password);
+
+    _authTitle->Text = RecoveryTitle;
+    switch (_resetStep) {
+    case ResetStep::Account:
+        _authIntro->Text = AccountIntro;
+        _submitLabel->Text = SendCodeSubmit;
+        break;
+    case ResetStep::Code:
+        _authIntro->Text = CodeStepIntro();
+        _submitLabel->Text = VerifySubmit;
+        break;
+    default:
+        _authIntro->Text = NewPasswordIntro;
+        _submitLabel->Text = ChangeSubmit;
+        break;
+    }
+    const bool codeStep = _resetStep == ResetStep::Code;
+    Kit::SetFieldLabel(*_passwordField, codeStep ? CodeLabel : NewPasswordLabel);
+    _passwordField->DigitsOnly = codeStep;
+    SetMasked(*_passwordField, !codeStep);
+    Kit::SetFieldLabel(*_passwordAgainField, NewPasswordAgainLabel);
+    _authSwitchText->Text = RecoverySwitchText;
+    _authSwitchLabel->Text = RecoverySwitch;
+    ShowInfoLine(_serverError);
+}
+
+void AppView::RefreshSignIn() {
+    _forgotRow->SetActive(true);
+    _authGuest->SetActive(true);
+    Container(*_userField).SetActive(true);
+    Container(*_emailField).SetActive(_registering);
+    Container(*_passwordField).SetActive(true);
+    Container(*_passwordAgainField).SetActive(_registering);
+    Kit::SetFieldLabel(*_passwordField, PasswordLabel);
+    Kit::SetFieldLabel(*_passwordAgainField, PasswordAgainLabel);
+    _passwordField->DigitsOnly = false;
+    SetMasked(*_passwordField, true);
+
+    _authTitle->Text = _registering ? RegisterTitle : SignInTitle;
+    _authIntro->Text = _registering ? RegisterIntro : SignInIntro;
+    _submitLabel->Text = _registering ? RegisterSubmit : SignInSubmit;
+    _authSwitchText->Text = _registering ? RegisterSwitchText : SignInSwitchText;
+    _authSwitchLabel->Text = _registering ? RegisterSwitch : SignInSwitch;
+
+    const std::optional<std::string>& error = _serverError ? _serverError : _flow.LastError();
+    ShowInfoLine(error);
+    if (error != _sonHata) {
+        _sonHata = error;
+        if (error && !error->empty()) {
+            _errorReveal->Oynat();
+            _sound->Error();
+        }
+    }
+}
+
+// The information line: an error in red, else the recovery's neutral note.
+void AppView::ShowInfoLine(const std::optional<std::string>& error) {
+    _errorLabel->Text = error ? *error : _resetInfo.value_or("");
+    _errorLabel->Tint = error ? Theme::Bad : Theme::InkSoft;
+}
+
+// The registration form is taller than a short safe area: the panel then shrinks to fit about
+// its right-edge pivot instead of running off the screen.
+void AppView::FitAuthPanel() {
+    const float available = _safeArea->Rect().Size().y - 2 * PanelMargin;
+    const float height = _authPanel->Rect().Size().y;
+    _authPanel->SetScale(glm::vec2(height > available && height > 0 ? available / height : 1.0f));
+}
+
+std::string AppView::CodeStepIntro() const {
+    const int seconds = int(std::ceil(_resetSeconds));
+    if (seconds <= 0) {
+        return CodeExpiredIntro;
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, CodeIntroFormat, seconds / 60, seconds % 60);
+    return text;
+}
+
+// --- Sign-in and registration -------------------------------------------------------------------
+
+void AppView::Gonder() {
+    _serverError.reset();
+    const std::string user = _userField->Text;
+    const std::string password = _passwordField->Text;
+    const auto done = [this, user, password](bool ok, const std::string& error) {
+        if (ok) {
+            ProfiliCekVeGir(user, password);
+        } else {
+            _serverError = error;
+        }
+    };
+    if (!_registering) {
+        _server->SignIn(user, password, done);
+    } else if (password != _passwordAgainField->Text) {
+        _serverError = std::string(AppFlow::PasswordsDifferText); // nothing is sent
+    } else {
+        _server->Register(user, _emailField->Text, password, done);
+    }
+}
+
+void AppView::ProfiliCekVeGir(const std::string& user, const std::string& password) {
+    _sound->Confirm();
+    _server->FetchProfile([this, user, password](bool ok, const std::string& error) {
+        if (!ok) {
+            _serverError = error; // shown, but the player still goes on with the team as it was
+        }
+        KurulumuGeriYukle();
+        _flow.SignIn(user, password);
+    });
+}
+
+void AppView::KurulumuGeriYukle() {
+    if (const auto& profile = _server->Player()) {
+        _flow.RestoreTeam(profile->selectedTeam);
+        _flow.Loadout().Restore(profile->loadoutLines);
+    }
+}
+
+void AppView::SetMode(bool registering) {
+    _serverError.reset();
+    _registering = registering;
+    _authPanelReveal->Oynat();
+}
+
+void AppView::Cikis() {
+    _server->SignOut();
+    _menuOpen = false;
+    _passwordField->Text.clear();
+    _passwordAgainField->Text.clear();
+    _flow.RestoreTeam({});
+    _flow.Loadout().ClearAll();
+    _flow.Back();
+}
+
+// --- Password recovery --------------------------------------------------------------------------
+
+void AppView::SetResetStep(ResetStep step) {
+    _serverError.reset();
+    _resetStep = step;
+    _resetInfo.reset();
+    if (step == ResetStep::None) {
+        _resetToken.reset();
+        _resetAccount.reset();
+    }
+    RefreshTitle();
+}
+
+void AppView::ResetFailed(const std::string& error) {
+    _serverError = error;
+    _sound->Error();
+}
+
+void AppView::ResetGonder() {
+    // A new attempt drops the last refusal, so a stale "Kodu yaz." never sits under a request.
+    _serverError.reset();
+    switch (_resetStep) {
+    case ResetStep::Account: {
+        const std::string account = Foundation::TrimUnicode(_userField->Text);
+        if (account.empty()) {
+            _serverError = AccountMissingText;
+            return;
+        }
+        _resetAccount = account;
+        _server->RequestPasswordCode(account, [this](bool ok, const std::string& error) {
+            if (!ok) {
+                return ResetFailed(error);
+            }
+            _sound->Confirm();
+            _resetSeconds = ResetCodeSeconds;
+            _passwordField->Text.clear();
+            SetResetStep(ResetStep::Code);
+            _resetInfo = CodeSentInfo;
+        });
+        break;
+    }
+    case ResetStep::Code: {
+        const std::string code = Foundation::TrimUnicode(_passwordField->Text);
+        if (code.empty()) {
+            _serverError = CodeMissingText;
+            return;
+        }
+        // An expired countdown does not stop the request: the server has the last word.
+        _server->VerifyPasswordCode(_resetAccount.value_or(""), code,
+                                    [this](std::optional<std::string> token, const std::string& error) {
+                                        if (!token) {
+                                            return ResetFailed(error);
+                                        }
+                                        _sound->Confirm();
+                                        _resetToken = std::move(token);
+                                        _passwordField->Text.clear();
+                                        _passwordAgainField->Text.clear();
+                                        SetResetStep(ResetStep::Password);
+                                        _resetInfo = CodeVerifiedInfo;
+                                    });
+        break;
+    }
+    case ResetStep::Password: {
+        const std::string password = _passwordField->Text;
+        if (password != _passwordAgainField->Text) {
+            _serverError = std::string(AppFlow::PasswordsDifferText);
+            return;
+        }
+        _server->ResetPassword(_resetToken.value_or(""), password, [this](bool ok, const std::string& error) {
+            if (!ok) {
+                return ResetFailed(error);
+            }
+            _sound->Confirm();
+            _passwordField->Text.clear();
+            _passwordAgainField->Text.clear();
+            _userField->Text = _resetAccount.value_or("");
+            SetResetStep(ResetStep::None);
+            _resetInfo = PasswordChangedInfo;
+        });
+        break;
+    }
+    case ResetStep::None: break;
+    }
+}
+
+} // namespace Quorvane::App
