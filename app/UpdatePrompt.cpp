@@ -40,8 +40,10 @@ void AppView::BuildUpdatePrompt(Element& root) {
     Element& title = WrappedLabel(card, "Title", UpdateTitle, Theme::SizeHeading, Theme::Accent, 58);
     title.Get<Host::Ui::TextLabel>()->Weight = Host::FontWeight::Bold;
     _updateText = WrappedLabel(card, "Message", "", Theme::SizeBody, Theme::InkSoft, 96).Get<Host::Ui::TextLabel>();
-    _kit->PrimaryButton("Download", card, DownloadText,
-                        [this] { GetHost().App().OpenUrl(_versionCheck->DownloadUrl()); });
+    Element& download = _kit->PrimaryButton("Download", card, DownloadText,
+                                            [this] { GetHost().App().OpenUrl(_versionCheck->DownloadUrl()); });
+    // Over the title screen, Enter means the prompt's button, not the sign-in behind it.
+    _canvas->SetDefaultButton(*_updatePanel, download);
     WrappedLabel(card, "Steps", InstallSteps, Theme::SizeSmall, Theme::InkFaint, 110);
     _updateSkip = &_kit->GhostButton("Skip", card, SkipText, [this] { _updateDismissed = true; });
     _updatePanel->SetActive(false);
