@@ -183,7 +183,9 @@ private:
     Host::Ui::TextLabel* _authSwitchText = nullptr;
     Host::Ui::TextLabel* _authSwitchLabel = nullptr;
     Host::Ui::Button* _submitButton = nullptr;
+    Element* _titleStage = nullptr;
     Element* _authPanel = nullptr;
+    Element* _errorLine = nullptr;
     Element* _authGuest = nullptr;
     Element* _forgotRow = nullptr;
     Reveal* _authPanelReveal = nullptr;

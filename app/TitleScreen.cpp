@@ -43,6 +43,9 @@ constexpr const char* PasswordAgainLabel = "ŞİFRE (TEKRAR)";
 constexpr const char* CodeLabel = "DOĞRULAMA KODU";
 constexpr const char* NewPasswordLabel = "YENİ ŞİFRE";
 constexpr const char* NewPasswordAgainLabel = "YENİ ŞİFRE (TEKRAR)";
+constexpr const char* PasswordHint = "şifre";
+// The code goes in the password field: its hint must not ask for a password there.
+constexpr const char* CodeHint = "kod";
 
 constexpr const char* RecoveryTitle = "ŞİFREMİ UNUTTUM";
 constexpr const char* AccountIntro = "Kullanıcı adını ya da e-postanı yaz; kod gönderelim.";
@@ -63,6 +66,9 @@ constexpr const char* PasswordChangedInfo = "Şifren değişti. Yeni şifrenle g
 
 // The panel keeps this much room to the safe area's top and bottom edges.
 constexpr float PanelMargin = 24;
+constexpr float InfoLineHeight = 38;
+// The widest the title's composition grows: the reference screen's width.
+constexpr float StageWidth = 1920;
 
 // The captioned container a field is shown and hidden with.
 Element& Container(const InputField& field) { return *field.TextViewport->Parent()->Parent(); }
@@ -94,9 +100,13 @@ void AppView::BuildTitle(Element& parent) {
     Kit::Stretch(*_titleScreen);
     auto keyArt = LoadSprite("Backgrounds/login");
     Kit::Atmosphere(*_titleScreen, Theme::Accent, keyArt ? keyArt : LoadSprite("Backgrounds/splash"));
-    BuildBranding(*_titleScreen);
-    BuildAuthPanel(*_titleScreen);
-    BuildBrandRow(*_titleScreen);
+    // The branding and the panel keep the reference composition on wider screens instead of
+    // drifting apart to the far edges.
+    _titleStage = &Kit::Rect("Stage", *_titleScreen);
+    Place(*_titleStage, {0.5f, 0}, {0.5f, 1}, {0, 0}, {StageWidth, 0}, glm::vec2(0.5f, 0.5f));
+    BuildBranding(*_titleStage);
+    BuildAuthPanel(*_titleStage);
+    BuildBrandRow(*_titleStage);
 }
 
 void AppView::BuildBranding(Element& screen) {
@@ -139,12 +149,12 @@ void AppView::BuildAuthPanel(Element& screen) {
 
     _userField = &_kit->Field("UserName", panel, UserLabel, "kullanıcı adı");
     _emailField = &_kit->Field("Email", panel, EmailLabel, "e-posta");
-    _passwordField = &_kit->Field("Password", panel, PasswordLabel, "şifre", true);
+    _passwordField = &_kit->Field("Password", panel, PasswordLabel, PasswordHint, true);
     _passwordAgainField = &_kit->Field("PasswordAgain", panel, PasswordAgainLabel, "şifre (tekrar)", true);
 
-    Element& error = SizedLabel("Error", panel, "", Theme::SizeSmall, Theme::Bad, TextAlign::MiddleLeft, 38);
-    _errorLabel = &LabelOf(error);
-    _errorReveal = &_kit->AddReveal(error, 0, 0, 0.18f);
+    _errorLine = &SizedLabel("Error", panel, "", Theme::SizeSmall, Theme::Bad, TextAlign::MiddleLeft, InfoLineHeight);
+    _errorLabel = &LabelOf(*_errorLine);
+    _errorReveal = &_kit->AddReveal(*_errorLine, 0, 0, 0.18f);
 
     Element& submit = _kit->PrimaryButton("Submit", panel, SignInSubmit, [this] {
         if (_resetStep != ResetStep::None) {
@@ -208,6 +218,7 @@ void AppView::BuildBrandRow(Element& screen) {
 // --- Refresh ------------------------------------------------------------------------------------
 
 void AppView::RefreshTitle() {
+    _titleStage->SetSizeAlong(0, std::min(_safeArea->Rect().Size().x, StageWidth));
     if (_resetStep != ResetStep::None) {
         RefreshRecovery();
     } else {
@@ -241,6 +252,7 @@ void AppView::RefreshRecovery() {
     }
     const bool codeStep = _resetStep == ResetStep::Code;
     Kit::SetFieldLabel(*_passwordField, codeStep ? CodeLabel : NewPasswordLabel);
+    _passwordField->Placeholder->Text = codeStep ? CodeHint : PasswordHint;
     _passwordField->DigitsOnly = codeStep;
     SetMasked(*_passwordField, !codeStep);
     Kit::SetFieldLabel(*_passwordAgainField, NewPasswordAgainLabel);
@@ -258,6 +270,7 @@ void AppView::RefreshSignIn() {
     Container(*_passwordAgainField).SetActive(_registering);
     Kit::SetFieldLabel(*_passwordField, PasswordLabel);
     Kit::SetFieldLabel(*_passwordAgainField, PasswordAgainLabel);
+    _passwordField->Placeholder->Text = PasswordHint;
     _passwordField->DigitsOnly = false;
     SetMasked(*_passwordField, true);
 
@@ -279,14 +292,20 @@ void AppView::RefreshSignIn() {
 }
 
 // The information line: an error in red, else the recovery's neutral note.
+// An empty line takes no room, so no gap opens between the fields and the button.
 void AppView::ShowInfoLine(const std::optional<std::string>& error) {
     _errorLabel->Text = error ? *error : _resetInfo.value_or("");
     _errorLabel->Tint = error ? Theme::Bad : Theme::InkSoft;
+    _errorLine->SetActive(!_errorLabel->Text.empty());
 }
 
-// The registration form is taller than a short safe area: the panel then shrinks to fit about
-// its right-edge pivot instead of running off the screen.
+// After the layout: a message longer than one line gets the height it wraps to (seen from the
+// next frame on), and the registration form, taller than the safe area, shrinks to fit about the
+// panel's right-edge pivot instead of running off the screen.
 void AppView::FitAuthPanel() {
+    Host::Ui::TextLabel& info = *_errorLabel;
+    const float wrapped = info.Block.Height(info.Size, info.CharacterSpacing, true, _errorLine->Rect().Size().x);
+    Kit::FixedHeight(*_errorLine, std::max(InfoLineHeight, std::ceil(wrapped)));
     const float available = _safeArea->Rect().Size().y - 2 * PanelMargin;
     const float height = _authPanel->Rect().Size().y;
     _authPanel->SetScale(glm::vec2(height > available && height > 0 ? available / height : 1.0f));

@@ -10,6 +10,7 @@
 
 #include "app/AppView.h"
 #include "app/CommandLine.h"
+#include "app/FramePacer.h"
 #include "host/app/SdlHost.h"
 #include "host/audio/OpenAlAudioDevice.h"
 #include "host/prefs/PreferenceStore.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     App::AppView& view = host->Add<App::AppView>(App::AppServices{audio, store, origin.origin});
+    host->Add<App::FramePacer>();
     host->Add<Tools::ScreenshotOnCue>();
     host->Add<Tools::ServerSmokeTest>(view.Http(), origin.origin, Tools::SmokeTestSettings::Load(settingsFile));
     return host->Run();
