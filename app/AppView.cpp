@@ -1,10 +1,10 @@
 #include "app/AppView.h"
 
-#include "app/Theme.h"
 #include "audio/UiSound.h"
 #include "host/app/Host.h"
 #include "host/gfx/Picture.h"
 #include "host/gfx/Texture.h"
+#include "ui/UiMotion.h"
 
 namespace Quorvane::App {
 
@@ -14,10 +14,14 @@ namespace {
 
 // The host's keys that the interface acts on, and what they mean to it.
 constexpr std::pair<Host::Key, Host::Ui::Key> InterfaceKeys[] = {
-    {Host::Key::Backspace, Host::Ui::Key::Backspace}, {Host::Key::Delete, Host::Ui::Key::Delete},
-    {Host::Key::Left, Host::Ui::Key::Left},           {Host::Key::Right, Host::Ui::Key::Right},
-    {Host::Key::Home, Host::Ui::Key::Home},           {Host::Key::End, Host::Ui::Key::End},
-    {Host::Key::Tab, Host::Ui::Key::Tab},             {Host::Key::Enter, Host::Ui::Key::Enter},
+    {Host::Key::Backspace, Host::Ui::Key::Backspace},
+    {Host::Key::Delete, Host::Ui::Key::Delete},
+    {Host::Key::Left, Host::Ui::Key::Left},
+    {Host::Key::Right, Host::Ui::Key::Right},
+    {Host::Key::Home, Host::Ui::Key::Home},
+    {Host::Key::End, Host::Ui::Key::End},
+    {Host::Key::Tab, Host::Ui::Key::Tab},
+    {Host::Key::Enter, Host::Ui::Key::Enter},
     {Host::Key::Escape, Host::Ui::Key::Escape},
 };
 
@@ -25,28 +29,35 @@ constexpr std::pair<Host::Key, Host::Ui::Key> InterfaceKeys[] = {
 
 AppView::AppView(AppServices services) : _services(std::move(services)) {}
 
-AppView::~AppView() = default;
+AppView::~AppView() {
+    if (_canvas) {
+        Ui::UiMotion::Shared().Forget(_canvas->Root());
+    }
+    if (UiKit::BoundSound() == _sound.get()) {
+        UiKit::BindSound(nullptr);
+    }
+}
 
 void AppView::Start() {
     Host::Host& host = GetHost();
     _server = std::make_unique<Server::GameServer>(_http, _services.ServerOrigin);
-    host.Scene().MainCamera().SetClearColor(Theme::Background);
+    host.Scene().MainCamera().SetClearColor(UiTheme::Background);
     _text = std::make_unique<Host::TextEngine>(&host.Assets());
-    _sound = std::make_unique<Audio::UiSound>(_services.Audio, _services.Preferences, host.Assets(), host.Clock(),
-                                              _random);
+    _sound = std::make_unique<Audio::UiSound>(_services.Audio, _services.Preferences, host.Assets(),
+                                              host.Clock(), _random);
     _canvas = std::make_unique<Host::Ui::Canvas>(*_text);
-    _kit = std::make_unique<Kit>(*_sound, host.App());
+    UiKit::BindSound(_sound.get());
     _canvas->OnBack = [this] { _flow.Back(); };
     BuildInterface();
     Refresh();
 }
 
 void AppView::BuildInterface() {
-    _appCanvas = &Kit::Rect("AppCanvas", _canvas->Root());
-    Kit::Stretch(*_appCanvas);
-    _background = &Kit::Panel("Background", *_appCanvas, Theme::Background);
-    Kit::Stretch(*_background);
-    _safeArea = &_kit->SafeArea(*_appCanvas);
+    _appCanvas = &UiKit::Rect("AppCanvas", _canvas->Root());
+    UiKit::Stretch(*_appCanvas);
+    _background = &UiKit::Panel("Background", *_appCanvas, UiTheme::Background);
+    UiKit::Stretch(*_background);
+    _safeArea = &UiKit::SafeArea(*_appCanvas);
 
     BuildTitle(*_safeArea);
     // The later screens fill these roots; building them now keeps the drawing order and Refresh.
@@ -57,23 +68,23 @@ void AppView::BuildInterface() {
     BuildPlaceholder("ConfirmScreen");
     BuildPlaceholder("ItemScreen");
     for (Element* screen : {_rosterScreen, _loadoutScreen, _matchScreen}) {
-        _kit->AddReveal(*screen, 0, 0, 0.28f);
+        Ui::Reveal::Ekle(*screen, 0, 0, 0.28f);
     }
-    _kit->AddReveal(*_menuPanel, 0, 0, 0.2f);
+    Ui::Reveal::Ekle(*_menuPanel, 0, 0, 0.2f);
     _settingsPanel = &BuildPlaceholder("SettingsScreen");
     BuildPlaceholder("ResultScreen");
 
     BuildSplash(*_appCanvas);
-    _versionCheck = std::make_unique<Server::VersionCheck>(_http, _services.ServerOrigin,
-                                                           GetHost().App().VersionText(), _services.CheckForUpdates);
+    _versionCheck = std::make_unique<Server::VersionCheck>(
+        _http, _services.ServerOrigin, GetHost().App().VersionText(), _services.CheckForUpdates);
     _versionCheck->Begin();
     BuildUpdatePrompt(*_appCanvas);
 }
 
 // A screen or panel root over the whole safe area, hidden until its screen shows.
 Element& AppView::BuildPlaceholder(const char* name) {
-    Element& panel = Kit::Rect(name, *_safeArea);
-    Kit::Stretch(panel);
+    Element& panel = UiKit::Rect(name, *_safeArea);
+    UiKit::Stretch(panel);
     panel.SetActive(false);
     return panel;
 }
@@ -93,7 +104,10 @@ void AppView::Update() {
 }
 
 void AppView::LateUpdate() {
-    _kit->Tick(GetHost().Clock().UnscaledDeltaTime());
+    const Host::Application& app = GetHost().App();
+    // After Refresh, so a screen shown this frame starts its fade in this frame's drawing.
+    Ui::UiMotion::Shared().Tick(*_canvas, GetHost().Clock(),
+                                {app.ScreenWidth(), app.ScreenHeight(), app.SafeArea()});
     _canvas->Layout();
     if (_titleScreen->Active()) {
         FitAuthPanel();
@@ -182,8 +196,8 @@ void AppView::Center(Element& rect, float width, float height) {
     rect.SetSizeDelta({width, height});
 }
 
-void AppView::Place(Element& rect, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 position, glm::vec2 size,
-                    std::optional<glm::vec2> pivot) {
+void AppView::Place(Element& rect, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 position,
+                    glm::vec2 size, std::optional<glm::vec2> pivot) {
     rect.SetAnchors(anchorMin, anchorMax);
     rect.SetPivot(pivot.value_or(glm::vec2(0, 1)));
     rect.SetAnchoredPosition(position);

@@ -1,14 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-
-#include <glm/vec2.hpp>
-
-#include "app/Kit.h"
 #include "foundation/Random.h"
 #include "host/app/Component.h"
 #include "host/audio/AudioDevice.h"
@@ -20,12 +11,27 @@
 #include "presentation/AppFlow.h"
 #include "server/GameServer.h"
 #include "server/VersionCheck.h"
+#include "ui/Motion.h"
+#include "ui/UiKit.h"
+#include "ui/UiTheme.h"
+
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace Quorvane::Audio {
 class UiSound;
 }
 
 namespace Quorvane::App {
+
+using Host::Color;
+using Host::Ui::Element;
+namespace UiKit = Ui::UiKit;
+namespace UiTheme = Ui::UiTheme;
 
 // What the shell is given by whoever starts it: the audio output and the preference store (both
 // outlive the host), the game server's origin, and whether this platform looks for updates.
@@ -68,8 +74,8 @@ public:
 
     // Layout routines every screen shares.
     static void Center(Element& rect, float width, float height);
-    static void Place(Element& rect, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 position, glm::vec2 size,
-                      std::optional<glm::vec2> pivot = std::nullopt);
+    static void Place(Element& rect, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 position,
+                      glm::vec2 size, std::optional<glm::vec2> pivot = std::nullopt);
     // The packaged picture at `path` as a sprite, looked up once per path; null when there is none.
     std::shared_ptr<Host::Sprite> LoadSprite(const std::string& path);
 
@@ -133,7 +139,6 @@ private:
     std::unique_ptr<Host::TextEngine> _text;
     std::unique_ptr<Audio::UiSound> _sound;
     std::unique_ptr<Host::Ui::Canvas> _canvas;
-    std::unique_ptr<Kit> _kit;
     Host::Ui::UiInput _uiInput;
 
     Element* _appCanvas = nullptr;
@@ -172,10 +177,11 @@ private:
     std::optional<std::string> _resetToken;
     float _resetSeconds = 0;
     std::optional<std::string> _resetInfo;
-    Host::Ui::InputField* _userField = nullptr;
-    Host::Ui::InputField* _emailField = nullptr;
-    Host::Ui::InputField* _passwordField = nullptr;
-    Host::Ui::InputField* _passwordAgainField = nullptr;
+    // The elements carrying the input fields.
+    Element* _userField = nullptr;
+    Element* _emailField = nullptr;
+    Element* _passwordField = nullptr;
+    Element* _passwordAgainField = nullptr;
     Host::Ui::TextLabel* _authTitle = nullptr;
     Host::Ui::TextLabel* _authIntro = nullptr;
     Host::Ui::TextLabel* _errorLabel = nullptr;
@@ -188,8 +194,8 @@ private:
     Element* _errorLine = nullptr;
     Element* _authGuest = nullptr;
     Element* _forgotRow = nullptr;
-    Reveal* _authPanelReveal = nullptr;
-    Reveal* _errorReveal = nullptr;
+    Ui::Reveal* _authPanelReveal = nullptr;
+    Ui::Reveal* _errorReveal = nullptr;
 };
 
 } // namespace Quorvane::App

@@ -13,8 +13,8 @@ constexpr int32_t MaxWindowSide = 16384;
 
 // The developer tools' arguments that take the following argument as their value; given last,
 // they have none and are ignored.
-constexpr std::array<std::string_view, 6> ToolOptionsWithValue = {"-tour", "-tourUser", "-tourPass",
-                                                                  "-tourClaim", "-shot", "-shotAfter"};
+constexpr std::array<std::string_view, 6> ToolOptionsWithValue = {"-tour",      "-tourUser", "-tourPass",
+                                                                  "-tourClaim", "-shot",     "-shotAfter"};
 
 bool Is(std::string_view argument, std::initializer_list<std::string_view> names) {
     return std::find(names.begin(), names.end(), argument) != names.end();
@@ -33,7 +33,8 @@ std::optional<int32_t> Side(std::string_view text) {
 
 const char* const Usage =
     "usage: quorvane [options]\n"
-    "  --server URL          game server origin (else $QUORVANE_SERVER, settings.json, http://127.0.0.1:8080)\n"
+    "  --server URL          game server origin (else $QUORVANE_SERVER, settings.json, "
+    "http://127.0.0.1:8080)\n"
     "  --window WIDTHxHEIGHT window size in pixels (default 1280x720; the window is resizable)\n"
     "  --fullscreen          fill the desktop\n"
     "  --assets DIR          packaged assets folder (default ./assets; every asset is optional)\n"

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "host/app/Component.h"
+
 #include <chrono>
 #include <optional>
 #include <thread>
-
-#include "host/app/Component.h"
 
 namespace Quorvane::App {
 

@@ -1,11 +1,10 @@
 // The splash: logo, progress bar and version over the screen background, fading out after
 // SplashSeconds.
-#include <algorithm>
-
 #include "app/AppView.h"
-#include "app/Theme.h"
 #include "host/app/Host.h"
 #include "ui/UiSprites.h"
+
+#include <algorithm>
 
 namespace Quorvane::App {
 
@@ -24,23 +23,24 @@ constexpr const char* GameName = "QUORVANE";
 } // namespace
 
 void AppView::BuildSplash(Element& root) {
-    _splashScreen = &Kit::Rect("SplashScreen", root);
-    Kit::Stretch(*_splashScreen);
+    _splashScreen = &UiKit::Rect("SplashScreen", root);
+    UiKit::Stretch(*_splashScreen);
     _splashGroup = &_splashScreen->Add<Host::Ui::GroupOpacity>();
-    Kit::Stretch(Kit::Panel("Base", *_splashScreen, Theme::Background));
-    Kit::Atmosphere(*_splashScreen, Theme::Accent, LoadSprite("Backgrounds/splash"));
+    UiKit::Stretch(UiKit::Panel("Base", *_splashScreen, UiTheme::Background));
+    UiKit::Atmosphere(*_splashScreen, UiTheme::Accent, LoadSprite("Backgrounds/splash"));
 
-    _splashLogo = &Kit::Rect("Logo", *_splashScreen);
+    _splashLogo = &UiKit::Rect("Logo", *_splashScreen);
     Center(*_splashLogo, 760, 330);
     _splashLogo->SetAnchoredPosition({0, 60});
     _splashLogo->Add<Host::Ui::GroupOpacity>().Opacity = 0;
     if (auto logo = LoadSprite("Brand/game-logo")) {
-        Element& picture = Kit::Picture("Picture", *_splashLogo, std::move(logo));
-        Kit::Stretch(picture);
+        Element& picture = UiKit::Picture("Picture", *_splashLogo, logo->Source);
+        UiKit::Stretch(picture);
         picture.Get<Host::Ui::Image>()->PreserveAspect = true;
     } else {
-        Element& name = Kit::Label("Name", *_splashLogo, GameName, 120, Theme::Ink, TextAlign::MiddleCenter);
-        Kit::Stretch(name);
+        Element& name =
+            UiKit::Label("Name", *_splashLogo, GameName, 120, UiTheme::Ink, TextAlign::MiddleCenter);
+        UiKit::Stretch(name);
         auto& label = *name.Get<Host::Ui::TextLabel>();
         label.Weight = Host::FontWeight::Bold;
         label.CharacterSpacing = 16;
@@ -48,24 +48,24 @@ void AppView::BuildSplash(Element& root) {
     }
 
     const glm::vec2 bottom{0.5f, 0};
-    Element& bar = Kit::Rect("Bar", *_splashScreen);
+    Element& bar = UiKit::Rect("Bar", *_splashScreen);
     auto& barImage = bar.Add<Host::Ui::Image>();
     barImage.Picture = Ui::UiSprites::Rounded(4);
     barImage.Mode = Host::Ui::ImageMode::NineSlice;
     barImage.Tint = {1, 1, 1, 0.08f};
     Place(bar, bottom, bottom, {0, 180}, {BarWidth, BarHeight}, glm::vec2(0.5f, 0));
-    _splashBarFill = &Kit::Rect("Fill", bar);
+    _splashBarFill = &UiKit::Rect("Fill", bar);
     auto& fillImage = _splashBarFill->Add<Host::Ui::Image>();
     fillImage.Picture = Ui::UiSprites::Rounded(4);
     fillImage.Mode = Host::Ui::ImageMode::NineSlice;
-    fillImage.Tint = Theme::Accent;
+    fillImage.Tint = UiTheme::Accent;
     Place(*_splashBarFill, {0, 0}, {0, 1}, {0, 0}, {0, 0}, glm::vec2(0, 0.5f));
 
-    Element& version = Kit::Label("Version", *_splashScreen, "v" + GetHost().App().VersionText(), Theme::SizeTiny,
-                                  Theme::InkFaint, TextAlign::MiddleCenter);
+    Element& version = UiKit::Label("Version", *_splashScreen, "v" + GetHost().App().VersionText(),
+                                    UiTheme::SizeTiny, UiTheme::InkFaint, TextAlign::MiddleCenter);
     Place(version, bottom, bottom, {0, 62}, {400, 32}, glm::vec2(0.5f, 0));
-    Element& maker = Kit::Label("Maker", *_splashScreen, SplashMakerLine, Theme::SizeSmall, Theme::InkFaint,
-                                TextAlign::MiddleCenter);
+    Element& maker = UiKit::Label("Maker", *_splashScreen, SplashMakerLine, UiTheme::SizeSmall,
+                                  UiTheme::InkFaint, TextAlign::MiddleCenter);
     Place(maker, bottom, bottom, {0, 100}, {520, 40}, glm::vec2(0.5f, 0));
 }
 

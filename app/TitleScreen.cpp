@@ -1,19 +1,18 @@
 // The title screen: the game's branding and the panel where a player signs in, creates an
 // account, plays as a guest or recovers a password with a code sent by e-mail. Also sign-out.
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-
 #include "app/AppView.h"
-#include "app/Theme.h"
 #include "audio/UiSound.h"
 #include "foundation/Text.h"
 #include "host/app/Host.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 namespace Quorvane::App {
 
-using Host::Ui::InputField;
 using Host::TextAlign;
+using Host::Ui::InputField;
 using Presentation::AppFlow;
 using Presentation::SignInMethod;
 
@@ -70,8 +69,18 @@ constexpr float InfoLineHeight = 38;
 // The widest the title's composition grows: the reference screen's width.
 constexpr float StageWidth = 1920;
 
+// The input field an element of the panel carries.
+Color WithAlpha(Color c, float alpha) {
+    return {c.R, c.G, c.B, alpha};
+}
+
+InputField& Typed(Element* element) {
+    return *element->Get<InputField>();
+}
 // The captioned container a field is shown and hidden with.
-Element& Container(const InputField& field) { return *field.TextViewport->Parent()->Parent(); }
+Element& Container(Element* field) {
+    return *field->Parent();
+}
 
 // Switches masking; the shown text is rebuilt so that a code typed in clear is masked at once.
 void SetMasked(InputField& field, bool masked) {
@@ -82,12 +91,14 @@ void SetMasked(InputField& field, bool masked) {
     }
 }
 
-Host::Ui::TextLabel& LabelOf(Element& element) { return *element.Get<Host::Ui::TextLabel>(); }
+Host::Ui::TextLabel& LabelOf(Element& element) {
+    return *element.Get<Host::Ui::TextLabel>();
+}
 
-Element& SizedLabel(const char* name, Element& parent, std::string text, float size, Color color, TextAlign align,
-                    float height) {
-    Element& element = Kit::Label(name, parent, std::move(text), size, color, align);
-    Kit::FixedHeight(element, height);
+Element& SizedLabel(const char* name, Element& parent, std::string text, float size, Color color,
+                    TextAlign align, float height) {
+    Element& element = UiKit::Label(name, parent, std::move(text), size, color, align);
+    UiKit::FixedHeight(element, height);
     return element;
 }
 
@@ -96,13 +107,13 @@ Element& SizedLabel(const char* name, Element& parent, std::string text, float s
 // --- Building -----------------------------------------------------------------------------------
 
 void AppView::BuildTitle(Element& parent) {
-    _titleScreen = &Kit::Rect("TitleScreen", parent);
-    Kit::Stretch(*_titleScreen);
+    _titleScreen = &UiKit::Rect("TitleScreen", parent);
+    UiKit::Stretch(*_titleScreen);
     auto keyArt = LoadSprite("Backgrounds/login");
-    Kit::Atmosphere(*_titleScreen, Theme::Accent, keyArt ? keyArt : LoadSprite("Backgrounds/splash"));
+    UiKit::Atmosphere(*_titleScreen, UiTheme::Accent, keyArt ? keyArt : LoadSprite("Backgrounds/splash"));
     // The branding and the panel keep the reference composition on wider screens instead of
     // drifting apart to the far edges.
-    _titleStage = &Kit::Rect("Stage", *_titleScreen);
+    _titleStage = &UiKit::Rect("Stage", *_titleScreen);
     Place(*_titleStage, {0.5f, 0}, {0.5f, 1}, {0, 0}, {StageWidth, 0}, glm::vec2(0.5f, 0.5f));
     BuildBranding(*_titleStage);
     BuildAuthPanel(*_titleStage);
@@ -110,53 +121,55 @@ void AppView::BuildTitle(Element& parent) {
 }
 
 void AppView::BuildBranding(Element& screen) {
-    Element& area = Kit::Rect("BrandingArea", screen);
+    Element& area = UiKit::Rect("BrandingArea", screen);
     Place(area, {0, 0.5f}, {0, 0.5f}, {140, 40}, {760, 460}, glm::vec2(0, 0.5f));
-    Kit::Column(area, 16, {}, TextAlign::MiddleLeft);
-    _kit->AddReveal(area, -22, 0, 0.28f);
+    UiKit::Column(area, 16, {}, TextAlign::MiddleLeft);
+    Ui::Reveal::Ekle(area, -22, 0, 0.28f);
 
     auto logo = LoadSprite("Brand/game-logo");
-    Element& picture = Kit::Picture("Logo", area, logo);
+    Element& picture = UiKit::Picture("Logo", area, logo ? logo->Source : nullptr);
     picture.Get<Host::Ui::Image>()->PreserveAspect = true;
-    Kit::FixedSize(picture, 700, 300);
+    UiKit::FixedSize(picture, 700, 300);
     picture.SetActive(logo != nullptr);
 
-    Element& title = SizedLabel("Title", area, TextLogo, Theme::SizeTitle, Theme::Ink, TextAlign::MiddleLeft, 76);
+    Element& title =
+        SizedLabel("Title", area, TextLogo, UiTheme::SizeTitle, UiTheme::Ink, TextAlign::MiddleLeft, 76);
     LabelOf(title).Weight = Host::FontWeight::Bold;
     LabelOf(title).CharacterSpacing = 10;
     title.SetActive(logo == nullptr);
 
     // Centred under a logo picture; under the left-aligned text logo it lines up with the text.
-    Element& subtitle = SizedLabel("Subtitle", area, Subtitle, Theme::SizeHeading, Theme::InkSoft,
+    Element& subtitle = SizedLabel("Subtitle", area, Subtitle, UiTheme::SizeHeading, UiTheme::InkSoft,
                                    logo ? TextAlign::MiddleCenter : TextAlign::MiddleLeft, 48);
     LabelOf(subtitle).CharacterSpacing = 8;
 }
 
 void AppView::BuildAuthPanel(Element& screen) {
-    _authPanel = &Kit::Card("AuthPanel", screen, Theme::Surface, Theme::WithAlpha(Theme::Accent, 0.55f),
-                            Theme::RadiusModal);
+    _authPanel = &UiKit::Card("AuthPanel", screen, UiTheme::Surface, WithAlpha(UiTheme::Accent, 0.55f),
+                              UiTheme::RadiusModal);
     Place(*_authPanel, {1, 0.5f}, {1, 0.5f}, {-140, 0}, {700, 0}, glm::vec2(1, 0.5f));
-    Kit::Column(*_authPanel, 18, {36, 36, 36, 36}, TextAlign::UpperCenter);
+    UiKit::Column(*_authPanel, 18, {36, 36, 36, 36}, TextAlign::UpperCenter);
     _authPanel->Add<Host::Ui::ContentSizeFitter>();
-    _authPanelReveal = &_kit->AddReveal(*_authPanel, 28, 0.06f, 0.28f);
+    _authPanelReveal = &Ui::Reveal::Ekle(*_authPanel, 28, 0.06f, 0.28f);
     Element& panel = *_authPanel;
 
-    _authTitle = &LabelOf(
-        SizedLabel("PanelTitle", panel, SignInTitle, Theme::SizeHeading, Theme::Ink, TextAlign::MiddleCenter, 48));
+    _authTitle = &LabelOf(SizedLabel("PanelTitle", panel, SignInTitle, UiTheme::SizeHeading, UiTheme::Ink,
+                                     TextAlign::MiddleCenter, 48));
     _authTitle->Weight = Host::FontWeight::SemiBold;
-    _authIntro = &LabelOf(
-        SizedLabel("PanelIntro", panel, SignInIntro, Theme::SizeSmall, Theme::InkFaint, TextAlign::MiddleCenter, 30));
+    _authIntro = &LabelOf(SizedLabel("PanelIntro", panel, SignInIntro, UiTheme::SizeSmall, UiTheme::InkFaint,
+                                     TextAlign::MiddleCenter, 30));
 
-    _userField = &_kit->Field("UserName", panel, UserLabel, "kullanıcı adı");
-    _emailField = &_kit->Field("Email", panel, EmailLabel, "e-posta");
-    _passwordField = &_kit->Field("Password", panel, PasswordLabel, PasswordHint, true);
-    _passwordAgainField = &_kit->Field("PasswordAgain", panel, PasswordAgainLabel, "şifre (tekrar)", true);
+    _userField = &UiKit::Field("UserName", panel, UserLabel, "kullanıcı adı");
+    _emailField = &UiKit::Field("Email", panel, EmailLabel, "e-posta");
+    _passwordField = &UiKit::Field("Password", panel, PasswordLabel, PasswordHint, true);
+    _passwordAgainField = &UiKit::Field("PasswordAgain", panel, PasswordAgainLabel, "şifre (tekrar)", true);
 
-    _errorLine = &SizedLabel("Error", panel, "", Theme::SizeSmall, Theme::Bad, TextAlign::MiddleLeft, InfoLineHeight);
+    _errorLine = &SizedLabel("Error", panel, "", UiTheme::SizeSmall, UiTheme::Bad, TextAlign::MiddleLeft,
+                             InfoLineHeight);
     _errorLabel = &LabelOf(*_errorLine);
-    _errorReveal = &_kit->AddReveal(*_errorLine, 0, 0, 0.18f);
+    _errorReveal = &Ui::Reveal::Ekle(*_errorLine, 0, 0, 0.18f);
 
-    Element& submit = _kit->PrimaryButton("Submit", panel, SignInSubmit, [this] {
+    Element& submit = UiKit::PrimaryButton("Submit", panel, SignInSubmit, [this] {
         if (_resetStep != ResetStep::None) {
             ResetGonder();
         } else {
@@ -167,52 +180,54 @@ void AppView::BuildAuthPanel(Element& screen) {
     _submitLabel = &LabelOf(*submit.FindChild("Label"));
     _canvas->SetDefaultButton(*_titleScreen, submit);
 
-    _authGuest = &_kit->GhostButton("Guest", panel, GuestText, [this] {
+    _authGuest = &UiKit::GhostButton("Guest", panel, GuestText, [this] {
         _serverError.reset();
         _flow.SignIn(SignInMethod::Guest);
     });
 
-    _forgotRow = &Kit::Rect("ForgotRow", panel);
-    Kit::FixedHeight(*_forgotRow, 52);
-    Kit::Row(*_forgotRow, 16, {}, TextAlign::MiddleCenter);
-    Kit::FixedSize(_kit->GhostButton("Forgot", *_forgotRow, ForgotText, [this] { SetResetStep(ResetStep::Account); }),
-                   320, 52);
+    _forgotRow = &UiKit::Rect("ForgotRow", panel);
+    UiKit::FixedHeight(*_forgotRow, 52);
+    UiKit::Row(*_forgotRow, 16, {}, TextAlign::MiddleCenter);
+    UiKit::FixedSize(
+        UiKit::GhostButton("Forgot", *_forgotRow, ForgotText, [this] { SetResetStep(ResetStep::Account); }),
+        320, 52);
 
-    Element& switchRow = Kit::Rect("SwitchRow", panel);
-    Kit::FixedHeight(switchRow, 56);
-    Kit::Row(switchRow, 10, {}, TextAlign::MiddleCenter);
-    Element& switchText =
-        Kit::Label("SwitchText", switchRow, SignInSwitchText, Theme::SizeSmall, Theme::InkFaint, TextAlign::MiddleRight);
-    Kit::FixedSize(switchText, 240, 40);
+    Element& switchRow = UiKit::Rect("SwitchRow", panel);
+    UiKit::FixedHeight(switchRow, 56);
+    UiKit::Row(switchRow, 10, {}, TextAlign::MiddleCenter);
+    Element& switchText = UiKit::Label("SwitchText", switchRow, SignInSwitchText, UiTheme::SizeSmall,
+                                       UiTheme::InkFaint, TextAlign::MiddleRight);
+    UiKit::FixedSize(switchText, 240, 40);
     _authSwitchText = &LabelOf(switchText);
     _authSwitchText->Wrap = false;
-    Element& switchButton = _kit->GhostButton("Switch", switchRow, SignInSwitch, [this] {
+    Element& switchButton = UiKit::GhostButton("Switch", switchRow, SignInSwitch, [this] {
         if (_resetStep != ResetStep::None) {
             SetResetStep(ResetStep::None);
         } else {
             SetMode(!_registering);
         }
     });
-    Kit::FixedSize(switchButton, 200, 56);
+    UiKit::FixedSize(switchButton, 200, 56);
     _authSwitchLabel = &LabelOf(*switchButton.FindChild("Label"));
 }
 
 void AppView::BuildBrandRow(Element& screen) {
-    Element& row = Kit::Rect("Brand", screen);
+    Element& row = UiKit::Rect("Brand", screen);
     Place(row, {0.5f, 0}, {0.5f, 0}, {0, 48}, {640, 72}, glm::vec2(0.5f, 0));
-    Kit::Row(row, 16, {}, TextAlign::MiddleCenter);
-    row.Get<Host::Ui::StackLayout>()->ControlHeight = false; // the mark and the text keep their heights
+    UiKit::Row(row, 16, {}, TextAlign::MiddleCenter).ControlHeight =
+        false; // the mark and text keep their heights
     auto markSprite = LoadSprite("Brand/tavlo-mark");
-    Element& mark = Kit::Picture("Mark", row, markSprite, {1, 1, 1, 0.75f});
+    Element& mark =
+        UiKit::Picture("Mark", row, markSprite ? markSprite->Source : nullptr, Color{1, 1, 1, 0.75f});
     mark.Get<Host::Ui::Image>()->PreserveAspect = true;
-    Kit::FixedSize(mark, 84, 62);
+    UiKit::FixedSize(mark, 84, 62);
     mark.SetActive(markSprite != nullptr);
     // Without the studio's mark the line stands alone and is centred under the panel.
-    Element& text = Kit::Label("BrandText", row, BrandMaker + std::string("v") + GetHost().App().VersionText(),
-                               Theme::SizeBody, Theme::InkSoft,
-                               markSprite ? TextAlign::MiddleLeft : TextAlign::MiddleCenter);
+    Element& text = UiKit::Label(
+        "BrandText", row, BrandMaker + std::string("v") + GetHost().App().VersionText(), UiTheme::SizeBody,
+        UiTheme::InkSoft, markSprite ? TextAlign::MiddleLeft : TextAlign::MiddleCenter);
     LabelOf(text).Wrap = false;
-    Kit::FixedSize(text, 400, 40);
+    UiKit::FixedSize(text, 400, 40);
 }
 
 // --- Refresh ------------------------------------------------------------------------------------
@@ -228,12 +243,12 @@ void AppView::RefreshTitle() {
 }
 
 void AppView::RefreshRecovery() {
-    Container(*_emailField).SetActive(false);
+    Container(_emailField).SetActive(false);
     _authGuest->SetActive(false);
     _forgotRow->SetActive(true); // pressing it again starts over at the account step
-    Container(*_userField).SetActive(_resetStep == ResetStep::Account);
-    Container(*_passwordField).SetActive(_resetStep == ResetStep::Code || _resetStep == ResetStep::Password);
-    Container(*_passwordAgainField).SetActive(_resetStep == ResetStep::Password);
+    Container(_userField).SetActive(_resetStep == ResetStep::Account);
+    Container(_passwordField).SetActive(_resetStep == ResetStep::Code || _resetStep == ResetStep::Password);
+    Container(_passwordAgainField).SetActive(_resetStep == ResetStep::Password);
 
     _authTitle->Text = RecoveryTitle;
     switch (_resetStep) {
@@ -251,11 +266,11 @@ void AppView::RefreshRecovery() {
         break;
     }
     const bool codeStep = _resetStep == ResetStep::Code;
-    Kit::SetFieldLabel(*_passwordField, codeStep ? CodeLabel : NewPasswordLabel);
-    _passwordField->Placeholder->Text = codeStep ? CodeHint : PasswordHint;
-    _passwordField->DigitsOnly = codeStep;
-    SetMasked(*_passwordField, !codeStep);
-    Kit::SetFieldLabel(*_passwordAgainField, NewPasswordAgainLabel);
+    UiKit::SetFieldLabel(_passwordField, codeStep ? CodeLabel : NewPasswordLabel);
+    Typed(_passwordField).Placeholder->Text = codeStep ? CodeHint : PasswordHint;
+    Typed(_passwordField).DigitsOnly = codeStep;
+    SetMasked(Typed(_passwordField), !codeStep);
+    UiKit::SetFieldLabel(_passwordAgainField, NewPasswordAgainLabel);
     _authSwitchText->Text = RecoverySwitchText;
     _authSwitchLabel->Text = RecoverySwitch;
     ShowInfoLine(_serverError);
@@ -264,15 +279,15 @@ void AppView::RefreshRecovery() {
 void AppView::RefreshSignIn() {
     _forgotRow->SetActive(true);
     _authGuest->SetActive(true);
-    Container(*_userField).SetActive(true);
-    Container(*_emailField).SetActive(_registering);
-    Container(*_passwordField).SetActive(true);
-    Container(*_passwordAgainField).SetActive(_registering);
-    Kit::SetFieldLabel(*_passwordField, PasswordLabel);
-    Kit::SetFieldLabel(*_passwordAgainField, PasswordAgainLabel);
-    _passwordField->Placeholder->Text = PasswordHint;
-    _passwordField->DigitsOnly = false;
-    SetMasked(*_passwordField, true);
+    Container(_userField).SetActive(true);
+    Container(_emailField).SetActive(_registering);
+    Container(_passwordField).SetActive(true);
+    Container(_passwordAgainField).SetActive(_registering);
+    UiKit::SetFieldLabel(_passwordField, PasswordLabel);
+    UiKit::SetFieldLabel(_passwordAgainField, PasswordAgainLabel);
+    Typed(_passwordField).Placeholder->Text = PasswordHint;
+    Typed(_passwordField).DigitsOnly = false;
+    SetMasked(Typed(_passwordField), true);
 
     _authTitle->Text = _registering ? RegisterTitle : SignInTitle;
     _authIntro->Text = _registering ? RegisterIntro : SignInIntro;
@@ -295,7 +310,7 @@ void AppView::RefreshSignIn() {
 // An empty line takes no room, so no gap opens between the fields and the button.
 void AppView::ShowInfoLine(const std::optional<std::string>& error) {
     _errorLabel->Text = error ? *error : _resetInfo.value_or("");
-    _errorLabel->Tint = error ? Theme::Bad : Theme::InkSoft;
+    _errorLabel->Tint = error ? UiTheme::Bad : UiTheme::InkSoft;
     _errorLine->SetActive(!_errorLabel->Text.empty());
 }
 
@@ -304,8 +319,9 @@ void AppView::ShowInfoLine(const std::optional<std::string>& error) {
 // panel's right-edge pivot instead of running off the screen.
 void AppView::FitAuthPanel() {
     Host::Ui::TextLabel& info = *_errorLabel;
-    const float wrapped = info.Block.Height(info.Size, info.CharacterSpacing, true, _errorLine->Rect().Size().x);
-    Kit::FixedHeight(*_errorLine, std::max(InfoLineHeight, std::ceil(wrapped)));
+    const float wrapped =
+        info.Block.Height(info.Size, info.CharacterSpacing, true, _errorLine->Rect().Size().x);
+    UiKit::FixedHeight(*_errorLine, std::max(InfoLineHeight, std::ceil(wrapped)));
     const float available = _safeArea->Rect().Size().y - 2 * PanelMargin;
     const float height = _authPanel->Rect().Size().y;
     _authPanel->SetScale(glm::vec2(height > available && height > 0 ? available / height : 1.0f));
@@ -325,8 +341,8 @@ std::string AppView::CodeStepIntro() const {
 
 void AppView::Gonder() {
     _serverError.reset();
-    const std::string user = _userField->Text;
-    const std::string password = _passwordField->Text;
+    const std::string user = Typed(_userField).Text;
+    const std::string password = Typed(_passwordField).Text;
     const auto done = [this, user, password](bool ok, const std::string& error) {
         if (ok) {
             ProfiliCekVeGir(user, password);
@@ -336,10 +352,10 @@ void AppView::Gonder() {
     };
     if (!_registering) {
         _server->SignIn(user, password, done);
-    } else if (password != _passwordAgainField->Text) {
+    } else if (password != Typed(_passwordAgainField).Text) {
         _serverError = std::string(AppFlow::PasswordsDifferText); // nothing is sent
     } else {
-        _server->Register(user, _emailField->Text, password, done);
+        _server->Register(user, Typed(_emailField).Text, password, done);
     }
 }
 
@@ -370,8 +386,8 @@ void AppView::SetMode(bool registering) {
 void AppView::Cikis() {
     _server->SignOut();
     _menuOpen = false;
-    _passwordField->Text.clear();
-    _passwordAgainField->Text.clear();
+    Typed(_passwordField).Text.clear();
+    Typed(_passwordAgainField).Text.clear();
     _flow.RestoreTeam({});
     _flow.Loadout().ClearAll();
     _flow.Back();
@@ -400,7 +416,7 @@ void AppView::ResetGonder() {
     _serverError.reset();
     switch (_resetStep) {
     case ResetStep::Account: {
-        const std::string account = Foundation::TrimUnicode(_userField->Text);
+        const std::string account = Foundation::TrimUnicode(Typed(_userField).Text);
         if (account.empty()) {
             _serverError = AccountMissingText;
             return;
@@ -412,14 +428,14 @@ void AppView::ResetGonder() {
             }
             _sound->Confirm();
             _resetSeconds = ResetCodeSeconds;
-            _passwordField->Text.clear();
+            Typed(_passwordField).Text.clear();
             SetResetStep(ResetStep::Code);
             _resetInfo = CodeSentInfo;
         });
         break;
     }
     case ResetStep::Code: {
-        const std::string code = Foundation::TrimUnicode(_passwordField->Text);
+        const std::string code = Foundation::TrimUnicode(Typed(_passwordField).Text);
         if (code.empty()) {
             _serverError = CodeMissingText;
             return;
@@ -432,16 +448,16 @@ void AppView::ResetGonder() {
                                         }
                                         _sound->Confirm();
                                         _resetToken = std::move(token);
-                                        _passwordField->Text.clear();
-                                        _passwordAgainField->Text.clear();
+                                        Typed(_passwordField).Text.clear();
+                                        Typed(_passwordAgainField).Text.clear();
                                         SetResetStep(ResetStep::Password);
                                         _resetInfo = CodeVerifiedInfo;
                                     });
         break;
     }
     case ResetStep::Password: {
-        const std::string password = _passwordField->Text;
-        if (password != _passwordAgainField->Text) {
+        const std::string password = Typed(_passwordField).Text;
+        if (password != Typed(_passwordAgainField).Text) {
             _serverError = std::string(AppFlow::PasswordsDifferText);
             return;
         }
@@ -450,15 +466,16 @@ void AppView::ResetGonder() {
                 return ResetFailed(error);
             }
             _sound->Confirm();
-            _passwordField->Text.clear();
-            _passwordAgainField->Text.clear();
-            _userField->Text = _resetAccount.value_or("");
+            Typed(_passwordField).Text.clear();
+            Typed(_passwordAgainField).Text.clear();
+            Typed(_userField).Text = _resetAccount.value_or("");
             SetResetStep(ResetStep::None);
             _resetInfo = PasswordChangedInfo;
         });
         break;
     }
-    case ResetStep::None: break;
+    case ResetStep::None:
+        break;
     }
 }
 

@@ -1,13 +1,5 @@
 // quorvane: the game. Opens the window on the splash and the title screen; the developer tools
 // act when their arguments are given (see --help).
-#include <SDL2/SDL.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
-
 #include "app/AppView.h"
 #include "app/CommandLine.h"
 #include "app/FramePacer.h"
@@ -17,6 +9,13 @@
 #include "server/ServerOrigin.h"
 #include "tools/ScreenshotOnCue.h"
 #include "tools/ServerSmokeTest.h"
+
+#include <SDL2/SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +77,7 @@ int main(int argc, char** argv) {
     App::AppView& view = host->Add<App::AppView>(App::AppServices{audio, store, origin.origin});
     host->Add<App::FramePacer>();
     host->Add<Tools::ScreenshotOnCue>();
-    host->Add<Tools::ServerSmokeTest>(view.Http(), origin.origin, Tools::SmokeTestSettings::Load(settingsFile));
+    host->Add<Tools::ServerSmokeTest>(view.Http(), origin.origin,
+                                      Tools::SmokeTestSettings::Load(settingsFile));
     return host->Run();
 }

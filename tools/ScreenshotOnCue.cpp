@@ -1,10 +1,10 @@
 #include "tools/ScreenshotOnCue.h"
 
-#include <system_error>
-
 #include "host/app/Host.h"
 #include "host/app/Log.h"
 #include "tools/ToolArguments.h"
+
+#include <system_error>
 
 namespace Quorvane::Tools {
 

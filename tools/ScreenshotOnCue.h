@@ -1,8 +1,8 @@
 #pragma once
 
-#include <filesystem>
-
 #include "host/app/Component.h"
+
+#include <filesystem>
 
 namespace Quorvane::Tools {
 

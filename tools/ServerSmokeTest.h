@@ -1,13 +1,13 @@
 #pragma once
 
+#include "host/app/Component.h"
+#include "host/net/HttpClient.h"
+#include "server/GameServer.h"
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include "host/app/Component.h"
-#include "host/net/HttpClient.h"
-#include "server/GameServer.h"
 
 namespace Quorvane::Tools {
 

@@ -1,22 +1,20 @@
 // The game's start on the real backend (SDL offscreen driver, Mesa's GLES, OpenAL's null output):
 // from nothing to the first frame shown, then the cost of a frame of the title screen, and the
 // peak resident memory once the title screen shows.
-#include <sys/resource.h>
+#include "app/AppView.h"
+#include "host/app/SdlHost.h"
+#include "host/audio/OpenAlAudioDevice.h"
+#include "host/prefs/PreferenceStore.h"
 
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
-
-#include <GLES3/gl3.h>
-#include <benchmark/benchmark.h>
-
-#include "app/AppView.h"
-#include "host/app/SdlHost.h"
-#include "host/audio/OpenAlAudioDevice.h"
-#include "host/prefs/PreferenceStore.h"
+#include <sys/resource.h>
 
 namespace {
 
@@ -81,6 +79,10 @@ void BM_TitleFrame(benchmark::State& state) {
     }
     state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }
-BENCHMARK(BM_TitleFrame)->Args({1280, 720})->Args({1920, 1080})->Args({2400, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleFrame)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Args({2400, 1080})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,21 +3,20 @@
 // The whole shell on the headless host, talking to a scripted loopback game server. Frames are
 // stepped with a fixed time; elements are found and tapped by name.
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <string>
-#include <thread>
-#include <unistd.h>
-
 #include "app/AppView.h"
 #include "host/audio/RecordingAudioDevice.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/prefs/PreferenceStore.h"
 #include "tests/support/LoopbackServer.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
 
 namespace Quorvane::App::Testing {
 
@@ -34,8 +33,9 @@ inline constexpr const char* ProfileAnswer =
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& name)
-        : _path(std::filesystem::temp_directory_path() /
-                ("quorvane-app-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(Counter()++))) {
+        : _path(
+              std::filesystem::temp_directory_path() /
+              ("quorvane-app-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(Counter()++))) {
         std::filesystem::create_directories(_path);
     }
     ~ScratchFolder() {
@@ -109,7 +109,8 @@ protected:
     }
 
     // Runs frames, giving the loopback server time to answer, until `done` holds.
-    bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    bool StepUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds limit = std::chrono::seconds(5)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) {
@@ -121,7 +122,9 @@ protected:
         return true;
     }
     // Runs frames until no request is in flight any more.
-    bool StepUntilIdle() { return StepUntil([this] { return view->Http().InFlight() == 0; }); }
+    bool StepUntilIdle() {
+        return StepUntil([this] { return view->Http().InFlight() == 0; });
+    }
 
     // One-shots of the cue clip `clipName` ("error", "tap", "confirm", ...) so far.
     int Plays(std::string_view clipName) const {

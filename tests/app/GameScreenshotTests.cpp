@@ -2,21 +2,19 @@
 // three window shapes, saves the title screen with "-shot" after the splash, and checks the
 // picture: not blank, and the sign-in panel's card standing where the layout puts it. The PNGs stay
 // in the build folder for people to look at.
-#include <sys/wait.h>
-#include <unistd.h>
+#include "host/gfx/Picture.h"
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <set>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "host/gfx/Picture.h"
 
 namespace {
 
@@ -30,7 +28,6 @@ struct Shape {
     int Width, Height;
 };
 
-
 std::string Quoted(const std::filesystem::path& path) {
     std::string quoted(1, '\'');
     quoted += path.string();
@@ -38,24 +35,30 @@ std::string Quoted(const std::filesystem::path& path) {
     return quoted;
 }
 
-int Byte(float channel) { return int(channel * 255.0f + 0.5f); }
+int Byte(float channel) {
+    return int(channel * 255.0f + 0.5f);
+}
 
 // The accent outline of the card: clearly blue.
-bool IsOutline(const Color& c) { return Byte(c.B) - Byte(c.R) > 40; }
+bool IsOutline(const Color& c) {
+    return Byte(c.B) - Byte(c.R) > 40;
+}
 
 // Runs the game once at `shape` and checks its title screen.
 void CheckTitleScreen(const Shape& shape) {
     const std::string size = std::to_string(shape.Width) + "x" + std::to_string(shape.Height);
     const auto png = ShotFolder / ("title-" + size + ".png");
-    const auto home = std::filesystem::temp_directory_path() / ("quorvane-shot-home-" + std::to_string(getpid()));
+    const auto home =
+        std::filesystem::temp_directory_path() / ("quorvane-shot-home-" + std::to_string(getpid()));
     std::filesystem::remove(png);
     std::filesystem::create_directories(home);
     // A private home keeps the player's preferences out; nothing listens on port 9, so the title
     // screen shows without any server. Mesa's own allocations are not ours under the leak checker.
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QUORVANE_SERVER SDL_VIDEODRIVER=offscreen "
-                                "ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME=" + Quoted(home) +
-                                " HOME=" + Quoted(home) + " " + Quoted(Game) + " --window " + size +
-                                " --server http://127.0.0.1:9 -shot " + Quoted(png) + " -shotAfter 3 >/dev/null 2>&1";
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QUORVANE_SERVER SDL_VIDEODRIVER=offscreen "
+        "ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME=" +
+        Quoted(home) + " HOME=" + Quoted(home) + " " + Quoted(Game) + " --window " + size +
+        " --server http://127.0.0.1:9 -shot " + Quoted(png) + " -shotAfter 3 >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     std::filesystem::remove_all(home);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
@@ -97,7 +100,8 @@ void CheckTitleScreen(const Shape& shape) {
     };
     EXPECT_TRUE(outlineNear(left)) << "no card edge near x " << left;
     EXPECT_TRUE(outlineNear(right)) << "no card edge near x " << right;
-    EXPECT_FALSE(IsOutline(shot->GetPixel(int32_t(left - 20 * scale), middle))) << "something blue left of the card";
+    EXPECT_FALSE(IsOutline(shot->GetPixel(int32_t(left - 20 * scale), middle)))
+        << "something blue left of the card";
 }
 
 // One test for the three shapes, so the runs (each a whole software-rendered game) go one after

@@ -1,11 +1,11 @@
 // The shell: the start-up tree, the splash, the update prompt, the shared layout routines and the
 // sprite cache.
-#include <fstream>
-#include <vector>
-
-#include "app/Theme.h"
 #include "host/gfx/Picture.h"
 #include "tests/app/AppFixture.h"
+#include "ui/UiTheme.h"
+
+#include <fstream>
+#include <vector>
 
 namespace Quorvane::App::Testing {
 namespace {
@@ -28,16 +28,18 @@ protected:
 TEST_F(ShellTest, StartUpBuildsEveryRootInDrawingOrderAndShowsOnlyTheTitle) {
     Launch();
     Element& canvas = Find("AppCanvas");
-    EXPECT_EQ(ChildNames(canvas), (std::vector<std::string>{"Background", "SafeArea", "SplashScreen", "UpdateScreen"}));
-    EXPECT_EQ(ChildNames(Find("SafeArea")),
-              (std::vector<std::string>{"TitleScreen", "RosterScreen", "LoadoutScreen", "MatchScreen", "MenuPanel",
-                                        "ConfirmScreen", "ItemScreen", "SettingsScreen", "ResultScreen"}));
+    EXPECT_EQ(ChildNames(canvas),
+              (std::vector<std::string>{"Background", "SafeArea", "SplashScreen", "UpdateScreen"}));
+    EXPECT_EQ(
+        ChildNames(Find("SafeArea")),
+        (std::vector<std::string>{"TitleScreen", "RosterScreen", "LoadoutScreen", "MatchScreen", "MenuPanel",
+                                  "ConfirmScreen", "ItemScreen", "SettingsScreen", "ResultScreen"}));
     for (const auto& name : ChildNames(Find("SafeArea"))) {
         EXPECT_EQ(Find(name).Active(), name == "TitleScreen") << name;
     }
     EXPECT_TRUE(Find("SplashScreen").Active());
     EXPECT_FALSE(Find("UpdateScreen").Active());
-    EXPECT_EQ(host.Scene().MainCamera().ClearColor(), Theme::Background);
+    EXPECT_EQ(host.Scene().MainCamera().ClearColor(), Ui::UiTheme::Background);
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Title);
 }
 
@@ -162,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ShellTest, UpdatePromptTextCarriesBothVersionsAndTheNote) {
-    server.Reply("GET", "/indir/surum.json", ScriptedReply{200, R"({"surum":"1.5","enAz":"","not":"Yeni arena."})"});
+    server.Reply("GET", "/indir/surum.json",
+                 ScriptedReply{200, R"({"surum":"1.5","enAz":"","not":"Yeni arena."})"});
     host.App().SetVersionText("1.4");
     LaunchPastSplash(true);
     ASSERT_TRUE(StepUntil([this] { return Find("UpdateScreen").Active(); }));
@@ -183,8 +186,9 @@ TEST_F(ShellTest, SkippedOptionalUpdateStaysHiddenForTheRun) {
 
 TEST_F(ShellTest, RequiredUpdateShowsOnlyOnTheTitleScreenAndBlocksIt) {
     // The manifest comes late, once the guest is already on the roster.
-    server.Reply("GET", "/indir/surum.json",
-                 ScriptedReply{200, R"({"surum":"2.0","enAz":"2.0","not":""})", std::chrono::milliseconds(300)});
+    server.Reply(
+        "GET", "/indir/surum.json",
+        ScriptedReply{200, R"({"surum":"2.0","enAz":"2.0","not":""})", std::chrono::milliseconds(300)});
     host.App().SetVersionText("1.4");
     LaunchPastSplash(true);
     Click("Guest");

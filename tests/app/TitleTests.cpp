@@ -1,9 +1,9 @@
 // The title screen: sign-in, registration, guest play, password recovery and sign-out against a
 // scripted loopback game server.
-#include <nlohmann/json.hpp>
-
-#include "app/Theme.h"
 #include "tests/app/AppFixture.h"
+#include "ui/UiTheme.h"
+
+#include <nlohmann/json.hpp>
 
 namespace Quorvane::App::Testing {
 namespace {
@@ -62,7 +62,7 @@ TEST_F(TitleTest, RefusedSignInShowsTheServersTextAndSoundsOncePerSubmission) {
     const int before = Plays("error");
     Submit();
     EXPECT_EQ(InfoLine(), "Şifre yanlış.");
-    EXPECT_EQ(InfoColour(), Theme::Bad);
+    EXPECT_EQ(InfoColour(), Ui::UiTheme::Bad);
     EXPECT_EQ(Plays("error"), before + 1);
     host.StepFor(0.5f);
     EXPECT_EQ(Plays("error"), before + 1) << "an error that stays sounds once";
@@ -108,7 +108,9 @@ TEST_F(TitleTest, RegistrationSendsTheAccountAndSignsIn) {
     Fill("PasswordAgain", "gizli123");
     Submit();
     ASSERT_EQ(Paths().at(0), "POST /api/auth/register");
-    EXPECT_EQ(Body(0), nlohmann::json({{"userName", "deniz"}, {"email", "deniz@example.com"}, {"password", "gizli123"}}));
+    EXPECT_EQ(
+        Body(0),
+        nlohmann::json({{"userName", "deniz"}, {"email", "deniz@example.com"}, {"password", "gizli123"}}));
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
 }
 
@@ -121,8 +123,8 @@ TEST_F(TitleTest, ModeSwitchChangesEveryTextAndClearsTheError) {
         const char* Switch;
     };
     const Texts signIn{"GİRİŞ YAP", "Kaldığın yerden devam et.", "GİRİŞ YAP", "Hesabın yok mu?", "KAYIT OL"};
-    const Texts registering{"HESAP OLUŞTUR", "Kadron ve kuşamın hesabına yazılır.", "HESAP AÇ", "Hesabın var mı?",
-                            "GİRİŞ YAP"};
+    const Texts registering{"HESAP OLUŞTUR", "Kadron ve kuşamın hesabına yazılır.", "HESAP AÇ",
+                            "Hesabın var mı?", "GİRİŞ YAP"};
     const auto expect = [this](const Texts& texts) {
         EXPECT_EQ(Text("PanelTitle"), texts.Title);
         EXPECT_EQ(Text("PanelIntro"), texts.Intro);
@@ -214,7 +216,9 @@ protected:
         ASSERT_EQ(view->CurrentResetStep(), ResetStep::Code);
     }
     std::string SubmitText() { return Find("Submit").FindChild("Label")->Get<Host::Ui::TextLabel>()->Text; }
-    std::string FieldLabel(std::string_view container) { return Find(container).FindChild("Label")->Get<Host::Ui::TextLabel>()->Text; }
+    std::string FieldLabel(std::string_view container) {
+        return Find(container).FindChild("Label")->Get<Host::Ui::TextLabel>()->Text;
+    }
 };
 
 TEST_F(RecoveryTest, FullPathFromAccountToNewPassword) {
@@ -233,7 +237,7 @@ TEST_F(RecoveryTest, FullPathFromAccountToNewPassword) {
     ToCodeStep();
     EXPECT_EQ(Body(0), nlohmann::json({{"account", "deniz@example.com"}}));
     EXPECT_EQ(InfoLine(), "Hesap kayıtlıysa koda posta gitti. Spam klasörünü de kontrol et.");
-    EXPECT_EQ(InfoColour(), Theme::InkSoft);
+    EXPECT_EQ(InfoColour(), Ui::UiTheme::InkSoft);
     EXPECT_EQ(SubmitText(), "DOĞRULA");
     EXPECT_EQ(FieldLabel("PasswordField"), "DOĞRULAMA KODU");
     EXPECT_TRUE(Field("Password").DigitsOnly);
@@ -275,7 +279,7 @@ TEST_F(RecoveryTest, BlankEntriesAreRefusedWithoutARequest) {
     Fill("UserName", "   ");
     Submit();
     EXPECT_EQ(InfoLine(), "Kullanıcı adını ya da e-postanı yaz.");
-    EXPECT_EQ(InfoColour(), Theme::Bad);
+    EXPECT_EQ(InfoColour(), Ui::UiTheme::Bad);
     ToCodeStep();
     Fill("Password", "  ");
     Submit();
@@ -336,13 +340,12 @@ TEST_P(CountdownTest, CodeStepShowsMinutesAndSecondsRoundedUp) {
     EXPECT_EQ(Text("PanelIntro"), c.Intro) << "with " << view->ResetSeconds() << " s left";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, CountdownTest,
-    ::testing::Values(CountdownCase{299.5f, "Postana gelen 6 haneli kodu yaz.  (5:00)"},
-                      CountdownCase{60.5f, "Postana gelen 6 haneli kodu yaz.  (1:01)"},
-                      CountdownCase{0.2f, "Postana gelen 6 haneli kodu yaz.  (0:01)"},
-                      CountdownCase{0.0f, "Kodun süresi doldu. Yeni kod iste."},
-                      CountdownCase{-3.0f, "Kodun süresi doldu. Yeni kod iste."}));
+INSTANTIATE_TEST_SUITE_P(Texts, CountdownTest,
+                         ::testing::Values(CountdownCase{299.5f, "Postana gelen 6 haneli kodu yaz.  (5:00)"},
+                                           CountdownCase{60.5f, "Postana gelen 6 haneli kodu yaz.  (1:01)"},
+                                           CountdownCase{0.2f, "Postana gelen 6 haneli kodu yaz.  (0:01)"},
+                                           CountdownCase{0.0f, "Kodun süresi doldu. Yeni kod iste."},
+                                           CountdownCase{-3.0f, "Kodun süresi doldu. Yeni kod iste."}));
 
 TEST_F(RecoveryTest, ExpiredCodeCanStillBeSent) {
     ToCodeStep();

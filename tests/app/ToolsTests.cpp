@@ -1,11 +1,11 @@
 // The developer tools and the game's command line.
-#include <chrono>
-
 #include "app/CommandLine.h"
 #include "tests/app/AppFixture.h"
 #include "tools/ScreenshotOnCue.h"
 #include "tools/ServerSmokeTest.h"
 #include "tools/ToolArguments.h"
+
+#include <chrono>
 
 namespace Quorvane::App::Testing {
 namespace {
@@ -41,7 +41,8 @@ TEST(SmokeTestSettings, DefaultsUnlessTheSettingsFileNamesOthers) {
     EXPECT_EQ(missing.Password, "KorbaPulsu4817");
     EXPECT_EQ(missing.RefusedPassword, "tamamenHatalidir");
     EXPECT_EQ(missing.EmailDomain, "example.com");
-    std::ofstream(folder.Path() / "settings.json") << R"({"server":"http://x","netcheckEmailDomain":"deneme.test"})";
+    std::ofstream(folder.Path() / "settings.json")
+        << R"({"server":"http://x","netcheckEmailDomain":"deneme.test"})";
     const auto loaded = Tools::SmokeTestSettings::Load(folder.Path() / "settings.json");
     EXPECT_EQ(loaded.EmailDomain, "deneme.test");
     EXPECT_EQ(loaded.Password, "KorbaPulsu4817");
@@ -112,7 +113,8 @@ TEST_F(ToolTest, ScreenshotTakesTheGivenDelay) {
 }
 
 TEST_F(ToolTest, SmokeTestRegistersSignsInAndSeesTheWrongPasswordRefused) {
-    server.Reply("POST", "/api/auth/register", ScriptedReply{200, R"({"token":"t1","playerId":"p-9","displayName":"d"})"});
+    server.Reply("POST", "/api/auth/register",
+                 ScriptedReply{200, R"({"token":"t1","playerId":"p-9","displayName":"d"})"});
     server.Reply("POST", "/api/auth/login", ScriptedReply{200, AuthAnswer});
     Run({"-netcheck"});
     ASSERT_TRUE(StepHostUntil([this] { return LogHas("NETCHECK: giris TAMAM, jeton alindi = True"); }));
@@ -177,9 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{{"--server", "http://127.0.0.1:9000", "--assets", "a"}, true},
                       CommandCase{{"--server=http://127.0.0.1:9000"}, true},
                       CommandCase{{"-shot", "x.png", "-shotAfter", "2", "-netcheck"}, true},
-                      CommandCase{{"-tour"}, true}, CommandCase{{"--help"}, true}, CommandCase{{"--version"}, true},
-                      CommandCase{{"--bogus"}, false}, CommandCase{{"plain"}, false},
-                      CommandCase{{"--window", "0x720"}, false}, CommandCase{{"--window", "1280*720"}, false},
+                      CommandCase{{"-tour"}, true}, CommandCase{{"--help"}, true},
+                      CommandCase{{"--version"}, true}, CommandCase{{"--bogus"}, false},
+                      CommandCase{{"plain"}, false}, CommandCase{{"--window", "0x720"}, false},
+                      CommandCase{{"--window", "1280*720"}, false},
                       CommandCase{{"--window", "99999x720"}, false}, CommandCase{{"--window"}, false},
                       CommandCase{{"--server"}, false}));
 
