@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     Host::OpenAlAudioDevice audio;
     Host::PreferenceStore store(preferences);
     Host::SdlHostOptions window;
+    window.Title = "Quorvane";
     window.Width = options.Width;
     window.Height = options.Height;
     window.Fullscreen = options.Fullscreen;
