@@ -235,5 +235,73 @@ TEST_F(ShellTest, MutedTitleStaysSilent) {
     EXPECT_FALSE(audio.Channel("ambience")->Playing);
 }
 
+// --- Voice ----------------------------------------------------------------------------------------
+
+TEST_F(ShellTest, VoiceLineStopsOnceTheScreenChanges) {
+    LaunchPastSplash();
+    const auto* voice = audio.Channel("voice");
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(voice->Stops, 0);
+    Click("Guest");
+    const int stopsOffTheTitle = voice->Stops;
+    EXPECT_GT(stopsOffTheTitle, 0) << "the screen differs from the one the last line started on";
+    view->Konustur("NeonRay");
+    host.StepFor(0.2f);
+    EXPECT_EQ(voice->Stops, stopsOffTheTitle) << "a line started on this screen plays on";
+}
+
+// --- Look ---------------------------------------------------------------------------------------
+
+class WideShellTest : public AppTest {
+protected:
+    WideShellTest() : AppTest(2400, 1080) {}
+};
+
+TEST_F(WideShellTest, TitleCompositionStaysCentredOnAWideScreen) {
+    LaunchPastSplash();
+    const Host::Ui::UiRect panel = Find("AuthPanel").Rect();
+    EXPECT_NEAR(panel.Max.x, 2400 - 240 - 140, 0.5f);
+    EXPECT_NEAR(panel.Size().x, 700, 0.5f);
+    EXPECT_NEAR(Find("BrandingArea").Rect().Min.x, 240 + 140, 0.5f);
+}
+
+TEST_F(ShellTest, RegistrationFormShrinksToFitTheScreen) {
+    LaunchPastSplash();
+    EXPECT_EQ(Find("AuthPanel").Scale(), glm::vec2(1, 1));
+    Click("Switch");
+    const Element& panel = Find("AuthPanel");
+    ASSERT_GT(panel.Rect().Size().y, 1080);
+    const float scale = panel.Scale().x;
+    EXPECT_LT(scale, 1.0f);
+    EXPECT_NEAR(panel.Rect().Size().y * scale, 1080 - 2 * 24, 0.5f);
+}
+
+TEST_F(ShellTest, EmptyInformationLineTakesNoRoom) {
+    LaunchPastSplash();
+    EXPECT_FALSE(Find("Error").Active());
+    const float height = Find("AuthPanel").Rect().Size().y;
+    server.Reply("POST", "/api/auth/login",
+                 ScriptedReply{401, R"({"error":"Bu hesap bulunamadı; kullanıcı adını ya da e-postanı )"
+                                    R"(bir daha kontrol et, sonra yeniden dene."})"});
+    Click("Submit");
+    ASSERT_TRUE(StepUntilIdle());
+    host.StepFor(0.1f);
+    EXPECT_TRUE(Find("Error").Active());
+    // The long text wraps to two lines and the line grows to hold them.
+    EXPECT_GT(Find("Error").Rect().Size().y, 38);
+    EXPECT_GT(Find("AuthPanel").Rect().Size().y, height + 38);
+}
+
+TEST_F(ShellTest, PackagedLogoReplacesTheTextLogo) {
+    std::filesystem::create_directories(assets.Path() / "Brand");
+    ASSERT_TRUE(Host::WritePng(assets.Path() / "Brand/game-logo.png", Host::Image(70, 30)));
+    LaunchPastSplash();
+    Element& branding = Find("BrandingArea");
+    EXPECT_TRUE(branding.FindChild("Logo")->Active());
+    EXPECT_FALSE(branding.FindChild("Title")->Active());
+    EXPECT_NE(Find("SplashScreen").FindInSubtree("Picture"), nullptr);
+    EXPECT_EQ(Find("SplashScreen").FindInSubtree("Name"), nullptr);
+}
+
 } // namespace
 } // namespace Quorvane::App::Testing
