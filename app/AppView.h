@@ -112,9 +112,9 @@ private:
 
     // Title screen (TitleScreen.cpp).
     void BuildTitle(Element& parent);
-    void BuildBranding(Element& screen);
-    void BuildAuthPanel(Element& screen);
-    void BuildBrandRow(Element& screen);
+    void BuildBranding(Element& stage);
+    void BuildAuthPanel(Element& stage);
+    void BuildBrandRow(Element& stage);
     void RefreshTitle();
     void RefreshRecovery();
     void RefreshSignIn();

@@ -120,8 +120,8 @@ void AppView::BuildTitle(Element& parent) {
     BuildBrandRow(*_titleStage);
 }
 
-void AppView::BuildBranding(Element& screen) {
-    Element& area = UiKit::Rect("BrandingArea", screen);
+void AppView::BuildBranding(Element& stage) {
+    Element& area = UiKit::Rect("BrandingArea", stage);
     Place(area, {0, 0.5f}, {0, 0.5f}, {140, 40}, {760, 460}, glm::vec2(0, 0.5f));
     UiKit::Column(area, 16, {}, TextAlign::MiddleLeft);
     Ui::Reveal::Ekle(area, -22, 0, 0.28f);
@@ -144,8 +144,8 @@ void AppView::BuildBranding(Element& screen) {
     LabelOf(subtitle).CharacterSpacing = 8;
 }
 
-void AppView::BuildAuthPanel(Element& screen) {
-    _authPanel = &UiKit::Card("AuthPanel", screen, UiTheme::Surface, WithAlpha(UiTheme::Accent, 0.55f),
+void AppView::BuildAuthPanel(Element& stage) {
+    _authPanel = &UiKit::Card("AuthPanel", stage, UiTheme::Surface, WithAlpha(UiTheme::Accent, 0.55f),
                               UiTheme::RadiusModal);
     Place(*_authPanel, {1, 0.5f}, {1, 0.5f}, {-140, 0}, {700, 0}, glm::vec2(1, 0.5f));
     UiKit::Column(*_authPanel, 18, {36, 36, 36, 36}, TextAlign::UpperCenter);
@@ -211,8 +211,8 @@ void AppView::BuildAuthPanel(Element& screen) {
     _authSwitchLabel = &LabelOf(*switchButton.FindChild("Label"));
 }
 
-void AppView::BuildBrandRow(Element& screen) {
-    Element& row = UiKit::Rect("Brand", screen);
+void AppView::BuildBrandRow(Element& stage) {
+    Element& row = UiKit::Rect("Brand", stage);
     Place(row, {0.5f, 0}, {0.5f, 0}, {0, 48}, {640, 72}, glm::vec2(0.5f, 0));
     UiKit::Row(row, 16, {}, TextAlign::MiddleCenter).ControlHeight =
         false; // the mark and text keep their heights

@@ -72,6 +72,20 @@ TEST_F(TitleTest, RefusedSignInShowsTheServersTextAndSoundsOncePerSubmission) {
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Title);
 }
 
+TEST_F(TitleTest, SubmitWaitsWhileARequestIsUnderWay) {
+    server.Reply("POST", "/api/auth/login",
+                 ScriptedReply{401, R"({"error":"Yok."})", std::chrono::milliseconds(400)});
+    Click("Submit");
+    ASSERT_TRUE(view->GameServer()->Busy());
+    EXPECT_FALSE(Find("Submit").Get<Host::Ui::Button>()->Interactable);
+    Click("Submit");
+    host.Input().PressKey(Host::Key::Enter);
+    ASSERT_TRUE(StepUntilIdle());
+    EXPECT_EQ(server.Requests().size(), 1u);
+    host.Step(Frame);
+    EXPECT_TRUE(Find("Submit").Get<Host::Ui::Button>()->Interactable);
+}
+
 TEST_F(TitleTest, ServerAcceptedNameStillMeetsTheLocalRules) {
     server.Reply("POST", "/api/auth/login", ScriptedReply{200, AuthAnswer});
     server.Reply("GET", "/api/player/profile", ScriptedReply{200, ProfileAnswer});
