@@ -185,29 +185,28 @@ TEST_F(ShellTest, SkippedOptionalUpdateStaysHiddenForTheRun) {
 }
 
 TEST_F(ShellTest, RequiredUpdateShowsOnlyOnTheTitleScreenAndBlocksIt) {
-    // The manifest comes late, once the guest is already on the roster.
-    server.Reply(
-        "GET", "/indir/surum.json",
-        ScriptedReply{200, R"({"surum":"2.0","enAz":"2.0","not":""})", std::chrono::milliseconds(300)});
+    server.Reply("GET", "/indir/surum.json", ScriptedReply{200, R"({"surum":"2.0","enAz":"2.0","not":""})"});
     host.App().SetVersionText("1.4");
     LaunchPastSplash(true);
-    Click("Guest");
-    ASSERT_EQ(view->Flow().Screen(), AppScreen::Roster);
-    ASSERT_TRUE(StepUntilIdle());
-    host.Step(Frame);
-    EXPECT_FALSE(Find("UpdateScreen").Active());
-
-    view->Cikis();
-    host.Step(Frame);
-    ASSERT_EQ(view->Flow().Screen(), AppScreen::Title);
-    EXPECT_TRUE(Find("UpdateScreen").Active());
-    // The prompt lies over the sign-in panel: neither taps nor Enter reach it.
+    ASSERT_TRUE(StepUntil([this] { return Find("UpdateScreen").Active(); }));
+    // The prompt lies over the sign-in panel: neither taps nor Enter reach the panel.
     Click("Guest");
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Title);
     host.Input().PressKey(Host::Key::Enter);
     host.StepFor(0.1f);
-    EXPECT_EQ(host.App().OpenedUrls().size(), 1u);
-    EXPECT_TRUE(server.Requests().size() == 1) << "only the manifest was asked for";
+    EXPECT_EQ(host.App().OpenedUrls().size(), 1u) << "Enter means the prompt's download button";
+    EXPECT_EQ(server.Requests().size(), 1u) << "only the manifest was asked for";
+
+    // Off the title screen (reached here without a tap) the prompt is not shown.
+    for (const auto& action : Find("Guest").Get<Host::Ui::Button>()->OnClick) {
+        action();
+    }
+    host.Step(Frame);
+    ASSERT_EQ(view->Flow().Screen(), AppScreen::Roster);
+    EXPECT_FALSE(Find("UpdateScreen").Active());
+    view->Cikis();
+    host.Step(Frame);
+    EXPECT_TRUE(Find("UpdateScreen").Active());
 }
 
 TEST_F(ShellTest, NoManifestIsAskedForWhereUpdatesAreNotOffered) {

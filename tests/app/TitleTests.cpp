@@ -73,8 +73,9 @@ TEST_F(TitleTest, RefusedSignInShowsTheServersTextAndSoundsOncePerSubmission) {
 }
 
 TEST_F(TitleTest, SubmitWaitsWhileARequestIsUnderWay) {
+    // The answer takes long enough for every press below to come while it is awaited.
     server.Reply("POST", "/api/auth/login",
-                 ScriptedReply{401, R"({"error":"Yok."})", std::chrono::milliseconds(400)});
+                 ScriptedReply{401, R"({"error":"Yok."})", std::chrono::milliseconds(2000)});
     Click("Submit");
     ASSERT_TRUE(view->GameServer()->Busy());
     EXPECT_FALSE(Find("Submit").Get<Host::Ui::Button>()->Interactable);
