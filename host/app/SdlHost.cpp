@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "host/app/Log.h"
-#include "host/app/SdlKeys.h"
+#include "host/app/SdlEvents.h"
 #include "host/gfx/GlRenderer.h"
 #include "host/gfx/Picture.h"
 
@@ -175,20 +175,11 @@ bool SdlHost::PumpEvents() {
     if (_minimized) {
         SDL_WaitEventTimeout(nullptr, 100); // nothing to draw: sleep until something happens
     }
-    int windowWidth = 1, windowHeight = 1, width = 1, height = 1;
-    SDL_GetWindowSize(_window, &windowWidth, &windowHeight);
-    SDL_GL_GetDrawableSize(_window, &width, &height);
-    // Mouse events come in whole window points from the top left; input works in drawable pixels
-    // from the lower left. A point stands for the middle of its square, so the top row of the
-    // window is just inside the screen, not on its upper edge.
-    const float scaleX = float(width) / float(std::max(windowWidth, 1));
-    const float scaleY = float(height) / float(std::max(windowHeight, 1));
-    const auto point = [&](int x, int y) {
-        return glm::vec2((float(x) + 0.5f) * scaleX, float(height) - (float(y) + 0.5f) * scaleY);
-    };
-    const auto finger = [&](const SDL_TouchFingerEvent& f) {
-        return glm::vec2(f.x * float(width), (1.0f - f.y) * float(height));
-    };
+    glm::ivec2 window{1, 1}, drawable{1, 1};
+    SDL_GetWindowSize(_window, &window.x, &window.y);
+    SDL_GL_GetDrawableSize(_window, &drawable.x, &drawable.y);
+    const auto point = [&](int x, int y) { return PixelsFromWindowPoint(x, y, window, drawable); };
+    const auto finger = [&](const SDL_TouchFingerEvent& f) { return PixelsFromFinger(f.x, f.y, drawable); };
 
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {

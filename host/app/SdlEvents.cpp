@@ -1,6 +1,18 @@
-#include "host/app/SdlKeys.h"
+#include "host/app/SdlEvents.h"
+
+#include <algorithm>
 
 namespace Quorvane::Host {
+
+glm::vec2 PixelsFromWindowPoint(int x, int y, glm::ivec2 windowSize, glm::ivec2 drawableSize) {
+    const float scaleX = float(drawableSize.x) / float(std::max(windowSize.x, 1));
+    const float scaleY = float(drawableSize.y) / float(std::max(windowSize.y, 1));
+    return {(float(x) + 0.5f) * scaleX, float(drawableSize.y) - (float(y) + 0.5f) * scaleY};
+}
+
+glm::vec2 PixelsFromFinger(float x, float y, glm::ivec2 drawableSize) {
+    return {x * float(drawableSize.x), (1.0f - y) * float(drawableSize.y)};
+}
 
 Modifiers ModifiersFromSdl(Uint16 modifiers) {
     return {(modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CTRL) != 0};
