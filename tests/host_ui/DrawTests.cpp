@@ -44,15 +44,15 @@ TEST_F(Draw, SlicedAndTiledImagesCoverTheirSnappedRectangleAt720Lines) {
     const ScreenRect snapped{20, 40, 201, 105};
 
     image.Mode = ImageMode::NineSlice;
-    image.Picture = MakeSprite(48, 48, {12, 12, 12, 12});
+    image.Picture = MakeSprite(48, 48, {13, 13, 13, 13}); // borders of 8.67 pixels
     canvas.Layout();
     EXPECT_EQ(DrawAndCheckCover(snapped), 9u);
 
     image.Mode = ImageMode::Tiled;
-    image.Picture = MakeSprite(30, 30);
+    image.Picture = MakeSprite(31, 31);
     canvas.Layout();
-    // 20-pixel tiles: 11 columns (the last cut to 1 pixel) and 6 rows (the last cut to 5).
-    EXPECT_EQ(DrawAndCheckCover(snapped), 66u);
+    // Tiles of 20.67 pixels: 10 columns and 6 rows, the last of each cut.
+    EXPECT_EQ(DrawAndCheckCover(snapped), 60u);
 }
 
 TEST_F(Draw, ATinySpriteTiledOverTheScreenGetsLargerTilesInsteadOfFloodingTheList) {
