@@ -37,18 +37,19 @@ public:
     TextureWrap Wrap() const { return _wrap; }
     uint64_t Version() const { return _version; }
 
-    // For the GPU renderer only.
+    // For the GPU renderer only. The GPU copy is a cache of the pixels, so the renderer may set it
+    // through the const textures that draw lists and materials hold.
     uint32_t GpuHandle() const { return _gpuHandle; }
     uint64_t GpuVersion() const { return _gpuVersion; }
-    void SetGpuHandle(uint32_t handle, uint64_t version) { _gpuHandle = handle, _gpuVersion = version; }
+    void SetGpuHandle(uint32_t handle, uint64_t version) const { _gpuHandle = handle, _gpuVersion = version; }
 
 private:
     Image _image;
     TextureFilter _filter;
     TextureWrap _wrap;
     uint64_t _version = 1;
-    uint32_t _gpuHandle = 0;
-    uint64_t _gpuVersion = 0;
+    mutable uint32_t _gpuHandle = 0;
+    mutable uint64_t _gpuVersion = 0;
 };
 
 // The GPU renderer installs this so that a texture destroyed anywhere frees its GPU copy.

@@ -1,0 +1,246 @@
+#include "host/app/SdlHost.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+
+#include "host/app/Log.h"
+#include "host/gfx/GlRenderer.h"
+#include "host/gfx/Picture.h"
+
+namespace Quorvane::Host {
+
+namespace {
+
+// After a long stall (a dragged or minimised window) a frame counts as at most this long, so
+// animations and timers do not jump.
+constexpr float MaxFrameSeconds = 1.0f / 3.0f;
+// Without vsync the loop is held to about this rate instead of spinning.
+constexpr float MinFrameSeconds = 1.0f / 60.0f;
+
+class SdlApplication : public Application {
+public:
+    using Application::Application;
+
+protected:
+    bool LaunchUrl(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
+};
+
+bool HasEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// On Linux, SDL quietly falls back to its offscreen driver when there is no display, and the
+// player would see nothing; say so instead, unless a driver was chosen on purpose.
+std::optional<std::string> MissingDisplay() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (!HasEnv("SDL_VIDEODRIVER") && !HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY")) {
+        return "no display: set DISPLAY or WAYLAND_DISPLAY, or SDL_VIDEODRIVER=offscreen to render without one";
+    }
+#endif
+    return std::nullopt;
+}
+
+std::optional<Key> KeyOf(SDL_Keycode code) {
+    switch (code) {
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Escape; // Android's back button
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_SPACE: return Key::Space;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<SdlHost> SdlHost::Create(SdlHostOptions options, std::string& error) {
+    if (auto missing = MissingDisplay()) {
+        error = *missing;
+        return nullptr;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start the video system: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    auto app = std::make_unique<SdlApplication>(SDL_GetPlatform(), std::move(options.Arguments));
+    std::unique_ptr<SdlHost> host(new SdlHost(std::move(app), options.AssetsRoot));
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.Fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    host->_window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     std::max(options.Width, 1), std::max(options.Height, 1), flags);
+    if (host->_window != nullptr) {
+        host->_context = SDL_GL_CreateContext(host->_window);
+    }
+    if (host->_context == nullptr) {
+        error = std::string("cannot open an OpenGL ES 3.0 window: ") + SDL_GetError();
+        return nullptr;
+    }
+    host->_vsync = SDL_GL_SetSwapInterval(1) == 0;
+    try {
+        host->_renderer = std::make_unique<GlRenderer>();
+    } catch (const std::runtime_error& failure) {
+        error = failure.what();
+        return nullptr;
+    }
+    return host;
+}
+
+SdlHost::SdlHost(std::unique_ptr<Application> app, const std::filesystem::path& assetsRoot)
+    : Host(std::move(app), assetsRoot) {}
+
+SdlHost::~SdlHost() {
+    // Components own textures and meshes: free them while the context that holds their GPU
+    // copies still exists.
+    DestroyComponents();
+    _renderer.reset();
+    if (_context != nullptr) {
+        SDL_GL_DeleteContext(_context);
+    }
+    if (_window != nullptr) {
+        SDL_DestroyWindow(_window);
+    }
+    SDL_Quit();
+}
+
+int SdlHost::Run() {
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    float seconds = MinFrameSeconds;
+    while (RunOneFrame(seconds) && !App().QuitRequested()) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        float elapsed = float(double(now - last) / frequency);
+        if (!_vsync && elapsed < MinFrameSeconds) {
+            SDL_Delay(Uint32((MinFrameSeconds - elapsed) * 1000.0f));
+            now = SDL_GetPerformanceCounter();
+            elapsed = float(double(now - last) / frequency);
+        }
+        last = now;
+        seconds = std::min(elapsed, MaxFrameSeconds);
+    }
+    return App().ExitCode();
+}
+
+bool SdlHost::RunOneFrame(float seconds) {
+    if (!PumpEvents()) {
+        return false;
+    }
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(_window, &width, &height);
+    RunFrame(seconds, width, height);
+    DrawAndPresent();
+    return true;
+}
+
+void SdlHost::DrawAndPresent() {
+    const int32_t width = App().ScreenWidth(), height = App().ScreenHeight();
+    if (_minimized || width <= 0 || height <= 0) {
+        for (const auto& path : App().TakeScreenshotRequests()) {
+            LogError("screenshot not taken while the window is hidden: " + path.string());
+        }
+        return;
+    }
+    _renderer->DrawFrame(LastRenderQueue(), Draw2D(), width, height);
+    WriteScreenshots(width, height);
+    SDL_GL_SwapWindow(_window);
+}
+
+void SdlHost::WriteScreenshots(int32_t width, int32_t height) {
+    const auto requests = App().TakeScreenshotRequests();
+    if (requests.empty()) {
+        return;
+    }
+    const Image frame = _renderer->ReadPixels(width, height);
+    for (const auto& path : requests) {
+        if (!WritePng(path, frame)) {
+            LogError("screenshot not written: " + path.string());
+        }
+    }
+}
+
+bool SdlHost::PumpEvents() {
+    if (_minimized) {
+        SDL_WaitEventTimeout(nullptr, 100); // nothing to draw: sleep until something happens
+    }
+    int windowWidth = 1, windowHeight = 1, width = 1, height = 1;
+    SDL_GetWindowSize(_window, &windowWidth, &windowHeight);
+    SDL_GL_GetDrawableSize(_window, &width, &height);
+    // Mouse events come in window points; input works in drawable pixels from the lower left.
+    const float scaleX = float(width) / float(std::max(windowWidth, 1));
+    const float scaleY = float(height) / float(std::max(windowHeight, 1));
+    const auto point = [&](int x, int y) { return glm::vec2(float(x) * scaleX, float(height) - float(y) * scaleY); };
+    const auto finger = [&](const SDL_TouchFingerEvent& f) {
+        return glm::vec2(f.x * float(width), (1.0f - f.y) * float(height));
+    };
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+        case SDL_QUIT: return false;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                _minimized = true;
+            } else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                       event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                       event.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                _minimized = false;
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                Input().ReleaseAll();
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) { // touches arrive as finger events
+                Input().MouseMove(point(event.motion.x, event.motion.y));
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                Input().MouseMove(point(event.button.x, event.button.y));
+                Input().MouseButton(event.type == SDL_MOUSEBUTTONDOWN);
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+                const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                Input().MouseWheel(event.wheel.preciseY * flip);
+            }
+            break;
+        case SDL_FINGERDOWN: Input().TouchDown(int64_t(event.tfinger.fingerId), finger(event.tfinger)); break;
+        case SDL_FINGERMOTION: Input().TouchMove(int64_t(event.tfinger.fingerId), finger(event.tfinger)); break;
+        case SDL_FINGERUP: Input().TouchUp(int64_t(event.tfinger.fingerId), finger(event.tfinger)); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (const auto key = KeyOf(event.key.keysym.sym)) {
+                Input().KeyChange(*key, event.type == SDL_KEYDOWN);
+            }
+            break;
+        case SDL_TEXTINPUT: Input().TextEntered(event.text.text); break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+} // namespace Quorvane::Host

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/app/Host.h"
+
+struct SDL_Window;
+
+namespace Quorvane::Host {
+
+class GlRenderer;
+
+struct SdlHostOptions {
+    std::string Title = "Quorvane";
+    int32_t Width = 1280;
+    int32_t Height = 720;
+    bool Fullscreen = false;
+    std::vector<std::string> Arguments; // after the program name
+    std::filesystem::path AssetsRoot = "assets";
+};
+
+// The real backend: a resizable SDL2 window with an OpenGL ES 3.0 context. With
+// SDL_VIDEODRIVER=offscreen, Mesa renders without any display (CI, screenshots).
+class SdlHost : public Host {
+public:
+    // Opens the window. On failure (no display, no GLES 3) returns null and sets `error` to one
+    // line that says why.
+    static std::unique_ptr<SdlHost> Create(SdlHostOptions options, std::string& error);
+    ~SdlHost() override;
+
+    // Runs frames until the window is closed or the application quits; returns the exit code
+    // (0 after a close, else the one given to Application::Quit).
+    int Run();
+    // Reads the events and runs and draws one frame of `seconds`. False once the window closed.
+    bool RunOneFrame(float seconds);
+
+private:
+    SdlHost(std::unique_ptr<Application> app, const std::filesystem::path& assetsRoot);
+    bool PumpEvents();
+    void DrawAndPresent();
+    void WriteScreenshots(int32_t width, int32_t height);
+
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr; // SDL_GLContext
+    std::unique_ptr<GlRenderer> _renderer;
+    bool _minimized = false;
+    bool _vsync = false;
+};
+
+} // namespace Quorvane::Host

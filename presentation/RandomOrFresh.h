@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+
+#include "foundation/Random.h"
+
+namespace Quorvane::Presentation {
+
+// The random source a call was given, or a fresh time-seeded one when it was given none.
+class RandomOrFresh {
+public:
+    explicit RandomOrFresh(Foundation::IRandomSource* given) : _source(given) {
+        if (_source == nullptr) {
+            _source = &_fresh.emplace();
+        }
+    }
+    RandomOrFresh(const RandomOrFresh&) = delete;
+    RandomOrFresh& operator=(const RandomOrFresh&) = delete;
+
+    Foundation::IRandomSource& operator*() const { return *_source; }
+
+private:
+    std::optional<Foundation::TimeSeededRandom> _fresh;
+    Foundation::IRandomSource* _source;
+};
+
+} // namespace Quorvane::Presentation

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Battle.h"
+#include "core/Roster.h"
+
+// Small hand-checked boards for the presenter and view model tests: a 5 x 5 field with one
+// blocked tile in the middle.
+namespace Boards {
+
+using namespace Quorvane::Core;
+
+inline const GridPosition Pillar{2, 2};
+
+struct UnitSpec {
+    std::string Id;
+    std::string Character;
+    Team Side;
+    GridPosition At;
+    int32_t DamageTaken = 0;
+};
+
+inline std::unique_ptr<Battle> Make(const std::vector<UnitSpec>& specs) {
+    Battlefield field(5, 5);
+    field.Block(Pillar);
+    std::vector<BattleUnit> units;
+    for (const UnitSpec& spec : specs) {
+        units.emplace_back(spec.Id, *Roster::ByName(spec.Character), spec.Side, spec.At);
+        units.back().TakeDamage(spec.DamageTaken);
+    }
+    return std::make_unique<Battle>(std::move(field), std::move(units));
+}
+
+// NeonRay (sniper, range 3, moves 3) alone against IronBulk and FlameNova; NeonRay is fastest.
+inline std::unique_ptr<Battle> Duel() {
+    return Make({{"p0_NeonRay", "NeonRay", Team::Player, {0, 0}},
+                 {"e0_IronBulk", "IronBulk", Team::Enemy, {0, 3}},
+                 {"e1_FlameNova", "FlameNova", Team::Enemy, {3, 3}}});
+}
+
+} // namespace Boards
