@@ -109,16 +109,10 @@ void PrintOutcome(std::ostream& out, const Battle& battle) {
 
 // Planner against planner, one line per activation.
 void RunAuto(Battle& battle, int32_t maxActivations, std::ostream& out) {
-    for (int32_t activations = 0; activations < maxActivations; ++activations) {
-        const BattleUnit* unit = battle.CurrentUnit();
-        if (battle.Outcome() != BattleOutcome::Ongoing || unit == nullptr) {
-            break;
-        }
-        const std::string id = unit->Id();
-        const EnemyPlanner::Activation activation = EnemyPlanner::Act(battle, unit);
-        out << id << '\t' << activation.Intent.ToString() << '\t' << static_cast<int32_t>(activation.Result) << '\t'
-            << BattleCommandExtensions::StateFingerprint(battle) << '\n';
-    }
+    EnemyPlanner::PlayOut(battle, maxActivations, [&](const BattleUnit& unit, const EnemyPlanner::Activation& activation) {
+        out << unit.Id() << '\t' << activation.Intent.ToString() << '\t' << static_cast<int32_t>(activation.Result)
+            << '\t' << BattleCommandExtensions::StateFingerprint(battle) << '\n';
+    });
 }
 
 // Every non-blank input line is one command; a malformed one stops the run with exit code 2.

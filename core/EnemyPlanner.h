@@ -52,6 +52,24 @@ struct Activation {
 // place that lets the computer act (the battle presenter, the headless runner, the server's
 // replay of a solo match) goes through here so that all of them reach the same state.
 Activation Act(Battle& battle, const BattleUnit* unit);
+
+// The planner plays both sides: one activation after another until the outcome is decided, no
+// unit can act, or `maxActivations` have run. `onActivation(unit, activation)` follows each one.
+// Returns the number of activations.
+template <typename OnActivation>
+int32_t PlayOut(Battle& battle, int32_t maxActivations, OnActivation&& onActivation) {
+    int32_t activations = 0;
+    while (activations < maxActivations && battle.Outcome() == BattleOutcome::Ongoing) {
+        const BattleUnit* unit = battle.CurrentUnit();
+        if (unit == nullptr) {
+            break;
+        }
+        const Activation activation = Act(battle, unit);
+        ++activations;
+        onActivation(*unit, activation);
+    }
+    return activations;
+}
 } // namespace EnemyPlanner
 
 } // namespace Quorvane::Core

@@ -1,10 +1,10 @@
 #include "presentation/AppFlow.h"
 
-#include <algorithm>
-
 #include "core/Roster.h"
 #include "foundation/Text.h"
 #include "presentation/RandomOrFresh.h"
+
+#include <algorithm>
 
 namespace Quorvane::Presentation {
 
@@ -23,7 +23,9 @@ std::string Filled(std::string_view text, int32_t value) {
     return result;
 }
 
-bool IsKnown(std::string_view name) { return Core::Roster::ByName(std::string(name)) != nullptr; }
+bool IsKnown(std::string_view name) {
+    return Core::Roster::ByName(std::string(name)) != nullptr;
+}
 
 // Shortest e-mail address the sign-up screen accepts ("a@b.c").
 constexpr size_t MinEmailLength = 5;
@@ -145,8 +147,8 @@ bool AppFlow::StartBattle(Foundation::IRandomSource* rng, int32_t playerRating) 
 }
 
 bool AppFlow::ApplyServerSetup(std::string_view arenaId, std::span<const std::string> playerTeam,
-                               std::span<const std::string> enemyTeam, std::optional<std::string> opponentName,
-                               int32_t opponentRating) {
+                               std::span<const std::string> enemyTeam,
+                               std::optional<std::string> opponentName, int32_t opponentRating) {
     const Core::ArenaDefinition* arena = Core::ArenaCatalog::ById(std::string(arenaId));
     if (enemyTeam.empty() || arena == nullptr) {
         return false;
@@ -185,7 +187,9 @@ void AppFlow::CancelMatchmaking() {
     }
 }
 
-void AppFlow::EndBattle() { ReturnToRoster(); }
+void AppFlow::EndBattle() {
+    ReturnToRoster();
+}
 
 void AppFlow::ReturnToRoster() {
     _opponent.reset();

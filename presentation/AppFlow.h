@@ -1,16 +1,16 @@
 #pragma once
 
+#include "core/Arena.h"
+#include "foundation/Random.h"
+#include "presentation/Loadout.h"
+#include "presentation/Opponent.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/Arena.h"
-#include "foundation/Random.h"
-#include "presentation/Loadout.h"
-#include "presentation/Opponent.h"
 
 namespace Quorvane::Presentation {
 

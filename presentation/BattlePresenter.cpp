@@ -22,8 +22,8 @@ void SetMarker(std::vector<TileView>& tiles, GridPosition position, TileMarker m
 }
 
 UnitView ViewOf(const BattleUnit& unit, bool isActive, bool canAct) {
-    UnitView view{unit.Id(),        unit.Name(), unit.Team(), unit.Position(), unit.Health(), unit.MaxHealth(),
-                  isActive,         {},          canAct,      unit.Attack(),   unit.Defense(), unit.Speed()};
+    UnitView view{unit.Id(), unit.Name(), unit.Team(), unit.Position(), unit.Health(),  unit.MaxHealth(),
+                  isActive,  {},          canAct,      unit.Attack(),   unit.Defense(), unit.Speed()};
     view.Effects.reserve(unit.Effects().size());
     for (const Core::StatusEffect& effect : unit.Effects()) {
         view.Effects.push_back(effect.Id());
@@ -73,7 +73,9 @@ void BattlePresenter::ClearSelection() {
     _pendingTargetId.reset();
 }
 
-GridPosition BattlePresenter::StandTile(const BattleUnit& unit) const { return _standAt.value_or(unit.Position()); }
+GridPosition BattlePresenter::StandTile(const BattleUnit& unit) const {
+    return _standAt.value_or(unit.Position());
+}
 
 BattlePresenter::CommandList BattlePresenter::Tap(GridPosition position) {
     const BattleUnit* unit = IsPlayerTurn() ? SelectedUnit() : nullptr;
@@ -156,7 +158,8 @@ BattlePresenter::CommandList BattlePresenter::Apply(CommandList commands) {
 
 bool BattlePresenter::AdvanceEnemy() {
     const BattleUnit* current = _battle.CurrentUnit();
-    if (_battle.Outcome() != Core::BattleOutcome::Ongoing || current == nullptr || current->Team() == _myTeam) {
+    if (_battle.Outcome() != Core::BattleOutcome::Ongoing || current == nullptr ||
+        current->Team() == _myTeam) {
         return false;
     }
     // The same whole activation that the server's replay of a solo match performs.
@@ -200,7 +203,8 @@ BattleViewModel BattlePresenter::Build() const {
 // Previews are measured from the stand tile, so choosing a move tile changes which enemies are
 // listed and for how much; reachable tiles are always measured from where the unit stands.
 void BattlePresenter::MarkPlayerTurn(const BattleUnit& active, BattleViewModel& model) const {
-    _battle.VisitLegalMoves(active, [&model](GridPosition tile) { SetMarker(model.Tiles, tile, TileMarker::Reachable); });
+    _battle.VisitLegalMoves(
+        active, [&model](GridPosition tile) { SetMarker(model.Tiles, tile, TileMarker::Reachable); });
     const GridPosition stand = StandTile(active);
     for (const BattleUnit& unit : _battle.Units()) {
         if (!unit.IsAlive() || unit.Team() == active.Team() ||
@@ -225,8 +229,8 @@ void BattlePresenter::MarkPlayerTurn(const BattleUnit& active, BattleViewModel& 
 // The intent shown is the one AdvanceEnemy will perform on this same state.
 void BattlePresenter::MarkEnemyTurn(const BattleUnit& active, BattleViewModel& model) const {
     const Core::EnemyIntent intent = Core::EnemyPlanner::Plan(_battle, &active);
-    model.Telegraph = TelegraphView{active.Id(),       intent.Kind,           intent.MoveTo,
-                                    intent.TargetId,   intent.PredictedDamage, intent.IsLethal};
+    model.Telegraph = TelegraphView{
+        active.Id(), intent.Kind, intent.MoveTo, intent.TargetId, intent.PredictedDamage, intent.IsLethal};
     SetMarker(model.Tiles, active.Position(), TileMarker::ActiveUnit);
     if (intent.TargetId) {
         if (const BattleUnit* target = _battle.UnitById(*intent.TargetId)) {

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "core/Battle.h"
+#include "core/BattleCommand.h"
+#include "presentation/BattleViewModel.h"
+
 #include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
-
-#include "core/Battle.h"
-#include "core/BattleCommand.h"
-#include "presentation/BattleViewModel.h"
 
 namespace Quorvane::Presentation {
 

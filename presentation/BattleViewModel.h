@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/Battle.h"
+#include "core/EnemyPlanner.h"
+#include "core/Grid.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "core/Battle.h"
-#include "core/EnemyPlanner.h"
-#include "core/Grid.h"
 
 namespace Quorvane::Presentation {
 
@@ -68,8 +68,8 @@ struct BattleViewModel {
     Core::BattleOutcome Outcome = Core::BattleOutcome::Ongoing;
     bool IsPlayerTurn = false;
     std::optional<std::string> ActiveUnitId;
-    std::vector<TileView> Tiles;   // only marked tiles, in the order they were first marked
-    std::vector<UnitView> Units;   // living units, in the battle's order
+    std::vector<TileView> Tiles; // only marked tiles, in the order they were first marked
+    std::vector<UnitView> Units; // living units, in the battle's order
     std::vector<TargetPreview> Previews;
     std::optional<TargetPreview> Pending;
     std::optional<TelegraphView> Telegraph;

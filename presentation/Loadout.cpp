@@ -1,9 +1,9 @@
 #include "presentation/Loadout.h"
 
+#include "core/Roster.h"
+
 #include <algorithm>
 #include <bitset>
-
-#include "core/Roster.h"
 
 namespace Quorvane::Presentation {
 
@@ -115,7 +115,8 @@ void Loadout::Clear(std::string_view characterName) {
 }
 
 Core::GearCatalog::Stats Loadout::StatsFor(std::string_view characterName) const {
-    return Core::GearCatalog::StatsFor(Core::Roster::ByName(std::string(characterName)), &EquippedOn(characterName));
+    return Core::GearCatalog::StatsFor(Core::Roster::ByName(std::string(characterName)),
+                                       &EquippedOn(characterName));
 }
 
 std::vector<std::string> Loadout::ToLines() const {
@@ -143,7 +144,8 @@ void Loadout::Restore(std::span<const std::string> lines) {
         std::vector<std::string> keys;
         std::bitset<SlotCount> usedSlots;
         for (std::string_view piece : SplitAtCommas(line->Keys)) {
-            const Core::GearDefinition* gear = piece.empty() ? nullptr : Core::GearCatalog::ById(std::string(piece));
+            const Core::GearDefinition* gear =
+                piece.empty() ? nullptr : Core::GearCatalog::ById(std::string(piece));
             if (gear == nullptr || Contains(keys, piece)) {
                 continue;
             }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/Gear.h"
+
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/Gear.h"
 
 namespace Quorvane::Presentation {
 

@@ -1,11 +1,11 @@
 #include "presentation/Opponent.h"
 
+#include "core/Roster.h"
+#include "presentation/RandomOrFresh.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-#include "core/Roster.h"
-#include "presentation/RandomOrFresh.h"
 
 namespace Quorvane::Presentation {
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "foundation/Random.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "foundation/Random.h"
 
 namespace Quorvane::Presentation {
 
@@ -35,11 +35,11 @@ public:
     static constexpr float MinSearchSeconds = 3.0f;
     static constexpr float MaxSearchSeconds = 15.0f;
 
-    static constexpr std::string_view Basliklar[] = {"Golge", "Demir", "Neon", "Kara",   "Kizil", "Buz",
-                                                     "Cakal", "Vega",  "Nova", "Sifir",  "Cel",   "Kor",
-                                                     "Yildiz", "Tunc", "Gece", "Firtina"};
-    static constexpr std::string_view Ekler[] = {"avci", "kesici", "pusula", "kanat", "hex",    "vuruş",
-                                                 "iz",   "kalkan", "yumruk", "goz",   "diken",  "kod",
+    static constexpr std::string_view Basliklar[] = {"Golge",  "Demir", "Neon", "Kara",   "Kizil", "Buz",
+                                                     "Cakal",  "Vega",  "Nova", "Sifir",  "Cel",   "Kor",
+                                                     "Yildiz", "Tunc",  "Gece", "Firtina"};
+    static constexpr std::string_view Ekler[] = {"avci", "kesici", "pusula", "kanat", "hex",   "vuruş",
+                                                 "iz",   "kalkan", "yumruk", "goz",   "diken", "kod",
                                                  "ok",   "tirpan", "ates",   "duman"};
 
     // A null source draws from a fresh time-seeded one. The bot team never holds a character of

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
-
 #include "foundation/Random.h"
+
+#include <optional>
 
 namespace Quorvane::Presentation {
 

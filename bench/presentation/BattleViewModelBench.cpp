@@ -1,10 +1,9 @@
-#include <benchmark/benchmark.h>
-
-#include <memory>
-
 #include "core/Arena.h"
 #include "core/Roster.h"
 #include "presentation/BattlePresenter.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace Quorvane;
 

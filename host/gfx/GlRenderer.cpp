@@ -138,13 +138,13 @@ void DeleteMesh(const GpuMeshHandles& handles) {
     glDeleteBuffers(2, buffers);
 }
 
-// Uploads a frame's data to a stream buffer, growing the buffer only when it is too small.
-void StreamData(GLenum target, const void* data, size_t bytes) {
-    GLint capacity = 0;
-    glGetBufferParameteriv(target, GL_BUFFER_SIZE, &capacity);
-    if (size_t(capacity) < bytes) {
-        glBufferData(target, GLsizeiptr(bytes * 2), nullptr, GL_STREAM_DRAW);
+// Uploads a frame's data to a stream buffer. The buffer is orphaned first, so the driver never
+// waits for the previous frame's draws to finish with it; it grows to twice the need when short.
+void StreamData(GLenum target, const void* data, size_t bytes, size_t& capacity) {
+    if (capacity < bytes) {
+        capacity = bytes * 2;
     }
+    glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(target, 0, GLsizeiptr(bytes), data);
 }
 
@@ -294,7 +294,8 @@ void GlRenderer::DrawLines(const RenderQueue& scene) {
     glDepthMask(GL_FALSE);
     glBindVertexArray(_lines.VertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, _lines.VertexBuffer);
-    StreamData(GL_ARRAY_BUFFER, scene.LineTriangles.data(), scene.LineTriangles.size() * sizeof(LineVertex));
+    StreamData(GL_ARRAY_BUFFER, scene.LineTriangles.data(), scene.LineTriangles.size() * sizeof(LineVertex),
+               _lines.VertexCapacity);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.LineTriangles.size()));
 }
 
@@ -308,8 +309,9 @@ void GlRenderer::Draw2D(const DrawList& list, int32_t width, int32_t height) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(_ui.VertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, _ui.VertexBuffer);
-    StreamData(GL_ARRAY_BUFFER, list.Vertices().data(), list.Vertices().size() * sizeof(Vertex2D));
-    StreamData(GL_ELEMENT_ARRAY_BUFFER, list.Indices().data(), list.Indices().size() * sizeof(uint32_t));
+    StreamData(GL_ARRAY_BUFFER, list.Vertices().data(), list.Vertices().size() * sizeof(Vertex2D), _ui.VertexCapacity);
+    StreamData(GL_ELEMENT_ARRAY_BUFFER, list.Indices().data(), list.Indices().size() * sizeof(uint32_t),
+               _ui.IndexCapacity);
     for (const DrawCommand& command : list.Commands()) {
         if (command.Clip.Enabled) {
             glEnable(GL_SCISSOR_TEST);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/gfx/DrawList.h"
@@ -32,6 +33,7 @@ private:
     };
     struct StreamBuffers {
         uint32_t VertexArray = 0, VertexBuffer = 0, IndexBuffer = 0;
+        size_t VertexCapacity = 0, IndexCapacity = 0; // bytes
     };
 
     void DrawMeshes(const RenderQueue& scene);

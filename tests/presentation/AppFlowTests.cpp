@@ -1,8 +1,7 @@
+#include "core/Roster.h"
 #include "presentation/AppFlow.h"
 
 #include <gtest/gtest.h>
-
-#include "core/Roster.h"
 
 using namespace Quorvane;
 using namespace Quorvane::Presentation;
@@ -46,7 +45,7 @@ TEST(AppFlow, CredentialSignInCountsCodePointsAndTrimsUnicodeSpace) {
         const std::string* error; // nullptr: signs in
         const char* storedName;
     } cases[] = {
-        {"  ab  ", "sifre1", &UserNameMessage, nullptr},  // trimmed length 2
+        {"  ab  ", "sifre1", &UserNameMessage, nullptr}, // trimmed length 2
         {"  abc  ", "sifre1", nullptr, "abc"},
         {"\u00A0ığş\u00A0\u00A0", "şifre1", nullptr, "ığş"}, // three Turkish letters, non-breaking spaces
         {"\u00A0ığ\u00A0", "şifre1", &UserNameMessage, nullptr},
@@ -54,7 +53,7 @@ TEST(AppFlow, CredentialSignInCountsCodePointsAndTrimsUnicodeSpace) {
         {"\u3000\t ", "sifre1", &UserNameMessage, nullptr},
         {"abc", "şifre", &PasswordMessage, nullptr}, // five characters, six bytes
         {"abc", "", &PasswordMessage, nullptr},
-        {"abc", "      ", nullptr, "abc"}, // passwords are not trimmed
+        {"abc", "      ", nullptr, "abc"},     // passwords are not trimmed
         {"ab", "", &UserNameMessage, nullptr}, // the user name is checked first
     };
     for (const Case& c : cases) {
@@ -83,13 +82,12 @@ TEST(AppFlow, RegisterChecksEmailThenPasswordsThenSignsIn) {
         const char* again;
         const std::string* error;
     } cases[] = {
-        {"a@b", "sifre1", "sifre1", &EmailMessage},       // three characters with the at sign
-        {"a@b.c", "sifre1", "sifre1", nullptr},           // five characters
-        {"  a@b  ", "sifre1", "sifre1", &EmailMessage},   // trimmed before counting
-        {"ab.cde", "sifre1", "sifre1", &EmailMessage},    // no at sign
-        {"", "sifre1", "sifre1", &EmailMessage},
-        {"a@b.c", "sifre1", "sifre2", &MismatchMessage},
-        {"a@b.c", "kısa", "kısa", &PasswordMessage},      // then the sign-in rules
+        {"a@b", "sifre1", "sifre1", &EmailMessage},     // three characters with the at sign
+        {"a@b.c", "sifre1", "sifre1", nullptr},         // five characters
+        {"  a@b  ", "sifre1", "sifre1", &EmailMessage}, // trimmed before counting
+        {"ab.cde", "sifre1", "sifre1", &EmailMessage},  // no at sign
+        {"", "sifre1", "sifre1", &EmailMessage},        {"a@b.c", "sifre1", "sifre2", &MismatchMessage},
+        {"a@b.c", "kısa", "kısa", &PasswordMessage}, // then the sign-in rules
     };
     for (const Case& c : cases) {
         AppFlow flow;
@@ -252,7 +250,8 @@ TEST(AppFlow, ServerSetupReplacesArenaOpponentAndTeam) {
         EXPECT_EQ(flow.Team(), FirstThree);
     }
 
-    ASSERT_TRUE(flow.ApplyServerSetup("koridor", Names{"IronBulk", "ByteHex", "NullPoint"}, enemy, std::nullopt, 777));
+    ASSERT_TRUE(flow.ApplyServerSetup("koridor", Names{"IronBulk", "ByteHex", "NullPoint"}, enemy,
+                                      std::nullopt, 777));
     EXPECT_EQ(flow.Arena().Id(), "koridor");
     EXPECT_EQ(flow.Opponent()->Name(), "Rakip");
     EXPECT_EQ(flow.Opponent()->Rating(), 777);

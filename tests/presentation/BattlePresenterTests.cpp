@@ -1,9 +1,8 @@
+#include "Boards.h"
+#include "core/BattleCommand.h"
 #include "presentation/BattlePresenter.h"
 
 #include <gtest/gtest.h>
-
-#include "Boards.h"
-#include "core/BattleCommand.h"
 
 using namespace Quorvane;
 using namespace Quorvane::Presentation;
@@ -14,7 +13,9 @@ namespace {
 
 using Commands = std::vector<BattleCommand>;
 
-std::string Fingerprint(const Core::Battle& battle) { return Core::BattleCommandExtensions::StateFingerprint(battle); }
+std::string Fingerprint(const Core::Battle& battle) {
+    return Core::BattleCommandExtensions::StateFingerprint(battle);
+}
 
 struct DuelFixture : testing::Test {
     std::unique_ptr<Core::Battle> battle = Boards::Duel();
@@ -27,7 +28,8 @@ TEST_F(DuelFixture, MoveThenAttackTakesTwoTapsOnTheSameEnemy) {
     EXPECT_TRUE(presenter.Tap({1, 2}).empty());
     EXPECT_TRUE(presenter.Tap({3, 3}).empty());
     const Commands applied = presenter.Tap({3, 3});
-    const Commands expected{BattleCommand::Move("p0_NeonRay", {1, 2}), BattleCommand::Attack("p0_NeonRay", "e1_FlameNova")};
+    const Commands expected{BattleCommand::Move("p0_NeonRay", {1, 2}),
+                            BattleCommand::Attack("p0_NeonRay", "e1_FlameNova")};
     EXPECT_EQ(applied, expected);
     EXPECT_EQ(presenter.Transcript(), expected);
     EXPECT_EQ(battle->UnitById("p0_NeonRay")->Position(), (GridPosition{1, 2}));
@@ -42,8 +44,8 @@ TEST_F(DuelFixture, AttackFromTheUnitsOwnTileSendsNoMove) {
 }
 
 TEST_F(DuelFixture, OutOfRangeEnemyTapChangesNothing) {
-    presenter.Tap({0, 3});         // IronBulk pending
-    presenter.Tap({3, 3});         // FlameNova is 6 tiles away from (0,0)
+    presenter.Tap({0, 3}); // IronBulk pending
+    presenter.Tap({3, 3}); // FlameNova is 6 tiles away from (0,0)
     const BattleViewModel model = presenter.Build();
     ASSERT_TRUE(model.Pending);
     EXPECT_EQ(model.Pending->TargetId, "e0_IronBulk");
@@ -101,7 +103,8 @@ TEST_F(DuelFixture, SinkReceivesTheCommandsAndNothingRunsLocally) {
     presenter.Tap({1, 2});
     presenter.Tap({0, 3});
     const Commands returned = presenter.Tap({0, 3});
-    const Commands expected{BattleCommand::Move("p0_NeonRay", {1, 2}), BattleCommand::Attack("p0_NeonRay", "e0_IronBulk")};
+    const Commands expected{BattleCommand::Move("p0_NeonRay", {1, 2}),
+                            BattleCommand::Attack("p0_NeonRay", "e0_IronBulk")};
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0], expected);
     EXPECT_EQ(returned, expected);
@@ -132,7 +135,8 @@ TEST_F(DuelFixture, NothingHappensOutOfTurn) {
 
 TEST_F(DuelFixture, RemoteCommandsReportTheirResultAndClearTheChoice) {
     presenter.Tap({1, 2});
-    EXPECT_EQ(presenter.ApplyRemote(BattleCommand::Move("p0_NeonRay", Boards::Pillar)), Core::ActionResult::TileBlocked);
+    EXPECT_EQ(presenter.ApplyRemote(BattleCommand::Move("p0_NeonRay", Boards::Pillar)),
+              Core::ActionResult::TileBlocked);
     EXPECT_EQ(presenter.Build().MarkerAt({1, 2}), TileMarker::Reachable);
     EXPECT_EQ(presenter.ApplyRemote(BattleCommand::Wait("e0_IronBulk")), Core::ActionResult::NotYourTurn);
     EXPECT_TRUE(presenter.Transcript().empty());

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <map>
-
 #include "Boards.h"
 #include "presentation/BattlePresenter.h"
+
+#include <gtest/gtest.h>
+#include <map>
 
 using namespace Quorvane;
 using namespace Quorvane::Presentation;
@@ -18,8 +17,9 @@ constexpr auto R = TileMarker::Reachable;
 // NeonRay's moves from (0,0) on the duel board: three steps, around nothing but IronBulk.
 Markers DuelReachable() {
     Markers markers;
-    for (GridPosition tile : {GridPosition{1, 0}, GridPosition{0, 1}, GridPosition{2, 0}, GridPosition{1, 1},
-                              GridPosition{0, 2}, GridPosition{3, 0}, GridPosition{2, 1}, GridPosition{1, 2}}) {
+    for (GridPosition tile :
+         {GridPosition{1, 0}, GridPosition{0, 1}, GridPosition{2, 0}, GridPosition{1, 1}, GridPosition{0, 2},
+          GridPosition{3, 0}, GridPosition{2, 1}, GridPosition{1, 2}}) {
         markers[tile] = R;
     }
     markers[Boards::Pillar] = TileMarker::Blocked;
@@ -36,7 +36,8 @@ Markers With(Markers markers, std::initializer_list<std::pair<const GridPosition
 Markers MarkersOf(const BattleViewModel& model) {
     Markers markers;
     for (const TileView& tile : model.Tiles) {
-        EXPECT_TRUE(markers.emplace(tile.Position, tile.Marker).second) << "tile listed twice " << tile.Position.ToString();
+        EXPECT_TRUE(markers.emplace(tile.Position, tile.Marker).second)
+            << "tile listed twice " << tile.Position.ToString();
         EXPECT_NE(tile.Marker, TileMarker::None);
     }
     return markers;
@@ -193,7 +194,9 @@ TEST(BattleViewModel, EnemyTurnShowsTheTelegraph) {
          {0, 1},
          "p0_NeonRay",
          3,
-         {{Boards::Pillar, TileMarker::Blocked}, {{0, 3}, TileMarker::ActiveUnit}, {{0, 0}, TileMarker::Threatened}}},
+         {{Boards::Pillar, TileMarker::Blocked},
+          {{0, 3}, TileMarker::ActiveUnit},
+          {{0, 0}, TileMarker::Threatened}}},
         {"e1_FlameNova",
          Core::IntentKind::Advance,
          {1, 3},
@@ -246,7 +249,8 @@ TEST(BattleViewModel, PlayerWinLeavesOnlyAWaitTelegraph) {
     EXPECT_EQ(model.Telegraph->Kind, Core::IntentKind::Wait);
     EXPECT_EQ(model.Telegraph->MoveTo, (GridPosition{0, 0}));
     EXPECT_FALSE(model.Telegraph->TargetId);
-    EXPECT_EQ(MarkersOf(model), (Markers{{Boards::Pillar, TileMarker::Blocked}, {{0, 0}, TileMarker::ActiveUnit}}));
+    EXPECT_EQ(MarkersOf(model),
+              (Markers{{Boards::Pillar, TileMarker::Blocked}, {{0, 0}, TileMarker::ActiveUnit}}));
     ASSERT_EQ(model.Units.size(), 1u); // the fallen unit has no view and its tile no marker
     EXPECT_EQ(model.MarkerAt({0, 3}), TileMarker::None);
 

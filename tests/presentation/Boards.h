@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/Battle.h"
+#include "core/Roster.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "core/Battle.h"
-#include "core/Roster.h"
 
 // Small hand-checked boards for the presenter and view model tests: a 5 x 5 field with one
 // blocked tile in the middle.

@@ -1,7 +1,6 @@
 #include "presentation/CharacterLore.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 using namespace Quorvane::Presentation;
@@ -33,7 +32,8 @@ TEST(CharacterLore, TextsAreTheGameTexts) {
     EXPECT_EQ(flame->Story(), "Ateş onu yakmıyor, tanıyor.");
     const LoreEntry* volt = CharacterLore::For("VoltEdge");
     ASSERT_NE(volt, nullptr);
-    EXPECT_NE(volt->Tactic().find("— yani önce tankı gönder, sonra VoltEdge'i arkadan sok."), std::string::npos);
+    EXPECT_NE(volt->Tactic().find("— yani önce tankı gönder, sonra VoltEdge'i arkadan sok."),
+              std::string::npos);
 }
 
 TEST(CharacterLore, OnlyExactNamesAreFound) {

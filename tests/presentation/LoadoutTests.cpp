@@ -1,8 +1,7 @@
 #include "presentation/Loadout.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 using namespace Quorvane;
 using namespace Quorvane::Presentation;

@@ -1,11 +1,9 @@
+#include "core/Roster.h"
 #include "presentation/Opponent.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
-
-#include "core/Roster.h"
 
 using namespace Quorvane;
 using namespace Quorvane::Presentation;

@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <climits>
-
 #include "core/BattleCommand.h"
 #include "core/LoadoutLines.h"
 #include "core/Placement.h"
 #include "core/SoloReplay.h"
 #include "presentation/BattlePresenter.h"
+
+#include <climits>
+#include <gtest/gtest.h>
 
 using namespace Quorvane;
 using namespace Quorvane::Presentation;
