@@ -1,0 +1,129 @@
+#include "host/overlay/Overlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Quorvane::Host {
+
+namespace {
+
+constexpr Color BoxFill{0.08f, 0.09f, 0.11f, 0.82f};
+constexpr Color BoxLine{1, 1, 1, 0.14f};
+constexpr Color ButtonFill{0.22f, 0.25f, 0.3f, 0.95f};
+constexpr Color ButtonHover{0.29f, 0.33f, 0.4f, 0.95f};
+constexpr Color ButtonDown{0.15f, 0.17f, 0.21f, 0.95f};
+constexpr Color ButtonLine{1, 1, 1, 0.25f};
+
+FontWeight WeightOf(const LabelStyle& style) { return style.Bold ? FontWeight::Bold : FontWeight::Regular; }
+
+} // namespace
+
+LabelStyle Overlay::ButtonStyle() {
+    LabelStyle style;
+    style.Align = TextAlign::MiddleCenter;
+    style.Tint = {0.95f, 0.95f, 0.95f, 1};
+    return style;
+}
+
+void Overlay::Begin(int32_t screenWidth, int32_t screenHeight, float scale, const Ui::PointerInput& pointer,
+                    DrawList& out) {
+    _out = &out;
+    _screen = {float(std::max<int32_t>(1, screenWidth)), float(std::max<int32_t>(1, screenHeight))};
+    _scale = scale > 0 ? scale : 1.0f;
+    _pointer = pointer;
+    _pointerUnits = {pointer.Position.x / _scale, (_screen.y - pointer.Position.y) / _scale};
+    _buttonIndex = 0;
+    _overControls = false;
+    _labelsUsed = _measuresUsed = 0;
+}
+
+void Overlay::End() {
+    if (_pointer.Released) {
+        _activeButton = -1;
+    }
+    _pointerOverControls = _overControls && _pointer.Present;
+    _out = nullptr;
+}
+
+TextBlock& Overlay::NextBlock(std::vector<std::unique_ptr<TextBlock>>& pool, size_t& used) {
+    if (used == pool.size()) {
+        pool.push_back(std::make_unique<TextBlock>());
+    }
+    return *pool[used++];
+}
+
+void Overlay::SolidRect(const OverlayRect& rect, const Color& color) {
+    if (_out == nullptr) {
+        return;
+    }
+    const float x0 = std::round(rect.X * _scale), x1 = std::round((rect.X + rect.Width) * _scale);
+    const float y1 = std::round(_screen.y - rect.Y * _scale);
+    const float y0 = std::round(_screen.y - (rect.Y + rect.Height) * _scale);
+    _out->AddRect(nullptr, ClipRect{}, x0, y0, x1, y1, 0, 0, 1, 1, color.PackRgba8());
+}
+
+void Overlay::Outline(const OverlayRect& r, const Color& color) {
+    const float line = 1.0f / _scale * std::max(1.0f, std::round(_scale)); // at least one pixel
+    SolidRect({r.X, r.Y, r.Width, line}, color);
+    SolidRect({r.X, r.Y + r.Height - line, r.Width, line}, color);
+    SolidRect({r.X, r.Y + line, line, r.Height - 2 * line}, color);
+    SolidRect({r.X + r.Width - line, r.Y + line, line, r.Height - 2 * line}, color);
+}
+
+void Overlay::Box(const OverlayRect& rect) {
+    _overControls = _overControls || rect.Contains(_pointerUnits);
+    SolidRect(rect, BoxFill);
+    Outline(rect, BoxLine);
+}
+
+void Overlay::TextIn(const OverlayRect& rect, std::string_view text, const LabelStyle& style) {
+    TextBlock& block = NextBlock(_labels, _labelsUsed);
+    block.SetContent(_text, text, WeightOf(style), false);
+    TextDrawParams params;
+    params.X0 = rect.X;
+    params.X1 = rect.X + rect.Width;
+    params.Y1 = _screen.y / _scale - rect.Y;
+    params.Y0 = params.Y1 - rect.Height;
+    params.Scale = _scale;
+    params.Size = style.Size;
+    params.Align = style.Align;
+    params.Wrap = style.Wrap;
+    params.Tint = style.Tint;
+    block.Draw(_text, *_out, params);
+}
+
+void Overlay::Label(const OverlayRect& rect, std::string_view text, const LabelStyle& style) {
+    if (_out != nullptr) {
+        TextIn(rect, text, style);
+    }
+}
+
+bool Overlay::Button(const OverlayRect& rect, std::string_view text, const LabelStyle& style) {
+    const int index = _buttonIndex++;
+    const bool inside = rect.Contains(_pointerUnits);
+    _overControls = _overControls || inside;
+    if (_pointer.Pressed && inside) {
+        _activeButton = index;
+    }
+    const bool active = _activeButton == index;
+    const bool clicked = active && _pointer.Released && inside;
+    if (_out != nullptr) {
+        SolidRect(rect, active && inside ? ButtonDown : inside && _pointer.Present ? ButtonHover : ButtonFill);
+        Outline(rect, ButtonLine);
+        TextIn(rect, text, style);
+    }
+    return clicked;
+}
+
+glm::vec2 Overlay::Measure(std::string_view text, const LabelStyle& style, float wrapWidth) {
+    if (_out == nullptr) {
+        _measuresUsed = 0; // outside a frame one block serves every call
+    }
+    TextBlock& block = NextBlock(_measures, _measuresUsed);
+    block.SetContent(_text, text, WeightOf(style), false);
+    const float natural = block.NaturalWidth(style.Size, 0);
+    const bool wraps = style.Wrap && wrapWidth > 0;
+    return {wraps ? std::min(natural, wrapWidth) : natural, block.Height(style.Size, 0, wraps, wrapWidth)};
+}
+
+} // namespace Quorvane::Host

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "host/gfx/Color.h"
+#include "host/gfx/DrawList.h"
+#include "host/text/TextBlock.h"
+#include "host/ui/UiInput.h"
+
+namespace Quorvane::Host {
+
+// A rectangle of the overlay: x to the right and y downward from the screen's top-left corner,
+// in overlay units (window pixels / the overlay's scale).
+struct OverlayRect {
+    float X = 0, Y = 0, Width = 0, Height = 0;
+    bool Contains(glm::vec2 p) const { return p.x >= X && p.x <= X + Width && p.y >= Y && p.y <= Y + Height; }
+};
+
+struct LabelStyle {
+    float Size = 14;
+    bool Bold = false;
+    TextAlign Align = TextAlign::UpperLeft;
+    Color Tint{0.9f, 0.9f, 0.9f, 1};
+    bool Wrap = false;
+};
+
+// The immediate-mode pass over the scene. Each frame: Begin, then boxes, labels and buttons in
+// drawing order, then End. Everything is given in overlay units at the scale passed to Begin;
+// text is rasterised at the resulting pixel size, so it stays crisp at any scale. A label drawn
+// with the same text at the same place in the call order as last frame reuses its shaping.
+class Overlay {
+public:
+    explicit Overlay(TextEngine& text) : _text(text) {}
+
+    void Begin(int32_t screenWidth, int32_t screenHeight, float scale, const Ui::PointerInput& pointer, DrawList& out);
+    void End();
+
+    // The screen in overlay units.
+    float Width() const { return _screen.x / _scale; }
+    float Height() const { return _screen.y / _scale; }
+    float Scale() const { return _scale; }
+
+    void SolidRect(const OverlayRect& rect, const Color& color);
+    // A framed panel: a dark translucent fill with a light outline.
+    void Box(const OverlayRect& rect);
+    void Label(const OverlayRect& rect, std::string_view text, const LabelStyle& style);
+    // Draws a button; true in the frame it is clicked (pressed and released inside it).
+    bool Button(const OverlayRect& rect, std::string_view text, const LabelStyle& style = ButtonStyle());
+    // Width and height of a text in a style; wrapped at `wrapWidth` when the style wraps.
+    glm::vec2 Measure(std::string_view text, const LabelStyle& style, float wrapWidth = 0);
+
+    // Whether the pointer lay over a box or a button in the last finished frame: a tap there is
+    // the overlay's, not the board's.
+    bool PointerOverControls() const { return _pointerOverControls; }
+
+    static LabelStyle ButtonStyle();
+
+private:
+    TextBlock& NextBlock(std::vector<std::unique_ptr<TextBlock>>& pool, size_t& used);
+    void Outline(const OverlayRect& rect, const Color& color);
+    void TextIn(const OverlayRect& rect, std::string_view text, const LabelStyle& style);
+
+    TextEngine& _text;
+    DrawList* _out = nullptr;
+    glm::vec2 _screen{1, 1};
+    float _scale = 1;
+    Ui::PointerInput _pointer;
+    glm::vec2 _pointerUnits{0, 0};
+    int _buttonIndex = 0;
+    int _activeButton = -1;
+    bool _overControls = false, _pointerOverControls = false;
+    std::vector<std::unique_ptr<TextBlock>> _labels, _measures;
+    size_t _labelsUsed = 0, _measuresUsed = 0;
+};
+
+} // namespace Quorvane::Host

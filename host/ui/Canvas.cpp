@@ -1,0 +1,537 @@
+#include "host/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "foundation/Text.h"
+#include "host/ui/InputEditing.h"
+#include "host/ui/Layout.h"
+#include "host/ui/ScrollPhysics.h"
+
+namespace Quorvane::Host::Ui {
+
+namespace {
+
+template <class C> Element* NearestWith(Element* element) {
+    for (Element* e = element; e != nullptr; e = e->Parent()) {
+        if (e->Get<C>() != nullptr) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+// The element that takes presses and clicks for a hit: a button, a field or a listener.
+Element* PressTarget(Element* hit) {
+    for (Element* e = hit; e != nullptr; e = e->Parent()) {
+        if (e->Get<Button>() != nullptr || e->Get<InputField>() != nullptr || e->Get<PointerListener>() != nullptr) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+Element* DragTarget(Element* hit) {
+    for (Element* e = hit; e != nullptr; e = e->Parent()) {
+        const PointerListener* listener = e->Get<PointerListener>();
+        if (e->Get<ScrollView>() != nullptr || (listener != nullptr && listener->OnDrag)) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+void Call(const std::function<void()>& handler) {
+    if (handler) {
+        handler();
+    }
+}
+
+Color Lerp(const Color& a, const Color& b, float t) {
+    return {a.R + (b.R - a.R) * t, a.G + (b.G - a.G) * t, a.B + (b.B - a.B) * t, a.A + (b.A - a.A) * t};
+}
+
+const Color& TintFor(const TintSet& tints, SelectionState state) {
+    switch (state) {
+    case SelectionState::Normal: return tints.Normal;
+    case SelectionState::Highlighted: return tints.Highlighted;
+    case SelectionState::Pressed: return tints.Pressed;
+    case SelectionState::Selected: return tints.Selected;
+    case SelectionState::Disabled: return tints.Disabled;
+    }
+    return tints.Normal;
+}
+
+void EndEdit(InputField& field) {
+    field.Focused = false;
+    const std::string text = field.Text;
+    const auto listeners = field.OnEndEdit;
+    for (const auto& listener : listeners) {
+        listener(text);
+    }
+}
+
+void ValueChanged(InputField& field) {
+    const std::string text = field.Text;
+    const auto listeners = field.OnValueChanged;
+    for (const auto& listener : listeners) {
+        listener(text);
+    }
+}
+
+// Active, interactable input fields in drawing order: the Tab order.
+void CollectFields(Element& element, std::vector<Element*>& fields) {
+    if (!element.Active()) {
+        return;
+    }
+    if (const InputField* field = element.Get<InputField>(); field != nullptr && field->Interactable) {
+        fields.push_back(&element);
+    }
+    for (size_t i = 0; i < element.ChildCount(); ++i) {
+        CollectFields(element.Child(i), fields);
+    }
+}
+
+} // namespace
+
+Canvas::Canvas(TextEngine& text) : _text(text), _root(new Element(*this, nullptr, "Canvas")) {
+    _root->SetAnchors({0, 0}, {1, 1});
+    _root->SetSizeDelta({0, 0});
+    SetScreenSize(int32_t(ReferenceWidth), int32_t(ReferenceHeight));
+}
+
+Canvas::~Canvas() { _root.reset(); }
+
+void Canvas::SetScreenSize(int32_t widthPixels, int32_t heightPixels) {
+    widthPixels = std::max<int32_t>(widthPixels, 1);
+    heightPixels = std::max<int32_t>(heightPixels, 1);
+    _scale = float(heightPixels) / ReferenceHeight;
+    _size = {float(widthPixels) / _scale, ReferenceHeight};
+}
+
+void Canvas::Forget(const Element& element) {
+    for (Element** held : {&_hovered, &_pressed, &_dragTarget, &_selected, &_focused}) {
+        if (*held == &element) {
+            *held = nullptr;
+        }
+    }
+    if (_dragTarget == nullptr) {
+        _dragging = false;
+    }
+    std::erase_if(_defaultButtons, [&](const auto& entry) { return entry.first == &element || entry.second == &element; });
+}
+
+void Canvas::SetDefaultButton(Element& screen, Element& button) {
+    for (auto& entry : _defaultButtons) {
+        if (entry.first == &screen) {
+            entry.second = &button;
+            return;
+        }
+    }
+    _defaultButtons.emplace_back(&screen, &button);
+}
+
+void Canvas::Update(const UiInput& input, const FrameClock& clock) {
+    _now = clock.UnscaledTime();
+    DispatchPointer(input.Pointer);
+    DispatchKeys(input, _now);
+    StepButtons(*_root, clock.UnscaledDeltaTime(), input.Pointer.Present);
+    StepFields(*_root);
+    StepScrolls(*_root, clock.UnscaledDeltaTime());
+    Layout();
+}
+
+void Canvas::Layout() {
+    LayoutPass::Run(*_root, _size);
+    // A field keeps its caret inside the text area: its text slides sideways when needed.
+    if (_focused == nullptr) {
+        return;
+    }
+    InputField& field = *_focused->Get<InputField>();
+    if (field.TextComponent == nullptr || field.TextViewport == nullptr) {
+        return;
+    }
+    TextLabel& label = *field.TextComponent;
+    const float caret = label.Block.CaretX(field.Caret, label.Size, label.CharacterSpacing);
+    const float end = label.Block.CaretX(label.Block.CharacterCount(), label.Size, label.CharacterSpacing);
+    const float width = field.TextViewport->Rect().Size().x;
+    float offset = label.OffsetX;
+    if (caret + offset > width) offset = width - caret;
+    if (caret + offset < 0) offset = -caret;
+    // No empty room after the end once the text got shorter.
+    offset = std::max(offset, std::min(0.0f, width - end));
+    label.OffsetX = std::min(offset, 0.0f);
+}
+
+Element* Canvas::HitTest(glm::vec2 windowPixels) {
+    return HitRecursive(*_root, windowPixels / _scale, 1.0f, glm::mat3(1.0f), false);
+}
+
+Element* Canvas::HitRecursive(Element& element, glm::vec2 point, float alpha, const glm::mat3& parentTransform,
+                              bool transformed) {
+    if (!element.Active()) {
+        return nullptr;
+    }
+    if (const GroupOpacity* group = element.Get<GroupOpacity>()) {
+        alpha *= group->Opacity;
+    }
+    if (alpha <= 0.0f) {
+        return nullptr; // a fully transparent group takes nothing
+    }
+    glm::mat3 transform = parentTransform;
+    if (element.Rotation() != 0.0f || element.Scale() != glm::vec2(1, 1)) {
+        const UiRect& r = element.Rect();
+        const glm::vec2 pivot = r.Min + r.Size() * element.Pivot();
+        const float radians = glm::radians(element.Rotation());
+        const float c = std::cos(radians), s = std::sin(radians);
+        const glm::vec2 scale = element.Scale();
+        glm::mat3 local(1.0f);
+        local[0] = {c * scale.x, s * scale.x, 0};
+        local[1] = {-s * scale.y, c * scale.y, 0};
+        local[2] = {pivot.x - (c * scale.x * pivot.x - s * scale.y * pivot.y),
+                    pivot.y - (s * scale.x * pivot.x + c * scale.y * pivot.y), 1};
+        transform = parentTransform * local;
+        transformed = true;
+    }
+    const glm::vec2 local = transformed ? glm::vec2(glm::inverse(transform) * glm::vec3(point, 1.0f)) : point;
+    const bool inside = element.Rect().Contains(local);
+    if (element.Get<RectClip>() != nullptr && !inside) {
+        return nullptr;
+    }
+    for (size_t i = element.ChildCount(); i-- > 0;) {
+        if (Element* hit = HitRecursive(element.Child(i), point, alpha, transform, transformed)) {
+            return hit;
+        }
+    }
+    const Image* image = element.Get<Image>();
+    const TextLabel* label = element.Get<TextLabel>();
+    const bool takesTouches = (image != nullptr && image->Enabled && image->HitTestable) ||
+                              (label != nullptr && label->Enabled && label->HitTestable) ||
+                              element.Get<ScrollView>() != nullptr;
+    return takesTouches && inside ? &element : nullptr;
+}
+
+void Canvas::DispatchPointer(const PointerInput& pointer) {
+    const glm::vec2 units = pointer.Position / _scale;
+    Element* hit = (pointer.Present || pointer.Pressed || pointer.Released) ? HitTest(pointer.Position) : nullptr;
+    Element* hovered = pointer.Present ? PressTarget(hit) : nullptr;
+    if (hovered != _hovered) {
+        if (_hovered != nullptr && _hovered->Get<PointerListener>()) Call(_hovered->Get<PointerListener>()->OnExit);
+        _hovered = hovered;
+        if (_hovered != nullptr && _hovered->Get<PointerListener>()) Call(_hovered->Get<PointerListener>()->OnEnter);
+    }
+
+    if (pointer.Pressed) {
+        _pressed = PressTarget(hit);
+        _dragTarget = DragTarget(hit);
+        _pressPosition = _lastPointer = units;
+        _dragging = false;
+        _clickEligible = _pressed != nullptr;
+        const bool selectable = _pressed != nullptr && (_pressed->Get<Button>() || _pressed->Get<InputField>());
+        _selected = selectable ? _pressed : nullptr;
+        InputField* field = _pressed != nullptr ? _pressed->Get<InputField>() : nullptr;
+        Focus(field != nullptr && field->Interactable ? _pressed : nullptr);
+        if (_pressed != nullptr && _pressed->Get<PointerListener>()) Call(_pressed->Get<PointerListener>()->OnPress);
+    }
+    _pressInside = _pressed != nullptr && PressTarget(hit) == _pressed;
+
+    const bool held = pointer.Down || pointer.Pressed;
+    if (held && _dragTarget != nullptr && !_dragging && glm::distance(units, _pressPosition) > DragThreshold) {
+        // From here on the gesture scrolls: the button under the finger is not clicked.
+        _dragging = true;
+        _clickEligible = false;
+        if (ScrollView* view = _dragTarget->Get<ScrollView>(); view != nullptr && view->Content != nullptr) {
+            view->Dragging = true;
+            view->Velocity = {0, 0};
+            view->PointerStart = units;
+            view->ContentStart = view->Content->AnchoredPosition();
+        }
+    }
+    if (_dragging && _dragTarget != nullptr && (held || pointer.Released)) {
+        if (ScrollView* view = _dragTarget->Get<ScrollView>(); view != nullptr && view->Content != nullptr) {
+            ScrollContent(*view, view->ContentStart + (units - view->PointerStart), true);
+        } else if (PointerListener* listener = _dragTarget->Get<PointerListener>(); listener && listener->OnDrag) {
+            listener->OnDrag(units - _lastPointer);
+        }
+    }
+    _lastPointer = units;
+
+    if (pointer.Released) {
+        if (_dragTarget != nullptr && _dragTarget->Get<ScrollView>()) {
+            _dragTarget->Get<ScrollView>()->Dragging = false;
+        }
+        Element* pressed = _pressed;
+        const bool click = _clickEligible && pressed != nullptr && PressTarget(hit) == pressed;
+        _pressed = _dragTarget = nullptr;
+        _dragging = _clickEligible = _pressInside = false;
+        if (pressed != nullptr && pressed->Get<PointerListener>()) Call(pressed->Get<PointerListener>()->OnRelease);
+        if (click) {
+            Click(*pressed);
+        }
+    }
+
+    if (pointer.Wheel != glm::vec2(0, 0)) {
+        if (Element* scroll = NearestWith<ScrollView>(hit)) {
+            ScrollView& view = *scroll->Get<ScrollView>();
+            if (view.Content != nullptr && !view.Dragging) {
+                glm::vec2 delta = {pointer.Wheel.x, -pointer.Wheel.y};
+                if (view.Vertical && !view.Horizontal) {
+                    delta = {0, std::fabs(delta.x) > std::fabs(delta.y) ? delta.x : delta.y};
+                }
+                if (view.Horizontal && !view.Vertical) {
+                    delta = {std::fabs(delta.y) > std::fabs(delta.x) ? delta.y : delta.x, 0};
+                }
+                ScrollContent(view, view.Content->AnchoredPosition() + delta * view.ScrollSensitivity, false);
+                view.WheelThisFrame = true;
+            }
+        }
+    }
+}
+
+void Canvas::Click(Element& target) {
+    // A listener may destroy the element: run copies and touch nothing of it afterwards.
+    const PointerListener* pointerListener = target.Get<PointerListener>();
+    const std::function<void()> onClick = pointerListener != nullptr ? pointerListener->OnClick : nullptr;
+    const Button* button = target.Get<Button>();
+    const auto listeners = button != nullptr && button->Interactable ? button->OnClick : std::vector<std::function<void()>>();
+    Call(onClick);
+    for (const auto& listener : listeners) {
+        Call(listener);
+    }
+}
+
+void Canvas::Focus(Element* inputField) {
+    if (inputField == _focused) {
+        return;
+    }
+    Element* previous = _focused;
+    _focused = inputField;
+    if (previous != nullptr) {
+        EndEdit(*previous->Get<InputField>());
+    }
+    if (_focused != nullptr) {
+        InputField& field = *_focused->Get<InputField>();
+        field.Focused = true;
+        field.Caret = Foundation::CodePointCount(field.Text);
+        field.CaretBlinkStart = _now;
+    }
+}
+
+void Canvas::DispatchKeys(const UiInput& input, float now) {
+    if (_focused != nullptr && !input.Text.empty()) {
+        InputField& field = *_focused->Get<InputField>();
+        if (InsertText(field, input.Text)) {
+            field.CaretBlinkStart = now;
+            ValueChanged(field);
+        }
+    }
+    for (const KeyPress& key : input.Keys) {
+        switch (key.Code) {
+        case Key::Tab: MoveFocus(key.Shift, now); break;
+        case Key::Escape:
+            Focus(nullptr);
+            Call(OnBack);
+            break;
+        case Key::Enter: {
+            Focus(nullptr);
+            Element* chosen = nullptr;
+            // The last active screen in drawing order is the one on top.
+            for (const auto& [screen, button] : _defaultButtons) {
+                if (screen->ActiveInHierarchy() && button->ActiveInHierarchy()) {
+                    chosen = button;
+                }
+            }
+            if (chosen != nullptr) {
+                Click(*chosen);
+            }
+            break;
+        }
+        default:
+            if (_focused != nullptr) {
+                InputField& field = *_focused->Get<InputField>();
+                const std::string clipboard = key.Code == Key::Paste && ReadClipboard ? ReadClipboard() : std::string();
+                field.CaretBlinkStart = now;
+                if (ApplyEditKey(field, key.Code, clipboard)) {
+                    ValueChanged(field);
+                }
+            }
+            break;
+        }
+    }
+}
+
+void Canvas::MoveFocus(bool backwards, float now) {
+    std::vector<Element*> fields;
+    CollectFields(*_root, fields);
+    if (fields.empty()) {
+        return;
+    }
+    const auto current = std::find(fields.begin(), fields.end(), _focused);
+    size_t index = backwards ? fields.size() - 1 : 0;
+    if (current != fields.end()) {
+        const size_t at = size_t(current - fields.begin());
+        index = backwards ? (at + fields.size() - 1) % fields.size() : (at + 1) % fields.size();
+    }
+    Focus(fields[index]);
+    _selected = fields[index];
+    fields[index]->Get<InputField>()->CaretBlinkStart = now;
+}
+
+void Canvas::StepButtons(Element& element, float dt, bool pointerPresent) {
+    if (!element.Active()) {
+        return;
+    }
+    if (Button* button = element.Get<Button>()) {
+        SelectionState state = SelectionState::Normal;
+        if (button->ShownStateOverride) {
+            state = *button->ShownStateOverride;
+        } else if (!button->Interactable) {
+            state = SelectionState::Disabled;
+        } else if (_pressed == &element && _pressInside && !_dragging) {
+            state = SelectionState::Pressed;
+        } else if (_selected == &element) {
+            state = SelectionState::Selected;
+        } else if (_hovered == &element && pointerPresent) {
+            state = SelectionState::Highlighted;
+        }
+        const TintSet& tints = button->Tints;
+        const Color target = TintFor(tints, state) * Color{tints.Multiplier, tints.Multiplier, tints.Multiplier, tints.Multiplier};
+        if (!button->TintStarted) {
+            button->TintStarted = true;
+            button->FadeFrom = button->FadeTo = button->CurrentTint = target;
+            button->FadeElapsed = tints.FadeSeconds;
+        } else if (!(target == button->FadeTo)) {
+            button->FadeFrom = button->CurrentTint;
+            button->FadeTo = target;
+            button->FadeElapsed = 0;
+        }
+        button->State = state;
+        button->FadeElapsed += dt;
+        const float t = tints.FadeSeconds > 0 ? std::min(1.0f, button->FadeElapsed / tints.FadeSeconds) : 1.0f;
+        button->CurrentTint = Lerp(button->FadeFrom, button->FadeTo, t);
+        if (button->Target != nullptr) {
+            button->Target->StateTint = button->CurrentTint;
+        }
+    }
+    for (size_t i = 0; i < element.ChildCount(); ++i) {
+        StepButtons(element.Child(i), dt, pointerPresent);
+    }
+}
+
+void Canvas::StepFields(Element& element) {
+    if (!element.Active()) {
+        return;
+    }
+    if (InputField* field = element.Get<InputField>()) {
+        if (field->Focused && _focused != &element) {
+            field->Focused = false; // focus was taken away by the game
+        }
+        if (!field->Focused && field->TextComponent != nullptr) {
+            field->TextComponent->OffsetX = 0; // an idle field shows the start of its text
+        }
+        field->Caret = std::min(field->Caret, Foundation::CodePointCount(field->Text));
+        if (field->TextComponent != nullptr && (!field->Shown || field->ShownText != field->Text)) {
+            field->Shown = true;
+            field->ShownText = field->Text;
+            field->TextComponent->RichText = false;
+            field->TextComponent->Text = DisplayedText(*field);
+        }
+        if (field->Placeholder != nullptr) {
+            field->Placeholder->Enabled = field->Text.empty();
+        }
+    }
+    for (size_t i = 0; i < element.ChildCount(); ++i) {
+        StepFields(element.Child(i));
+    }
+}
+
+void Canvas::ScrollContent(ScrollView& view, glm::vec2 position, bool dragged) {
+    // Clamped content stops at its ends; elastic content dragged past them moves like rubber.
+    const UiRect& viewRect = view.Viewport != nullptr ? view.Viewport->Rect() : view.Content->Parent()->Rect();
+    const glm::vec2 current = view.Content->AnchoredPosition();
+    const UiRect& content = view.Content->Rect();
+    for (int axis = 0; axis < 2; ++axis) {
+        const bool enabled = axis == 0 ? view.Horizontal : view.Vertical;
+        if (!enabled) {
+            position[axis] = current[axis];
+            continue;
+        }
+        if (view.Movement == MovementType::Unrestricted) {
+            continue;
+        }
+        if (view.Movement == MovementType::Elastic && !dragged) {
+            continue;
+        }
+        const float moved = position[axis] - current[axis];
+        const float offset = OffsetIntoView(viewRect.Min[axis], viewRect.Max[axis], content.Min[axis] + moved,
+                                            content.Max[axis] + moved, view.Content->Pivot()[axis]);
+        position[axis] += offset;
+        if (view.Movement == MovementType::Elastic && offset != 0) {
+            position[axis] -= RubberDelta(offset, viewRect.Size()[axis]);
+        }
+    }
+    const glm::vec2 change = position - current;
+    view.Content->SetAnchoredPosition(position);
+    // Keep the content's rectangle current for the rest of this frame's input.
+    view.Content->_rect.Min += change;
+    view.Content->_rect.Max += change;
+}
+
+void Canvas::StepScrolls(Element& element, float dt) {
+    if (!element.Active()) {
+        return;
+    }
+    if (ScrollView* view = element.Get<ScrollView>(); view != nullptr && view->Content != nullptr && dt > 0) {
+        Element& content = *view->Content;
+        const UiRect& viewRect = view->Viewport != nullptr ? view->Viewport->Rect() : element.Rect();
+        glm::vec2 position = content.AnchoredPosition();
+        for (int axis = 0; axis < 2; ++axis) {
+            const bool enabled = axis == 0 ? view->Horizontal : view->Vertical;
+            if (!enabled) {
+                view->Velocity[axis] = 0;
+                continue;
+            }
+            const float offset = view->Movement == MovementType::Unrestricted
+                                     ? 0.0f
+                                     : OffsetIntoView(viewRect.Min[axis], viewRect.Max[axis], content.Rect().Min[axis],
+                                                      content.Rect().Max[axis], content.Pivot()[axis]);
+            if (view->Dragging) {
+                continue;
+            }
+            if (view->Movement == MovementType::Elastic && offset != 0) {
+                // Spring back over `Elasticity` seconds (slower after a wheel step).
+                float speed = view->Velocity[axis];
+                const float smoothTime = view->Elasticity * (view->WheelThisFrame ? 3.0f : 1.0f);
+                position[axis] = SmoothDamp(position[axis], position[axis] + offset, speed, smoothTime, dt);
+                view->Velocity[axis] = std::fabs(speed) < 1 ? 0.0f : speed;
+            } else if (view->Inertia) {
+                view->Velocity[axis] *= std::pow(view->DecelerationRate, dt);
+                if (std::fabs(view->Velocity[axis]) < 1) view->Velocity[axis] = 0;
+                position[axis] += view->Velocity[axis] * dt;
+            } else {
+                view->Velocity[axis] = 0;
+            }
+        }
+        if (view->Dragging) {
+            if (view->Inertia) {
+                // The release speed is the recent drag speed, smoothed over about a tenth of a second.
+                const glm::vec2 measured = (content.AnchoredPosition() - view->PreviousPosition) / dt;
+                view->Velocity += (measured - view->Velocity) * std::min(1.0f, dt * 10.0f);
+            }
+        } else if (position != content.AnchoredPosition()) {
+            ScrollContent(*view, position, false);
+        }
+        view->PreviousPosition = content.AnchoredPosition();
+        view->WheelThisFrame = false;
+    }
+    for (size_t i = 0; i < element.ChildCount(); ++i) {
+        StepScrolls(element.Child(i), dt);
+    }
+}
+
+} // namespace Quorvane::Host::Ui

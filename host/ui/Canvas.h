@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/mat3x3.hpp>
+#include <glm/vec2.hpp>
+
+#include "host/app/FrameClock.h"
+#include "host/gfx/DrawList.h"
+#include "host/text/TextBlock.h"
+#include "host/ui/Element.h"
+#include "host/ui/UiInput.h"
+
+namespace Quorvane::Host::Ui {
+
+// The root layer of the retained interface. It scales so that its height is always 1080 units
+// (a 1920 x 1080 reference matched fully to height), snaps what it draws to whole pixels, and each
+// frame dispatches pointer and keyboard input, runs button tints, input fields and scroll views,
+// lays the tree out and draws it into a draw list.
+class Canvas {
+public:
+    static constexpr float ReferenceWidth = 1920;
+    static constexpr float ReferenceHeight = 1080;
+    // A pointer that moves this far (in units) while pressed starts a drag.
+    static constexpr float DragThreshold = 10;
+
+    explicit Canvas(TextEngine& text);
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    ~Canvas();
+
+    Element& Root() { return *_root; }
+    TextEngine& Text() { return _text; }
+
+    void SetScreenSize(int32_t widthPixels, int32_t heightPixels);
+    // Window pixels per unit.
+    float ScaleFactor() const { return _scale; }
+    // The canvas in units: 1080 high, as wide as the screen's shape makes it.
+    glm::vec2 Size() const { return _size; }
+
+    // One frame: input, then animation, then layout. Draw() afterwards.
+    void Update(const UiInput& input, const FrameClock& clock);
+    void Layout();
+    void Draw(DrawList& list);
+
+    // The topmost element under a point in window pixels that takes touches, or null.
+    Element* HitTest(glm::vec2 windowPixels);
+
+    // Enter activates the default button of the topmost active screen that named one.
+    void SetDefaultButton(Element& screen, Element& button);
+    // Escape.
+    std::function<void()> OnBack;
+    // Read when the user pastes.
+    std::function<std::string()> ReadClipboard;
+
+    void Focus(Element* inputField);
+    Element* FocusedField() const { return _focused; }
+    // True while a field takes typing: the host turns text input (and a touch keyboard) on.
+    bool WantsTextInput() const { return _focused != nullptr; }
+    Element* Selected() const { return _selected; }
+
+private:
+    friend class Element;
+    void Forget(const Element& element);
+
+    void DispatchPointer(const PointerInput& pointer);
+    void DispatchKeys(const UiInput& input, float now);
+    void Click(Element& target);
+    void StepButtons(Element& element, float dt, bool pointerPresent);
+    void StepFields(Element& element);
+    void StepScrolls(Element& element, float dt);
+    void ScrollContent(ScrollView& view, glm::vec2 position, bool dragged);
+    void MoveFocus(bool backwards, float now);
+
+    Element* HitRecursive(Element& element, glm::vec2 point, float alpha, const glm::mat3& transform, bool transformed);
+    void DrawRecursive(Element& element, DrawList& list, float alpha, ClipRect clip, const glm::mat3& transform,
+                       bool transformed);
+    void DrawImage(const Element& element, const Image& image, DrawList& list, float alpha, const ClipRect& clip,
+                   const glm::mat3* transform);
+    void DrawLabel(Element& element, TextLabel& label, DrawList& list, float alpha, const ClipRect& clip,
+                   const glm::mat3* transform);
+    void DrawCaret(const Element& element, TextLabel& label, DrawList& list, float alpha, const ClipRect& clip,
+                   const glm::mat3* transform);
+
+    TextEngine& _text;
+    std::unique_ptr<Element> _root;
+    glm::vec2 _size{ReferenceWidth, ReferenceHeight};
+    float _scale = 1;
+    float _now = 0;
+
+    Element* _hovered = nullptr;
+    Element* _pressed = nullptr;
+    Element* _dragTarget = nullptr;
+    Element* _selected = nullptr;
+    Element* _focused = nullptr;
+    bool _dragging = false;
+    bool _clickEligible = false;
+    bool _pressInside = false;
+    glm::vec2 _pressPosition{0, 0}, _lastPointer{0, 0};
+    std::vector<std::pair<Element*, Element*>> _defaultButtons; // screen, button
+};
+
+} // namespace Quorvane::Host::Ui

@@ -1,0 +1,88 @@
+#include "host/ui/Element.h"
+
+#include <algorithm>
+
+#include "host/ui/Canvas.h"
+
+namespace Quorvane::Host::Ui {
+
+Element::Element(Canvas& canvas, Element* parent, std::string name)
+    : _canvas(&canvas), _parent(parent), _name(std::move(name)) {}
+
+Element::~Element() {
+    // Children first, so that each one is forgotten by the canvas while its parent still exists.
+    _children.clear();
+    _canvas->Forget(*this);
+}
+
+Element& Element::AddChild(std::string name) {
+    _children.push_back(std::unique_ptr<Element>(new Element(*_canvas, this, std::move(name))));
+    return *_children.back();
+}
+
+void Element::Destroy() {
+    if (_parent == nullptr) {
+        return;
+    }
+    auto& siblings = _parent->_children;
+    const auto self = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+    siblings.erase(self); // destroys this element: nothing may touch it afterwards
+}
+
+void Element::SetAsLastSibling() {
+    if (_parent == nullptr) {
+        return;
+    }
+    auto& siblings = _parent->_children;
+    const auto self = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+    std::rotate(self, self + 1, siblings.end());
+}
+
+Element* Element::FindChild(std::string_view name) const {
+    for (const auto& child : _children) {
+        if (child->_name == name) {
+            return child.get();
+        }
+    }
+    return nullptr;
+}
+
+Element* Element::FindInSubtree(std::string_view name) {
+    if (_name == name) {
+        return this;
+    }
+    for (const auto& child : _children) {
+        if (Element* found = child->FindInSubtree(name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+bool Element::ActiveInHierarchy() const {
+    for (const Element* e = this; e != nullptr; e = e->_parent) {
+        if (!e->_active) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Element::SetOffsetMin(glm::vec2 offset) {
+    const glm::vec2 change = offset - OffsetMin();
+    _sizeDelta -= change;
+    _anchoredPosition += change * (glm::vec2(1, 1) - _pivot);
+}
+
+void Element::SetOffsetMax(glm::vec2 offset) {
+    const glm::vec2 change = offset - OffsetMax();
+    _sizeDelta += change;
+    _anchoredPosition += change * _pivot;
+}
+
+void Element::SetSizeAlong(int axis, float size) {
+    const glm::vec2 parentSize = _parent != nullptr ? _parent->_rect.Size() : _canvas->Size();
+    _sizeDelta[axis] = size - parentSize[axis] * (_anchorMax[axis] - _anchorMin[axis]);
+}
+
+} // namespace Quorvane::Host::Ui

@@ -1,0 +1,312 @@
+#include "host/ui/Layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/ui/Canvas.h"
+#include "host/ui/Element.h"
+
+namespace Quorvane::Host::Ui {
+
+namespace {
+
+// Where the free space goes: 0 start (left or top), 0.5 centre, 1 end (right or bottom).
+float AlignmentOnAxis(TextAlign align, int axis) {
+    return axis == 0 ? float(int(align) % 3) * 0.5f : float(int(align) / 3) * 0.5f;
+}
+
+float PaddingSum(const Padding& pad, int axis) { return axis == 0 ? pad.Left + pad.Right : pad.Top + pad.Bottom; }
+float PaddingStart(const Padding& pad, int axis) { return axis == 0 ? pad.Left : pad.Top; }
+
+// min(max(value, low), high) with the low bound winning when they cross.
+float ClampLowFirst(float value, float low, float high) {
+    if (value < low) return low;
+    if (value > high) return high;
+    return value;
+}
+
+bool TakesPart(const Element& child) {
+    const LayoutSize* size = child.Get<LayoutSize>();
+    return child.Active() && (size == nullptr || !size->IgnoreLayout);
+}
+
+// Places a child at `position` from the parent's left (axis 0) or top (axis 1) edge with `size`,
+// anchoring it to that edge as a layout does.
+void SetChildAlongAxis(Element& child, int axis, float position, float size) {
+    glm::vec2 anchorMin = child.AnchorMin(), anchorMax = child.AnchorMax();
+    glm::vec2 anchored = child.AnchoredPosition(), sizeDelta = child.SizeDelta();
+    const float edge = axis == 0 ? 0.0f : 1.0f;
+    anchorMin[axis] = anchorMax[axis] = edge;
+    sizeDelta[axis] = size;
+    anchored[axis] = axis == 0 ? position + size * child.Pivot().x : -position - size * (1.0f - child.Pivot().y);
+    child.SetAnchors(anchorMin, anchorMax);
+    child.SetAnchoredPosition(anchored);
+    child.SetSizeDelta(sizeDelta);
+}
+
+struct ChildSizes {
+    float Min = 0, Preferred = 0, Flexible = 0;
+};
+
+// A child the stack does not size counts with its own size and no flexibility.
+ChildSizes SizesInStack(const Element& child, int axis, bool controlSize, bool forceExpand,
+                        const float* minSize, const float* preferredSize, const float* flexibleSize) {
+    ChildSizes sizes;
+    if (controlSize) {
+        sizes = {minSize[axis], preferredSize[axis], flexibleSize[axis]};
+    } else {
+        sizes.Min = sizes.Preferred = child.SizeDelta()[axis];
+    }
+    if (forceExpand) {
+        sizes.Flexible = std::max(sizes.Flexible, 1.0f);
+    }
+    return sizes;
+}
+
+} // namespace
+
+void LayoutPass::Run(Element& root, glm::vec2 canvasSize) {
+    const UiRect canvas{{0, 0}, canvasSize};
+    for (int axis = 0; axis < 2; ++axis) {
+        Gather(root, axis);
+        Place(root, axis, canvas);
+    }
+}
+
+void LayoutPass::Gather(Element& element, int axis) {
+    for (const auto& child : element._children) {
+        if (child->Active()) {
+            Gather(*child, axis);
+        }
+    }
+    // Content sources (label, image, stack, grid) give sizes; the largest wins. A layout size
+    // component overrides every value it sets.
+    float minSize = 0, preferred = 0, flexible = 0;
+    const auto offer = [&](float min, float pref, float flex) {
+        minSize = std::max(minSize, min);
+        preferred = std::max(preferred, pref);
+        flexible = std::max(flexible, flex);
+    };
+    if (TextLabel* label = element.Get<TextLabel>(); label != nullptr && label->Enabled) {
+        TextBlock& block = label->Block;
+        block.SetContent(element.Owner().Text(), label->Text, label->Weight, label->RichText);
+        const float size = label->AutoSize ? label->MaxSize : label->Size;
+        offer(0, axis == 0 ? block.NaturalWidth(size, label->CharacterSpacing)
+                           : block.Height(size, label->CharacterSpacing, label->Wrap, element._rect.Size().x),
+              0);
+    }
+    if (const Image* image = element.Get<Image>(); image != nullptr && image->Picture) {
+        const Sprite& sprite = *image->Picture;
+        const float pixelsPerUnit = sprite.PixelsPerUnit / 100.0f * image->PixelsPerUnitMultiplier;
+        const float pixels = image->Mode == ImageMode::Simple
+                                 ? (axis == 0 ? sprite.Rect.Width : sprite.Rect.Height)
+                                 : (axis == 0 ? sprite.Border.Left + sprite.Border.Right
+                                              : sprite.Border.Bottom + sprite.Border.Top);
+        offer(0, pixelsPerUnit > 0 ? pixels / pixelsPerUnit : 0, 0);
+    }
+    if (const StackLayout* stack = element.Get<StackLayout>()) {
+        const bool alongStack = (stack->Axis == StackAxis::Horizontal) == (axis == 0);
+        const bool control = axis == 0 ? stack->ControlWidth : stack->ControlHeight;
+        const bool expand = axis == 0 ? stack->ExpandWidth : stack->ExpandHeight;
+        const float padding = PaddingSum(stack->Pad, axis);
+        float totalMin = padding, totalPreferred = padding, totalFlexible = 0;
+        int counted = 0;
+        for (const auto& child : element._children) {
+            if (!TakesPart(*child)) continue;
+            const ChildSizes sizes = SizesInStack(*child, axis, control, expand, child->_minSize,
+                                                  child->_preferredSize, child->_flexibleSize);
+            if (alongStack) {
+                totalMin += sizes.Min + stack->Spacing;
+                totalPreferred += sizes.Preferred + stack->Spacing;
+                totalFlexible += sizes.Flexible;
+            } else {
+                totalMin = std::max(totalMin, sizes.Min + padding);
+                totalPreferred = std::max(totalPreferred, sizes.Preferred + padding);
+                totalFlexible = std::max(totalFlexible, sizes.Flexible);
+            }
+            ++counted;
+        }
+        if (alongStack && counted > 0) {
+            totalMin -= stack->Spacing;
+            totalPreferred -= stack->Spacing;
+        }
+        offer(totalMin, std::max(totalMin, totalPreferred), totalFlexible);
+    } else if (const GridLayout* grid = element.Get<GridLayout>()) {
+        int count = 0;
+        for (const auto& child : element._children) {
+            count += TakesPart(*child) ? 1 : 0;
+        }
+        const float padding = PaddingSum(grid->Pad, axis);
+        if (axis == 0) {
+            const int preferredColumns = int(std::ceil(std::sqrt(float(count))));
+            offer(padding + grid->CellSize.x, padding + (grid->CellSize.x + grid->Spacing.x) * float(preferredColumns) - grid->Spacing.x, 0);
+        } else {
+            const float innerWidth = element._rect.Size().x - PaddingSum(grid->Pad, 0);
+            const int columns = std::max(1, int(std::floor((innerWidth + grid->Spacing.x + 0.001f) /
+                                                           (grid->CellSize.x + grid->Spacing.x))));
+            const int rows = (count + columns - 1) / columns;
+            const float height = padding + (grid->CellSize.y + grid->Spacing.y) * float(rows) - (rows > 0 ? grid->Spacing.y : 0.0f);
+            offer(height, height, 0);
+        }
+    }
+    if (const LayoutSize* size = element.Get<LayoutSize>()) {
+        const float setMin = axis == 0 ? size->MinWidth : size->MinHeight;
+        const float setPreferred = axis == 0 ? size->PreferredWidth : size->PreferredHeight;
+        const float setFlexible = axis == 0 ? size->FlexibleWidth : size->FlexibleHeight;
+        minSize = setMin >= 0 ? setMin : minSize;
+        preferred = setPreferred >= 0 ? setPreferred : preferred;
+        flexible = setFlexible >= 0 ? setFlexible : flexible;
+    }
+    element._minSize[axis] = minSize;
+    element._preferredSize[axis] = std::max(minSize, preferred);
+    element._flexibleSize[axis] = flexible;
+    // Fitting here already, not only when placing, lets a stack that keeps its children's own
+    // sizes see a nested fitted element's new size in the same frame.
+    FitToContent(element, axis, element._parent != nullptr ? element._parent->_rect.Size() : glm::vec2(0, 0));
+}
+
+void LayoutPass::FitToContent(Element& element, int axis, glm::vec2 parentSize) {
+    if (const ContentSizeFitter* fitter = element.Get<ContentSizeFitter>()) {
+        const FitMode mode = axis == 0 ? fitter->Horizontal : fitter->Vertical;
+        if (mode != FitMode::Unconstrained) {
+            const float size = mode == FitMode::MinSize ? element._minSize[axis] : element._preferredSize[axis];
+            element._sizeDelta[axis] = size - parentSize[axis] * (element._anchorMax[axis] - element._anchorMin[axis]);
+        }
+    }
+}
+
+void LayoutPass::CoverParent(Element& element, int axis, glm::vec2 parentSize) {
+    if (const AspectFitter* aspect = element.Get<AspectFitter>(); aspect != nullptr && axis == 0 && aspect->AspectRatio > 0) {
+        // Cover the parent: stretch to it, then grow the axis that falls short of the ratio.
+        element._anchorMin = {0, 0};
+        element._anchorMax = {1, 1};
+        element._anchoredPosition = {0, 0};
+        element._sizeDelta = {0, 0};
+        if (parentSize.y * aspect->AspectRatio < parentSize.x) {
+            element._sizeDelta.y = parentSize.x / aspect->AspectRatio - parentSize.y;
+        } else {
+            element._sizeDelta.x = parentSize.y * aspect->AspectRatio - parentSize.x;
+        }
+    }
+}
+
+void LayoutPass::Place(Element& element, int axis, const UiRect& parent) {
+    const glm::vec2 parentSize = parent.Size();
+    FitToContent(element, axis, parentSize);
+    CoverParent(element, axis, parentSize);
+    // The horizontal pass also places the element vertically from its current settings, so
+    // that the vertical gathering sees this frame's heights wherever no layout drives them.
+    for (int a = axis; a < 2; ++a) {
+        const float anchorLow = parent.Min[a] + element._anchorMin[a] * parentSize[a];
+        const float anchorHigh = parent.Min[a] + element._anchorMax[a] * parentSize[a];
+        const float size = anchorHigh - anchorLow + element._sizeDelta[a];
+        const float pivotPoint = anchorLow + (anchorHigh - anchorLow) * element._pivot[a] + element._anchoredPosition[a];
+        element._rect.Min[a] = pivotPoint - size * element._pivot[a];
+        element._rect.Max[a] = element._rect.Min[a] + size;
+    }
+    if (element.Get<StackLayout>() != nullptr) {
+        ArrangeStack(element, axis);
+    } else if (element.Get<GridLayout>() != nullptr) {
+        ArrangeGrid(element, axis);
+    }
+    for (const auto& child : element._children) {
+        if (child->Active()) {
+            Place(*child, axis, element._rect);
+        }
+    }
+}
+
+void LayoutPass::ArrangeStack(Element& element, int axis) {
+    const StackLayout& stack = *element.Get<StackLayout>();
+    const bool alongStack = (stack.Axis == StackAxis::Horizontal) == (axis == 0);
+    const bool control = axis == 0 ? stack.ControlWidth : stack.ControlHeight;
+    const bool expand = axis == 0 ? stack.ExpandWidth : stack.ExpandHeight;
+    const float alignment = AlignmentOnAxis(stack.ChildAlignment, axis);
+    const float size = element._rect.Size()[axis];
+    const float padding = PaddingSum(stack.Pad, axis);
+    // The free space of a block of `required` units (padding excluded) goes by the alignment.
+    const auto startOffset = [&](float required) {
+        return PaddingStart(stack.Pad, axis) + (size - required - padding) * alignment;
+    };
+
+    if (!alongStack) {
+        const float inner = size - padding;
+        for (const auto& child : element._children) {
+            if (!TakesPart(*child)) continue;
+            const ChildSizes sizes = SizesInStack(*child, axis, control, expand, child->_minSize,
+                                                  child->_preferredSize, child->_flexibleSize);
+            const float required = ClampLowFirst(inner, sizes.Min, sizes.Flexible > 0 ? inner : sizes.Preferred);
+            if (control) {
+                SetChildAlongAxis(*child, axis, startOffset(required), required);
+            } else {
+                const float own = child->SizeDelta()[axis];
+                SetChildAlongAxis(*child, axis, startOffset(required) + (required - own) * alignment, own);
+            }
+        }
+        return;
+    }
+
+    const float totalMin = element._minSize[axis];
+    const float totalPreferred = element._preferredSize[axis];
+    const float totalFlexible = element._flexibleSize[axis];
+    float position = PaddingStart(stack.Pad, axis);
+    float perFlexible = 0;
+    const float surplus = size - totalPreferred;
+    if (surplus > 0) {
+        if (totalFlexible == 0) {
+            position = startOffset(totalPreferred - padding);
+        } else {
+            perFlexible = surplus / totalFlexible;
+        }
+    }
+    // Short of room, every size moves from preferred toward minimum by the same fraction.
+    float towardPreferred = 0;
+    if (totalMin != totalPreferred) {
+        towardPreferred = std::clamp((size - totalMin) / (totalPreferred - totalMin), 0.0f, 1.0f);
+    }
+    for (const auto& child : element._children) {
+        if (!TakesPart(*child)) continue;
+        const ChildSizes sizes = SizesInStack(*child, axis, control, expand, child->_minSize,
+                                              child->_preferredSize, child->_flexibleSize);
+        const float childSize = sizes.Min + (sizes.Preferred - sizes.Min) * towardPreferred + sizes.Flexible * perFlexible;
+        if (control) {
+            SetChildAlongAxis(*child, axis, position, childSize);
+        } else {
+            const float own = child->SizeDelta()[axis];
+            SetChildAlongAxis(*child, axis, position + (childSize - own) * alignment, own);
+        }
+        position += childSize + stack.Spacing;
+    }
+}
+
+void LayoutPass::ArrangeGrid(Element& element, int axis) {
+    const GridLayout& grid = *element.Get<GridLayout>();
+    int count = 0;
+    for (const auto& child : element._children) {
+        count += TakesPart(*child) ? 1 : 0;
+    }
+    if (count == 0) {
+        return;
+    }
+    const glm::vec2 size = element._rect.Size();
+    const float innerWidth = size.x - PaddingSum(grid.Pad, 0);
+    const float innerHeight = size.y - PaddingSum(grid.Pad, 1);
+    const glm::vec2 step = grid.CellSize + grid.Spacing;
+    const int columns = std::max(1, int(std::floor((innerWidth + grid.Spacing.x + 0.001f) / step.x)));
+    const int fitRows = std::max(1, int(std::floor((innerHeight + grid.Spacing.y + 0.001f) / step.y)));
+    const int usedColumns = std::min(columns, count);
+    const int usedRows = std::clamp(fitRows, 1, (count + columns - 1) / columns);
+    const float required = axis == 0 ? float(usedColumns) * grid.CellSize.x + float(usedColumns - 1) * grid.Spacing.x
+                                     : float(usedRows) * grid.CellSize.y + float(usedRows - 1) * grid.Spacing.y;
+    const float start = PaddingStart(grid.Pad, axis) +
+                        (size[axis] - required - PaddingSum(grid.Pad, axis)) * AlignmentOnAxis(grid.ChildAlignment, axis);
+    int index = 0;
+    for (const auto& child : element._children) {
+        if (!TakesPart(*child)) continue;
+        const int cell = axis == 0 ? index % columns : index / columns;
+        SetChildAlongAxis(*child, axis, start + step[axis] * float(cell), grid.CellSize[axis]);
+        ++index;
+    }
+}
+
+} // namespace Quorvane::Host::Ui

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "host/overlay/Overlay.h"
+
+namespace Quorvane::Host {
+namespace {
+
+TextEngine& Text() {
+    static TextEngine engine;
+    return engine;
+}
+
+class OverlayTest : public ::testing::Test {
+protected:
+    // One frame on a 1280 x 1440 screen at scale 2, with the pointer given in overlay units.
+    bool FrameWithButton(glm::vec2 pointer, bool pressed, bool released) {
+        Ui::PointerInput input;
+        input.Present = true;
+        input.Position = {pointer.x * 2, 1440 - pointer.y * 2};
+        input.Pressed = pressed;
+        input.Released = released;
+        input.Down = pressed && !released;
+        list.Clear();
+        overlay.Begin(1280, 1440, 2, input, list);
+        const bool clicked = overlay.Button({12, 12, 150, 44}, "TESLİM OL");
+        overlay.End();
+        return clicked;
+    }
+
+    Overlay overlay{Text()};
+    DrawList list;
+};
+
+TEST_F(OverlayTest, DrawsInScaledUnitsFromTheTopLeft) {
+    list.Clear();
+    overlay.Begin(1280, 1440, 2, {}, list);
+    EXPECT_FLOAT_EQ(overlay.Width(), 640);
+    EXPECT_FLOAT_EQ(overlay.Height(), 720);
+    overlay.SolidRect({10, 20, 30, 40}, {0.08f, 0.24f, 0.15f, 0.92f});
+    overlay.End();
+    ASSERT_EQ(list.Vertices().size(), 4u);
+    EXPECT_FLOAT_EQ(list.Vertices()[0].X, 20);
+    EXPECT_FLOAT_EQ(list.Vertices()[0].Y, 1440 - 120);
+    EXPECT_FLOAT_EQ(list.Vertices()[2].X, 80);
+    EXPECT_FLOAT_EQ(list.Vertices()[2].Y, 1440 - 40);
+}
+
+TEST_F(OverlayTest, AButtonReportsOnePressWhenReleasedInside) {
+    EXPECT_FALSE(FrameWithButton({50, 30}, true, false));
+    EXPECT_TRUE(overlay.PointerOverControls());
+    EXPECT_TRUE(FrameWithButton({60, 30}, false, true));
+    EXPECT_FALSE(FrameWithButton({60, 30}, false, false));
+    EXPECT_TRUE(FrameWithButton({60, 30}, true, true)) << "a tap within one frame";
+    EXPECT_FALSE(FrameWithButton({50, 30}, true, false));
+    EXPECT_FALSE(FrameWithButton({400, 300}, false, true)) << "released outside";
+    EXPECT_FALSE(overlay.PointerOverControls());
+    EXPECT_FALSE(FrameWithButton({400, 300}, true, false));
+    EXPECT_FALSE(FrameWithButton({50, 30}, false, true)) << "pressed outside";
+}
+
+TEST_F(OverlayTest, MeasuresTextPerStyleAndWraps) {
+    LabelStyle band;
+    band.Size = 26;
+    band.Bold = true;
+    LabelStyle regular = band;
+    regular.Bold = false;
+    const char* text = "SIRA SENDE  —  Kaya (30/30)   ·   12 sn";
+    const glm::vec2 bold = overlay.Measure(text, band);
+    EXPECT_GT(bold.x, overlay.Measure(text, regular).x);
+    band.Size = 52;
+    EXPECT_NEAR(overlay.Measure(text, band).x, bold.x * 2, 0.01f);
+    LabelStyle faded;
+    faded.Size = 16;
+    faded.Wrap = true;
+    const glm::vec2 oneLine = overlay.Measure("Vurmak için AYNI hedefe tekrar dokun.", faded, 1000);
+    const glm::vec2 wrapped = overlay.Measure("Vurmak için AYNI hedefe tekrar dokun.", faded, 100);
+    EXPECT_LE(wrapped.x, 100);
+    EXPECT_GT(wrapped.y, oneLine.y * 2);
+}
+
+TEST_F(OverlayTest, LabelsDrawCrispGlyphsAtTheScaledSize) {
+    LabelStyle style;
+    style.Size = 16;
+    style.Align = TextAlign::MiddleCenter;
+    list.Clear();
+    overlay.Begin(1280, 1440, 2, {}, list);
+    overlay.Label({100, 100, 140, 24}, "Kaya  30/30", style);
+    overlay.End();
+    ASSERT_EQ(list.Vertices().size(), 9u * 4u);
+    const Vertex2D& first = list.Vertices()[0];
+    EXPECT_EQ(first.X, std::round(first.X));
+    EXPECT_GE(first.X, 200.0f);
+    EXPECT_LE(list.Vertices().back().X, 480.0f);
+}
+
+} // namespace
+} // namespace Quorvane::Host
