@@ -1,0 +1,241 @@
+#include "host/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Quorvane::Host {
+
+namespace {
+
+CURLM* Multi(void* multi) { return static_cast<CURLM*>(multi); }
+
+void InitialiseCurlOnce()
+{
+    // curl_global_init is not thread-safe and must run before any handle exists; the game has one
+    // thread, so a function-local static is enough. It is never undone: the process owns it.
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)initialised;
+}
+
+// A header line must not smuggle a second header or end the header block: a token or value that
+// came from outside could otherwise rewrite the request.
+bool IsSafeHeaderText(const std::string& text)
+{
+    return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
+
+} // namespace
+
+struct HttpClient::Transfer {
+    Transfer(void* multiHandle, HttpDone completion) : multi(multiHandle), done(std::move(completion)) {}
+    ~Transfer()
+    {
+        if (easy != nullptr) {
+            curl_multi_remove_handle(Multi(multi), easy);
+            curl_easy_cleanup(easy);
+        }
+        curl_slist_free_all(headers);
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    void* multi;
+    HttpDone done;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string body;
+    char error[CURL_ERROR_SIZE] = {};
+};
+
+namespace {
+
+size_t AppendBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* body = static_cast<std::string*>(user);
+    const size_t bytes = size * count;
+    if (body->size() + bytes > HttpClient::MaxBodyBytes) {
+        return 0; // curl ends the transfer with a write error
+    }
+    body->append(data, bytes);
+    return bytes;
+}
+
+// Configures the easy handle; false when the request cannot be expressed safely.
+bool Configure(CURL* easy, curl_slist*& headers, const HttpRequest& request, std::string& body, char* error)
+{
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    const long timeoutMs = std::max(1L, std::lround(static_cast<double>(request.timeoutSeconds) * 1000.0));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+
+    if (request.method == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else {
+        if (request.method == "POST" || !request.body.empty()) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+        }
+        if (request.method != "POST") {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        }
+    }
+
+    // An empty "Expect:" stops curl from waiting for "100 Continue" before a larger body.
+    headers = curl_slist_append(headers, "Expect:");
+    for (const auto& [name, value] : request.headers) {
+        if (name.empty() || !IsSafeHeaderText(name) || !IsSafeHeaderText(value)) {
+            return false;
+        }
+        headers = curl_slist_append(headers, (name + ": " + value).c_str());
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    return true;
+}
+
+} // namespace
+
+HttpResponse HttpClient::Result(Transfer& transfer, int code)
+{
+    HttpResponse response;
+    const auto curlCode = static_cast<CURLcode>(code);
+    if (curlCode != CURLE_OK) {
+        // Only our own write callback refuses data, and only for an oversized answer.
+        response.failure = curlCode == CURLE_WRITE_ERROR ? "answer too large"
+                         : transfer.error[0] != '\0'     ? transfer.error
+                                                         : curl_easy_strerror(curlCode);
+        return response;
+    }
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    response.connected = true;
+    response.status = status;
+    response.body = std::move(transfer.body);
+    return response;
+}
+
+HttpClient::HttpClient()
+{
+    InitialiseCurlOnce();
+    _multi = curl_multi_init();
+}
+
+HttpClient::~HttpClient()
+{
+    _transfers.clear(); // removes every easy handle before the multi handle goes
+    curl_multi_cleanup(Multi(_multi));
+}
+
+HttpRequestId HttpClient::Send(HttpRequest request, HttpDone done)
+{
+    const HttpRequestId id = _nextId++;
+    auto transfer = std::make_unique<Transfer>(_multi, std::move(done));
+    transfer->easy = curl_easy_init();
+    const bool started = transfer->easy != nullptr
+                      && Configure(transfer->easy, transfer->headers, request, transfer->body, transfer->error)
+                      && curl_easy_setopt(transfer->easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(id)) == CURLE_OK
+                      && curl_multi_add_handle(Multi(_multi), transfer->easy) == CURLM_OK;
+    if (!started) {
+        if (transfer->easy != nullptr) {
+            curl_easy_cleanup(transfer->easy);
+            transfer->easy = nullptr;
+        }
+        HttpResponse failed;
+        failed.failure = "request could not be started";
+        _failedToStart.emplace_back(id, std::move(failed));
+    }
+    _transfers.emplace(id, std::move(transfer));
+    return id;
+}
+
+void HttpClient::Cancel(HttpRequestId id) { _transfers.erase(id); }
+
+void HttpClient::Step()
+{
+    int running = 0;
+    curl_multi_perform(Multi(_multi), &running);
+
+    // Collect first, call back afterwards: a completion may send or cancel requests, which must
+    // not happen while curl walks its message queue.
+    std::vector<std::pair<HttpRequestId, HttpResponse>> finished = std::move(_failedToStart);
+    _failedToStart.clear();
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(Multi(_multi), &left)) {
+        if (message->msg != CURLMSG_DONE) {
+            continue;
+        }
+        void* privateData = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &privateData);
+        const auto id = static_cast<HttpRequestId>(reinterpret_cast<uintptr_t>(privateData));
+        const auto found = _transfers.find(id);
+        if (found != _transfers.end()) {
+            finished.emplace_back(id, Result(*found->second, message->data.result));
+        }
+    }
+    for (auto& [id, response] : finished) {
+        Finish(id, std::move(response));
+    }
+}
+
+void HttpClient::Finish(HttpRequestId id, HttpResponse response)
+{
+    const auto found = _transfers.find(id);
+    if (found == _transfers.end()) {
+        return; // cancelled by an earlier completion of this step
+    }
+    HttpDone done = std::move(found->second->done);
+    _transfers.erase(found);
+    if (done) {
+        done(response);
+    }
+}
+
+HttpRequestGroup::~HttpRequestGroup()
+{
+    for (const HttpRequestId id : _inFlight) {
+        _client.Cancel(id);
+    }
+}
+
+void HttpRequestGroup::Send(HttpRequest request, HttpDone done)
+{
+    // The id is only known once Send returns; completions never run inside Send, so the shared
+    // slot is filled before anyone reads it.
+    auto id = std::make_shared<HttpRequestId>(0);
+    *id = _client.Send(std::move(request), [this, id, done = std::move(done)](const HttpResponse& response) {
+        _inFlight.erase(*id);
+        if (done) {
+            done(response);
+        }
+    });
+    _inFlight.insert(*id);
+}
+
+std::string PercentEncode(std::string_view value)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(value.size());
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9')
+                        || byte == '-' || byte == '_' || byte == '~';
+        if (plain) {
+            out += c;
+        } else {
+            out += '%';
+            out += Hex[byte >> 4];
+            out += Hex[byte & 0xF];
+        }
+    }
+    return out;
+}
+
+} // namespace Quorvane::Host

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "host/net/HttpClient.h"
+#include "server/AccountRecords.h"
+#include "server/EconomyRecords.h"
+#include "server/MatchRecords.h"
+#include "server/SocialRecords.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Quorvane::Server {
+
+// Completion of a server operation: `ok`, and on failure a Turkish text to show as it is (empty on
+// success). Runs on the main loop: inside the call for refusals made before anything is sent
+// (signed out, no solo set-up), otherwise during a later `HttpClient::Step()`.
+using Done = std::function<void(bool ok, const std::string& error)>;
+// Completion of the operations that hand back a value instead of the flag: the value and an empty
+// error on success, no value and the error text on failure.
+template <class T>
+using ValueDone = std::function<void(std::optional<T> value, const std::string& error)>;
+
+// The one client of the game server. Every operation starts a request to `origin + path` and
+// reports once through its completion; results land in the caches below, which the screens read on
+// the next frame. Nothing is retried, nothing throws, and the sign-in state lives in memory only.
+//
+// Dropping the client cancels its requests in flight; the `HttpClient` must outlive it.
+class GameServer {
+public:
+    static constexpr float TimeoutSeconds = 20.0f;
+
+    static constexpr std::string_view NotSignedInText = "Once giris yapilmali.";
+    static constexpr std::string_view GetUnreachableText = "Sunucuya ulasilamadi.";
+    static constexpr std::string_view PostUnreachableText = "Sunucuya ulasilamadi. Baglantini kontrol et.";
+    static constexpr std::string_view UnexpectedAnswerText = "Sunucudan beklenmeyen cevap geldi.";
+    static constexpr std::string_view DeleteFailedText = "Kuyruktan cikilamadi.";
+    static constexpr std::string_view NoSetupText = "Kurulum yok.";
+
+    // `timeoutSeconds` is the game's 20 s everywhere but in tests that wait for a time-out.
+    GameServer(Host::HttpClient& http, std::string origin, float timeoutSeconds = TimeoutSeconds);
+
+    // Sign-in state.
+    const std::optional<std::string>& Token() const { return _token; }
+    const std::optional<std::string>& PlayerId() const { return _playerId; }
+    const std::optional<std::string>& DisplayName() const { return _displayName; }
+    bool IsSignedIn() const { return _token.has_value() && !_token->empty(); }
+    // Set when a GET or POST is sent, cleared when any GET or POST completes: a flag, not a count.
+    bool Busy() const { return _busy; }
+    // HTTP status of the last GET that got an answer.
+    int64_t LastStatus() const { return _lastStatus; }
+
+    // Caches, each replaced by the operation that fetches it.
+    const std::optional<Profile>& Player() const { return _player; }
+    const std::vector<Reward>& Rewards() const { return _rewards; }
+    const std::optional<Reward>& LastClaimed() const { return _lastClaimed; }
+    const std::optional<DailyResult>& Daily() const { return _daily; }
+    const std::optional<std::string>& ActiveMatchId() const { return _activeMatchId; }
+    const std::optional<MatchSetup>& Setup2() const { return _setup2; }
+    const std::optional<MatchState>& State() const { return _state; }
+    const std::optional<SoloSetup>& Setup() const { return _setup; }
+    const std::optional<SoloResult>& LastResult() const { return _lastResult; }
+    const std::optional<ChallengeList>& Challenges() const { return _challenges; }
+    const std::vector<ShopEntry>& Catalog() const { return _catalog; }
+    const std::optional<ForgeRecipes>& Recipes() const { return _recipes; }
+    const std::optional<std::vector<MatchRow>>& History() const { return _history; }
+    const std::optional<FriendList>& Friends() const { return _friends; }
+
+    // A JSON string literal of the value (an empty value gives "").
+    static std::string Quote(std::string_view value);
+    // The text for a failed answer: the server's "error" text, else "Sunucu hatasi (code).".
+    static std::string ReadError(std::string_view text, int64_t code);
+
+    // Account.
+    void Register(const std::string& userName, const std::string& email, const std::string& password, Done done);
+    void SignIn(const std::string& userName, const std::string& password, Done done);
+    void SignOut();
+    void RequestPasswordCode(const std::string& account, Done done);
+    void VerifyPasswordCode(const std::string& account, const std::string& code, ValueDone<std::string> done);
+    void ResetPassword(const std::string& resetToken, const std::string& newPassword, Done done);
+
+    // Profile and account changes; each change re-reads the profile before it reports success.
+    void FetchProfile(Done done);
+    void SetDisplayName(const std::string& displayName, Done done);
+    void SetEmail(const std::string& email, Done done);
+    void SetPhone(const std::string& phone, Done done);
+    void ChangePassword(const std::string& current, const std::string& next, Done done);
+    void EnsurePlayerCode(Done done);
+
+    // Profile queries. Without a profile (guest play) everything is unlocked and owned and every
+    // count is 0.
+    bool OwnsItem(std::string_view itemId) const;
+    int32_t ItemAdedi(std::string_view itemKey) const;
+    bool IsUnlocked(std::string_view characterName) const;
+    int32_t FragmentsOf(std::string_view characterName) const;
+    int32_t FragmentsNeeded() const;
+
+    // Matches. The command lists are the wire form of the battle's commands, in order.
+    void StartSoloMatch(Done done, bool ranked);
+    void ReportSoloMatch(const std::vector<CommandDto>& transcript, Done done, bool surrendered);
+    void QueueForMatch(const std::vector<std::string>& characters, Done done);
+    void LeaveQueue(Done done);
+    void FetchActiveMatch(Done done);
+    void FetchMatchSetup(const std::string& matchId, Done done);
+    void PollMatch(const std::string& matchId, int32_t since, Done done);
+    void SendMatchCommands(const std::string& matchId, int32_t since, const std::vector<CommandDto>& commands,
+                           Done done);
+    void SurrenderMatch(const std::string& matchId, Done done);
+
+    // Economy. Claims, purchases and syntheses re-read the profile before they report success.
+    void FetchRewards(Done done);
+    void ClaimReward(const std::string& grantId, Done done);
+    void ClaimDaily(Done done);
+    void FetchCatalog(Done done);
+    void Buy(const std::string& sku, Done done, int32_t count);
+    void FetchRecipes(Done done);
+    void Synthesize(const std::string& itemKey, const std::string& token, ValueDone<ForgeResult> done);
+    void SaveSetup(const std::vector<std::string>& team, const std::vector<std::string>& loadoutLines, Done done);
+
+    // Social.
+    void FetchFriends(Done done);
+    void SendFriendRequest(const std::string& userName, Done done);
+    void AcceptFriend(const std::string& friendshipId, Done done);
+    void RemoveFriend(const std::string& friendshipId, Done done);
+    void FetchChallenges(Done done);
+    void SendChallenge(const std::string& friendshipId, Done done);
+    void AcceptChallenge(const std::string& challengeId, ValueDone<std::string> done);
+    void CancelChallenge(const std::string& challengeId, Done done);
+    void FetchHistory(Done done);
+
+private:
+    // Reads an answer below status 400 into the caches; false when it is unusable.
+    using Parse = std::function<bool(const std::string& body)>;
+
+    void Get(const std::string& path, Done done, Parse parse = {});
+    void Post(const std::string& path, std::string body, Done done, Parse parse = {});
+    void Delete(const std::string& path, Done done);
+
+    void Authenticate(const std::string& path, std::string body, Done done);
+    void HesapYaz(const std::string& path, std::string body, Done done);
+    template <class T, class Answer>
+    void PostForValue(const std::string& path, std::string body, bool refetchProfile,
+                      std::function<std::optional<T>(const Answer&)> pick, ValueDone<T> done);
+    Done ThenFetchProfile(Done done);
+    Done ThenFetchRewardsAndProfile(Done done);
+    bool ReadState(const std::string& body, bool needsSnapshot);
+
+    Host::HttpRequest Request(const char* method, const std::string& path, std::string body) const;
+    void Finish(const Host::HttpResponse& response, const Done& done, const Parse& parse) const;
+
+    Host::HttpRequestGroup _requests;
+    std::string _origin;
+    float _timeoutSeconds;
+
+    std::optional<std::string> _token;
+    std::optional<std::string> _playerId;
+    std::optional<std::string> _displayName;
+    bool _busy = false;
+    int64_t _lastStatus = 0;
+
+    std::optional<Profile> _player;
+    std::vector<Reward> _rewards;
+    std::optional<Reward> _lastClaimed;
+    std::optional<DailyResult> _daily;
+    std::optional<std::string> _activeMatchId;
+    std::optional<MatchSetup> _setup2;
+    std::optional<MatchState> _state;
+    std::optional<SoloSetup> _setup;
+    std::optional<SoloResult> _lastResult;
+    std::optional<ChallengeList> _challenges;
+    std::vector<ShopEntry> _catalog;
+    std::optional<ForgeRecipes> _recipes;
+    std::optional<std::vector<MatchRow>> _history;
+    std::optional<FriendList> _friends;
+};
+
+} // namespace Quorvane::Server

@@ -1,0 +1,210 @@
+#pragma once
+
+// Wire records of solo matches and of the player-versus-player protocol.
+
+#include "server/AccountRecords.h"
+
+namespace Quorvane::Server {
+
+// One battle command on the wire. `kind`: Move 0, Attack 1, Wait 2; `x`/`y` are a move's target
+// tile (0 otherwise); `targetId` is an attack's target (empty otherwise).
+struct CommandDto {
+    int32_t kind = 0;
+    std::string unitId;
+    int32_t x = 0;
+    int32_t y = 0;
+    std::string targetId;
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{Json::Key("kind", &CommandDto::kind), Json::Key("unitId", &CommandDto::unitId),
+                          Json::Key("x", &CommandDto::x), Json::Key("y", &CommandDto::y),
+                          Json::Key("targetId", &CommandDto::targetId)};
+    }
+};
+
+// The server-chosen set-up of a solo match.
+struct SoloSetup {
+    std::string setupId;
+    std::string arenaId;
+    std::vector<std::string> playerTeam;
+    std::vector<std::string> enemyTeam;
+    std::vector<std::string> playerLoadoutLines;
+    std::vector<std::string> enemyLoadoutLines;
+    std::string opponentName;
+    int32_t opponentRating = 0;
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{Json::Key("setupId", &SoloSetup::setupId),
+                          Json::Key("arenaId", &SoloSetup::arenaId),
+                          Json::Key("playerTeam", &SoloSetup::playerTeam),
+                          Json::Key("enemyTeam", &SoloSetup::enemyTeam),
+                          Json::Key("playerLoadoutLines", &SoloSetup::playerLoadoutLines),
+                          Json::Key("enemyLoadoutLines", &SoloSetup::enemyLoadoutLines),
+                          Json::Key("opponentName", &SoloSetup::opponentName),
+                          Json::Key("opponentRating", &SoloSetup::opponentRating)};
+    }
+};
+
+struct ReportPayload {
+    std::string setupId;
+    std::vector<CommandDto> commands;
+    bool surrendered = false;
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{Json::Key("setupId", &ReportPayload::setupId), Json::Key("commands", &ReportPayload::commands),
+                          Json::Key("surrendered", &ReportPayload::surrendered)};
+    }
+};
+
+struct SoloResult {
+    bool won = false;
+    int32_t rounds = 0;
+    int32_t credits = 0; // change of "elmas", may be negative
+    int32_t ratingBefore = 0;
+    int32_t ratingAfter = 0;
+    bool boxDropped = false;
+    int32_t izotop = 0;
+    bool dailyCapReached = false;
+    bool surrendered = false;
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{Json::Key("won", &SoloResult::won),
+                          Json::Key("rounds", &SoloResult::rounds),
+                          Json::Key("credits", &SoloResult::credits),
+                          Json::Key("ratingBefore", &SoloResult::ratingBefore),
+                          Json::Key("ratingAfter", &SoloResult::ratingAfter),
+                          Json::Key("boxDropped", &SoloResult::boxDropped),
+                          Json::Key("izotop", &SoloResult::izotop),
+                          Json::Key("dailyCapReached", &SoloResult::dailyCapReached),
+                          Json::Key("surrendered", &SoloResult::surrendered)};
+    }
+};
+
+struct QueuePayload {
+    std::vector<std::string> characters;
+    static constexpr auto JsonFields() { return std::tuple{Json::Key("characters", &QueuePayload::characters)}; }
+};
+
+struct ActivePayload {
+    std::string matchId; // empty when the player has no running match
+    static constexpr auto JsonFields() { return std::tuple{Json::Key("matchId", &ActivePayload::matchId)}; }
+};
+
+struct SetupUnit {
+    std::string id;
+    std::string name;
+    int32_t team = 0; // Player 0, Enemy 1
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t attack = 0;
+    int32_t defense = 0;
+    int32_t speed = 0;
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{Json::Key("id", &SetupUnit::id),         Json::Key("name", &SetupUnit::name),
+                          Json::Key("team", &SetupUnit::team),     Json::Key("x", &SetupUnit::x),
+                          Json::Key("y", &SetupUnit::y),           Json::Key("attack", &SetupUnit::attack),
+                          Json::Key("defense", &SetupUnit::defense), Json::Key("speed", &SetupUnit::speed)};
+    }
+};
+
+struct MatchSetup {
+    std::string matchId;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<int32_t> blockedTiles; // column, row, column, row, ...
+    std::optional<std::vector<SetupUnit>> units;
+    int32_t yourTeam = 0;
+    std::string yourName;
+    std::string opponentName;
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{Json::Key("matchId", &MatchSetup::matchId),
+                          Json::Key("width", &MatchSetup::width),
+                          Json::Key("height", &MatchSetup::height),
+                          Json::Key("blockedTiles", &MatchSetup::blockedTiles),
+                          Json::Key("units", &MatchSetup::units),
+                          Json::Key("yourTeam", &MatchSetup::yourTeam),
+                          Json::Key("yourName", &MatchSetup::yourName),
+                          Json::Key("opponentName", &MatchSetup::opponentName)};
+    }
+};
+
+struct MatchUnit {
+    std::string id;
+    std::string name;
+    int32_t team = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t health = 0;
+    int32_t attack = 0;
+    int32_t defense = 0;
+    int32_t speed = 0;
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{Json::Key("id", &MatchUnit::id),         Json::Key("name", &MatchUnit::name),
+                          Json::Key("team", &MatchUnit::team),     Json::Key("x", &MatchUnit::x),
+                          Json::Key("y", &MatchUnit::y),           Json::Key("health", &MatchUnit::health),
+                          Json::Key("attack", &MatchUnit::attack), Json::Key("defense", &MatchUnit::defense),
+                          Json::Key("speed", &MatchUnit::speed)};
+    }
+};
+
+struct MatchSnapshot {
+    std::string matchId;
+    int32_t round = 0;
+    std::string currentUnitId;
+    int32_t outcome = 0; // 0 ongoing, 1 team 0 won, 2 team 1 won
+    int32_t commandCount = 0;
+    std::string fingerprint; // empty: nothing to compare
+    int32_t yourTeam = 0;
+    std::vector<MatchUnit> units;
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{Json::Key("matchId", &MatchSnapshot::matchId),
+                          Json::Key("round", &MatchSnapshot::round),
+                          Json::Key("currentUnitId", &MatchSnapshot::currentUnitId),
+                          Json::Key("outcome", &MatchSnapshot::outcome),
+                          Json::Key("commandCount", &MatchSnapshot::commandCount),
+                          Json::Key("fingerprint", &MatchSnapshot::fingerprint),
+                          Json::Key("yourTeam", &MatchSnapshot::yourTeam),
+                          Json::Key("units", &MatchSnapshot::units)};
+    }
+};
+
+struct MatchState {
+    std::optional<MatchSnapshot> snapshot;
+    int32_t turnSecondsLeft = 0;
+    std::vector<CommandDto> commands; // every command from `since` on, both sides, in order
+    bool over = false;
+    bool boxDropped = false;
+    int32_t izotopDelta = 0;
+    bool youWon = false;
+    int32_t creditDelta = 0;
+    int32_t ratingBefore = 0;
+    int32_t ratingAfter = 0;
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{Json::Key("snapshot", &MatchState::snapshot),
+                          Json::Key("turnSecondsLeft", &MatchState::turnSecondsLeft),
+                          Json::Key("commands", &MatchState::commands),
+                          Json::Key("over", &MatchState::over),
+                          Json::Key("boxDropped", &MatchState::boxDropped),
+                          Json::Key("izotopDelta", &MatchState::izotopDelta),
+                          Json::Key("youWon", &MatchState::youWon),
+                          Json::Key("creditDelta", &MatchState::creditDelta),
+                          Json::Key("ratingBefore", &MatchState::ratingBefore),
+                          Json::Key("ratingAfter", &MatchState::ratingAfter)};
+    }
+};
+
+struct CommandsPayload {
+    int32_t since = 0;
+    std::vector<CommandDto> commands;
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{Json::Key("since", &CommandsPayload::since), Json::Key("commands", &CommandsPayload::commands)};
+    }
+};
+
+} // namespace Quorvane::Server

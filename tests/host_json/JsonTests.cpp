@@ -1,0 +1,145 @@
+#include "host/json/Json.h"
+
+#include <gtest/gtest.h>
+
+namespace Quorvane::Host::Json {
+namespace {
+
+struct Inner {
+    std::string id;
+    int32_t value = 0;
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{Key("id", &Inner::id), Key("value", &Inner::value)};
+    }
+};
+
+struct Sample {
+    std::string name = "default";
+    int32_t count = 7;
+    bool flag = false;
+    std::vector<std::string> tags;
+    std::vector<int32_t> pairs;
+    std::optional<std::vector<Inner>> units;
+    std::optional<Inner> nested;
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{Key("name", &Sample::name),   Key("count", &Sample::count), Key("flag", &Sample::flag),
+                          Key("tags", &Sample::tags),   Key("pairs", &Sample::pairs), Key("units", &Sample::units),
+                          Key("nested", &Sample::nested)};
+    }
+};
+
+TEST(JsonReadTest, ReadsEveryListedKeyAndIgnoresTheRest)
+{
+    const auto sample = Read<Sample>(R"({"name":"Işık","count":-3,"flag":true,"tags":["a","b"],"pairs":[1,2,3],
+        "units":[{"id":"u1","value":5,"extra":{"deep":[1]}}],"nested":{"id":"n"},"unknown":[{"x":null}]})");
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->name, "Işık");
+    EXPECT_EQ(sample->count, -3);
+    EXPECT_TRUE(sample->flag);
+    EXPECT_EQ(sample->tags, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(sample->pairs, (std::vector<int32_t>{1, 2, 3}));
+    ASSERT_TRUE(sample->units);
+    ASSERT_EQ(sample->units->size(), 1u);
+    EXPECT_EQ((*sample->units)[0].id, "u1");
+    EXPECT_EQ((*sample->units)[0].value, 5);
+    ASSERT_TRUE(sample->nested);
+    EXPECT_EQ(sample->nested->id, "n");
+    EXPECT_EQ(sample->nested->value, 0);
+}
+
+TEST(JsonReadTest, MissingKeysAndNullsLeaveTheDefaults)
+{
+    for (const char* text : {"{}", R"({"name":null,"tags":null,"units":null,"nested":null})"}) {
+        SCOPED_TRACE(text);
+        const auto sample = Read<Sample>(text);
+        ASSERT_TRUE(sample);
+        EXPECT_EQ(sample->name, "default");
+        EXPECT_EQ(sample->count, 7);
+        EXPECT_FALSE(sample->flag);
+        EXPECT_TRUE(sample->tags.empty());
+        EXPECT_FALSE(sample->units);
+        EXPECT_FALSE(sample->nested);
+    }
+}
+
+TEST(JsonReadTest, AWrongTypeAnywhereFailsTheWholeRead)
+{
+    for (const char* text : {
+             R"({"name":5})",                      // number for text
+             R"({"count":"5"})",                   // text for number
+             R"({"count":1.5})",                   // fraction for an int
+             R"({"count":2147483648})",            // beyond 32 bits
+             R"({"count":-2147483649})",           //
+             R"({"count":null})",                  // null for a number
+             R"({"flag":1})",                      // number for a flag
+             R"({"flag":null})",                   //
+             R"({"tags":"a"})",                    // text for a list
+             R"({"tags":["a",1]})",                // one bad element
+             R"({"units":{}})",                    // object for a list
+             R"({"units":[{"value":"x"}]})",       // bad field in a listed record
+             R"({"nested":[]})",                   // list for a record
+             R"({"nested":{"id":false}})",         // bad field in a nested record
+         }) {
+        EXPECT_FALSE(Read<Sample>(text)) << text;
+    }
+}
+
+TEST(JsonReadTest, TextsThatAreNotARecordFail)
+{
+    for (const std::string text : {"", "null", "[]", "\"x\"", "42", "<html>404</html>", "{\"name\":\"a\"",
+                                   "{\"name\":\"\xC3\x28\"}", "{} trailing"}) {
+        EXPECT_FALSE(Read<Sample>(text)) << text;
+    }
+    EXPECT_EQ(Read<Sample>("{\"count\":2147483647}")->count, 2147483647);
+    EXPECT_EQ(Read<Sample>("{\"count\":-2147483648}")->count, -2147483648LL);
+}
+
+TEST(JsonReadTest, ABareListReadsAsAList)
+{
+    EXPECT_EQ(Read<std::vector<Inner>>(R"([{"id":"a"},{"id":"b","value":2}])")->size(), 2u);
+    EXPECT_TRUE(Read<std::vector<Inner>>("[]")->empty());
+    EXPECT_TRUE(Read<std::vector<Inner>>("null")->empty());
+    EXPECT_FALSE(Read<std::vector<Inner>>("{}"));
+}
+
+TEST(JsonWriteTest, WritesEveryFieldInTableOrderCompactly)
+{
+    Sample sample;
+    sample.name = "a\"b\\c\t\x01/ş";
+    sample.tags = {"x"};
+    sample.units = std::vector<Inner>{{"u", 2}};
+    EXPECT_EQ(Write(sample), R"({"name":"a\"b\\c\t\u0001/ş","count":7,"flag":false,"tags":["x"],"pairs":[],)"
+                             R"("units":[{"id":"u","value":2}],"nested":null})");
+    EXPECT_EQ(Write(Inner{}), R"({"id":"","value":0})");
+}
+
+TEST(JsonWriteTest, WrittenRecordsReadBackUnchanged)
+{
+    Sample sample;
+    sample.name = "line\nbreak\r\x1f";
+    sample.count = -2147483647 - 1;
+    sample.flag = true;
+    sample.pairs = {4, 5};
+    sample.nested = Inner{"n", 9};
+    const auto again = Read<Sample>(Write(sample));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Write(*again), Write(sample));
+}
+
+TEST(QuoteTest, EscapesOnlyWhatJsonRequires)
+{
+    struct Case {
+        std::string value;
+        std::string quoted;
+    };
+    for (const Case& c : {Case{"", R"("")"}, Case{"a\tb\"c\x01", R"("a\tb\"c\u0001")"},
+                          Case{"\\ \n \r \x1f \x7f", "\"\\\\ \\n \\r \\u001f \x7f\""},
+                          Case{"yol/ad İğ", R"("yol/ad İğ")"}, Case{std::string("a\0b", 3), R"("a\u0000b")"}}) {
+        EXPECT_EQ(Quote(c.value), c.quoted);
+    }
+}
+
+} // namespace
+} // namespace Quorvane::Host::Json
