@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle_scene/BattleColors.h"
 #include "battle_scene/BattleTexts.h"
 #include "battle_scene/BattleView.h"
 #include "battle_scene/BoardGeometry.h"
@@ -16,7 +17,7 @@ using Presentation::UnitView;
 
 namespace {
 
-constexpr float PanelPadding = 6;
+constexpr float PanelPadding = 4;
 constexpr float SidePadding = 10;
 constexpr float ColumnGap = 28;
 constexpr float LeaveWidth = 150;
@@ -34,7 +35,9 @@ constexpr Host::Color YourBand{0.08f, 0.24f, 0.15f, 0.92f};
 constexpr Host::Color TheirBand{0.26f, 0.08f, 0.08f, 0.92f};
 constexpr Host::Color YourBandText{0.45f, 0.95f, 0.62f, 1};
 constexpr Host::Color TheirBandText{1.0f, 0.55f, 0.55f, 1};
+constexpr Host::Color UnitLabelBacking{0.05f, 0.06f, 0.08f, 0.78f};
 constexpr size_t ListedPreviews = 3;
+constexpr glm::vec3 BadgeOffset{0.0f, 0.62f, -0.18f}; // the middle of the figure's panel
 
 // Lines placed top to bottom in an area; when the area's height is used up the next line starts
 // a new column to the right, and lines that find no room are left out. The bottom panel is only
@@ -143,11 +146,14 @@ void BattleView::DrawOverlay() {
     }
     const float panelHeight = UiBandFraction * _overlay.Height() - Margin;
     DrawPanel(insets, panelHeight);
-    SiraBandiniCiz(insets);
-    DrawLeaveButton(insets);
+    // What belongs to the board first, so that the band and the button stay on top of figures
+    // that reach into the top band.
     DrawBoardLabels();
     DrawUnitLabels();
+    DrawDamageBadges();
     DrawFloatingNumbers();
+    SiraBandiniCiz(insets);
+    DrawLeaveButton(insets);
     DrawSidePanels(insets, panelHeight);
 }
 
@@ -271,7 +277,8 @@ void BattleView::DrawLeaveButton(const Insets& insets) {
 }
 
 bool BattleView::DrawWorldLabel(const glm::vec3& world, float boxWidth, float boxHeight, float topAbove,
-                                const std::string& text, const Host::LabelStyle& style) {
+                                const std::string& text, const Host::LabelStyle& style,
+                                const Host::Color* backing) {
     const glm::vec3 screen = GetHost().Scene().MainCamera().WorldToScreenPoint(world);
     if (screen.z < 0) {
         return false; // behind the camera
@@ -279,6 +286,11 @@ bool BattleView::DrawWorldLabel(const glm::vec3& world, float boxWidth, float bo
     const float scale = _overlay.Scale();
     const float x = screen.x / scale;
     const float y = (float(GetHost().App().ScreenHeight()) - screen.y) / scale;
+    if (backing != nullptr) {
+        // A dark plate under the text keeps it readable over tiles and figures alike.
+        const float plate = std::min(boxWidth, _recorder.Measure(text, style).x + 10);
+        _recorder.SolidRect({x - plate / 2, y - topAbove + 2, plate, boxHeight - 4}, *backing);
+    }
     _recorder.Label({x - boxWidth / 2, y - topAbove, boxWidth, boxHeight}, text, style);
     return true;
 }
@@ -295,19 +307,46 @@ void BattleView::DrawBoardLabels() {
 }
 
 void BattleView::DrawUnitLabels() {
-    for (const UnitView& unit : _model->Units) {
-        // The label rides with the figure while it walks to its tile.
-        glm::vec3 at{float(unit.Position.X), 1.3f, float(unit.Position.Y)};
-        if (const UnitVisual* visual = VisualOf(unit.Id)) {
-            at.x = visual->Root->LocalPosition().x;
-            at.z = visual->Root->LocalPosition().z;
+    // The active unit's wider label goes last, over its neighbours'.
+    for (const bool active : {false, true}) {
+        for (const UnitView& unit : _model->Units) {
+            if (unit.IsActive != active) {
+                continue;
+            }
+            // The label rides with the figure while it walks to its tile.
+            glm::vec3 at{float(unit.Position.X), 1.3f, float(unit.Position.Y)};
+            if (const UnitVisual* visual = VisualOf(unit.Id)) {
+                at.x = visual->Root->LocalPosition().x;
+                at.z = visual->Root->LocalPosition().z;
+            }
+            const Host::LabelStyle& style = unit.Team == _presenter->MyTeam() ? _unitLabelStyle : _enemyLabelStyle;
+            const std::string text = active ? unit.Name + "  " + HealthText(unit) : HealthText(unit);
+            DrawWorldLabel(at, active ? 140.0f : 56.0f, 24, 12, text, style, &UnitLabelBacking);
         }
-        const Host::LabelStyle& style = unit.Team == _presenter->MyTeam() ? _unitLabelStyle : _enemyLabelStyle;
-        if (unit.IsActive) {
-            DrawWorldLabel(at, 140, 24, 12, unit.Name + "  " + HealthText(unit), style);
-        } else {
-            DrawWorldLabel(at, 56, 24, 12, HealthText(unit), style);
+    }
+}
+
+void BattleView::DrawDamageBadges() {
+    // On each figure that can be hit, or that the enemy is about to hit, the damage it would take.
+    auto badge = [&](const std::string& unitId, int32_t damage, bool lethal, const Host::Color& color) {
+        const UnitVisual* visual = VisualOf(unitId);
+        if (visual == nullptr) {
+            return;
         }
+        Host::LabelStyle style = lethal ? _unitLabelStyle : _damageStyle;
+        style.Tint = color;
+        const std::string text = "-" + std::to_string(damage) + (lethal ? BattleTexts::Lethal : "");
+        DrawWorldLabel(visual->Root->LocalPosition() + BadgeOffset, lethal ? 130.0f : 56.0f, 30, 15, text, style,
+                       &UnitLabelBacking);
+    };
+    for (const TargetPreview& preview : _model->Previews) {
+        const bool pending = _model->Pending && _model->Pending->TargetId == preview.TargetId;
+        badge(preview.TargetId, preview.Damage, preview.IsLethal,
+              pending ? BattleColors::TilePendingTarget : BattleColors::TileTarget);
+    }
+    if (_model->Telegraph && _model->Telegraph->Kind == Core::IntentKind::Attack && _model->Telegraph->TargetId) {
+        badge(*_model->Telegraph->TargetId, _model->Telegraph->Damage, _model->Telegraph->IsLethal,
+              BattleColors::TileThreatened);
     }
 }
 

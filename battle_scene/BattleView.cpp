@@ -6,6 +6,7 @@
 #include "battle_scene/BattleColors.h"
 #include "battle_scene/BattleTexts.h"
 #include "battle_scene/BoardGeometry.h"
+#include "battle_scene/ClassEmblem.h"
 #include "core/Placement.h"
 #include "core/Roster.h"
 #include "host/app/Host.h"
@@ -27,6 +28,7 @@ constexpr glm::vec3 PanelOffset{0.0f, 0.62f, -0.18f};
 constexpr float LayerStep = 0.004f;
 constexpr float PlateSize = 1.2f;
 constexpr float PortraitSize = 0.94f;
+constexpr float MarkerFrameSize = 1.36f;
 constexpr glm::vec2 HealthBackSize{0.98f, 0.16f};
 constexpr float HealthFillHeight = 0.11f;
 constexpr float HealthBarY = -0.62f;
@@ -285,9 +287,15 @@ void BattleView::BuildUnits() {
         panel.SetLocalPosition(PanelOffset);
         panel.SetLocalEulerAngles({BoardGeometry::CameraPitch, 0.0f, 0.0f});
 
+        visual.MarkerFrame =
+            &MakeQuad(panel, {0, 0, LayerStep}, {MarkerFrameSize, MarkerFrameSize, 1}, BattleColors::TileTarget, nullptr);
+        visual.MarkerFrame->SetActive(false);
         visual.Back = &MakeQuad(panel, {0, 0, 0}, {PlateSize, PlateSize, 1}, visual.SideColor, nullptr);
         auto portrait = LoadTexture("Portraits/" + unit.Name(), false);
         const Color portraitTint = portrait ? BattleColors::White : visual.SideColor;
+        if (!portrait) {
+            portrait = ClassEmblem(unit.Class());
+        }
         MakeQuad(panel, {0, 0, -LayerStep}, {PortraitSize, PortraitSize, 1}, portraitTint, std::move(portrait));
         MakeQuad(panel, {0, HealthBarY, -2 * LayerStep}, {HealthBackSize.x, HealthBackSize.y, 1},
                  BattleColors::HealthBarBackground, nullptr);
@@ -368,6 +376,12 @@ void BattleView::RefreshUnit(const Core::BattleUnit& unit, const UnitView* view,
     DrawHealth(visual, visual.TargetHealth);
 
     using namespace BattleColors;
+    const Presentation::TileMarker marker = _model->MarkerAt(tile);
+    const bool marked = view != nullptr && (marker == Presentation::TileMarker::Target ||
+                                            marker == Presentation::TileMarker::PendingTarget ||
+                                            marker == Presentation::TileMarker::Threatened);
+    visual.MarkerFrame->SetActive(marked);
+    visual.MarkerFrame->Renderer()->Material().Tint = ColorFor(marker);
     const bool active = view != nullptr && view->IsActive;
     const bool canAct = view != nullptr && view->CanAct;
     visual.PlateColor = active ? Toward(visual.SideColor, ActiveOutline, 0.6f)

@@ -33,6 +33,9 @@ namespace Quorvane::BattleScene {
 struct UnitVisual {
     Host::Node* Root = nullptr;
     Host::Node* Back = nullptr;
+    // A frame behind the plate in the colour of the figure's tile marker (a target, the enemy's
+    // mark): the figure stands on its tile and would hide the tile's tint.
+    Host::Node* MarkerFrame = nullptr;
     Host::Node* HealthFill = nullptr;
     Host::MeshRenderer* HealthFillRenderer = nullptr;
     float HealthBarWidth = 0.92f;
@@ -194,8 +197,10 @@ private:
     void DrawBoardLabels();
     void DrawUnitLabels();
     void DrawFloatingNumbers();
+    void DrawDamageBadges();
     bool DrawWorldLabel(const glm::vec3& world, float boxWidth, float boxHeight, float topAbove,
-                        const std::string& text, const Host::LabelStyle& style);
+                        const std::string& text, const Host::LabelStyle& style,
+                        const Host::Color* backing = nullptr);
     void DrawSidePanels(const Insets& insets, float panelHeight);
     void DrawLog(const Host::OverlayRect& area);
     void DrawTeams(const Host::OverlayRect& area);

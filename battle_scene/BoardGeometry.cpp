@@ -9,12 +9,13 @@ std::optional<CameraFit> FitCamera(int32_t width, int32_t height, float aspect) 
     if (!(aspect > 0.0f)) {
         return std::nullopt;
     }
-    const float byHeight = float(height) * SinPitch * 0.5f / BoardScreenShare;
+    const float byHeight = (float(height) + FrontStrip) * SinPitch * 0.5f / BoardScreenShare;
     const float byWidth = float(width) * 0.5f / aspect;
     CameraFit fit;
     fit.OrthographicSize = std::max(byHeight, byWidth);
     fit.Position = {(float(width) - 1) / 2, CameraHeight,
-                    (float(height) - 1) / 2 - BandOffset * fit.OrthographicSize / SinPitch - HeightOverTanPitch};
+                    (float(height) - 1 - FrontStrip) / 2 - BandOffset * fit.OrthographicSize / SinPitch -
+                        HeightOverTanPitch};
     return fit;
 }
 

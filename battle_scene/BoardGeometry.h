@@ -22,14 +22,18 @@ inline constexpr float HeightOverTanPitch = 5.8527913f; // CameraHeight / tan(Ca
 // panel) and the top band (0.07, the turn band).
 inline constexpr float BoardScreenShare = 0.83f;
 inline constexpr float BandOffset = 0.03f;
+// The column letters stand in front of the board; the fit keeps this much room (in rows) for them
+// so that they sit above the status panel instead of under its text.
+inline constexpr float FrontStrip = 0.6f;
 
 struct CameraFit {
     float OrthographicSize = 0;
     glm::vec3 Position{0.0f};
 };
 
-// The orthographic size and the camera position that show a width x height board whole between
-// the bands, its centre slightly above the screen centre. None when the aspect is not positive.
+// The orthographic size and the camera position that show a width x height board, with its strip
+// of column letters in front, whole between the bands, slightly above the screen centre. None
+// when the aspect is not positive.
 std::optional<CameraFit> FitCamera(int32_t width, int32_t height, float aspect);
 
 // The tile under a point of the board plane: the nearest tile centre, halves rounding to the even

@@ -14,6 +14,7 @@
 #include "host/audio/RecordingAudioDevice.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/prefs/PreferenceStore.h"
+#include "tests/battle_scene/ScriptedPlayer.h"
 
 namespace Quorvane::BattleScene::Testing {
 
@@ -78,12 +79,8 @@ protected:
         ASSERT_TRUE(view->GetPresenter()->IsPlayerTurn());
     }
 
-    // The window pixel where a board point is drawn.
-    glm::vec2 ScreenOf(const glm::vec3& world) {
-        const glm::vec3 p = host.Scene().MainCamera().WorldToScreenPoint(world);
-        return {p.x, p.y};
-    }
-    glm::vec2 ScreenOfTile(GridPosition tile) { return ScreenOf({float(tile.X), 0.0f, float(tile.Y)}); }
+    glm::vec2 ScreenOf(const glm::vec3& world) { return PixelOf(host, world); }
+    glm::vec2 ScreenOfTile(GridPosition tile) { return PixelOfTile(host, tile); }
 
     // A finger tap: down in one frame, up in the next.
     void TapAt(glm::vec2 pixel) {
@@ -118,11 +115,9 @@ protected:
     }
     // Taps the centre of an overlay button (overlay units at the current scale).
     void PressButton(const std::string& text) {
-        const OverlayItem* button = Item(text);
-        ASSERT_NE(button, nullptr) << text;
-        const float scale = std::max(1.0f, float(host.App().ScreenHeight()) / BattleView::ReferenceHeight);
-        TapAt({(button->Rect.X + button->Rect.Width / 2) * scale,
-               float(host.App().ScreenHeight()) - (button->Rect.Y + button->Rect.Height / 2) * scale});
+        const std::optional<glm::vec2> pixel = ButtonPixel(*view, host, text);
+        ASSERT_TRUE(pixel) << text;
+        TapAt(*pixel);
     }
 
     // Names of the cues played so far.

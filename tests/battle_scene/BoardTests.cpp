@@ -38,9 +38,10 @@ TEST_F(BattleSceneTest, TheStandardPlacementStandsOnTheBackRowsOfTheBoard) {
             EXPECT_EQ(block->Renderer()->Material().Tint, BattleView::ColorFor(Model().MarkerAt({x, y})));
         }
     }
-    // Without a portrait the portrait square wears the side colour; own side green, the other red.
+    // Without a portrait the portrait square (after the marker frame and the plate) wears the
+    // side colour; own side green, the other red.
     const auto& panel = *view->VisualOf("p0_NeonRay")->Root->FindChild("Panel");
-    EXPECT_EQ(panel.Children()[1]->Renderer()->Material().Tint, BattleColors::PlayerUnit);
+    EXPECT_EQ(panel.Children()[2]->Renderer()->Material().Tint, BattleColors::PlayerUnit);
     EXPECT_EQ(view->VisualOf("e0_VoltEdge")->SideColor, BattleColors::EnemyUnit);
 }
 
@@ -94,7 +95,7 @@ TEST(BoardGeometryTest, TheCameraFitsTheBoardBetweenTheBands) {
         int32_t Width, Height;
         float Aspect, Size;
     };
-    const float byHeight = 8 * 0.89879405f * 0.5f / 0.83f; // 4.3315
+    const float byHeight = (8 + 0.6f) * 0.89879405f * 0.5f / 0.83f; // 4.6564: eight rows and the letters' strip
     for (const Case& c : {Case{8, 8, 16.0f / 9.0f, byHeight}, Case{8, 8, 0.5f, 8.0f}, Case{10, 8, 1.0f, 5.0f},
                           Case{10, 8, 2.0f, byHeight}}) {
         const auto fit = BoardGeometry::FitCamera(c.Width, c.Height, c.Aspect);
@@ -102,7 +103,7 @@ TEST(BoardGeometryTest, TheCameraFitsTheBoardBetweenTheBands) {
         EXPECT_NEAR(fit->OrthographicSize, c.Size, 1e-4f);
         EXPECT_FLOAT_EQ(fit->Position.x, (float(c.Width) - 1) / 2);
         EXPECT_FLOAT_EQ(fit->Position.y, 12);
-        EXPECT_NEAR(fit->Position.z, (float(c.Height) - 1) / 2 - 0.03f * c.Size / 0.89879405f - 5.8527913f, 1e-4f);
+        EXPECT_NEAR(fit->Position.z, (float(c.Height) - 1.6f) / 2 - 0.03f * c.Size / 0.89879405f - 5.8527913f, 1e-4f);
     }
     EXPECT_FALSE(BoardGeometry::FitCamera(8, 8, 0));
     EXPECT_FALSE(BoardGeometry::FitCamera(8, 8, -1));
@@ -112,10 +113,11 @@ TEST_F(BattleSceneTest, TheViewPlacesTheCameraAndRefitsItWhenTheWindowChanges) {
     Open();
     const Host::Camera& camera = host.Scene().MainCamera();
     EXPECT_EQ(camera.ClearColor(), BattleColors::CameraClear);
-    EXPECT_NEAR(camera.OrthographicSize(), 4.3315f, 1e-3f);
-    // The board's corners stay inside the band between 10 % from the bottom and 7 % from the top.
+    EXPECT_NEAR(camera.OrthographicSize(), 4.6564f, 1e-3f);
+    // The board's corners and its letters stay inside the band between 10 % from the bottom and 7 %
+    // from the top.
     auto check = [&](float w, float h) {
-        for (const glm::vec3 corner : {glm::vec3(-0.5f, 0, -0.5f), glm::vec3(7.5f, 0, 7.5f)}) {
+        for (const glm::vec3 corner : {glm::vec3(-0.5f, 0, -1.1f), glm::vec3(7.5f, 0, 7.5f)}) {
             const glm::vec2 p = ScreenOf(corner);
             EXPECT_GE(p.x, -0.5f);
             EXPECT_LE(p.x, w + 0.5f);

@@ -117,6 +117,9 @@ TEST_F(BattleSceneTest, ThePlayersTurnListsWhatCanBeHit) {
     EXPECT_TRUE(has("  +1 hedef daha"));
     EXPECT_TRUE(has("Turu bitir\n(vurmadan)"));
     EXPECT_TRUE(has("IŞIL")) << "the opponent's block title";
+    EXPECT_TRUE(has("-20 (ÖLDÜRÜR)")) << "the badge on the target's figure";
+    EXPECT_TRUE(view->VisualOf("a")->MarkerFrame->Active()) << "a target's figure is framed";
+    EXPECT_FALSE(view->VisualOf("p")->MarkerFrame->Active());
 
     TapTile({2, 3});
     texts = Texts();
