@@ -174,7 +174,7 @@ void BattleView::Kaydet(std::span<const BattleCommand> commands) {
 
 void BattleView::Yaz(const std::string& line) {
     const int32_t round = _model ? _model->Round : 0;
-    _log.push_front("T" + std::to_string(round) + "  " + line);
+    _log.push_front(std::string("T").append(std::to_string(round)).append("  ").append(line));
     if (_log.size() > LogLimit) {
         _log.pop_back();
     }

@@ -335,7 +335,7 @@ void BattleView::DrawDamageBadges() {
         }
         Host::LabelStyle style = lethal ? _unitLabelStyle : _damageStyle;
         style.Tint = color;
-        const std::string text = "-" + std::to_string(damage) + (lethal ? BattleTexts::Lethal : "");
+        const std::string text = std::string("-").append(std::to_string(damage)).append(lethal ? BattleTexts::Lethal : "");
         DrawWorldLabel(visual->Root->LocalPosition() + BadgeOffset, lethal ? 130.0f : 56.0f, 30, 15, text, style,
                        &UnitLabelBacking);
     };

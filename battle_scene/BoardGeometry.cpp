@@ -41,7 +41,7 @@ std::optional<Core::GridPosition> TryScreenToTile(const Host::Camera& camera, gl
 
 std::string Kare(int32_t x, int32_t y) {
     const char column = char('A' + std::clamp(x, 0, 25));
-    return std::string(1, column) + std::to_string(y + 1);
+    return std::string(1, column).append(std::to_string(y + 1));
 }
 
 } // namespace Quorvane::BattleScene::BoardGeometry
