@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <numeric>
+#include <vector>
+#include <stdexcept>
 
 namespace {
 
@@ -49,9 +52,22 @@ public:
 };
 
 struct StepTimes {
-    double worstMicros = 0;
-    double totalMicros = 0;
-    int64_t steps = 0;
+    std::vector<double> micros; // every measured step
+
+    double Worst() const { return micros.empty() ? 0 : *std::max_element(micros.begin(), micros.end()); }
+    double Mean() const
+    {
+        return micros.empty() ? 0 : std::accumulate(micros.begin(), micros.end(), 0.0) / static_cast<double>(micros.size());
+    }
+    double Percentile(double p) const
+    {
+        if (micros.empty()) {
+            return 0;
+        }
+        std::vector<double> sorted = micros;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[static_cast<size_t>(p * static_cast<double>(sorted.size() - 1))];
+    }
 };
 
 // Steps one simulated frame (about a millisecond apart) at a time until `finished()`.
@@ -61,10 +77,7 @@ void StepFrames(Host::HttpClient& http, StepTimes& times, Finished finished)
     while (!finished()) {
         const auto start = steady_clock::now();
         http.Step();
-        const double micros = duration<double, std::micro>(steady_clock::now() - start).count();
-        times.worstMicros = std::max(times.worstMicros, micros);
-        times.totalMicros += micros;
-        ++times.steps;
+        times.micros.push_back(duration<double, std::micro>(steady_clock::now() - start).count());
         std::this_thread::sleep_for(1ms);
     }
 }
@@ -91,9 +104,10 @@ void Batch(Host::HttpClient& http, Server::GameServer& client, StepTimes& times)
 
 void Report(benchmark::State& state, const StepTimes& times)
 {
-    state.counters["worst_step_us"] = times.worstMicros;
-    state.counters["mean_step_us"] = times.steps ? times.totalMicros / static_cast<double>(times.steps) : 0;
-    state.counters["steps_per_batch"] = static_cast<double>(times.steps) / static_cast<double>(state.iterations());
+    state.counters["worst_step_us"] = times.Worst();
+    state.counters["p99_step_us"] = times.Percentile(0.99);
+    state.counters["mean_step_us"] = times.Mean();
+    state.counters["steps_per_batch"] = static_cast<double>(times.micros.size()) / static_cast<double>(state.iterations());
 }
 
 // Connections kept alive from batch to batch, as in a running game.

@@ -1,6 +1,7 @@
 #include "host/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,8 +33,10 @@ struct HttpClient::Transfer {
     Transfer(void* multiHandle, HttpDone completion) : multi(multiHandle), done(std::move(completion)) {}
     ~Transfer()
     {
-        if (easy != nullptr) {
+        if (added) {
             curl_multi_remove_handle(Multi(multi), easy);
+        }
+        if (easy != nullptr) {
             curl_easy_cleanup(easy);
         }
         curl_slist_free_all(headers);
@@ -44,6 +47,7 @@ struct HttpClient::Transfer {
     void* multi;
     HttpDone done;
     CURL* easy = nullptr;
+    bool added = false; // to the multi handle
     curl_slist* headers = nullptr;
     std::string body;
     char error[CURL_ERROR_SIZE] = {};
@@ -125,6 +129,10 @@ HttpClient::HttpClient()
 {
     InitialiseCurlOnce();
     _multi = curl_multi_init();
+    curl_multi_setopt(Multi(_multi), CURLMOPT_SOCKETFUNCTION, OnSocket);
+    curl_multi_setopt(Multi(_multi), CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(Multi(_multi), CURLMOPT_TIMERFUNCTION, OnTimer);
+    curl_multi_setopt(Multi(_multi), CURLMOPT_TIMERDATA, this);
 }
 
 HttpClient::~HttpClient()
@@ -133,23 +141,38 @@ HttpClient::~HttpClient()
     curl_multi_cleanup(Multi(_multi));
 }
 
+int HttpClient::OnSocket(void*, int socket, int what, void* client, void*)
+{
+    auto& sockets = static_cast<HttpClient*>(client)->_sockets;
+    if (what == CURL_POLL_REMOVE) {
+        sockets.erase(socket);
+    } else {
+        sockets[socket] = what;
+    }
+    return 0;
+}
+
+int HttpClient::OnTimer(void*, long timeoutMs, void* client)
+{
+    auto& due = static_cast<HttpClient*>(client)->_timerDue;
+    due = timeoutMs < 0 ? std::nullopt : std::optional(Clock::now() + std::chrono::milliseconds(timeoutMs));
+    return 0;
+}
+
 HttpRequestId HttpClient::Send(HttpRequest request, HttpDone done)
 {
     const HttpRequestId id = _nextId++;
     auto transfer = std::make_unique<Transfer>(_multi, std::move(done));
     transfer->easy = curl_easy_init();
-    const bool started = transfer->easy != nullptr
-                      && Configure(transfer->easy, transfer->headers, request, transfer->body, transfer->error)
-                      && curl_easy_setopt(transfer->easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(id)) == CURLE_OK
-                      && curl_multi_add_handle(Multi(_multi), transfer->easy) == CURLM_OK;
-    if (!started) {
-        if (transfer->easy != nullptr) {
-            curl_easy_cleanup(transfer->easy);
-            transfer->easy = nullptr;
-        }
+    const bool configured = transfer->easy != nullptr
+                         && Configure(transfer->easy, transfer->headers, request, transfer->body, transfer->error)
+                         && curl_easy_setopt(transfer->easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(id)) == CURLE_OK;
+    if (configured) {
+        _waiting.push_back(id);
+    } else {
         HttpResponse failed;
         failed.failure = "request could not be started";
-        _failedToStart.emplace_back(id, std::move(failed));
+        _finished.emplace_back(id, std::move(failed));
     }
     _transfers.emplace(id, std::move(transfer));
     return id;
@@ -159,13 +182,86 @@ void HttpClient::Cancel(HttpRequestId id) { _transfers.erase(id); }
 
 void HttpClient::Step()
 {
-    int running = 0;
-    curl_multi_perform(Multi(_multi), &running);
+    const auto deadline = Clock::now() + StepBudget;
+    StartWaiting();
+    RunDueTimer();
+    ServeReadySockets(deadline);
+    CollectFinished();
+    RunCompletions(deadline);
+}
 
-    // Collect first, call back afterwards: a completion may send or cancel requests, which must
-    // not happen while curl walks its message queue.
-    std::vector<std::pair<HttpRequestId, HttpResponse>> finished = std::move(_failedToStart);
-    _failedToStart.clear();
+void HttpClient::StartWaiting()
+{
+    for (size_t started = 0; started < StartsPerStep && !_waiting.empty();) {
+        const HttpRequestId id = _waiting.front();
+        _waiting.pop_front();
+        const auto found = _transfers.find(id);
+        if (found == _transfers.end()) {
+            continue; // cancelled before it started
+        }
+        Transfer& transfer = *found->second;
+        transfer.added = curl_multi_add_handle(Multi(_multi), transfer.easy) == CURLM_OK;
+        if (!transfer.added) {
+            HttpResponse failed;
+            failed.failure = "request could not be started";
+            _finished.emplace_back(id, std::move(failed));
+        }
+        ++started;
+    }
+}
+
+void HttpClient::RunDueTimer()
+{
+    if (_timerDue && Clock::now() >= *_timerDue) {
+        _timerDue.reset(); // curl sets the next one from inside the call
+        int running = 0;
+        curl_multi_socket_action(Multi(_multi), CURL_SOCKET_TIMEOUT, 0, &running);
+    }
+}
+
+void HttpClient::ServeReadySockets(Clock::time_point deadline)
+{
+    if (_sockets.empty()) {
+        return;
+    }
+    // Poll in socket order starting where the last cut-short step stopped, so that under load
+    // every connection gets its turn.
+    std::vector<pollfd> polled;
+    polled.reserve(_sockets.size());
+    const auto first = _sockets.lower_bound(_resumeSocket);
+    const auto add = [&](auto from, auto to) {
+        for (auto it = from; it != to; ++it) {
+            const short events = static_cast<short>(((it->second & CURL_POLL_IN) ? POLLIN : 0)
+                                                    | ((it->second & CURL_POLL_OUT) ? POLLOUT : 0));
+            polled.push_back(pollfd{it->first, events, 0});
+        }
+    };
+    add(first, _sockets.end());
+    add(_sockets.begin(), first);
+    _resumeSocket = 0;
+    if (poll(polled.data(), polled.size(), 0) <= 0) {
+        return;
+    }
+    size_t served = 0;
+    for (const pollfd& entry : polled) {
+        if (entry.revents == 0) {
+            continue;
+        }
+        if (served > 0 && Clock::now() >= deadline) {
+            _resumeSocket = entry.fd;
+            return;
+        }
+        const int flags = ((entry.revents & POLLIN) ? CURL_CSELECT_IN : 0)
+                        | ((entry.revents & POLLOUT) ? CURL_CSELECT_OUT : 0)
+                        | ((entry.revents & (POLLERR | POLLHUP | POLLNVAL)) ? CURL_CSELECT_ERR : 0);
+        int running = 0;
+        curl_multi_socket_action(Multi(_multi), entry.fd, flags, &running);
+        ++served;
+    }
+}
+
+void HttpClient::CollectFinished()
+{
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(Multi(_multi), &left)) {
         if (message->msg != CURLMSG_DONE) {
@@ -175,25 +271,32 @@ void HttpClient::Step()
         curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &privateData);
         const auto id = static_cast<HttpRequestId>(reinterpret_cast<uintptr_t>(privateData));
         const auto found = _transfers.find(id);
-        if (found != _transfers.end()) {
-            finished.emplace_back(id, Result(*found->second, message->data.result));
+        if (found == _transfers.end()) {
+            continue;
         }
-    }
-    for (auto& [id, response] : finished) {
-        Finish(id, std::move(response));
+        Transfer& transfer = *found->second;
+        _finished.emplace_back(id, Result(transfer, message->data.result));
+        // Detach now: the connection goes back to the pool and its socket stops being polled.
+        curl_multi_remove_handle(Multi(_multi), transfer.easy);
+        transfer.added = false;
     }
 }
 
-void HttpClient::Finish(HttpRequestId id, HttpResponse response)
+void HttpClient::RunCompletions(Clock::time_point deadline)
 {
-    const auto found = _transfers.find(id);
-    if (found == _transfers.end()) {
-        return; // cancelled by an earlier completion of this step
-    }
-    HttpDone done = std::move(found->second->done);
-    _transfers.erase(found);
-    if (done) {
-        done(response);
+    // A completion may send or cancel requests; the queue and the map stay valid throughout.
+    for (size_t ran = 0; !_finished.empty() && (ran == 0 || Clock::now() < deadline); ++ran) {
+        auto [id, response] = std::move(_finished.front());
+        _finished.pop_front();
+        const auto found = _transfers.find(id);
+        if (found == _transfers.end()) {
+            continue; // cancelled after it ended
+        }
+        HttpDone done = std::move(found->second->done);
+        _transfers.erase(found);
+        if (done) {
+            done(response);
+        }
     }
 }
 

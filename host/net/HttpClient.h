@@ -1,8 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,16 +39,27 @@ using HttpRequestId = uint64_t;
 using HttpDone = std::function<void(const HttpResponse&)>;
 
 // Asynchronous HTTP(S) on libcurl's multi interface, driven by the main loop: `Step()` once per
-// frame moves every transfer forward without blocking and runs the completions of those that
-// ended. Nothing happens on another thread, so completions may touch game state freely.
+// frame moves transfers forward without blocking and runs the completions of those that ended.
+// Nothing happens on another thread, so completions may touch game state freely.
 //
-// A completion never runs inside `Send`: even a request that cannot start reports on the next
-// `Step()`, so callers see one rule. `https://` verifies the peer's certificate and host name;
+// A frame must never stall on the network, however many requests are out. So a step polls the
+// sockets once and lets curl work only on those that are ready (the socket interface rather than
+// `curl_multi_perform`, which visits every transfer), starts at most `StartsPerStep` new transfers,
+// and stops taking on socket work and completions once `StepBudget` is spent; whatever is left
+// waits for the next frame. Each step still makes progress: it always runs at least one ready
+// socket and one completion.
+//
+// A completion never runs inside `Send`: even a request that cannot start reports from `Step()`,
+// so callers see one rule. `https://` verifies the peer's certificate and host name;
 // `http://` is accepted (the local reference server speaks it). Redirects are not followed.
 class HttpClient {
 public:
     // Answers larger than this are cut off and reported as a transport failure.
     static constexpr size_t MaxBodyBytes = 16u * 1024u * 1024u;
+    // Time one step may spend on socket work and completions before it leaves the rest.
+    static constexpr std::chrono::microseconds StepBudget{500};
+    // Opening a connection costs the most; a burst of requests starts over several frames.
+    static constexpr size_t StartsPerStep = 4;
 
     HttpClient();
     ~HttpClient();
@@ -56,23 +71,35 @@ public:
     // Drops a request without calling its completion; harmless for one that already ended.
     void Cancel(HttpRequestId id);
 
-    // One frame's worth of work: non-blocking socket work, then the completions of finished
-    // transfers in the order curl reports them. Completions may send new requests; those start
-    // moving on the next step.
+    // One frame's worth of work (see above). Completions run in the order the transfers ended and
+    // may send new requests, which start on a later step.
     void Step();
 
+    // Requests whose completion has not run yet.
     size_t InFlight() const { return _transfers.size(); }
 
 private:
     struct Transfer;
+    using Clock = std::chrono::steady_clock;
 
+    static int OnSocket(void* easy, int socket, int what, void* client, void* socketData);
+    static int OnTimer(void* multi, long timeoutMs, void* client);
     static HttpResponse Result(Transfer& transfer, int curlCode);
-    void Finish(HttpRequestId id, HttpResponse response);
+
+    void StartWaiting();
+    void RunDueTimer();
+    void ServeReadySockets(Clock::time_point deadline);
+    void CollectFinished();
+    void RunCompletions(Clock::time_point deadline);
 
     void* _multi = nullptr; // CURLM*, kept opaque so that users need no curl header
     HttpRequestId _nextId = 1;
     std::unordered_map<HttpRequestId, std::unique_ptr<Transfer>> _transfers;
-    std::vector<std::pair<HttpRequestId, HttpResponse>> _failedToStart;
+    std::deque<HttpRequestId> _waiting;                             // configured, not yet started
+    std::deque<std::pair<HttpRequestId, HttpResponse>> _finished;   // ended, completion not yet run
+    std::map<int, int> _sockets;                                    // socket -> what curl waits for
+    int _resumeSocket = 0;                                          // where a cut-short step stopped
+    std::optional<Clock::time_point> _timerDue;
 };
 
 // The requests one owner has in flight. Dropping the group cancels them, so an owner's completions

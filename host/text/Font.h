@@ -66,7 +66,6 @@ public:
 
     // The face of that weight, the nearest loaded one when it is missing, or null with no font.
     FontFace* Face(FontWeight weight) const;
-    bool Empty() const { return Face(FontWeight::Regular) == nullptr; }
     // Why a weight could not be loaded, for the host's log; empty when all three loaded.
     const std::string& Problems() const { return _problems; }
 

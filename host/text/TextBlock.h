@@ -59,7 +59,6 @@ class TextBlock {
 public:
     // Reshapes only when the text, the weight or the rich-text switch changed.
     void SetContent(TextEngine& engine, std::string_view text, FontWeight weight, bool richText);
-    bool Empty() const { return _glyphs.empty(); }
 
     // The widest line with no wrapping, in units at `size`.
     float NaturalWidth(float size, float characterSpacing);

@@ -137,7 +137,12 @@ std::optional<std::chrono::minutes> ReadZone(Cursor& cursor)
     return negative ? -offset : offset;
 }
 
-std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+std::string TwoDigits(int value)
+{
+    std::string text(value < 10 ? 1 : 0, '0');
+    text += std::to_string(value);
+    return text;
+}
 
 } // namespace
 

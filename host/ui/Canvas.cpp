@@ -6,7 +6,6 @@
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
-#include <glm/trigonometric.hpp>
 
 #include "foundation/Text.h"
 #include "host/ui/InputEditing.h"
@@ -67,23 +66,6 @@ const Color& TintFor(const TintSet& tints, SelectionState state) {
     return tints.Normal;
 }
 
-void EndEdit(InputField& field) {
-    field.Focused = false;
-    const std::string text = field.Text;
-    const auto listeners = field.OnEndEdit;
-    for (const auto& listener : listeners) {
-        listener(text);
-    }
-}
-
-void ValueChanged(InputField& field) {
-    const std::string text = field.Text;
-    const auto listeners = field.OnValueChanged;
-    for (const auto& listener : listeners) {
-        listener(text);
-    }
-}
-
 // Active, interactable input fields in drawing order: the Tab order.
 void CollectFields(Element& element, std::vector<Element*>& fields) {
     if (!element.Active()) {
@@ -124,6 +106,72 @@ void Canvas::Forget(const Element& element) {
         _dragging = false;
     }
     std::erase_if(_defaultButtons, [&](const auto& entry) { return entry.first == &element || entry.second == &element; });
+    for (PendingEvent& event : _events) {
+        if (event.Target == &element) {
+            event.Target = nullptr;
+        }
+    }
+}
+
+void Canvas::Queue(Element* target, EventKind kind, glm::vec2 delta) {
+    if (target != nullptr) {
+        _events.push_back({target, kind, delta});
+    }
+}
+
+void Canvas::FlushEvents() {
+    if (_flushing) {
+        return; // a listener caused more events: the running flush delivers them too
+    }
+    _flushing = true;
+    for (size_t i = 0; i < _events.size(); ++i) {
+        const PendingEvent event = _events[i];
+        if (event.Target != nullptr) {
+            Deliver(*event.Target, event.Kind, event.Delta);
+        }
+    }
+    _events.clear();
+    _flushing = false;
+}
+
+void Canvas::Deliver(Element& target, EventKind kind, glm::vec2 delta) {
+    // Handlers are copied before they run: a handler may destroy its own element.
+    const PointerListener* listener = target.Get<PointerListener>();
+    const auto handler = [&](std::function<void()> PointerListener::*member) {
+        return listener != nullptr ? listener->*member : std::function<void()>();
+    };
+    switch (kind) {
+    case EventKind::Enter: Call(handler(&PointerListener::OnEnter)); return;
+    case EventKind::Exit: Call(handler(&PointerListener::OnExit)); return;
+    case EventKind::Press: Call(handler(&PointerListener::OnPress)); return;
+    case EventKind::Release: Call(handler(&PointerListener::OnRelease)); return;
+    case EventKind::Drag: {
+        const auto onDrag = listener != nullptr ? listener->OnDrag : std::function<void(glm::vec2)>();
+        if (onDrag) onDrag(delta);
+        return;
+    }
+    case EventKind::Click: {
+        const Button* button = target.Get<Button>();
+        const auto listeners =
+            button != nullptr && button->Interactable ? button->OnClick : std::vector<std::function<void()>>();
+        Call(handler(&PointerListener::OnClick));
+        for (const auto& onClick : listeners) {
+            Call(onClick);
+        }
+        return;
+    }
+    case EventKind::EndEdit:
+    case EventKind::ValueChanged: {
+        const InputField* field = target.Get<InputField>();
+        if (field == nullptr) return;
+        const std::string text = field->Text;
+        const auto listeners = kind == EventKind::EndEdit ? field->OnEndEdit : field->OnValueChanged;
+        for (const auto& onChange : listeners) {
+            if (onChange) onChange(text);
+        }
+        return;
+    }
+    }
 }
 
 void Canvas::SetDefaultButton(Element& screen, Element& button) {
@@ -139,7 +187,9 @@ void Canvas::SetDefaultButton(Element& screen, Element& button) {
 void Canvas::Update(const UiInput& input, const FrameClock& clock) {
     _now = clock.UnscaledTime();
     DispatchPointer(input.Pointer);
+    FlushEvents();
     DispatchKeys(input, _now);
+    FlushEvents();
     StepButtons(*_root, clock.UnscaledDeltaTime(), input.Pointer.Present);
     StepFields(*_root);
     StepScrolls(*_root, clock.UnscaledDeltaTime());
@@ -184,18 +234,8 @@ Element* Canvas::HitRecursive(Element& element, glm::vec2 point, float alpha, co
         return nullptr; // a fully transparent group takes nothing
     }
     glm::mat3 transform = parentTransform;
-    if (element.Rotation() != 0.0f || element.Scale() != glm::vec2(1, 1)) {
-        const UiRect& r = element.Rect();
-        const glm::vec2 pivot = r.Min + r.Size() * element.Pivot();
-        const float radians = glm::radians(element.Rotation());
-        const float c = std::cos(radians), s = std::sin(radians);
-        const glm::vec2 scale = element.Scale();
-        glm::mat3 local(1.0f);
-        local[0] = {c * scale.x, s * scale.x, 0};
-        local[1] = {-s * scale.y, c * scale.y, 0};
-        local[2] = {pivot.x - (c * scale.x * pivot.x - s * scale.y * pivot.y),
-                    pivot.y - (s * scale.x * pivot.x + c * scale.y * pivot.y), 1};
-        transform = parentTransform * local;
+    if (element.IsTransformed()) {
+        transform = parentTransform * element.LocalTransform();
         transformed = true;
     }
     const glm::vec2 local = transformed ? glm::vec2(glm::inverse(transform) * glm::vec3(point, 1.0f)) : point;
@@ -221,9 +261,9 @@ void Canvas::DispatchPointer(const PointerInput& pointer) {
     Element* hit = (pointer.Present || pointer.Pressed || pointer.Released) ? HitTest(pointer.Position) : nullptr;
     Element* hovered = pointer.Present ? PressTarget(hit) : nullptr;
     if (hovered != _hovered) {
-        if (_hovered != nullptr && _hovered->Get<PointerListener>()) Call(_hovered->Get<PointerListener>()->OnExit);
+        Queue(_hovered, EventKind::Exit);
         _hovered = hovered;
-        if (_hovered != nullptr && _hovered->Get<PointerListener>()) Call(_hovered->Get<PointerListener>()->OnEnter);
+        Queue(_hovered, EventKind::Enter);
     }
 
     if (pointer.Pressed) {
@@ -235,8 +275,8 @@ void Canvas::DispatchPointer(const PointerInput& pointer) {
         const bool selectable = _pressed != nullptr && (_pressed->Get<Button>() || _pressed->Get<InputField>());
         _selected = selectable ? _pressed : nullptr;
         InputField* field = _pressed != nullptr ? _pressed->Get<InputField>() : nullptr;
-        Focus(field != nullptr && field->Interactable ? _pressed : nullptr);
-        if (_pressed != nullptr && _pressed->Get<PointerListener>()) Call(_pressed->Get<PointerListener>()->OnPress);
+        SetFocus(field != nullptr && field->Interactable ? _pressed : nullptr);
+        Queue(_pressed, EventKind::Press);
     }
     _pressInside = _pressed != nullptr && PressTarget(hit) == _pressed;
 
@@ -255,8 +295,8 @@ void Canvas::DispatchPointer(const PointerInput& pointer) {
     if (_dragging && _dragTarget != nullptr && (held || pointer.Released)) {
         if (ScrollView* view = _dragTarget->Get<ScrollView>(); view != nullptr && view->Content != nullptr) {
             ScrollContent(*view, view->ContentStart + (units - view->PointerStart), true);
-        } else if (PointerListener* listener = _dragTarget->Get<PointerListener>(); listener && listener->OnDrag) {
-            listener->OnDrag(units - _lastPointer);
+        } else {
+            Queue(_dragTarget, EventKind::Drag, units - _lastPointer);
         }
     }
     _lastPointer = units;
@@ -269,9 +309,9 @@ void Canvas::DispatchPointer(const PointerInput& pointer) {
         const bool click = _clickEligible && pressed != nullptr && PressTarget(hit) == pressed;
         _pressed = _dragTarget = nullptr;
         _dragging = _clickEligible = _pressInside = false;
-        if (pressed != nullptr && pressed->Get<PointerListener>()) Call(pressed->Get<PointerListener>()->OnRelease);
+        Queue(pressed, EventKind::Release);
         if (click) {
-            Click(*pressed);
+            Queue(pressed, EventKind::Click);
         }
     }
 
@@ -293,26 +333,20 @@ void Canvas::DispatchPointer(const PointerInput& pointer) {
     }
 }
 
-void Canvas::Click(Element& target) {
-    // A listener may destroy the element: run copies and touch nothing of it afterwards.
-    const PointerListener* pointerListener = target.Get<PointerListener>();
-    const std::function<void()> onClick = pointerListener != nullptr ? pointerListener->OnClick : nullptr;
-    const Button* button = target.Get<Button>();
-    const auto listeners = button != nullptr && button->Interactable ? button->OnClick : std::vector<std::function<void()>>();
-    Call(onClick);
-    for (const auto& listener : listeners) {
-        Call(listener);
-    }
+void Canvas::Focus(Element* inputField) {
+    SetFocus(inputField);
+    FlushEvents();
 }
 
-void Canvas::Focus(Element* inputField) {
+void Canvas::SetFocus(Element* inputField) {
     if (inputField == _focused) {
         return;
     }
     Element* previous = _focused;
     _focused = inputField;
     if (previous != nullptr) {
-        EndEdit(*previous->Get<InputField>());
+        previous->Get<InputField>()->Focused = false;
+        Queue(previous, EventKind::EndEdit);
     }
     if (_focused != nullptr) {
         InputField& field = *_focused->Get<InputField>();
@@ -327,18 +361,19 @@ void Canvas::DispatchKeys(const UiInput& input, float now) {
         InputField& field = *_focused->Get<InputField>();
         if (InsertText(field, input.Text)) {
             field.CaretBlinkStart = now;
-            ValueChanged(field);
+            Queue(_focused, EventKind::ValueChanged);
         }
     }
     for (const KeyPress& key : input.Keys) {
         switch (key.Code) {
         case Key::Tab: MoveFocus(key.Shift, now); break;
         case Key::Escape:
-            Focus(nullptr);
+            SetFocus(nullptr);
+            FlushEvents();
             Call(OnBack);
             break;
         case Key::Enter: {
-            Focus(nullptr);
+            SetFocus(nullptr);
             Element* chosen = nullptr;
             // The last active screen in drawing order is the one on top.
             for (const auto& [screen, button] : _defaultButtons) {
@@ -346,9 +381,7 @@ void Canvas::DispatchKeys(const UiInput& input, float now) {
                     chosen = button;
                 }
             }
-            if (chosen != nullptr) {
-                Click(*chosen);
-            }
+            Queue(chosen, EventKind::Click);
             break;
         }
         default:
@@ -357,7 +390,7 @@ void Canvas::DispatchKeys(const UiInput& input, float now) {
                 const std::string clipboard = key.Code == Key::Paste && ReadClipboard ? ReadClipboard() : std::string();
                 field.CaretBlinkStart = now;
                 if (ApplyEditKey(field, key.Code, clipboard)) {
-                    ValueChanged(field);
+                    Queue(_focused, EventKind::ValueChanged);
                 }
             }
             break;
@@ -377,7 +410,7 @@ void Canvas::MoveFocus(bool backwards, float now) {
         const size_t at = size_t(current - fields.begin());
         index = backwards ? (at + fields.size() - 1) % fields.size() : (at + 1) % fields.size();
     }
-    Focus(fields[index]);
+    SetFocus(fields[index]);
     _selected = fields[index];
     fields[index]->Get<InputField>()->CaretBlinkStart = now;
 }
@@ -438,7 +471,8 @@ void Canvas::StepFields(Element& element) {
         if (field->TextComponent != nullptr && (!field->Shown || field->ShownText != field->Text)) {
             field->Shown = true;
             field->ShownText = field->Text;
-            field->TextComponent->RichText = false;
+            field->TextComponent->RichText = false; // typed text is shown as typed, on one line
+            field->TextComponent->Wrap = false;
             field->TextComponent->Text = DisplayedText(*field);
         }
         if (field->Placeholder != nullptr) {

@@ -58,6 +58,7 @@ public:
     // Read when the user pastes.
     std::function<std::string()> ReadClipboard;
 
+    // Moves the typing focus to an element with an input field (null: nowhere).
     void Focus(Element* inputField);
     Element* FocusedField() const { return _focused; }
     // True while a field takes typing: the host turns text input (and a touch keyboard) on.
@@ -66,11 +67,22 @@ public:
 
 private:
     friend class Element;
+    // Listeners may change or destroy any element. So dispatch decides first and queues what it
+    // found; the queue is delivered afterwards, and an element destroyed meanwhile is dropped from it.
+    enum class EventKind : uint8_t { Enter, Exit, Press, Release, Click, Drag, EndEdit, ValueChanged };
+    struct PendingEvent {
+        Element* Target;
+        EventKind Kind;
+        glm::vec2 Delta;
+    };
+    void Queue(Element* target, EventKind kind, glm::vec2 delta = {0, 0});
+    void FlushEvents();
+    void Deliver(Element& target, EventKind kind, glm::vec2 delta);
+    void SetFocus(Element* inputField);
     void Forget(const Element& element);
 
     void DispatchPointer(const PointerInput& pointer);
     void DispatchKeys(const UiInput& input, float now);
-    void Click(Element& target);
     void StepButtons(Element& element, float dt, bool pointerPresent);
     void StepFields(Element& element);
     void StepScrolls(Element& element, float dt);
@@ -103,6 +115,8 @@ private:
     bool _pressInside = false;
     glm::vec2 _pressPosition{0, 0}, _lastPointer{0, 0};
     std::vector<std::pair<Element*, Element*>> _defaultButtons; // screen, button
+    std::vector<PendingEvent> _events;
+    bool _flushing = false;
 };
 
 } // namespace Quorvane::Host::Ui

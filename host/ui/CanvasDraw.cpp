@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/trigonometric.hpp>
 #include <glm/vec3.hpp>
 
 #include "host/ui/Canvas.h"
@@ -27,20 +26,6 @@ ClipRect Intersect(const ClipRect& clip, const PixelBox& box) {
         x1 = std::min(x1, clip.X + clip.Width), y1 = std::min(y1, clip.Y + clip.Height);
     }
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0), true};
-}
-
-glm::mat3 LocalTransform(const Element& element) {
-    const UiRect& rect = element.Rect();
-    const glm::vec2 pivot = rect.Min + rect.Size() * element.Pivot();
-    const float radians = glm::radians(element.Rotation());
-    const float c = std::cos(radians), s = std::sin(radians);
-    const glm::vec2 scale = element.Scale();
-    glm::mat3 local(1.0f);
-    local[0] = {c * scale.x, s * scale.x, 0};
-    local[1] = {-s * scale.y, c * scale.y, 0};
-    local[2] = {pivot.x - (c * scale.x * pivot.x - s * scale.y * pivot.y),
-                pivot.y - (s * scale.x * pivot.x + c * scale.y * pivot.y), 1};
-    return local;
 }
 
 // Adds a pixel rectangle, moved by the element's turn and scale when it has one.
@@ -89,9 +74,9 @@ void Canvas::DrawRecursive(Element& element, DrawList& list, float alpha, ClipRe
         return;
     }
     glm::mat3 transform = parentTransform;
-    if (element.Rotation() != 0.0f || element.Scale() != glm::vec2(1, 1)) {
+    if (element.IsTransformed()) {
         // Turning and scaling happen in units; drawing is in pixels: the same map, scaled.
-        glm::mat3 local = LocalTransform(element);
+        glm::mat3 local = element.LocalTransform();
         local[2].x *= _scale;
         local[2].y *= _scale;
         transform = parentTransform * local;

@@ -1,6 +1,9 @@
 #include "host/ui/Element.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/trigonometric.hpp>
 
 #include "host/ui/Canvas.h"
 
@@ -83,6 +86,18 @@ void Element::SetOffsetMax(glm::vec2 offset) {
 void Element::SetSizeAlong(int axis, float size) {
     const glm::vec2 parentSize = _parent != nullptr ? _parent->_rect.Size() : _canvas->Size();
     _sizeDelta[axis] = size - parentSize[axis] * (_anchorMax[axis] - _anchorMin[axis]);
+}
+
+glm::mat3 Element::LocalTransform() const {
+    const glm::vec2 pivot = _rect.Min + _rect.Size() * _pivot;
+    const float radians = glm::radians(_rotation);
+    const float c = std::cos(radians), s = std::sin(radians);
+    glm::mat3 local(1.0f);
+    local[0] = {c * _scale.x, s * _scale.x, 0};
+    local[1] = {-s * _scale.y, c * _scale.y, 0};
+    local[2] = {pivot.x - (c * _scale.x * pivot.x - s * _scale.y * pivot.y),
+                pivot.y - (s * _scale.x * pivot.x + c * _scale.y * pivot.y), 1};
+    return local;
 }
 
 } // namespace Quorvane::Host::Ui

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include <glm/mat3x3.hpp>
 #include <glm/vec2.hpp>
 
 #include "host/ui/Capabilities.h"
@@ -79,6 +80,9 @@ public:
     void SetRotation(float degrees) { _rotation = degrees; }
     glm::vec2 Scale() const { return _scale; }
     void SetScale(glm::vec2 scale) { _scale = scale; }
+    bool IsTransformed() const { return _rotation != 0.0f || _scale != glm::vec2(1, 1); }
+    // The turn and scale about the pivot of the last layout, as a map of canvas units.
+    glm::mat3 LocalTransform() const;
 
     // The rectangle of the last layout, in canvas units.
     const UiRect& Rect() const { return _rect; }

@@ -1,6 +1,7 @@
 #include "host/ui/InputEditing.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "foundation/Text.h"
 
@@ -24,22 +25,27 @@ void Store(InputField& field, const std::vector<char32_t>& codePoints) {
 bool InsertText(InputField& field, std::string_view text) {
     std::vector<char32_t> current = Foundation::DecodeUtf8(field.Text);
     field.Caret = std::min(field.Caret, current.size());
-    bool changed = false;
+    size_t room = SIZE_MAX;
+    if (field.CharacterLimit > 0) {
+        const auto limit = size_t(field.CharacterLimit);
+        room = current.size() < limit ? limit - current.size() : 0;
+    }
+    std::vector<char32_t> accepted;
     for (const char32_t c : Foundation::DecodeUtf8(text)) {
-        if (field.CharacterLimit > 0 && current.size() >= size_t(field.CharacterLimit)) {
+        if (accepted.size() >= room) {
             break;
         }
-        if (!Accepts(field, c)) {
-            continue;
+        if (Accepts(field, c)) {
+            accepted.push_back(c);
         }
-        current.insert(current.begin() + ptrdiff_t(field.Caret), c);
-        ++field.Caret;
-        changed = true;
     }
-    if (changed) {
-        Store(field, current);
+    if (accepted.empty()) {
+        return false;
     }
-    return changed;
+    current.insert(current.begin() + ptrdiff_t(field.Caret), accepted.begin(), accepted.end());
+    field.Caret += accepted.size();
+    Store(field, current);
+    return true;
 }
 
 bool ApplyEditKey(InputField& field, Key key, std::string_view clipboard) {

@@ -44,16 +44,23 @@ void SetChildAlongAxis(Element& child, int axis, float position, float size) {
     child.SetSizeDelta(sizeDelta);
 }
 
-struct ChildSizes {
-    float Min = 0, Preferred = 0, Flexible = 0;
-};
+// How many cells of a grid fit along an axis (0: across the width, 1: down the height), at least one.
+int CellsThatFit(const GridLayout& grid, int axis, float length) {
+    const float step = grid.CellSize[axis] + grid.Spacing[axis];
+    const float inner = length - PaddingSum(grid.Pad, axis);
+    if (step <= 0 || inner <= 0) {
+        return 1;
+    }
+    return int(std::clamp(std::floor((inner + grid.Spacing[axis] + 0.001f) / step), 1.0f, 1e6f));
+}
+
+} // namespace
 
 // A child the stack does not size counts with its own size and no flexibility.
-ChildSizes SizesInStack(const Element& child, int axis, bool controlSize, bool forceExpand,
-                        const float* minSize, const float* preferredSize, const float* flexibleSize) {
+ChildSizes LayoutPass::SizesInStack(const Element& child, int axis, bool controlSize, bool forceExpand) {
     ChildSizes sizes;
     if (controlSize) {
-        sizes = {minSize[axis], preferredSize[axis], flexibleSize[axis]};
+        sizes = {child._minSize[axis], child._preferredSize[axis], child._flexibleSize[axis]};
     } else {
         sizes.Min = sizes.Preferred = child.SizeDelta()[axis];
     }
@@ -62,8 +69,6 @@ ChildSizes SizesInStack(const Element& child, int axis, bool controlSize, bool f
     }
     return sizes;
 }
-
-} // namespace
 
 void LayoutPass::Run(Element& root, glm::vec2 canvasSize) {
     const UiRect canvas{{0, 0}, canvasSize};
@@ -81,88 +86,106 @@ void LayoutPass::Gather(Element& element, int axis) {
     }
     // Content sources (label, image, stack, grid) give sizes; the largest wins. A layout size
     // component overrides every value it sets.
-    float minSize = 0, preferred = 0, flexible = 0;
-    const auto offer = [&](float min, float pref, float flex) {
-        minSize = std::max(minSize, min);
-        preferred = std::max(preferred, pref);
-        flexible = std::max(flexible, flex);
+    ChildSizes sizes;
+    const auto offer = [&](const ChildSizes& offered) {
+        sizes.Min = std::max(sizes.Min, offered.Min);
+        sizes.Preferred = std::max(sizes.Preferred, offered.Preferred);
+        sizes.Flexible = std::max(sizes.Flexible, offered.Flexible);
     };
     if (TextLabel* label = element.Get<TextLabel>(); label != nullptr && label->Enabled) {
-        TextBlock& block = label->Block;
-        block.SetContent(element.Owner().Text(), label->Text, label->Weight, label->RichText);
-        const float size = label->AutoSize ? label->MaxSize : label->Size;
-        offer(0, axis == 0 ? block.NaturalWidth(size, label->CharacterSpacing)
-                           : block.Height(size, label->CharacterSpacing, label->Wrap, element._rect.Size().x),
-              0);
+        offer(LabelSizes(element, *label, axis));
     }
     if (const Image* image = element.Get<Image>(); image != nullptr && image->Picture) {
-        const Sprite& sprite = *image->Picture;
-        const float pixelsPerUnit = sprite.PixelsPerUnit / 100.0f * image->PixelsPerUnitMultiplier;
-        const float pixels = image->Mode == ImageMode::Simple
-                                 ? (axis == 0 ? sprite.Rect.Width : sprite.Rect.Height)
-                                 : (axis == 0 ? sprite.Border.Left + sprite.Border.Right
-                                              : sprite.Border.Bottom + sprite.Border.Top);
-        offer(0, pixelsPerUnit > 0 ? pixels / pixelsPerUnit : 0, 0);
+        offer(ImageSizes(*image, axis));
     }
     if (const StackLayout* stack = element.Get<StackLayout>()) {
-        const bool alongStack = (stack->Axis == StackAxis::Horizontal) == (axis == 0);
-        const bool control = axis == 0 ? stack->ControlWidth : stack->ControlHeight;
-        const bool expand = axis == 0 ? stack->ExpandWidth : stack->ExpandHeight;
-        const float padding = PaddingSum(stack->Pad, axis);
-        float totalMin = padding, totalPreferred = padding, totalFlexible = 0;
-        int counted = 0;
-        for (const auto& child : element._children) {
-            if (!TakesPart(*child)) continue;
-            const ChildSizes sizes = SizesInStack(*child, axis, control, expand, child->_minSize,
-                                                  child->_preferredSize, child->_flexibleSize);
-            if (alongStack) {
-                totalMin += sizes.Min + stack->Spacing;
-                totalPreferred += sizes.Preferred + stack->Spacing;
-                totalFlexible += sizes.Flexible;
-            } else {
-                totalMin = std::max(totalMin, sizes.Min + padding);
-                totalPreferred = std::max(totalPreferred, sizes.Preferred + padding);
-                totalFlexible = std::max(totalFlexible, sizes.Flexible);
-            }
-            ++counted;
-        }
-        if (alongStack && counted > 0) {
-            totalMin -= stack->Spacing;
-            totalPreferred -= stack->Spacing;
-        }
-        offer(totalMin, std::max(totalMin, totalPreferred), totalFlexible);
+        offer(StackSizes(element, *stack, axis));
     } else if (const GridLayout* grid = element.Get<GridLayout>()) {
-        int count = 0;
-        for (const auto& child : element._children) {
-            count += TakesPart(*child) ? 1 : 0;
-        }
-        const float padding = PaddingSum(grid->Pad, axis);
-        if (axis == 0) {
-            const int preferredColumns = int(std::ceil(std::sqrt(float(count))));
-            offer(padding + grid->CellSize.x, padding + (grid->CellSize.x + grid->Spacing.x) * float(preferredColumns) - grid->Spacing.x, 0);
-        } else {
-            const float innerWidth = element._rect.Size().x - PaddingSum(grid->Pad, 0);
-            const int columns = std::max(1, int(std::floor((innerWidth + grid->Spacing.x + 0.001f) /
-                                                           (grid->CellSize.x + grid->Spacing.x))));
-            const int rows = (count + columns - 1) / columns;
-            const float height = padding + (grid->CellSize.y + grid->Spacing.y) * float(rows) - (rows > 0 ? grid->Spacing.y : 0.0f);
-            offer(height, height, 0);
-        }
+        offer(GridSizes(element, *grid, axis));
     }
-    if (const LayoutSize* size = element.Get<LayoutSize>()) {
-        const float setMin = axis == 0 ? size->MinWidth : size->MinHeight;
-        const float setPreferred = axis == 0 ? size->PreferredWidth : size->PreferredHeight;
-        const float setFlexible = axis == 0 ? size->FlexibleWidth : size->FlexibleHeight;
-        minSize = setMin >= 0 ? setMin : minSize;
-        preferred = setPreferred >= 0 ? setPreferred : preferred;
-        flexible = setFlexible >= 0 ? setFlexible : flexible;
+    if (const LayoutSize* set = element.Get<LayoutSize>()) {
+        const float setMin = axis == 0 ? set->MinWidth : set->MinHeight;
+        const float setPreferred = axis == 0 ? set->PreferredWidth : set->PreferredHeight;
+        const float setFlexible = axis == 0 ? set->FlexibleWidth : set->FlexibleHeight;
+        sizes.Min = setMin >= 0 ? setMin : sizes.Min;
+        sizes.Preferred = setPreferred >= 0 ? setPreferred : sizes.Preferred;
+        sizes.Flexible = setFlexible >= 0 ? setFlexible : sizes.Flexible;
     }
-    element._minSize[axis] = minSize;
-    element._preferredSize[axis] = std::max(minSize, preferred);
-    element._flexibleSize[axis] = flexible;
+    element._minSize[axis] = sizes.Min;
+    element._preferredSize[axis] = std::max(sizes.Min, sizes.Preferred);
+    element._flexibleSize[axis] = sizes.Flexible;
     // Fitting here already, not only when placing, lets a stack that keeps its children's own
     // sizes see a nested fitted element's new size in the same frame.
     FitToContent(element, axis, element._parent != nullptr ? element._parent->_rect.Size() : glm::vec2(0, 0));
+}
+
+// A label asks for its natural width and for its height wrapped at its current width.
+ChildSizes LayoutPass::LabelSizes(Element& element, TextLabel& label, int axis) {
+    TextBlock& block = label.Block;
+    block.SetContent(element.Owner().Text(), label.Text, label.Weight, label.RichText);
+    const float size = label.AutoSize ? label.MaxSize : label.Size;
+    return {0,
+            axis == 0 ? block.NaturalWidth(size, label.CharacterSpacing)
+                      : block.Height(size, label.CharacterSpacing, label.Wrap, element._rect.Size().x),
+            0};
+}
+
+// An image asks for its sprite's size in units, or its borders' when sliced or tiled.
+ChildSizes LayoutPass::ImageSizes(const Image& image, int axis) {
+    const Sprite& sprite = *image.Picture;
+    const float pixelsPerUnit = sprite.PixelsPerUnit / 100.0f * image.PixelsPerUnitMultiplier;
+    const float pixels = image.Mode == ImageMode::Simple
+                             ? (axis == 0 ? sprite.Rect.Width : sprite.Rect.Height)
+                             : (axis == 0 ? sprite.Border.Left + sprite.Border.Right : sprite.Border.Bottom + sprite.Border.Top);
+    return {0, pixelsPerUnit > 0 ? pixels / pixelsPerUnit : 0, 0};
+}
+
+// Padding plus the children one after another (main axis) or the largest child (cross axis).
+ChildSizes LayoutPass::StackSizes(const Element& element, const StackLayout& stack, int axis) {
+    const bool alongStack = (stack.Axis == StackAxis::Horizontal) == (axis == 0);
+    const bool control = axis == 0 ? stack.ControlWidth : stack.ControlHeight;
+    const bool expand = axis == 0 ? stack.ExpandWidth : stack.ExpandHeight;
+    const float padding = PaddingSum(stack.Pad, axis);
+    ChildSizes total{padding, padding, 0};
+    int counted = 0;
+    for (const auto& child : element._children) {
+        if (!TakesPart(*child)) continue;
+        const ChildSizes sizes = SizesInStack(*child, axis, control, expand);
+        if (alongStack) {
+            total.Min += sizes.Min + stack.Spacing;
+            total.Preferred += sizes.Preferred + stack.Spacing;
+            total.Flexible += sizes.Flexible;
+        } else {
+            total.Min = std::max(total.Min, sizes.Min + padding);
+            total.Preferred = std::max(total.Preferred, sizes.Preferred + padding);
+            total.Flexible = std::max(total.Flexible, sizes.Flexible);
+        }
+        ++counted;
+    }
+    if (alongStack && counted > 0) {
+        total.Min -= stack.Spacing;
+        total.Preferred -= stack.Spacing;
+    }
+    total.Preferred = std::max(total.Min, total.Preferred);
+    return total;
+}
+
+// Width: one cell at least, a square-ish block preferred. Height: every row at the current width.
+ChildSizes LayoutPass::GridSizes(const Element& element, const GridLayout& grid, int axis) {
+    int count = 0;
+    for (const auto& child : element._children) {
+        count += TakesPart(*child) ? 1 : 0;
+    }
+    const float padding = PaddingSum(grid.Pad, axis);
+    if (axis == 0) {
+        const int preferredColumns = int(std::ceil(std::sqrt(float(count))));
+        return {padding + grid.CellSize.x,
+                padding + (grid.CellSize.x + grid.Spacing.x) * float(preferredColumns) - grid.Spacing.x, 0};
+    }
+    const int columns = CellsThatFit(grid, 0, element._rect.Size().x);
+    const int rows = (count + columns - 1) / columns;
+    const float height = padding + (grid.CellSize.y + grid.Spacing.y) * float(rows) - (rows > 0 ? grid.Spacing.y : 0.0f);
+    return {height, height, 0};
 }
 
 void LayoutPass::FitToContent(Element& element, int axis, glm::vec2 parentSize) {
@@ -233,8 +256,7 @@ void LayoutPass::ArrangeStack(Element& element, int axis) {
         const float inner = size - padding;
         for (const auto& child : element._children) {
             if (!TakesPart(*child)) continue;
-            const ChildSizes sizes = SizesInStack(*child, axis, control, expand, child->_minSize,
-                                                  child->_preferredSize, child->_flexibleSize);
+            const ChildSizes sizes = SizesInStack(*child, axis, control, expand);
             const float required = ClampLowFirst(inner, sizes.Min, sizes.Flexible > 0 ? inner : sizes.Preferred);
             if (control) {
                 SetChildAlongAxis(*child, axis, startOffset(required), required);
@@ -266,8 +288,7 @@ void LayoutPass::ArrangeStack(Element& element, int axis) {
     }
     for (const auto& child : element._children) {
         if (!TakesPart(*child)) continue;
-        const ChildSizes sizes = SizesInStack(*child, axis, control, expand, child->_minSize,
-                                              child->_preferredSize, child->_flexibleSize);
+        const ChildSizes sizes = SizesInStack(*child, axis, control, expand);
         const float childSize = sizes.Min + (sizes.Preferred - sizes.Min) * towardPreferred + sizes.Flexible * perFlexible;
         if (control) {
             SetChildAlongAxis(*child, axis, position, childSize);
@@ -289,11 +310,9 @@ void LayoutPass::ArrangeGrid(Element& element, int axis) {
         return;
     }
     const glm::vec2 size = element._rect.Size();
-    const float innerWidth = size.x - PaddingSum(grid.Pad, 0);
-    const float innerHeight = size.y - PaddingSum(grid.Pad, 1);
     const glm::vec2 step = grid.CellSize + grid.Spacing;
-    const int columns = std::max(1, int(std::floor((innerWidth + grid.Spacing.x + 0.001f) / step.x)));
-    const int fitRows = std::max(1, int(std::floor((innerHeight + grid.Spacing.y + 0.001f) / step.y)));
+    const int columns = CellsThatFit(grid, 0, size.x);
+    const int fitRows = CellsThatFit(grid, 1, size.y);
     const int usedColumns = std::min(columns, count);
     const int usedRows = std::clamp(fitRows, 1, (count + columns - 1) / columns);
     const float required = axis == 0 ? float(usedColumns) * grid.CellSize.x + float(usedColumns - 1) * grid.Spacing.x

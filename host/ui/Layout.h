@@ -5,6 +5,15 @@
 namespace Quorvane::Host::Ui {
 
 class Element;
+struct Image;
+struct TextLabel;
+struct StackLayout;
+struct GridLayout;
+struct UiRect;
+
+struct ChildSizes {
+    float Min = 0, Preferred = 0, Flexible = 0;
+};
 
 // Computes every active element's rectangle for one frame, horizontally first and then
 // vertically (a wrapped label's height depends on the width it was given). Along each axis the
@@ -16,7 +25,12 @@ public:
 
 private:
     static void Gather(Element& element, int axis);
-    static void Place(Element& element, int axis, const struct UiRect& parent);
+    static ChildSizes LabelSizes(Element& element, TextLabel& label, int axis);
+    static ChildSizes ImageSizes(const Image& image, int axis);
+    static ChildSizes StackSizes(const Element& element, const StackLayout& stack, int axis);
+    static ChildSizes GridSizes(const Element& element, const GridLayout& grid, int axis);
+    static ChildSizes SizesInStack(const Element& child, int axis, bool controlSize, bool forceExpand);
+    static void Place(Element& element, int axis, const UiRect& parent);
     static void FitToContent(Element& element, int axis, glm::vec2 parentSize);
     static void CoverParent(Element& element, int axis, glm::vec2 parentSize);
     static void ArrangeStack(Element& element, int axis);

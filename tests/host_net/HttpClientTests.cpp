@@ -175,6 +175,39 @@ TEST_F(HttpClientTest, CancelledAndGroupOwnedRequestsNeverCallBack)
     EXPECT_EQ(calls, 0);
 }
 
+TEST(HttpClientBurstTest, ABurstCompletesInFullAndSlowCompletionsAreSpreadOverSteps)
+{
+    constexpr int Count = 60;
+    // This server spends a thread on each open connection, and a burst opens many at once.
+    LoopbackServer server(Count + 4);
+    server.Reply("GET", "/burst", ScriptedReply{200, "ok"});
+    HttpClient http;
+    HttpRequest request;
+    request.url = server.Origin() + "/burst";
+    int completed = 0;
+    int completedThisStep = 0;
+    int mostInOneStep = 0;
+    for (int i = 0; i < Count; ++i) {
+        http.Send(request, [&](const HttpResponse& response) {
+            EXPECT_EQ(response.body, "ok") << response.failure;
+            ++completed;
+            ++completedThisStep;
+            // Longer than a step's whole budget: the next completion must wait for the next step.
+            std::this_thread::sleep_for(HttpClient::StepBudget + 200us);
+        });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (completed < Count && std::chrono::steady_clock::now() < deadline) {
+        completedThisStep = 0;
+        http.Step();
+        mostInOneStep = std::max(mostInOneStep, completedThisStep);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(completed, Count);
+    EXPECT_EQ(mostInOneStep, 1);
+    EXPECT_EQ(server.Requests().size(), static_cast<size_t>(Count));
+}
+
 TEST_F(HttpClientTest, ACompletionMaySendTheNextRequest)
 {
     server.Reply("GET", "/first", ScriptedReply{200, "1"});

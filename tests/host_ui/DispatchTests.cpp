@@ -49,6 +49,9 @@ TEST_F(Dispatch, HitsTheTopmostTakerThroughClipsAndGroups) {
     Element& inactive = At(canvas.Root(), "Inactive", {0, 400}, {1000, 100});
     inactive.Add<Image>();
     inactive.SetActive(false);
+    Element& turned = Place(canvas.Root().AddChild("Turned"), {0, 0}, {0, 0}, {0.5f, 0.5f}, {1300, 100}, {200, 200});
+    turned.Add<Image>();
+    turned.SetRotation(45);
     canvas.Layout();
 
     struct Case {
@@ -61,7 +64,9 @@ TEST_F(Dispatch, HitsTheTopmostTakerThroughClipsAndGroups) {
         {{100, 900}, &wide},  // a fully transparent group takes nothing
         {{700, 650}, &back},  // a disabled image is not there
         {{700, 450}, &back},  // an inactive element is not there
-        {{1500, 100}, nullptr},
+        {{1300, 230}, &turned}, // a corner of the turned square, outside its unturned rectangle
+        {{1390, 190}, nullptr}, // inside the unturned rectangle, outside the turned one
+        {{1700, 100}, nullptr},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(canvas.HitTest(c.Point), c.Expected) << c.Point.x << "," << c.Point.y;
@@ -203,6 +208,14 @@ TEST_F(Dispatch, CaretStaysInsideALongFieldAndBlinks) {
     DrawList list;
     canvas.Draw(list);
     const size_t withCaret = list.Vertices().size();
+    float lowest = 1e9f, highest = -1e9f;
+    for (const DrawCommand& command : list.Commands()) {
+        for (uint32_t i = command.FirstIndex; command.Source != nullptr && i < command.FirstIndex + command.IndexCount; ++i) {
+            const Vertex2D& glyph = list.Vertices()[list.Indices()[i]];
+            lowest = std::min(lowest, glyph.Y), highest = std::max(highest, glyph.Y);
+        }
+    }
+    EXPECT_LT(highest - lowest, 45.0f) << "a field's text stays on one line";
     for (int i = 0; i < 40; ++i) Frame(); // two thirds of a second: the caret is off
     list.Clear();
     canvas.Draw(list);

@@ -177,3 +177,31 @@ TEST(TextBlock, DrawsCachedQuadsUntilSomethingChanges) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GlyphAtlas, GrowsInPlaceThenStartsOverWhenFull) {
+    GlyphAtlas atlas;
+    FontFace& face = *SharedText().Fonts().Face(FontWeight::Bold);
+    const Texture* page = atlas.Page().get();
+    const uint32_t glyph = face.GlyphIndex(U'W');
+    const int32_t firstHeight = page->Height();
+    uint32_t generation = atlas.Generation();
+    int changes = 0;
+    for (float pixels = 100; pixels < 1000 && changes < 5; pixels += 0.25f) {
+        const AtlasGlyph& placed = atlas.Glyph(face, glyph, pixels);
+        ASSERT_GT(placed.Width, 0);
+        EXPECT_LE(placed.V1, 1.0f);
+        EXPECT_LE(placed.Y + placed.Height, page->Height());
+        if (atlas.Generation() != generation) {
+            generation = atlas.Generation();
+            ++changes;
+        }
+    }
+    EXPECT_EQ(changes, 5) << "three doublings, then starting over twice";
+    EXPECT_EQ(atlas.Page().get(), page) << "draw commands keep the texture's address";
+    EXPECT_EQ(page->Height(), GlyphAtlas::MaxHeight);
+    EXPECT_LT(firstHeight, GlyphAtlas::MaxHeight);
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "host/net/HttpClient.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <functional>
@@ -101,7 +102,16 @@ protected:
         _server->Get(".*", handler);
         _server->Post(".*", handler);
         _server->Delete(".*", handler);
+        // The library listens with a backlog of 5, which drops connections when a test opens a
+        // hundred at once; listening again on the same socket raises it.
+        int listening = -1;
+        _server->set_socket_options([&listening](socket_t socket) {
+            httplib::default_socket_options(socket);
+            listening = socket;
+        });
         _port = _server->bind_to_any_port("127.0.0.1");
+        _server->set_socket_options(httplib::default_socket_options);
+        ::listen(listening, 1024);
         _thread = std::thread([this] { _server->listen_after_bind(); });
         while (!_server->is_running()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
