@@ -56,6 +56,11 @@ Battle::Battle(Battlefield field, std::vector<BattleUnit> units)
     for (size_t index : _slotUnits) {
         _turnOrder.push_back(_units[index].Id());
     }
+    _idOrder.resize(_units.size());
+    for (size_t i = 0; i < _units.size(); ++i) {
+        _idOrder[i] = i;
+    }
+    std::sort(_idOrder.begin(), _idOrder.end(), [this](size_t a, size_t b) { return _units[a].Id() < _units[b].Id(); });
 }
 
 bool Battle::Owns(const BattleUnit* unit) const {
@@ -199,23 +204,34 @@ std::vector<const BattleUnit*> Battle::LegalTargets(const BattleUnit* unit) cons
 
 int32_t Battle::PredictDamage(const BattleUnit* attacker, const BattleUnit* target,
                               GridPosition attackerPosition) const {
-    if (attacker == nullptr || target == nullptr || !target->IsAlive() ||
-        attackerPosition.DistanceTo(target->Position()) > attacker->AttackRange()) {
+    if (attacker == nullptr || target == nullptr || !target->IsAlive()) {
+        return 0;
+    }
+    return DamageFrom(StrikeBasisFor(*attacker, *target), *attacker, *target, attackerPosition);
+}
+
+Battle::StrikeBasis Battle::StrikeBasisFor(const BattleUnit& attacker, const BattleUnit& target) const {
+    int32_t others = 0;
+    for (const BattleUnit& unit : _units) {
+        if (&unit != &attacker && unit.IsAlive() && unit.Team() != target.Team() &&
+            unit.Position().IsAdjacentTo(target.Position())) {
+            ++others;
+        }
+    }
+    return {CombatMath::BaseDamage(attacker.EffectiveAttack(), target.EffectiveDefense()), others};
+}
+
+int32_t Battle::DamageFrom(const StrikeBasis& basis, const BattleUnit& attacker, const BattleUnit& target,
+                           GridPosition attackerPosition) {
+    if (attackerPosition.DistanceTo(target.Position()) > attacker.AttackRange()) {
         return 0;
     }
     // The attacker is counted where it would stand, not where it stands now.
-    int32_t adjacent = attackerPosition.IsAdjacentTo(target->Position()) ? 1 : 0;
-    for (const BattleUnit& unit : _units) {
-        if (&unit != attacker && unit.IsAlive() && unit.Team() != target->Team() &&
-            unit.Position().IsAdjacentTo(target->Position())) {
-            ++adjacent;
-        }
-    }
-    const int32_t damage =
-        CombatMath::DamageWithSurround(attacker->EffectiveAttack(), target->EffectiveDefense(), adjacent);
+    const int32_t adjacent = basis.OthersAdjacent + (attackerPosition.IsAdjacentTo(target.Position()) ? 1 : 0);
+    const int32_t damage = CombatMath::ApplySurround(basis.BaseDamage, adjacent);
     const bool surrounded = adjacent >= CombatMath::SurroundedThreshold;
-    const bool stayedPut = attackerPosition == attacker->Position() && !attacker->MovedThisTurn();
-    return CombatMath::ApplyDamagePassives(damage, attacker->Passive(), surrounded, stayedPut);
+    const bool stayedPut = attackerPosition == attacker.Position() && !attacker.MovedThisTurn();
+    return CombatMath::ApplyDamagePassives(damage, attacker.Passive(), surrounded, stayedPut);
 }
 
 int32_t Battle::CountAdjacentEnemies(const BattleUnit* target) const {

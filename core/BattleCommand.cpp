@@ -1,7 +1,6 @@
 #include "core/BattleCommand.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 
 namespace Quorvane::Core {
@@ -63,66 +62,89 @@ void BattleCommandExtensions::Replay(Battle& battle, std::span<const BattleComma
 
 namespace {
 
-void AppendNumber(std::string& out, int32_t value) {
-    std::array<char, 12> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    out.append(digits.data(), result.ptr);
-}
+constexpr size_t NumberWidth = 11;  // "-2147483648"
 
-void AppendUnit(std::string& out, const BattleUnit& unit) {
-    out += unit.Id();
-    out += ':';
-    AppendNumber(out, unit.Health());
-    out += '@';
-    AppendNumber(out, unit.Position().X);
-    out += ',';
-    AppendNumber(out, unit.Position().Y);
-    out += '#';
-    AppendNumber(out, unit.Attack());
-    out += '/';
-    AppendNumber(out, unit.Defense());
-    out += '/';
-    AppendNumber(out, unit.Speed());
-    const std::vector<StatusEffect>& effects = unit.Effects();
-    TileScratch<const StatusEffect*, 8> sorted(effects.size(), nullptr);
-    for (size_t i = 0; i < effects.size(); ++i) {
-        sorted[i] = &effects[i];
+// Writes the fingerprint into storage sized for the longest possible text, so that the pieces go
+// in without length checks or reallocation; the fingerprint is taken after every action.
+class FingerprintWriter {
+public:
+    explicit FingerprintWriter(char* out) : _cursor(out) {}
+
+    void Put(char c) { *_cursor++ = c; }
+    void Put(const std::string& text) { _cursor = std::copy(text.begin(), text.end(), _cursor); }
+    void Number(int32_t value) { _cursor = std::to_chars(_cursor, _cursor + NumberWidth, value).ptr; }
+    char* Cursor() const { return _cursor; }
+
+    void Unit(const BattleUnit& unit) {
+        Put(unit.Id());
+        Put(':');
+        Number(unit.Health());
+        Put('@');
+        Number(unit.Position().X);
+        Put(',');
+        Number(unit.Position().Y);
+        Put('#');
+        Number(unit.Attack());
+        Put('/');
+        Number(unit.Defense());
+        Put('/');
+        Number(unit.Speed());
+        const std::vector<StatusEffect>& effects = unit.Effects();
+        TileScratch<const StatusEffect*, 8> sorted(effects.size());
+        for (size_t i = 0; i < effects.size(); ++i) {
+            sorted[i] = &effects[i];
+        }
+        std::sort(sorted.Data(), sorted.Data() + effects.size(),
+                  [](const StatusEffect* a, const StatusEffect* b) { return a->Id() < b->Id(); });
+        for (size_t i = 0; i < effects.size(); ++i) {
+            Put('+');
+            Put(sorted[i]->Id());
+            Number(sorted[i]->RoundsRemaining());
+        }
+        Put(';');
     }
-    std::sort(sorted.Data(), sorted.Data() + effects.size(),
-              [](const StatusEffect* a, const StatusEffect* b) { return a->Id() < b->Id(); });
-    for (size_t i = 0; i < effects.size(); ++i) {
-        out += '+';
-        out += sorted[i]->Id();
-        AppendNumber(out, sorted[i]->RoundsRemaining());
+
+private:
+    char* _cursor;
+};
+
+size_t LongestFingerprint(const Battle& battle) {
+    size_t length = 4 + NumberWidth + 2;  // "r", round, "|t", "|"
+    size_t longestId = 1;
+    for (const BattleUnit& unit : battle.Units()) {
+        longestId = std::max(longestId, unit.Id().size());
+        length += unit.Id().size() + 7 + 6 * NumberWidth;
+        for (const StatusEffect& effect : unit.Effects()) {
+            length += 1 + effect.Id().size() + NumberWidth;
+        }
     }
-    out += ';';
+    return length + longestId;
 }
 
 } // namespace
 
 void BattleCommandExtensions::WriteStateFingerprint(const Battle& battle, std::string& out) {
-    out.clear();
-    out += 'r';
-    AppendNumber(out, battle.Round());
-    out += "|t";
+    out.resize(LongestFingerprint(battle));
+    FingerprintWriter writer(out.data());
+    writer.Put('r');
+    writer.Number(battle.Round());
+    writer.Put('|');
+    writer.Put('t');
     const BattleUnit* current = battle.CurrentUnit();
-    out += current != nullptr ? current->Id() : "-";
-    out += '|';
-    const std::vector<BattleUnit>& units = battle.Units();
-    TileScratch<const BattleUnit*, 16> sorted(units.size(), nullptr);
-    for (size_t i = 0; i < units.size(); ++i) {
-        sorted[i] = &units[i];
+    if (current != nullptr) {
+        writer.Put(current->Id());
+    } else {
+        writer.Put('-');
     }
-    std::sort(sorted.Data(), sorted.Data() + units.size(),
-              [](const BattleUnit* a, const BattleUnit* b) { return a->Id() < b->Id(); });
-    for (size_t i = 0; i < units.size(); ++i) {
-        AppendUnit(out, *sorted[i]);
+    writer.Put('|');
+    for (const size_t index : battle.UnitIndicesById()) {
+        writer.Unit(battle.Units()[index]);
     }
+    out.resize(static_cast<size_t>(writer.Cursor() - out.data()));
 }
 
 std::string BattleCommandExtensions::StateFingerprint(const Battle& battle) {
     std::string fingerprint;
-    fingerprint.reserve(64 * (battle.Units().size() + 1));
     WriteStateFingerprint(battle, fingerprint);
     return fingerprint;
 }

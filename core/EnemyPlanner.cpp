@@ -25,7 +25,7 @@ EnemyIntent EnemyIntent::Attack(GridPosition from, std::string targetId, int32_t
 std::string EnemyIntent::ToString() const {
     switch (Kind) {
     case IntentKind::Advance:
-        return "yaklaşıyor " + MoveTo.ToString();
+        return std::string("yaklaşıyor ").append(MoveTo.ToString());
     case IntentKind::Attack:
         return MoveTo.ToString() + " -> " + TargetId.value_or("") + " (" + std::to_string(PredictedDamage) +
                (IsLethal ? ", olumcul" : "") + ")";
@@ -66,7 +66,7 @@ EnemyIntent PlanAdvance(const Battle& battle, const BattleUnit& unit, const Targ
             obstacles[field.IndexOf(tile)] = 0;
         }
     }
-    TileScratch<int32_t> distances(field.TileCount(), -1);
+    TileScratch<int32_t> distances(field.TileCount());
     field.FillPathDistances(preferred->Position(), obstacles.Data(), distances.Data());
     const auto distanceAt = [&](GridPosition tile) { return field.IsInside(tile) ? distances[field.IndexOf(tile)] : -1; };
 
@@ -100,7 +100,7 @@ EnemyIntent EnemyPlanner::Plan(const Battle& battle, const BattleUnit* unit) {
         return EnemyIntent::Wait(unit->Position());
     }
     const std::vector<BattleUnit>& units = battle.Units();
-    Targets targets(units.size(), nullptr);
+    Targets targets(units.size());
     size_t targetCount = 0;
     for (const BattleUnit& other : units) {
         if (other.IsAlive() && other.Team() != unit->Team()) {
@@ -115,32 +115,47 @@ EnemyIntent EnemyPlanner::Plan(const Battle& battle, const BattleUnit* unit) {
 
     // Own tile first, then the reachable tiles by X, then Y.
     const Battlefield& field = battle.Field();
-    TileScratch<GridPosition> candidates(field.TileCount() + 1, GridPosition{});
+    TileScratch<GridPosition> candidates(field.TileCount() + 1);
     size_t candidateCount = 0;
     candidates[candidateCount++] = unit->Position();
     battle.VisitLegalMoves(*unit, [&](GridPosition tile) { candidates[candidateCount++] = tile; });
     std::sort(candidates.Data() + 1, candidates.Data() + candidateCount);
 
+    // What each target is worth apart from the tile: its strike basis and the on-hit effect's value.
+    TileScratch<Battle::StrikeBasis, 16> bases(targetCount);
+    TileScratch<int64_t, 16> weakenValues(targetCount);
+    for (size_t t = 0; t < targetCount; ++t) {
+        bases[t] = battle.StrikeBasisFor(*unit, *targets[t]);
+        weakenValues[t] = WeakenValue(*unit, *targets[t]);
+    }
+
     int64_t bestScore = std::numeric_limits<int32_t>::min();
-    std::optional<EnemyIntent> best;
+    const BattleUnit* bestTarget = nullptr;
+    GridPosition bestTile;
+    int32_t bestDamage = 0;
     for (size_t c = 0; c < candidateCount; ++c) {
         const GridPosition tile = candidates[c];
         for (size_t t = 0; t < targetCount; ++t) {
             const BattleUnit& target = *targets[t];
-            const int32_t damage = battle.PredictDamage(unit, &target, tile);
+            const int32_t damage = Battle::DamageFrom(bases[t], *unit, target, tile);
             if (damage <= 0) {
                 continue;
             }
             const bool lethal = damage >= target.Health();
-            const int64_t score = int64_t{damage} * DamageWeight + (lethal ? LethalScore : 0) +
-                                  WeakenValue(*unit, target) - unit->Position().DistanceTo(tile);
+            const int64_t score = int64_t{damage} * DamageWeight + (lethal ? LethalScore : 0) + weakenValues[t] -
+                                  unit->Position().DistanceTo(tile);
             if (score > bestScore) {
                 bestScore = score;
-                best = EnemyIntent::Attack(tile, target.Id(), damage, lethal);
+                bestTarget = &target;
+                bestTile = tile;
+                bestDamage = damage;
             }
         }
     }
-    return best ? *best : PlanAdvance(battle, *unit, targets, targetCount);
+    if (bestTarget == nullptr) {
+        return PlanAdvance(battle, *unit, targets, targetCount);
+    }
+    return EnemyIntent::Attack(bestTile, bestTarget->Id(), bestDamage, bestDamage >= bestTarget->Health());
 }
 
 ActionResult EnemyPlanner::Execute(Battle& battle, const BattleUnit* unit, const EnemyIntent& intent) {

@@ -12,7 +12,7 @@ namespace {
 
 // "+3 SAL": the sign is always written, as the item texts show gains and losses alike.
 std::string SignedStat(int32_t value, const char* label) {
-    return (value > 0 ? "+" : "") + std::to_string(value) + " " + label;
+    return std::string(value > 0 ? "+" : "").append(std::to_string(value)).append(" ").append(label);
 }
 
 std::string SummaryOfStats(int32_t attack, int32_t defense, int32_t speed) {

@@ -1,23 +1,15 @@
 #include "core/Grid.h"
 
-#include <cstdlib>
-
 #include "core/ArgumentError.h"
 
 namespace Quorvane::Core {
-
-int32_t GridPosition::DistanceTo(const GridPosition& other) const {
-    // Widened so that far-apart coordinates cannot overflow; no board comes near that.
-    const int64_t distance = std::llabs(int64_t{X} - other.X) + std::llabs(int64_t{Y} - other.Y);
-    return distance > INT32_MAX ? INT32_MAX : static_cast<int32_t>(distance);
-}
 
 int32_t GridPosition::Hash() const {
     return static_cast<int32_t>(static_cast<uint32_t>(X) * 397u ^ static_cast<uint32_t>(Y));
 }
 
 std::string GridPosition::ToString() const {
-    return "(" + std::to_string(X) + "," + std::to_string(Y) + ")";
+    return std::string("(").append(std::to_string(X)).append(",").append(std::to_string(Y)).append(")");
 }
 
 namespace {
@@ -67,7 +59,7 @@ PositionSet Battlefield::ReachableFrom(GridPosition from, int32_t range, const P
 DistanceMap Battlefield::PathDistancesFrom(GridPosition origin, const PositionSet& occupied) const {
     TileScratch<uint8_t> mask(TileCount(), 0);
     MaskOf(occupied, mask.Data());
-    TileScratch<int32_t> distances(TileCount(), -1);
+    TileScratch<int32_t> distances(TileCount());
     FillPathDistances(origin, mask.Data(), distances.Data());
     DistanceMap result;
     result.emplace(origin, 0);
@@ -86,7 +78,7 @@ void Battlefield::FillPathDistances(GridPosition origin, const uint8_t* occupied
     if (IsInside(origin)) {
         distances[IndexOf(origin)] = 0;
     }
-    TileScratch<GridPosition> queue(tiles + 1, GridPosition{});
+    TileScratch<GridPosition> queue(tiles + 1);
     size_t head = 0;
     size_t tail = 0;
     queue[tail++] = origin;

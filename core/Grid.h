@@ -26,8 +26,14 @@ struct GridPosition {
     constexpr auto operator<=>(const GridPosition&) const = default;
     constexpr bool Equals(const GridPosition& other) const { return *this == other; }
 
-    int32_t DistanceTo(const GridPosition& other) const;
-    bool IsAdjacentTo(const GridPosition& other) const { return DistanceTo(other) == 1; }
+    // Manhattan distance; widened so that far-apart coordinates cannot overflow.
+    constexpr int32_t DistanceTo(const GridPosition& other) const {
+        const int64_t dx = int64_t{X} - other.X;
+        const int64_t dy = int64_t{Y} - other.Y;
+        const int64_t distance = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
+        return distance > INT32_MAX ? INT32_MAX : static_cast<int32_t>(distance);
+    }
+    constexpr bool IsAdjacentTo(const GridPosition& other) const { return DistanceTo(other) == 1; }
     constexpr GridPosition Offset(int32_t dx, int32_t dy) const { return {X + dx, Y + dy}; }
     int32_t Hash() const;
     // "(3,5)".
@@ -108,7 +114,7 @@ void Battlefield::VisitReachable(GridPosition from, int32_t range, const uint8_t
     };
     const size_t tiles = TileCount();
     TileScratch<uint8_t> visited(tiles, 0);
-    TileScratch<Step> queue(tiles + 1, Step{});
+    TileScratch<Step> queue(tiles + 1);
     if (IsInside(from)) {
         visited[IndexOf(from)] = 1;
     }

@@ -20,7 +20,7 @@ void PlaceSide(const ArenaDefinition& arena, Team team, const std::vector<std::s
             placement.ErrorLines.push_back(MissingCharacterLine + name);
             continue;
         }
-        const std::string id = prefix + std::to_string(i) + "_" + name;
+        const std::string id = std::string(prefix).append(std::to_string(i)).append("_").append(name);
         const GridPosition tile{start + static_cast<int32_t>(i), row};
         const std::vector<std::string>* keys = nullptr;
         if (gear) {

@@ -1,27 +1,27 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
-#include <vector>
+#include <memory>
+#include <type_traits>
 
 namespace Quorvane::Core {
 
 // Working storage for one search over the tiles of a board. Built-in boards have at most 80
 // tiles, so the storage normally sits on the stack and a search allocates nothing; a larger
-// board falls back to the heap.
+// board falls back to the heap. Entries start uninitialised unless a fill value is given.
 template <typename T, size_t InlineCount = 128>
 class TileScratch {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
 public:
-    TileScratch(size_t count, T fill) {
-        if (count <= InlineCount) {
-            _data = _inline.data();
-        } else {
-            _heap.resize(count);
-            _data = _heap.data();
+    explicit TileScratch(size_t count) {
+        if (count > InlineCount) {
+            _heap = std::make_unique_for_overwrite<T[]>(count);
+            _data = _heap.get();
         }
-        std::fill_n(_data, count, fill);
     }
+    TileScratch(size_t count, T fill) : TileScratch(count) { std::fill_n(_data, count, fill); }
     TileScratch(const TileScratch&) = delete;
     TileScratch& operator=(const TileScratch&) = delete;
 
@@ -30,9 +30,10 @@ public:
     T* Data() { return _data; }
 
 private:
-    std::array<T, InlineCount> _inline;
-    std::vector<T> _heap;
-    T* _data = nullptr;
+    // Raw bytes: the entries are written before they are read, so nothing is constructed here.
+    alignas(T) std::byte _inline[sizeof(T) * InlineCount];
+    std::unique_ptr<T[]> _heap;
+    T* _data = reinterpret_cast<T*>(_inline);
 };
 
 } // namespace Quorvane::Core

@@ -42,22 +42,6 @@ int32_t CombatMath::MaxHealthFor(int32_t defense) {
     return Saturate(2 * int64_t{defense} + 12);
 }
 
-int32_t CombatMath::MoveRangeFor(int32_t speed) {
-    return speed / 4 + 2;
-}
-
-int32_t CombatMath::AttackRangeFor(CharacterClass characterClass) {
-    switch (characterClass) {
-    case CharacterClass::Sniper:
-        return 3;
-    case CharacterClass::Hacker:
-    case CharacterClass::Mage:
-        return 2;
-    default:
-        return 1;
-    }
-}
-
 int32_t CombatMath::BaseDamage(int32_t attack, int32_t defense) {
     const int64_t weight = int64_t{defense} * DefenseWeight + 100;
     if (weight <= 0) {
@@ -69,7 +53,10 @@ int32_t CombatMath::BaseDamage(int32_t attack, int32_t defense) {
 }
 
 int32_t CombatMath::DamageWithSurround(int32_t attack, int32_t defense, int32_t attackersAdjacent) {
-    const int32_t damage = BaseDamage(attack, defense);
+    return ApplySurround(BaseDamage(attack, defense), attackersAdjacent);
+}
+
+int32_t CombatMath::ApplySurround(int32_t damage, int32_t attackersAdjacent) {
     if (attackersAdjacent < SurroundedThreshold) {
         return damage;
     }

@@ -72,10 +72,25 @@ inline constexpr int32_t SurroundedThreshold = 2;
 inline constexpr int32_t DefenseWeight = 10;
 
 int32_t MaxHealthFor(int32_t defense);
-int32_t MoveRangeFor(int32_t speed);
-int32_t AttackRangeFor(CharacterClass characterClass);
+constexpr int32_t MoveRangeFor(int32_t speed) {
+    return speed / 4 + 2;
+}
+// 3 for snipers, 2 for hackers and mages, 1 for every other class.
+constexpr int32_t AttackRangeFor(CharacterClass characterClass) {
+    switch (characterClass) {
+    case CharacterClass::Sniper:
+        return 3;
+    case CharacterClass::Hacker:
+    case CharacterClass::Mage:
+        return 2;
+    default:
+        return 1;
+    }
+}
 int32_t BaseDamage(int32_t attack, int32_t defense);
 int32_t DamageWithSurround(int32_t attack, int32_t defense, int32_t attackersAdjacent);
+// The surround factor alone: × 150 / 100 from SurroundedThreshold adjacent attackers on.
+int32_t ApplySurround(int32_t damage, int32_t attackersAdjacent);
 int32_t ApplyDamagePassives(int32_t damage, PassiveKind passive, bool targetSurrounded, bool attackerStayedPut);
 
 // The effect a passive leaves on the unit it hits.

@@ -12,13 +12,13 @@ namespace {
 // A busy mid-battle board on the widest arena: six units in contact, effects on three of them,
 // the fastest unit (VoltEdge, four steps of reach) selected with a move tile and a target chosen.
 std::unique_ptr<Core::Battle> BusyBattle() {
-    struct Spec {
+    struct PlacedUnit {
         const char* id;
         const char* character;
         Core::Team team;
         Core::GridPosition at;
         int32_t damage;
-    } specs[] = {
+    } placedUnits[] = {
         {"p0_VoltEdge", "VoltEdge", Core::Team::Player, {4, 3}, 4},
         {"p1_NeonRay", "NeonRay", Core::Team::Player, {5, 3}, 0},
         {"p2_LyraStormblade", "LyraStormblade", Core::Team::Player, {4, 2}, 9},
@@ -27,9 +27,9 @@ std::unique_ptr<Core::Battle> BusyBattle() {
         {"e2_HollowVane", "HollowVane", Core::Team::Enemy, {6, 6}, 0},
     };
     std::vector<Core::BattleUnit> units;
-    for (const Spec& spec : specs) {
-        units.emplace_back(spec.id, *Core::Roster::ByName(spec.character), spec.team, spec.at);
-        units.back().TakeDamage(spec.damage);
+    for (const PlacedUnit& placed : placedUnits) {
+        units.emplace_back(placed.id, *Core::Roster::ByName(placed.character), placed.team, placed.at);
+        units.back().TakeDamage(placed.damage);
     }
     units[0].ApplyEffect(Core::CombatMath::WeakenEffect());
     units[4].ApplyEffect(Core::CombatMath::ArmorBreakEffect());

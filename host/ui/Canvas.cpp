@@ -366,7 +366,7 @@ void Canvas::DispatchKeys(const UiInput& input, float now) {
     }
     for (const KeyPress& key : input.Keys) {
         switch (key.Code) {
-        case Key::Tab: MoveFocus(key.Shift, now); break;
+        case Key::Tab: MoveFocus(key.Mods.Shift, now); break;
         case Key::Escape:
             SetFocus(nullptr);
             FlushEvents();

@@ -23,13 +23,13 @@ struct UnitSpec {
     int32_t DamageTaken = 0;
 };
 
-inline std::unique_ptr<Battle> Make(const std::vector<UnitSpec>& specs) {
+inline std::unique_ptr<Battle> Make(const std::vector<UnitSpec>& placements) {
     Battlefield field(5, 5);
     field.Block(Pillar);
     std::vector<BattleUnit> units;
-    for (const UnitSpec& spec : specs) {
-        units.emplace_back(spec.Id, *Roster::ByName(spec.Character), spec.Side, spec.At);
-        units.back().TakeDamage(spec.DamageTaken);
+    for (const UnitSpec& placement : placements) {
+        units.emplace_back(placement.Id, *Roster::ByName(placement.Character), placement.Side, placement.At);
+        units.back().TakeDamage(placement.DamageTaken);
     }
     return std::make_unique<Battle>(std::move(field), std::move(units));
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Quorvane::GameServer {
+
+// The shapes of the account fields the server accepts. Lengths count Unicode code points.
+bool IsValidUserName(std::string_view userName);
+// One "@", a non-empty local part, a dot in the domain, at most 254 bytes, and no white space or
+// control character anywhere (the address goes into the header of an outgoing e-mail, where a line
+// break would let a sender add headers of their own).
+bool IsValidEmail(std::string_view email);
+bool IsValidPassword(std::string_view password);
+// 3 to 24 code points after trimming, no control characters.
+bool IsValidDisplayName(std::string_view displayName);
+// Empty, or 7 to 20 characters of digits and spaces with at most one "+", in front.
+bool IsValidPhone(std::string_view phone);
+
+// The key under which user names and e-mails are unique regardless of case (NFKC case fold).
+std::string CaseFoldKey(std::string_view text);
+
+} // namespace Quorvane::GameServer

@@ -1,0 +1,314 @@
+#include "gameserver/Accounts.h"
+
+#include "foundation/Text.h"
+#include "gameserver/AccountRules.h"
+#include "gameserver/ApiError.h"
+#include "gameserver/Economy.h"
+
+#include <iostream>
+
+namespace Quorvane::GameServer {
+
+namespace {
+
+constexpr const char* BadUserName = "Kullanıcı adı 3-24 karakter olmalı; harf, rakam, _ . - kullanılabilir.";
+constexpr const char* BadEmail = "Geçerli bir e-posta adresi gir.";
+constexpr const char* BadPassword = "Şifre 6-128 karakter olmalı.";
+constexpr const char* UserNameTaken = "Bu kullanıcı adı alınmış.";
+constexpr const char* EmailTaken = "Bu e-posta adresi kullanılıyor.";
+constexpr const char* WrongCredentials = "Kullanıcı adı veya şifre hatalı.";
+constexpr const char* LockedOutText = "Çok fazla hatalı giriş. 10 dakika sonra yeniden dene.";
+constexpr const char* BadCode = "Kod hatalı ya da süresi dolmuş.";
+constexpr const char* BadResetToken = "Sıfırlama izninin süresi dolmuş. Yeni kod iste.";
+constexpr const char* BadDisplayName = "Görünen ad 3-24 karakter olmalı.";
+constexpr const char* BadPhone = "Telefon 7-20 karakter olmalı; rakam, boşluk ve başta + kullanılabilir.";
+constexpr const char* WrongCurrentPassword = "Mevcut şifre hatalı.";
+constexpr const char* ResetMailSubject = "Quorvane şifre sıfırlama kodun";
+
+// The player code alphabet leaves out 0/O, 1/I/L, so a code read aloud or copied by hand survives.
+constexpr const char* PlayerCodeAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
+constexpr int PlayerCodeLength = 8;
+
+std::string AccountScope(const std::string& id) { return "account:" + id; }
+std::string AddressScope(const std::string& address) { return "address:" + address; }
+
+std::string BearerToken(const std::string& authorization) {
+    const std::string prefix = "Bearer ";
+    if (authorization.size() <= prefix.size() || authorization.compare(0, prefix.size(), prefix) != 0) {
+        return {};
+    }
+    return authorization.substr(prefix.size());
+}
+
+std::string AuthAnswer(const std::string& token, const AccountRecord& account) {
+    nlohmann::ordered_json answer;
+    answer["token"] = token;
+    answer["playerId"] = account.id;
+    answer["displayName"] = account.displayName;
+    return Dump(answer);
+}
+
+void RequirePassword(const std::string& password) {
+    if (!IsValidPassword(password)) {
+        throw ApiError(400, BadPassword);
+    }
+}
+
+} // namespace
+
+Accounts::Accounts(ServerContext& context)
+    : _context(context), _decoyHash(HashPassword(RandomToken(), context.passwordCost)) {}
+
+bool Accounts::LockedOut(const std::vector<int64_t>& failures, int64_t now) {
+    for (size_t i = 0; i + LockoutFailures <= failures.size(); ++i) {
+        const int64_t fifth = failures[i + LockoutFailures - 1];
+        if (fifth - failures[i] <= LockoutWindowSeconds && now < fifth + LockoutWindowSeconds) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Accounts::IssueToken(StoreTransaction& tx, const std::string& accountId) {
+    const std::string token = RandomToken();
+    tx.InsertToken(_context.hasher.Hash("token", token), accountId, _context.clock.NowSeconds());
+    return token;
+}
+
+std::optional<AccountRecord> Accounts::FindByLogin(StoreTransaction& tx, const std::string& login) {
+    const std::string key = CaseFoldKey(Foundation::TrimUnicode(login));
+    if (key.empty()) {
+        return std::nullopt;
+    }
+    if (auto account = tx.AccountByUserNameKey(key)) {
+        return account;
+    }
+    return tx.AccountByEmailKey(key);
+}
+
+std::string Accounts::CodeHash(const std::string& accountId, const std::string& code) const {
+    return _context.hasher.Hash("reset-code", accountId + ":" + code);
+}
+
+std::string Accounts::Register(const RegisterBody& body) {
+    const std::string userName = Foundation::TrimUnicode(body.userName);
+    const std::string email = Foundation::TrimUnicode(body.email);
+    if (!IsValidUserName(userName)) {
+        throw ApiError(400, BadUserName);
+    }
+    if (!email.empty() && !IsValidEmail(email)) {
+        throw ApiError(400, BadEmail);
+    }
+    RequirePassword(body.password);
+    AccountRecord account;
+    account.id = Foundation::NewRandomIdHex();
+    account.userName = userName;
+    account.email = email;
+    account.displayName = userName;
+    account.passwordHash = HashPassword(body.password, _context.passwordCost);
+    account.createdAt = _context.clock.NowSeconds();
+    const std::string userNameKey = CaseFoldKey(userName);
+    const std::string emailKey = CaseFoldKey(email);
+    return _context.store.Writing([&](StoreTransaction& tx) {
+        // A user name may not equal anyone's e-mail either, since sign-in accepts both.
+        if (tx.AccountByUserNameKey(userNameKey) || tx.AccountByEmailKey(userNameKey)) {
+            throw ApiError(409, UserNameTaken);
+        }
+        if (!emailKey.empty() && (tx.AccountByEmailKey(emailKey) || tx.AccountByUserNameKey(emailKey))) {
+            throw ApiError(409, EmailTaken);
+        }
+        tx.InsertAccount(account, userNameKey, emailKey);
+        CreateStartingPlayer(tx, account.id, account.createdAt);
+        return AuthAnswer(IssueToken(tx, account.id), account);
+    });
+}
+
+std::string Accounts::SignIn(const LoginBody& body, const std::string& address) {
+    const int64_t now = _context.clock.NowSeconds();
+    const int64_t since = now - 2 * LockoutWindowSeconds;
+    struct Attempt {
+        std::optional<AccountRecord> account;
+        bool locked = false;
+    };
+    const Attempt attempt = _context.store.Reading([&](StoreTransaction& tx) {
+        Attempt a;
+        a.account = FindByLogin(tx, body.userName);
+        a.locked = LockedOut(tx.SignInFailuresSince(AddressScope(address), since), now) ||
+                   (a.account && LockedOut(tx.SignInFailuresSince(AccountScope(a.account->id), since), now));
+        return a;
+    });
+    if (attempt.locked) {
+        throw ApiError(429, LockedOutText);
+    }
+    const bool matches = attempt.account ? VerifyPassword(attempt.account->passwordHash, body.password)
+                                         : (VerifyPassword(_decoyHash, body.password), false);
+    const auto answer = _context.store.Writing([&](StoreTransaction& tx) -> std::optional<std::string> {
+        if (!matches) {
+            tx.RecordSignInFailure(AddressScope(address), now);
+            if (attempt.account) {
+                tx.RecordSignInFailure(AccountScope(attempt.account->id), now);
+            }
+            return std::nullopt;
+        }
+        tx.ClearSignInFailures(AccountScope(attempt.account->id));
+        return AuthAnswer(IssueToken(tx, attempt.account->id), *attempt.account);
+    });
+    if (!answer) {
+        throw ApiError(401, WrongCredentials);
+    }
+    return *answer;
+}
+
+void Accounts::RequestPasswordCode(const ForgotBody& body) {
+    const int64_t now = _context.clock.NowSeconds();
+    std::optional<MailMessage> mail;
+    _context.store.Write([&](StoreTransaction& tx) {
+        const auto account = FindByLogin(tx, body.account);
+        if (!account || account->email.empty()) {
+            return;
+        }
+        const auto existing = tx.ResetCodeOf(account->id);
+        if (existing && now - existing->issuedAt < CodeIntervalSeconds) {
+            return;
+        }
+        const std::string code = RandomDigits(6);
+        tx.PutResetCode(account->id, {CodeHash(account->id, code), now, 0});
+        mail = MailMessage{_context.mailFrom, account->email, ResetMailSubject,
+                           "Merhaba " + account->displayName + ",\n\nŞifre sıfırlama kodun: " + code +
+                               "\n\nKod 5 dakika geçerli. Bu isteği sen yapmadıysan bu e-postayı yok say.\n"};
+    });
+    if (!mail) {
+        return;
+    }
+    // A delivery failure must not change the answer (that would tell the account exists); the code
+    // stays stored, and the player may ask again after a minute.
+    try {
+        _context.mailer.Send(*mail);
+    } catch (const std::exception& error) {
+        std::clog << "outgoing mail failed: " << error.what() << "\n";
+    }
+}
+
+std::string Accounts::VerifyPasswordCode(const VerifyBody& body) {
+    const int64_t now = _context.clock.NowSeconds();
+    const std::string code = Foundation::TrimUnicode(body.code);
+    const auto token = _context.store.Writing([&](StoreTransaction& tx) -> std::optional<std::string> {
+        const auto account = FindByLogin(tx, body.account);
+        if (!account) {
+            return std::nullopt;
+        }
+        const auto stored = tx.ResetCodeOf(account->id);
+        if (!stored || now - stored->issuedAt >= CodeLifetimeSeconds || stored->attempts >= CodeAttempts) {
+            return std::nullopt;
+        }
+        if (!ConstantTimeEquals(stored->codeHash, CodeHash(account->id, code))) {
+            tx.SetResetCodeAttempts(account->id, stored->attempts + 1);
+            return std::nullopt;
+        }
+        tx.DeleteResetCode(account->id);
+        const std::string resetToken = RandomToken();
+        tx.InsertResetToken(_context.hasher.Hash("reset-token", resetToken),
+                            {account->id, now + ResetTokenLifetimeSeconds});
+        return resetToken;
+    });
+    if (!token) {
+        throw ApiError(400, BadCode);
+    }
+    nlohmann::ordered_json answer;
+    answer["resetToken"] = *token;
+    return Dump(answer);
+}
+
+void Accounts::ResetPassword(const ResetBody& body) {
+    RequirePassword(body.newPassword);
+    const std::string hash = HashPassword(body.newPassword, _context.passwordCost);
+    const int64_t now = _context.clock.NowSeconds();
+    _context.store.Write([&](StoreTransaction& tx) {
+        const auto token = tx.ResetTokenByHash(_context.hasher.Hash("reset-token", body.resetToken));
+        if (body.resetToken.empty() || !token || now >= token->expiresAt) {
+            throw ApiError(400, BadResetToken);
+        }
+        tx.SetPasswordHash(token->accountId, hash);
+        tx.DeleteTokensOf(token->accountId);
+        tx.DeleteResetTokensOf(token->accountId);
+        tx.DeleteResetCode(token->accountId);
+        tx.ClearSignInFailures(AccountScope(token->accountId));
+    });
+}
+
+std::string Accounts::Authenticate(const std::string& authorization) {
+    const std::string token = BearerToken(authorization);
+    if (token.empty()) {
+        throw ApiError(401, Texts::NotSignedIn);
+    }
+    const std::string hash = _context.hasher.Hash("token", token);
+    const int64_t now = _context.clock.NowSeconds();
+    const auto record = _context.store.Reading([&](StoreTransaction& tx) { return tx.TokenByHash(hash); });
+    if (!record || now - record->lastUsed >= TokenLifetimeSeconds) {
+        throw ApiError(401, Texts::NotSignedIn);
+    }
+    // Last use is kept to the hour: a 30-day lifetime needs no finer mark, and most requests stay
+    // read-only.
+    if (now - record->lastUsed >= 3600) {
+        _context.store.Write([&](StoreTransaction& tx) { tx.TouchToken(hash, now); });
+    }
+    return record->accountId;
+}
+
+void Accounts::SetDisplayName(const std::string& accountId, const NameBody& body) {
+    if (!IsValidDisplayName(body.displayName)) {
+        throw ApiError(400, BadDisplayName);
+    }
+    const std::string name = Foundation::TrimUnicode(body.displayName);
+    _context.store.Write([&](StoreTransaction& tx) { tx.SetDisplayName(accountId, name); });
+}
+
+void Accounts::SetEmail(const std::string& accountId, const EmailBody& body) {
+    const std::string email = Foundation::TrimUnicode(body.email);
+    if (!IsValidEmail(email)) {
+        throw ApiError(400, BadEmail);
+    }
+    const std::string key = CaseFoldKey(email);
+    _context.store.Write([&](StoreTransaction& tx) {
+        const auto owner = tx.AccountByEmailKey(key);
+        const auto nameOwner = tx.AccountByUserNameKey(key);
+        if ((owner && owner->id != accountId) || (nameOwner && nameOwner->id != accountId)) {
+            throw ApiError(409, EmailTaken);
+        }
+        tx.SetEmail(accountId, email, key);
+    });
+}
+
+void Accounts::SetPhone(const std::string& accountId, const PhoneBody& body) {
+    const std::string phone = Foundation::TrimUnicode(body.phone);
+    if (!IsValidPhone(phone)) {
+        throw ApiError(400, BadPhone);
+    }
+    _context.store.Write([&](StoreTransaction& tx) { tx.SetPhone(accountId, phone); });
+}
+
+void Accounts::ChangePassword(const std::string& accountId, const PasswordBody& body) {
+    RequirePassword(body.newPassword);
+    const auto account = _context.store.Reading([&](StoreTransaction& tx) { return tx.AccountById(accountId); });
+    if (!account || !VerifyPassword(account->passwordHash, body.currentPassword)) {
+        throw ApiError(401, WrongCurrentPassword);
+    }
+    const std::string hash = HashPassword(body.newPassword, _context.passwordCost);
+    _context.store.Write([&](StoreTransaction& tx) { tx.SetPasswordHash(accountId, hash); });
+}
+
+void Accounts::EnsurePlayerCode(const std::string& accountId) {
+    _context.store.Write([&](StoreTransaction& tx) {
+        const auto account = tx.AccountById(accountId);
+        if (!account || !account->playerCode.empty()) {
+            return;
+        }
+        std::string code;
+        do {
+            code = RandomFromAlphabet(PlayerCodeAlphabet, PlayerCodeLength);
+        } while (tx.PlayerCodeTaken(code));
+        tx.SetPlayerCode(accountId, code);
+    });
+}
+
+} // namespace Quorvane::GameServer

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "gameserver/Bodies.h"
+#include "gameserver/Context.h"
+
+#include <string>
+#include <vector>
+
+namespace Quorvane::GameServer {
+
+// Registration, sign-in with lockout, bearer tokens, password reset by e-mailed code, and the
+// account changes. Answers are the JSON texts the client reads; refusals throw ApiError.
+class Accounts {
+public:
+    static constexpr int64_t TokenLifetimeSeconds = 30 * SecondsPerDay;
+    static constexpr int64_t LockoutWindowSeconds = 600;
+    static constexpr int LockoutFailures = 5;
+    static constexpr int64_t CodeLifetimeSeconds = 300;
+    static constexpr int64_t CodeIntervalSeconds = 60;
+    static constexpr int CodeAttempts = 5;
+    static constexpr int64_t ResetTokenLifetimeSeconds = 600;
+
+    explicit Accounts(ServerContext& context);
+
+    std::string Register(const RegisterBody& body);
+    std::string SignIn(const LoginBody& body, const std::string& address);
+    void RequestPasswordCode(const ForgotBody& body);
+    std::string VerifyPasswordCode(const VerifyBody& body);
+    void ResetPassword(const ResetBody& body);
+
+    // The account id of an "Authorization: Bearer <token>" header; throws 401 for anything else.
+    std::string Authenticate(const std::string& authorization);
+
+    void SetDisplayName(const std::string& accountId, const NameBody& body);
+    void SetEmail(const std::string& accountId, const EmailBody& body);
+    void SetPhone(const std::string& accountId, const PhoneBody& body);
+    void ChangePassword(const std::string& accountId, const PasswordBody& body);
+    void EnsurePlayerCode(const std::string& accountId);
+
+    // Whether five failures lie within ten minutes of each other and the last of them is less
+    // than ten minutes old. `failures` is sorted.
+    static bool LockedOut(const std::vector<int64_t>& failures, int64_t now);
+
+private:
+    std::string IssueToken(StoreTransaction& tx, const std::string& accountId);
+    std::optional<AccountRecord> FindByLogin(StoreTransaction& tx, const std::string& login);
+    std::string CodeHash(const std::string& accountId, const std::string& code) const;
+
+    ServerContext& _context;
+    // A hash made with the server's own cost, verified against when the account does not exist,
+    // so a sign-in takes as long for an unknown name as for a wrong password.
+    std::string _decoyHash;
+};
+
+} // namespace Quorvane::GameServer

@@ -1,0 +1,262 @@
+#include "gameserver/App.h"
+
+#include "gameserver/Accounts.h"
+#include "gameserver/ApiError.h"
+#include "gameserver/Downloads.h"
+#include "gameserver/Economy.h"
+#include "gameserver/Metrics.h"
+#include "gameserver/RateLimiter.h"
+#include "gameserver/Solo.h"
+#include "gameserver/http/HttpServer.h"
+#include "gameserver/http/Router.h"
+#include "gameserver/store/SqliteStore.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+
+namespace Quorvane::GameServer {
+
+namespace {
+
+// The answer to forgot is held back to this floor, so a known and an unknown account take alike.
+constexpr std::chrono::milliseconds ForgotAnswerTime{400};
+constexpr const char* OkAnswer = "{\"ok\":true}";
+
+std::string ReadSecretFile(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::string secret;
+    std::getline(file, secret);
+    if (secret.size() < 32) {
+        throw std::runtime_error(path.string() + " holds no usable secret (32+ characters)");
+    }
+    return secret;
+}
+
+std::unique_ptr<Foundation::IRandomSource> RandomFor(const ServerSettings& settings) {
+    if (settings.seed) {
+        return std::make_unique<Foundation::SeededRandom>(*settings.seed);
+    }
+    return std::make_unique<Foundation::TimeSeededRandom>();
+}
+
+std::unique_ptr<IMailer> MailerFor(const ServerSettings& settings) {
+    if (!settings.smtpUrl.empty()) {
+        return std::make_unique<SmtpMailer>(settings.smtpUrl, settings.mailFrom);
+    }
+    return std::make_unique<MailDirMailer>(settings.MailDir());
+}
+
+void WriteAccessLine(const Request& request, int status, double seconds) {
+    static std::mutex mutex;
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::lock_guard lock(mutex);
+    std::clog << stamp << ' ' << (request.method.empty() ? "-" : request.method) << ' ' << request.route << ' '
+              << status << ' ' << int64_t(seconds * 1e6) << "us\n";
+}
+
+} // namespace
+
+std::string ResolveSecret(const ServerSettings& settings) {
+    if (!settings.secret.empty()) {
+        return settings.secret;
+    }
+    const std::filesystem::path path = std::filesystem::path(settings.dataDir) / "server.secret";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0) {
+        const std::string secret = RandomSecretHex() + "\n";
+        const bool written = ::write(fd, secret.data(), secret.size()) == ssize_t(secret.size());
+        ::close(fd);
+        if (!written) {
+            std::filesystem::remove(path);
+            throw std::runtime_error("cannot write " + path.string());
+        }
+    }
+    return ReadSecretFile(path);
+}
+
+struct App::Impl {
+    Impl(ServerSettings s, AppOverrides overrides)
+        : settings(std::move(s)), ownedClock(overrides.clock ? nullptr : new SystemClock()),
+          random(overrides.random ? std::move(overrides.random) : RandomFor(settings)),
+          mailer(overrides.mailer ? std::move(overrides.mailer) : MailerFor(settings)),
+          store(Open(settings)),
+          context{*store,
+                  overrides.clock ? *overrides.clock : *ownedClock,
+                  random,
+                  KeyedHasher(ResolveSecret(settings)),
+                  settings.passwordCost,
+                  *mailer,
+                  settings.mailFrom,
+                  settings.seasonStartDay},
+          accounts(context), economy(context), solo(context), addressLimiter(settings.ratePerAddress),
+          tokenLimiter(settings.ratePerToken) {
+        AddRoutes();
+        HttpServerOptions options;
+        options.host = settings.listenHost;
+        options.port = settings.listenPort;
+        options.threads = settings.threads;
+        options.tlsCertFile = settings.tlsCertFile;
+        options.tlsKeyFile = settings.tlsKeyFile;
+        http = std::make_unique<HttpServer>(
+            options, [this](Request& r) { return Handle(r); },
+            [this](const Request& r, int status, double seconds) {
+                metrics.Record(r.method.empty() ? "-" : r.method, r.route, status, seconds);
+                if (settings.accessLog) {
+                    WriteAccessLine(r, status, seconds);
+                }
+            });
+    }
+
+    static std::unique_ptr<Store> Open(const ServerSettings& settings) {
+        std::filesystem::create_directories(settings.dataDir);
+        const auto parent = std::filesystem::path(settings.SqlitePath()).parent_path();
+        if (!parent.empty()) {
+            std::filesystem::create_directories(parent);
+        }
+        return std::make_unique<SqliteStore>(settings.SqlitePath(), settings.threads + 1);
+    }
+
+    Response Handle(Request& request) {
+        const bool monitoring = request.path == "/healthz" || request.path == "/metrics";
+        if (!monitoring) {
+            const bool allowed = addressLimiter.Allow(request.remoteAddress) &&
+                                 (request.authorization.empty() ||
+                                  tokenLimiter.Allow(context.hasher.Hash("limit", request.authorization)));
+            if (!allowed) {
+                request.route = "limited";
+                return Response::Error(429, Texts::TooManyRequests);
+            }
+        }
+        try {
+            return router.Dispatch(request);
+        } catch (const ApiError& error) {
+            return Response::Error(error.Status(), error.what());
+        }
+    }
+
+    // Routes that need a signed-in player get its account id first.
+    template <class F>
+    Router::Handler Signed(F handler) {
+        return [this, handler](Request& r) { return handler(r, accounts.Authenticate(r.authorization)); };
+    }
+
+    void Add(const char* method, const char* pattern, Router::Handler handler) {
+        router.Add(method, pattern, std::move(handler));
+    }
+
+    void AddRoutes() {
+        using R = Request;
+        using Id = const std::string&;
+        const auto ok = [] { return Response::Json(OkAnswer); };
+        Add("POST", "/api/auth/register", [this](R& r) { return Response::Json(accounts.Register(ReadRegisterBody(r.body))); });
+        Add("POST", "/api/auth/login", [this](R& r) {
+            return Response::Json(accounts.SignIn(ReadLoginBody(r.body), r.remoteAddress));
+        });
+        Add("POST", "/api/auth/forgot", [this, ok](R& r) {
+            accounts.RequestPasswordCode(ReadForgotBody(r.body));
+            Response response = ok();
+            response.minimumDelay = ForgotAnswerTime;
+            return response;
+        });
+        Add("POST", "/api/auth/verify-code", [this](R& r) {
+            return Response::Json(accounts.VerifyPasswordCode(ReadVerifyBody(r.body)));
+        });
+        Add("POST", "/api/auth/reset-password", [this, ok](R& r) {
+            accounts.ResetPassword(ReadResetBody(r.body));
+            return ok();
+        });
+        Add("GET", "/api/player/profile", Signed([this](R&, Id id) { return Response::Json(economy.Profile(id)); }));
+        Add("POST", "/api/account/display-name", Signed([this, ok](R& r, Id id) {
+                accounts.SetDisplayName(id, ReadNameBody(r.body));
+                return ok();
+            }));
+        Add("POST", "/api/account/email", Signed([this, ok](R& r, Id id) {
+                accounts.SetEmail(id, ReadEmailBody(r.body));
+                return ok();
+            }));
+        Add("POST", "/api/account/phone", Signed([this, ok](R& r, Id id) {
+                accounts.SetPhone(id, ReadPhoneBody(r.body));
+                return ok();
+            }));
+        Add("POST", "/api/account/password", Signed([this, ok](R& r, Id id) {
+                accounts.ChangePassword(id, ReadPasswordBody(r.body));
+                return ok();
+            }));
+        Add("POST", "/api/account/code", Signed([this, ok](R&, Id id) {
+                accounts.EnsurePlayerCode(id);
+                return ok();
+            }));
+        Add("POST", "/api/match/solo/start", Signed([this](R& r, Id id) {
+                return Response::Json(solo.Start(id, r.Query("ranked").value_or("true") != "false"));
+            }));
+        Add("POST", "/api/match/solo/report", Signed([this](R& r, Id id) {
+                return Response::Json(solo.Report(id, ReadReportBody(r.body)));
+            }));
+        Add("GET", "/api/player/rewards", Signed([this](R&, Id id) { return Response::Json(economy.Rewards(id)); }));
+        Add("POST", "/api/player/rewards/{grantId}/claim", Signed([this](R& r, Id id) {
+                return Response::Json(economy.ClaimReward(id, r.Param("grantId")));
+            }));
+        Add("POST", "/api/player/daily", Signed([this](R&, Id id) { return Response::Json(economy.ClaimDaily(id)); }));
+        Add("GET", "/api/shop/catalog", Signed([this](R&, Id id) { return Response::Json(economy.Catalog(id)); }));
+        Add("POST", "/api/shop/buy/{sku}", Signed([this](R& r, Id id) {
+                return Response::Json(economy.Buy(id, r.Param("sku"), r.Query("count").value_or("1")));
+            }));
+        Add("GET", "/api/forge/recipes", Signed([](R&, Id) { return Response::Json(Economy::Recipes()); }));
+        Add("POST", "/api/forge/synthesize", Signed([this](R& r, Id id) {
+                return Response::Json(economy.Synthesize(id, ReadSynthesizeBody(r.body)));
+            }));
+        Add("POST", "/api/player/setup", Signed([this, ok](R& r, Id id) {
+                economy.SaveSetup(id, ReadSetupBody(r.body));
+                return ok();
+            }));
+        Add("GET", "/indir/{file}", [this](R& r) { return ServeDownload(settings.downloadsDir, r.Param("file")); });
+        Add("GET", "/healthz", [this](R&) {
+            store->Read([](StoreTransaction&) {});
+            return Response::Json("{\"status\":\"ok\"}");
+        });
+        Add("GET", "/metrics", [this](R&) {
+            Response response;
+            response.contentType = "text/plain; version=0.0.4";
+            response.body = metrics.Text({{"quorvane_active_solo_matches", double(solo.OpenSetups())}});
+            return response;
+        });
+    }
+
+    ServerSettings settings;
+    std::unique_ptr<IClock> ownedClock;
+    SharedRandom random;
+    std::unique_ptr<IMailer> mailer;
+    std::unique_ptr<Store> store;
+    ServerContext context;
+    Accounts accounts;
+    Economy economy;
+    Solo solo;
+    RateLimiter addressLimiter;
+    RateLimiter tokenLimiter;
+    Metrics metrics;
+    Router router;
+    std::unique_ptr<HttpServer> http;
+};
+
+App::App(ServerSettings settings, AppOverrides overrides)
+    : _impl(std::make_unique<Impl>(std::move(settings), std::move(overrides))) {}
+
+App::~App() { Stop(); }
+
+void App::Start() { _impl->http->Start(); }
+
+void App::Stop() { _impl->http->Stop(); }
+
+uint16_t App::Port() const { return _impl->http->Port(); }
+
+} // namespace Quorvane::GameServer

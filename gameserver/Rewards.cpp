@@ -1,0 +1,156 @@
+#include "gameserver/Economy.h"
+
+#include "core/Gear.h"
+#include "core/Roster.h"
+#include "gameserver/ApiError.h"
+
+#include <algorithm>
+
+namespace Quorvane::GameServer {
+
+namespace {
+
+constexpr const char* GrantNotFound = "Ödül bulunamadı.";
+constexpr const char* GrantClaimed = "Bu ödül zaten alındı.";
+
+nlohmann::ordered_json RewardJson(const GrantRecord& grant) {
+    nlohmann::ordered_json r;
+    r["grantId"] = grant.id;
+    r["kind"] = grant.kind;
+    r["amount"] = grant.amount;
+    r["characterName"] = grant.characterName;
+    r["itemId"] = grant.itemId;
+    r["sourceLabel"] = grant.sourceLabel;
+    r["opened"] = grant.opened;
+    return r;
+}
+
+std::vector<std::string> LockedCharacters(StoreTransaction& tx, const std::string& accountId) {
+    const auto unlocked = tx.UnlockedCharactersOf(accountId);
+    std::vector<std::string> locked;
+    for (const auto& character : Core::Roster::Characters()) {
+        if (std::find(unlocked.begin(), unlocked.end(), character.Name) == unlocked.end()) {
+            locked.push_back(character.Name);
+        }
+    }
+    return locked;
+}
+
+std::string FragmentText(int32_t amount, const std::string& name, bool unlocked) {
+    std::string text = std::to_string(amount) + " " + name + " parçası";
+    return unlocked ? text + " · " + name + " açıldı!" : text;
+}
+
+std::string IzotopText(int32_t amount) { return std::to_string(amount) + " izotop"; }
+
+// The daily reward grows with the streak: 50 credits, 10 more per consecutive day, at most 110.
+int32_t DailyCredits(int32_t streak) { return 50 + 10 * std::min(streak - 1, 6); }
+
+} // namespace
+
+std::string Economy::Rewards(const std::string& accountId) {
+    return _context.store.Reading([&](StoreTransaction& tx) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const GrantRecord& grant : tx.OpenGrantsOf(accountId)) {
+            list.push_back(RewardJson(grant));
+        }
+        return Dump(list);
+    });
+}
+
+std::string Economy::ClaimReward(const std::string& accountId, const std::string& grantId) {
+    return _context.store.Writing([&](StoreTransaction& tx) {
+        auto grant = tx.GrantById(grantId);
+        // Another player's grant is answered as unknown: its existence is not theirs to learn.
+        if (!grant || grant->accountId != accountId) {
+            throw ApiError(404, GrantNotFound);
+        }
+        if (grant->claimed) {
+            throw ApiError(409, GrantClaimed);
+        }
+        grant->opened = OpenGrant(tx, *grant);
+        grant->claimed = true;
+        tx.MarkGrantClaimed(grant->id, grant->opened);
+        return Dump(RewardJson(*grant));
+    });
+}
+
+std::string Economy::OpenGrant(StoreTransaction& tx, const GrantRecord& grant) {
+    const std::string& owner = grant.accountId;
+    if (grant.kind == "Box") {
+        return OpenBox(tx, owner);
+    }
+    if (grant.kind == "Character") {
+        tx.UnlockCharacter(owner, grant.characterName);
+        return grant.characterName + " açıldı!";
+    }
+    if (grant.kind == "Fragment") {
+        return FragmentText(grant.amount, grant.characterName, AddFragments(tx, owner, grant.characterName, grant.amount));
+    }
+    if (grant.kind == "Item") {
+        AddItems(tx, owner, grant.itemId, 1);
+        return Core::GearCatalog::DisplayName(grant.itemId);
+    }
+    auto player = tx.PlayerById(owner);
+    player->credits += grant.amount;
+    tx.UpdatePlayer(*player);
+    return std::to_string(grant.amount) + " elmas";
+}
+
+// A box holds one item (most often a standard one), fragments of a character the player has not
+// unlocked, or izotop.
+std::string Economy::OpenBox(StoreTransaction& tx, const std::string& accountId) {
+    Foundation::IRandomSource& rng = _context.random;
+    const int32_t roll = rng.Next(100);
+    const auto locked = LockedCharacters(tx, accountId);
+    if (roll < 45) {
+        const int32_t rarityRoll = rng.Next(100);
+        const auto rarity = rarityRoll < 70   ? Core::GearRarity::Standart
+                            : rarityRoll < 95 ? Core::GearRarity::Nadir
+                                              : Core::GearRarity::Efsanevi;
+        const auto items = Core::GearCatalog::ForRarity(rarity);
+        const Core::GearDefinition* item = items[size_t(rng.Next(int32_t(items.size())))];
+        AddItems(tx, accountId, item->Id, 1);
+        return item->Name;
+    }
+    if (roll < 75 && !locked.empty()) {
+        const std::string& name = locked[size_t(rng.Next(int32_t(locked.size())))];
+        const int32_t amount = rng.Next(2, 5);
+        return FragmentText(amount, name, AddFragments(tx, accountId, name, amount));
+    }
+    const int32_t amount = rng.Next(15, 41);
+    auto player = tx.PlayerById(accountId);
+    player->izotop += amount;
+    tx.UpdatePlayer(*player);
+    return IzotopText(amount);
+}
+
+std::string Economy::ClaimDaily(const std::string& accountId) {
+    const int64_t today = UtcDay(_context.clock.NowSeconds());
+    return _context.store.Writing([&](StoreTransaction& tx) {
+        auto player = tx.PlayerById(accountId);
+        if (!player) {
+            throw ApiError(401, Texts::NotSignedIn);
+        }
+        nlohmann::ordered_json answer;
+        if (player->lastDailyDay == today) {
+            answer["granted"] = false;
+            answer["alreadyClaimed"] = true;
+            answer["streak"] = player->dailyStreak;
+            answer["credits"] = 0;
+            return Dump(answer);
+        }
+        player->dailyStreak = player->lastDailyDay == today - 1 ? player->dailyStreak + 1 : 1;
+        player->lastDailyDay = today;
+        const int32_t credits = DailyCredits(player->dailyStreak);
+        player->credits += credits;
+        tx.UpdatePlayer(*player);
+        answer["granted"] = true;
+        answer["alreadyClaimed"] = false;
+        answer["streak"] = player->dailyStreak;
+        answer["credits"] = credits;
+        return Dump(answer);
+    });
+}
+
+} // namespace Quorvane::GameServer

@@ -1,0 +1,251 @@
+#include "gameserver/Settings.h"
+
+#include <charconv>
+#include <map>
+
+namespace Quorvane::GameServer {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& value) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool ParseRate(const std::string& text, double& value) {
+    int32_t whole = 0;
+    if (!ParseNumber(text, whole) || whole < 1 || whole > 1000000) {
+        return false;
+    }
+    value = whole;
+    return true;
+}
+
+bool ParseListen(const std::string& text, ServerSettings& s) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) {
+        return false;
+    }
+    uint16_t port = 0;
+    if (!ParseNumber(text.substr(colon + 1), port)) {
+        return false;
+    }
+    s.listenHost = text.substr(0, colon);
+    if (s.listenHost.size() > 2 && s.listenHost.front() == '[' && s.listenHost.back() == ']') {
+        s.listenHost = s.listenHost.substr(1, s.listenHost.size() - 2);
+    }
+    s.listenPort = port;
+    return true;
+}
+
+// "smtp://HOST[:PORT]" or "smtps://HOST[:PORT]": a mail server and nothing else (no user or
+// password, which would show in the process list, no path or query).
+bool IsSmtpUrl(const std::string& text) {
+    const size_t scheme = text.find("://");
+    if (scheme == std::string::npos || (text.substr(0, scheme) != "smtp" && text.substr(0, scheme) != "smtps")) {
+        return false;
+    }
+    const std::string authority = text.substr(scheme + 3);
+    const size_t colon = authority.rfind(':');
+    const std::string host = colon == std::string::npos ? authority : authority.substr(0, colon);
+    uint16_t port = 0;
+    const bool portOk = colon == std::string::npos || (ParseNumber(authority.substr(colon + 1), port) && port > 0);
+    return !host.empty() && portOk &&
+           host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-[]:") ==
+               std::string::npos;
+}
+
+// Applies one option's value; the error text when it does not fit.
+using Apply = std::function<std::string(const std::string&, ServerSettings&)>;
+
+std::string Text(std::string ServerSettings::*field, const std::string& value, ServerSettings& s) {
+    s.*field = value;
+    return {};
+}
+
+const std::map<std::string, Apply>& Options() {
+    static const std::map<std::string, Apply> options = {
+        {"listen", [](const std::string& v, ServerSettings& s) {
+             return ParseListen(v, s) ? std::string() : "--listen wants HOST:PORT, e.g. 127.0.0.1:8080";
+         }},
+        {"data-dir", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::dataDir, v, s); }},
+        {"db", [](const std::string& v, ServerSettings& s) {
+             if (v.rfind("sqlite:", 0) == 0 && v.size() > 7) {
+                 return Text(&ServerSettings::database, v, s);
+             }
+             if (v.rfind("postgresql:", 0) == 0 || v.rfind("postgres:", 0) == 0) {
+                 return std::string("--db: this build stores data in SQLite only (sqlite:PATH)");
+             }
+             return std::string("--db wants sqlite:PATH");
+         }},
+        {"tls-cert", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::tlsCertFile, v, s); }},
+        {"tls-key", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::tlsKeyFile, v, s); }},
+        {"mail-dir", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::mailDir, v, s); }},
+        {"smtp", [](const std::string& v, ServerSettings& s) {
+             return IsSmtpUrl(v) ? Text(&ServerSettings::smtpUrl, v, s) : "--smtp wants smtp://HOST:PORT";
+         }},
+        {"mail-from", [](const std::string& v, ServerSettings& s) {
+             if (v.find_first_of("\r\n") != std::string::npos) {
+                 return std::string("--mail-from must be one line");
+             }
+             return Text(&ServerSettings::mailFrom, v, s);
+         }},
+        {"downloads", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::downloadsDir, v, s); }},
+        {"secret", [](const std::string& v, ServerSettings& s) {
+             if (v.size() < 32) {
+                 return std::string("--secret must be at least 32 characters");
+             }
+             return Text(&ServerSettings::secret, v, s);
+         }},
+        {"threads", [](const std::string& v, ServerSettings& s) {
+             return ParseNumber(v, s.threads) && s.threads >= 1 && s.threads <= 256 ? std::string()
+                                                                                     : "--threads wants 1 to 256";
+         }},
+        {"season-start", [](const std::string& v, ServerSettings& s) {
+             const auto day = ParseIsoDay(v);
+             if (!day) {
+                 return std::string("--season-start wants a date YYYY-MM-DD");
+             }
+             s.seasonStartDay = *day;
+             return std::string();
+         }},
+        {"seed", [](const std::string& v, ServerSettings& s) {
+             uint64_t seed = 0;
+             if (!ParseNumber(v, seed)) {
+                 return std::string("--seed wants a non-negative integer");
+             }
+             s.seed = seed;
+             return std::string();
+         }},
+        {"rate-per-address", [](const std::string& v, ServerSettings& s) {
+             return ParseRate(v, s.ratePerAddress) ? std::string() : "--rate-per-address wants 1 to 1000000";
+         }},
+        {"rate-per-token", [](const std::string& v, ServerSettings& s) {
+             return ParseRate(v, s.ratePerToken) ? std::string() : "--rate-per-token wants 1 to 1000000";
+         }},
+    };
+    return options;
+}
+
+std::string EnvironmentName(const std::string& option) {
+    std::string name = "QUORVANE_SERVER_";
+    for (char c : option) {
+        name += c == '-' ? '_' : char(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name;
+}
+
+} // namespace
+
+std::string ServerSettings::SqlitePath() const {
+    return database.empty() ? dataDir + "/quorvane.db" : database.substr(std::string("sqlite:").size());
+}
+
+std::string ServerSettings::MailDir() const { return mailDir.empty() ? dataDir + "/outbox" : mailDir; }
+
+std::optional<int64_t> ParseIsoDay(const std::string& text) {
+    int32_t year = 0;
+    int32_t month = 0;
+    int32_t day = 0;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !ParseNumber(text.substr(0, 4), year) ||
+        !ParseNumber(text.substr(5, 2), month) || !ParseNumber(text.substr(8, 2), day)) {
+        return std::nullopt;
+    }
+    static const int DaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (month < 1 || month > 12 || day < 1 || day > DaysIn[month - 1] + (month == 2 && leap ? 1 : 0)) {
+        return std::nullopt;
+    }
+    // Days from civil date (proleptic Gregorian), after H. Hinnant's well-known algorithm.
+    const int64_t y = year - (month <= 2 ? 1 : 0);
+    const int64_t era = y / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+SettingsParse ParseSettings(const std::vector<std::string>& arguments, const EnvironmentLookup& environment) {
+    SettingsParse result;
+    ServerSettings settings;
+    for (const auto& [name, apply] : Options()) {
+        const char* value = environment ? environment(EnvironmentName(name).c_str()) : nullptr;
+        if (value != nullptr && *value != '\0') {
+            if (std::string error = apply(value, settings); !error.empty()) {
+                result.error = EnvironmentName(name) + ": " + error;
+                return result;
+            }
+        }
+    }
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            result.help = true;
+            return result;
+        }
+        if (argument == "--quiet") {
+            settings.accessLog = false;
+            continue;
+        }
+        std::string name = argument.rfind("--", 0) == 0 ? argument.substr(2) : std::string();
+        std::string value;
+        const size_t eq = name.find('=');
+        const bool inline_value = eq != std::string::npos;
+        if (inline_value) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        const auto option = Options().find(name);
+        if (option == Options().end()) {
+            result.error = "unknown option: " + argument;
+            return result;
+        }
+        if (!inline_value) {
+            if (i + 1 >= arguments.size()) {
+                result.error = "--" + name + " needs a value";
+                return result;
+            }
+            value = arguments[++i];
+        }
+        if (std::string error = option->second(value, settings); !error.empty()) {
+            result.error = error;
+            return result;
+        }
+    }
+    if (settings.tlsCertFile.empty() != settings.tlsKeyFile.empty()) {
+        result.error = "--tls-cert and --tls-key go together";
+        return result;
+    }
+    if (!settings.smtpUrl.empty() && !settings.mailDir.empty()) {
+        result.error = "--smtp and --mail-dir exclude each other";
+        return result;
+    }
+    result.settings = std::move(settings);
+    return result;
+}
+
+std::string UsageText() {
+    return "usage: quorvane-server [options]\n"
+           "  --listen HOST:PORT      address to serve (default 127.0.0.1:8080)\n"
+           "  --data-dir DIR          database, outbox and secret live here (default var)\n"
+           "  --db sqlite:PATH        database file (default sqlite:DATA_DIR/quorvane.db)\n"
+           "  --tls-cert FILE         serve HTTPS with this PEM certificate chain ...\n"
+           "  --tls-key FILE          ... and this PEM private key\n"
+           "  --mail-dir DIR          outgoing e-mail as .eml files (default DATA_DIR/outbox)\n"
+           "  --smtp smtp://HOST:PORT send outgoing e-mail to this SMTP server instead\n"
+           "  --mail-from ADDRESS     sender of outgoing e-mail\n"
+           "  --downloads DIR         files served under /indir/ (surum.json, quorvane.apk)\n"
+           "  --secret TEXT           key of token and code hashes, 32+ characters\n"
+           "                          (default: generated once into DATA_DIR/server.secret)\n"
+           "  --threads N             I/O threads (default 4)\n"
+           "  --season-start DATE     first day of season 1, YYYY-MM-DD (default 2025-01-06)\n"
+           "  --seed N                seed of the server's random draws\n"
+           "  --rate-per-address N    requests per second per address (default 50)\n"
+           "  --rate-per-token N      requests per second per sign-in (default 20)\n"
+           "  --quiet                 no access log\n"
+           "Every option can also be set as QUORVANE_SERVER_<NAME>, e.g. QUORVANE_SERVER_LISTEN.\n";
+}
+
+} // namespace Quorvane::GameServer

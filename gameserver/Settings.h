@@ -1,0 +1,67 @@
+#pragma once
+
+#include "gameserver/Crypto.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Quorvane::GameServer {
+
+// Everything the server process is configured with. Each command-line option `--name` may also
+// come from the environment variable QUORVANE_SERVER_NAME (upper case, "-" as "_"); the command
+// line wins.
+struct ServerSettings {
+    std::string listenHost = "127.0.0.1";
+    uint16_t listenPort = 8080;
+    // Holds the database, the outbox and the generated secret unless given elsewhere.
+    std::string dataDir = "var";
+    // "sqlite:PATH"; empty means sqlite:<dataDir>/quorvane.db.
+    std::string database;
+    std::string tlsCertFile;
+    std::string tlsKeyFile;
+    // Outgoing e-mail is written here as .eml files; empty means <dataDir>/outbox.
+    std::string mailDir;
+    // When set ("smtp://host:port" or "smtps://host:port"), outgoing e-mail goes to this SMTP
+    // server instead of the outbox folder.
+    std::string smtpUrl;
+    std::string mailFrom = "Quorvane <noreply@quorvane.invalid>";
+    // Served under /indir/ when set.
+    std::string downloadsDir;
+    // The key of the token and code hashes; empty means the one kept in <dataDir>/server.secret,
+    // generated on first start.
+    std::string secret;
+    int threads = 4;
+    // The first day of season 1, as days since 1970-01-01 (UTC). Default 2025-01-06.
+    int64_t seasonStartDay = 20094;
+    // Seeds the server's random draws (boxes, forge, solo setups) for reproducible runs.
+    std::optional<uint64_t> seed;
+    bool accessLog = true;
+    // Token buckets: requests per second allowed on average, with bursts of twice as many.
+    double ratePerAddress = 50;
+    double ratePerToken = 20;
+    // Not an option: tests and benchmarks may lower it in code, the process always uses the default.
+    PasswordHashCost passwordCost;
+
+    std::string SqlitePath() const;
+    std::string MailDir() const;
+};
+
+struct SettingsParse {
+    std::optional<ServerSettings> settings;
+    // Set when the arguments are unusable: what is wrong, for the usage message.
+    std::string error;
+    bool help = false;
+};
+
+using EnvironmentLookup = std::function<const char*(const char* name)>;
+
+SettingsParse ParseSettings(const std::vector<std::string>& arguments, const EnvironmentLookup& environment);
+std::string UsageText();
+
+// Days since 1970-01-01 of a YYYY-MM-DD text; none when it is not a valid date.
+std::optional<int64_t> ParseIsoDay(const std::string& text);
+
+} // namespace Quorvane::GameServer

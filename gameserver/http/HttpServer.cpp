@@ -1,0 +1,330 @@
+#include "gameserver/http/HttpServer.h"
+
+#include "gameserver/ApiError.h"
+#include "gameserver/http/Router.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace Quorvane::GameServer {
+
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+namespace net = boost::asio;
+namespace ssl = boost::asio::ssl;
+using tcp = boost::asio::ip::tcp;
+using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+struct Shared {
+    HttpServerOptions options;
+    HttpServer::Handler handler;
+    HttpServer::Observer observer;
+};
+
+void SplitTarget(std::string_view target, Request& request) {
+    const size_t question = target.find('?');
+    request.path = std::string(target.substr(0, question));
+    if (question == std::string_view::npos) {
+        return;
+    }
+    std::string_view query = target.substr(question + 1);
+    while (!query.empty()) {
+        const size_t amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        const size_t eq = pair.find('=');
+        bool keyOk = true;
+        bool valueOk = true;
+        std::string key = PercentDecode(std::string(pair.substr(0, eq)), keyOk);
+        std::string value = eq == std::string_view::npos ? std::string() : PercentDecode(std::string(pair.substr(eq + 1)), valueOk);
+        if (keyOk && valueOk && !key.empty()) {
+            request.query.emplace(std::move(key), std::move(value));
+        }
+        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    }
+}
+
+template <class Stream>
+class Session : public std::enable_shared_from_this<Session<Stream>> {
+    static constexpr bool IsTls = !std::is_same_v<Stream, beast::tcp_stream>;
+
+public:
+    Session(Stream stream, std::shared_ptr<const Shared> shared, std::string remoteAddress)
+        : _stream(std::move(stream)), _shared(std::move(shared)), _remoteAddress(std::move(remoteAddress)),
+          _timer(_stream.get_executor()) {}
+
+    void Run() {
+        if constexpr (IsTls) {
+            beast::get_lowest_layer(_stream).expires_after(_shared->options.idleTimeout);
+            _stream.async_handshake(ssl::stream_base::server,
+                                    [self = this->shared_from_this()](beast::error_code ec) {
+                                        if (!ec) {
+                                            self->Read();
+                                        }
+                                    });
+        } else {
+            Read();
+        }
+    }
+
+private:
+    void Read() {
+        _parser.emplace();
+        _parser->body_limit(_shared->options.bodyLimit);
+        _parser->header_limit(16 * 1024);
+        beast::get_lowest_layer(_stream).expires_after(_shared->options.idleTimeout);
+        http::async_read(_stream, _buffer, *_parser,
+                         [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
+    }
+
+    void OnRead(beast::error_code ec) {
+        _started = SteadyClock::now();
+        if (ec == http::error::body_limit) {
+            RespondToUnreadable(413, Texts::BodyTooLarge);
+            return;
+        }
+        if (ec && ec.category() == beast::http::make_error_code(http::error::bad_target).category() &&
+            ec != http::error::end_of_stream && ec != http::error::partial_message) {
+            RespondToUnreadable(400, Texts::BadRequest);
+            return;
+        }
+        if (ec) {
+            Close();
+            return;
+        }
+        auto& message = _parser->get();
+        Request request;
+        request.method = std::string(message.method_string());
+        SplitTarget(std::string_view(message.target().data(), message.target().size()), request);
+        request.authorization = std::string(message[http::field::authorization]);
+        request.body = std::move(message.body());
+        request.remoteAddress = _remoteAddress;
+        const bool keepAlive = message.keep_alive();
+        Response response = Handle(request);
+        _shared->observer(request, response.status, Seconds());
+        Respond(std::move(response), keepAlive);
+    }
+
+    Response Handle(Request& request) {
+        try {
+            return _shared->handler(request);
+        } catch (const std::exception&) {
+            return Response::Error(500, Texts::InternalError);
+        }
+    }
+
+    void RespondToUnreadable(int status, const char* text) {
+        Request request;
+        request.route = "unreadable";
+        request.remoteAddress = _remoteAddress;
+        _shared->observer(request, status, Seconds());
+        Respond(Response::Error(status, text), false);
+    }
+
+    double Seconds() const { return std::chrono::duration<double>(SteadyClock::now() - _started).count(); }
+
+    void Respond(Response response, bool keepAlive) {
+        _keepAlive = keepAlive;
+        if (response.file) {
+            PrepareFile(response);
+        }
+        if (!_fileReply) {
+            _stringReply.emplace(http::status(response.status), 11);
+            _stringReply->set(http::field::content_type, response.contentType);
+            _stringReply->keep_alive(keepAlive);
+            _stringReply->body() = std::move(response.body);
+            _stringReply->prepare_payload();
+        }
+        const auto due = _started + response.minimumDelay;
+        if (SteadyClock::now() >= due) {
+            Send();
+            return;
+        }
+        _timer.expires_at(due);
+        _timer.async_wait([self = this->shared_from_this()](beast::error_code) { self->Send(); });
+    }
+
+    void PrepareFile(Response& response) {
+        beast::error_code ec;
+        http::file_body::value_type file;
+        file.open(response.file->c_str(), beast::file_mode::scan, ec);
+        if (ec) {
+            response = Response::Error(404, Texts::NotFound);
+            return;
+        }
+        _fileReply.emplace(http::status(response.status), 11);
+        _fileReply->set(http::field::content_type, response.contentType);
+        _fileReply->keep_alive(_keepAlive);
+        _fileReply->body() = std::move(file);
+        _fileReply->prepare_payload();
+    }
+
+    void Send() {
+        auto done = [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnWrite(ec); };
+        beast::get_lowest_layer(_stream).expires_after(_shared->options.idleTimeout);
+        if (_fileReply) {
+            http::async_write(_stream, *_fileReply, std::move(done));
+        } else {
+            http::async_write(_stream, *_stringReply, std::move(done));
+        }
+    }
+
+    void OnWrite(beast::error_code ec) {
+        _stringReply.reset();
+        _fileReply.reset();
+        if (ec || !_keepAlive) {
+            Close();
+            return;
+        }
+        Read();
+    }
+
+    void Close() {
+        if constexpr (IsTls) {
+            beast::get_lowest_layer(_stream).expires_after(std::chrono::seconds(5));
+            _stream.async_shutdown([self = this->shared_from_this()](beast::error_code) {
+                beast::get_lowest_layer(self->_stream).close();
+            });
+        } else {
+            beast::error_code ignored;
+            _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        }
+    }
+
+    Stream _stream;
+    std::shared_ptr<const Shared> _shared;
+    std::string _remoteAddress;
+    net::steady_timer _timer;
+    beast::flat_buffer _buffer;
+    std::optional<http::request_parser<http::string_body>> _parser;
+    std::optional<http::response<http::string_body>> _stringReply;
+    std::optional<http::response<http::file_body>> _fileReply;
+    SteadyClock::time_point _started{};
+    bool _keepAlive = false;
+};
+
+} // namespace
+
+struct HttpServer::Impl {
+    explicit Impl(std::shared_ptr<const Shared> shared) : shared(std::move(shared)) {}
+
+    void Accept() {
+        // Each connection lives on one thread's own context, so its reads, handler and writes run
+        // without handing work between threads.
+        net::io_context& home = *contexts[nextContext++ % contexts.size()];
+        acceptor->async_accept(home, [this](beast::error_code ec, tcp::socket socket) {
+            if (ec) {
+                if (acceptor->is_open()) {
+                    Accept();
+                }
+                return;
+            }
+            beast::error_code ignored;
+            // Answers go out whole at once; waiting to coalesce them would only add latency.
+            socket.set_option(tcp::no_delay(true), ignored);
+            const auto remote = socket.remote_endpoint(ignored);
+            std::string address = remote.address().to_string();
+            if (tls) {
+                std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
+                    beast::ssl_stream<beast::tcp_stream>(std::move(socket), *tls), shared, std::move(address))
+                    ->Run();
+            } else {
+                std::make_shared<Session<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)), shared,
+                                                             std::move(address))
+                    ->Run();
+            }
+            Accept();
+        });
+    }
+
+    std::shared_ptr<const Shared> shared;
+    std::vector<std::unique_ptr<net::io_context>> contexts;
+    size_t nextContext = 0;
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<ssl::context> tls;
+    std::vector<std::thread> threads;
+    uint16_t port = 0;
+};
+
+HttpServer::HttpServer(HttpServerOptions options, Handler handler, Observer observer)
+    : _impl(std::make_unique<Impl>(
+          std::make_shared<const Shared>(Shared{std::move(options), std::move(handler), std::move(observer)}))) {}
+
+HttpServer::~HttpServer() { Stop(); }
+
+void HttpServer::Start() {
+    const HttpServerOptions& options = _impl->shared->options;
+    if (!options.tlsCertFile.empty() || !options.tlsKeyFile.empty()) {
+        try {
+            _impl->tls.emplace(ssl::context::tls_server);
+            _impl->tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                                    ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+            _impl->tls->use_certificate_chain_file(options.tlsCertFile);
+            _impl->tls->use_private_key_file(options.tlsKeyFile, ssl::context::pem);
+        } catch (const std::exception& error) {
+            throw std::runtime_error("TLS certificate or key unreadable: " + std::string(error.what()));
+        }
+    }
+    beast::error_code ec;
+    const auto address = net::ip::make_address(options.host, ec);
+    if (ec) {
+        throw std::runtime_error("not an IP address: " + options.host);
+    }
+    const tcp::endpoint endpoint(address, options.port);
+    for (int i = 0; i < std::max(1, options.threads); ++i) {
+        _impl->contexts.push_back(std::make_unique<net::io_context>(1));
+    }
+    auto& acceptor = _impl->acceptor.emplace(*_impl->contexts.front());
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec) {
+        acceptor.set_option(net::socket_base::reuse_address(true), ec);
+        acceptor.bind(endpoint, ec);
+    }
+    if (!ec) {
+        acceptor.listen(net::socket_base::max_listen_connections, ec);
+    }
+    if (ec) {
+        throw std::runtime_error("cannot listen on " + options.host + ":" + std::to_string(options.port) + ": " +
+                                 ec.message());
+    }
+    _impl->port = acceptor.local_endpoint().port();
+    _impl->Accept();
+    for (auto& context : _impl->contexts) {
+        _impl->threads.emplace_back([&context] {
+            const auto work = net::make_work_guard(*context);
+            context->run();
+        });
+    }
+}
+
+void HttpServer::Stop() {
+    if (_impl->threads.empty()) {
+        return;
+    }
+    net::post(*_impl->contexts.front(), [this] {
+        beast::error_code ignored;
+        _impl->acceptor->close(ignored);
+    });
+    for (auto& context : _impl->contexts) {
+        context->stop();
+    }
+    for (auto& thread : _impl->threads) {
+        thread.join();
+    }
+    _impl->threads.clear();
+}
+
+uint16_t HttpServer::Port() const { return _impl->port; }
+
+} // namespace Quorvane::GameServer

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace Quorvane::GameServer {
+
+// One request as the handlers see it: the path already split from its query, the query decoded.
+struct Request {
+    std::string method;
+    std::string path;
+    std::map<std::string, std::string> query;
+    std::string authorization;
+    std::string body;
+    std::string remoteAddress;
+    // Filled by the router: the route's pattern such as "/api/shop/buy/{sku}" (for logs and
+    // metrics, which never show the raw path) and the values of its {placeholders}.
+    std::string route;
+    std::map<std::string, std::string> params;
+
+    std::optional<std::string> Query(const std::string& key) const {
+        const auto it = query.find(key);
+        return it == query.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    const std::string& Param(const std::string& key) const { return params.at(key); }
+};
+
+struct Response {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+    // When set, the file is streamed as the body instead of `body`.
+    std::optional<std::filesystem::path> file;
+    // The answer is not sent before this much time has passed since the request arrived, so its
+    // timing tells nothing about what the handler found.
+    std::chrono::milliseconds minimumDelay{0};
+
+    static Response Json(std::string json, int status = 200) {
+        Response response;
+        response.status = status;
+        response.body = std::move(json);
+        return response;
+    }
+    static Response Error(int status, const std::string& text);
+};
+
+} // namespace Quorvane::GameServer

@@ -1,0 +1,44 @@
+// quorvane-server: the reference game server. Reads its settings from the command line and the
+// QUORVANE_SERVER_* environment, serves until SIGINT or SIGTERM, then stops cleanly.
+#include "gameserver/App.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+
+using namespace Quorvane::GameServer;
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const SettingsParse parse = ParseSettings(arguments, [](const char* name) { return std::getenv(name); });
+    if (parse.help) {
+        std::cout << UsageText();
+        return 0;
+    }
+    if (!parse.settings) {
+        std::cerr << "quorvane-server: " << parse.error << "\n" << UsageText();
+        return 2;
+    }
+    if (!InitCrypto()) {
+        std::cerr << "quorvane-server: libsodium could not start\n";
+        return 1;
+    }
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    // Blocked before any thread starts, so only the wait below receives them.
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    try {
+        App app(*parse.settings);
+        app.Start();
+        std::clog << "quorvane-server listening on " << parse.settings->listenHost << ":" << app.Port() << "\n";
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        app.Stop();
+    } catch (const std::exception& error) {
+        std::cerr << "quorvane-server: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

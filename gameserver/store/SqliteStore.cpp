@@ -1,0 +1,631 @@
+#include "gameserver/store/SqliteStore.h"
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <unordered_map>
+
+namespace Quorvane::GameServer {
+
+namespace {
+
+// Each entry moves the schema one version up; entries are never edited once released, only
+// appended, so every existing database can be brought forward.
+const char* const Migrations[] = {
+    R"sql(
+CREATE TABLE accounts (
+    id TEXT PRIMARY KEY,
+    user_name TEXT NOT NULL,
+    user_name_key TEXT NOT NULL UNIQUE,
+    email TEXT NOT NULL DEFAULT '',
+    email_key TEXT UNIQUE,
+    email_verified INTEGER NOT NULL DEFAULT 0,
+    phone TEXT NOT NULL DEFAULT '',
+    display_name TEXT NOT NULL,
+    player_code TEXT UNIQUE,
+    password_hash TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE tokens (
+    hash TEXT PRIMARY KEY,
+    account_id TEXT NOT NULL REFERENCES accounts(id),
+    last_used INTEGER NOT NULL
+);
+CREATE INDEX tokens_by_account ON tokens(account_id);
+CREATE TABLE sign_in_failures (scope TEXT NOT NULL, at INTEGER NOT NULL);
+CREATE INDEX sign_in_failures_by_scope ON sign_in_failures(scope, at);
+CREATE TABLE reset_codes (
+    account_id TEXT PRIMARY KEY REFERENCES accounts(id),
+    code_hash TEXT NOT NULL,
+    issued_at INTEGER NOT NULL,
+    attempts INTEGER NOT NULL
+);
+CREATE TABLE reset_tokens (
+    hash TEXT PRIMARY KEY,
+    account_id TEXT NOT NULL REFERENCES accounts(id),
+    expires_at INTEGER NOT NULL
+);
+CREATE TABLE players (
+    id TEXT PRIMARY KEY REFERENCES accounts(id),
+    credits INTEGER NOT NULL,
+    izotop INTEGER NOT NULL,
+    rating INTEGER NOT NULL,
+    wins INTEGER NOT NULL,
+    losses INTEGER NOT NULL,
+    daily_streak INTEGER NOT NULL,
+    last_daily_day INTEGER NOT NULL,
+    selected_team TEXT NOT NULL,
+    loadout_lines TEXT NOT NULL,
+    reward_day INTEGER NOT NULL,
+    rewarded_matches INTEGER NOT NULL
+);
+CREATE TABLE items (
+    account_id TEXT NOT NULL REFERENCES accounts(id),
+    item_key TEXT NOT NULL,
+    count INTEGER NOT NULL,
+    PRIMARY KEY (account_id, item_key)
+);
+CREATE TABLE unlocked_characters (
+    account_id TEXT NOT NULL REFERENCES accounts(id),
+    name TEXT NOT NULL,
+    PRIMARY KEY (account_id, name)
+);
+CREATE TABLE fragments (
+    account_id TEXT NOT NULL REFERENCES accounts(id),
+    name TEXT NOT NULL,
+    count INTEGER NOT NULL,
+    PRIMARY KEY (account_id, name)
+);
+CREATE TABLE grants (
+    id TEXT PRIMARY KEY,
+    account_id TEXT NOT NULL REFERENCES accounts(id),
+    kind TEXT NOT NULL,
+    amount INTEGER NOT NULL,
+    character_name TEXT NOT NULL,
+    item_id TEXT NOT NULL,
+    source_label TEXT NOT NULL,
+    opened TEXT NOT NULL,
+    claimed INTEGER NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX grants_by_account ON grants(account_id, claimed, created_at);
+CREATE TABLE syntheses (
+    account_id TEXT NOT NULL REFERENCES accounts(id),
+    token TEXT NOT NULL,
+    result TEXT NOT NULL,
+    PRIMARY KEY (account_id, token)
+);
+CREATE TABLE solo_setups (
+    id TEXT PRIMARY KEY,
+    account_id TEXT NOT NULL REFERENCES accounts(id),
+    ranked INTEGER NOT NULL,
+    created_at INTEGER NOT NULL,
+    setup TEXT NOT NULL,
+    reported INTEGER NOT NULL
+);
+CREATE INDEX solo_setups_by_time ON solo_setups(created_at);
+)sql",
+};
+
+// Column lists shared by several queries; string literals so that each joined query text is
+// itself a literal (the statement cache is keyed by the text's address).
+#define QV_ACCOUNT_COLUMNS \
+    "SELECT id, user_name, email, email_verified, phone, display_name, COALESCE(player_code, ''), password_hash, created_at FROM accounts "
+#define QV_GRANT_COLUMNS \
+    "SELECT id, account_id, kind, amount, character_name, item_id, source_label, opened, claimed, created_at FROM grants"
+
+[[noreturn]] void Fail(sqlite3* db, const std::string& what) {
+    throw std::runtime_error(what + ": " + sqlite3_errmsg(db));
+}
+
+std::string ToJsonList(const std::vector<std::string>& texts) { return nlohmann::json(texts).dump(); }
+
+std::vector<std::string> FromJsonList(const std::string& text) {
+    const auto value = nlohmann::json::parse(text, nullptr, false);
+    std::vector<std::string> texts;
+    if (value.is_array()) {
+        for (const auto& item : value) {
+            if (item.is_string()) {
+                texts.push_back(item.get<std::string>());
+            }
+        }
+    }
+    return texts;
+}
+
+} // namespace
+
+struct SqliteStore::Connection {
+    sqlite3* db = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> statements;
+
+    ~Connection() {
+        for (auto& [sql, statement] : statements) {
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+    }
+
+    void Execute(const char* sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            std::string reason = message != nullptr ? message : "unknown error";
+            sqlite3_free(message);
+            throw std::runtime_error(std::string("SQLite: ") + reason);
+        }
+    }
+
+    // The prepared statement of a SQL text; the texts are string literals, so their address is
+    // their identity.
+    sqlite3_stmt* Prepared(const char* sql) {
+        auto& statement = statements[sql];
+        if (statement == nullptr && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+            Fail(db, "SQLite prepare");
+        }
+        return statement;
+    }
+};
+
+namespace {
+
+// One run of a prepared statement with its bound values; reset when it goes out of scope.
+class Query {
+public:
+    template <class... Args>
+    Query(SqliteStore::Connection& connection, const char* sql, const Args&... args)
+        : _db(connection.db), _statement(connection.Prepared(sql)) {
+        int index = 1;
+        (Bind(index++, args), ...);
+    }
+    ~Query() {
+        sqlite3_reset(_statement);
+        sqlite3_clear_bindings(_statement);
+    }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    // Advances to the next row; false when there is none.
+    bool Next() {
+        const int status = sqlite3_step(_statement);
+        if (status == SQLITE_ROW) {
+            return true;
+        }
+        if (status != SQLITE_DONE) {
+            Fail(_db, "SQLite step");
+        }
+        return false;
+    }
+    void Run() {
+        while (Next()) {
+        }
+    }
+
+    int64_t Int(int column) const { return sqlite3_column_int64(_statement, column); }
+    int32_t Int32(int column) const { return sqlite3_column_int(_statement, column); }
+    bool Bool(int column) const { return sqlite3_column_int(_statement, column) != 0; }
+    std::string Text(int column) const {
+        const auto* text = sqlite3_column_text(_statement, column);
+        return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
+    }
+
+private:
+    void Bind(int index, const std::string& value) { Check(sqlite3_bind_text(_statement, index, value.data(), int(value.size()), SQLITE_TRANSIENT)); }
+    void Bind(int index, const char* value) { Check(sqlite3_bind_text(_statement, index, value, -1, SQLITE_TRANSIENT)); }
+    void Bind(int index, int64_t value) { Check(sqlite3_bind_int64(_statement, index, value)); }
+    void Bind(int index, int32_t value) { Check(sqlite3_bind_int(_statement, index, value)); }
+    void Bind(int index, bool value) { Check(sqlite3_bind_int(_statement, index, value ? 1 : 0)); }
+    // An empty text binds as NULL: used for the optional unique keys (e-mail, player code).
+    struct NullIfEmpty {
+        const std::string& text;
+    };
+    void Bind(int index, NullIfEmpty value) {
+        Check(value.text.empty() ? sqlite3_bind_null(_statement, index)
+                                 : sqlite3_bind_text(_statement, index, value.text.data(), int(value.text.size()), SQLITE_TRANSIENT));
+    }
+    void Check(int status) {
+        if (status != SQLITE_OK) {
+            Fail(_db, "SQLite bind");
+        }
+    }
+
+    sqlite3* _db;
+    sqlite3_stmt* _statement;
+
+public:
+    static NullIfEmpty OrNull(const std::string& text) { return {text}; }
+};
+
+AccountRecord ReadAccount(const Query& q) {
+    AccountRecord a;
+    a.id = q.Text(0);
+    a.userName = q.Text(1);
+    a.email = q.Text(2);
+    a.emailVerified = q.Bool(3);
+    a.phone = q.Text(4);
+    a.displayName = q.Text(5);
+    a.playerCode = q.Text(6);
+    a.passwordHash = q.Text(7);
+    a.createdAt = q.Int(8);
+    return a;
+}
+
+
+class SqliteTransaction final : public StoreTransaction {
+public:
+    explicit SqliteTransaction(SqliteStore::Connection& c) : _c(c) {}
+
+    void InsertAccount(const AccountRecord& a, const std::string& userNameKey, const std::string& emailKey) override {
+        Query(_c,
+              "INSERT INTO accounts (id, user_name, user_name_key, email, email_key, email_verified, phone, display_name, "
+              "player_code, password_hash, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              a.id, a.userName, userNameKey, a.email, Query::OrNull(emailKey), a.emailVerified, a.phone, a.displayName,
+              Query::OrNull(a.playerCode), a.passwordHash, a.createdAt)
+            .Run();
+    }
+    std::optional<AccountRecord> AccountById(const std::string& id) override {
+        return OneAccount(QV_ACCOUNT_COLUMNS "WHERE id = ?", id);
+    }
+    std::optional<AccountRecord> AccountByUserNameKey(const std::string& key) override {
+        return OneAccount(QV_ACCOUNT_COLUMNS "WHERE user_name_key = ?", key);
+    }
+    std::optional<AccountRecord> AccountByEmailKey(const std::string& key) override {
+        return OneAccount(QV_ACCOUNT_COLUMNS "WHERE email_key = ?", key);
+    }
+    bool PlayerCodeTaken(const std::string& code) override {
+        return Query(_c, "SELECT 1 FROM accounts WHERE player_code = ?", code).Next();
+    }
+    void SetDisplayName(const std::string& id, const std::string& displayName) override {
+        Query(_c, "UPDATE accounts SET display_name = ? WHERE id = ?", displayName, id).Run();
+    }
+    void SetEmail(const std::string& id, const std::string& email, const std::string& emailKey) override {
+        Query(_c, "UPDATE accounts SET email = ?, email_key = ?, email_verified = 0 WHERE id = ?", email,
+              Query::OrNull(emailKey), id)
+            .Run();
+    }
+    void SetPhone(const std::string& id, const std::string& phone) override {
+        Query(_c, "UPDATE accounts SET phone = ? WHERE id = ?", phone, id).Run();
+    }
+    void SetPlayerCode(const std::string& id, const std::string& code) override {
+        Query(_c, "UPDATE accounts SET player_code = ? WHERE id = ?", code, id).Run();
+    }
+    void SetPasswordHash(const std::string& id, const std::string& hash) override {
+        Query(_c, "UPDATE accounts SET password_hash = ? WHERE id = ?", hash, id).Run();
+    }
+
+    void InsertToken(const std::string& tokenHash, const std::string& accountId, int64_t now) override {
+        Query(_c, "INSERT INTO tokens (hash, account_id, last_used) VALUES (?, ?, ?)", tokenHash, accountId, now).Run();
+    }
+    std::optional<TokenRecord> TokenByHash(const std::string& tokenHash) override {
+        Query q(_c, "SELECT account_id, last_used FROM tokens WHERE hash = ?", tokenHash);
+        if (!q.Next()) {
+            return std::nullopt;
+        }
+        return TokenRecord{q.Text(0), q.Int(1)};
+    }
+    void TouchToken(const std::string& tokenHash, int64_t now) override {
+        Query(_c, "UPDATE tokens SET last_used = ? WHERE hash = ?", now, tokenHash).Run();
+    }
+    void DeleteToken(const std::string& tokenHash) override {
+        Query(_c, "DELETE FROM tokens WHERE hash = ?", tokenHash).Run();
+    }
+    void DeleteTokensOf(const std::string& accountId) override {
+        Query(_c, "DELETE FROM tokens WHERE account_id = ?", accountId).Run();
+    }
+
+    void RecordSignInFailure(const std::string& scope, int64_t at) override {
+        Query(_c, "INSERT INTO sign_in_failures (scope, at) VALUES (?, ?)", scope, at).Run();
+    }
+    std::vector<int64_t> SignInFailuresSince(const std::string& scope, int64_t since) override {
+        Query q(_c, "SELECT at FROM sign_in_failures WHERE scope = ? AND at >= ? ORDER BY at", scope, since);
+        std::vector<int64_t> times;
+        while (q.Next()) {
+            times.push_back(q.Int(0));
+        }
+        return times;
+    }
+    void ClearSignInFailures(const std::string& scope) override {
+        Query(_c, "DELETE FROM sign_in_failures WHERE scope = ?", scope).Run();
+    }
+
+    void PutResetCode(const std::string& accountId, const ResetCodeRecord& code) override {
+        Query(_c,
+              "INSERT INTO reset_codes (account_id, code_hash, issued_at, attempts) VALUES (?, ?, ?, ?) "
+              "ON CONFLICT (account_id) DO UPDATE SET code_hash = excluded.code_hash, issued_at = excluded.issued_at, "
+              "attempts = excluded.attempts",
+              accountId, code.codeHash, code.issuedAt, code.attempts)
+            .Run();
+    }
+    std::optional<ResetCodeRecord> ResetCodeOf(const std::string& accountId) override {
+        Query q(_c, "SELECT code_hash, issued_at, attempts FROM reset_codes WHERE account_id = ?", accountId);
+        if (!q.Next()) {
+            return std::nullopt;
+        }
+        return ResetCodeRecord{q.Text(0), q.Int(1), q.Int32(2)};
+    }
+    void SetResetCodeAttempts(const std::string& accountId, int32_t attempts) override {
+        Query(_c, "UPDATE reset_codes SET attempts = ? WHERE account_id = ?", attempts, accountId).Run();
+    }
+    void DeleteResetCode(const std::string& accountId) override {
+        Query(_c, "DELETE FROM reset_codes WHERE account_id = ?", accountId).Run();
+    }
+    void InsertResetToken(const std::string& tokenHash, const ResetTokenRecord& token) override {
+        Query(_c, "INSERT INTO reset_tokens (hash, account_id, expires_at) VALUES (?, ?, ?)", tokenHash,
+              token.accountId, token.expiresAt)
+            .Run();
+    }
+    std::optional<ResetTokenRecord> ResetTokenByHash(const std::string& tokenHash) override {
+        Query q(_c, "SELECT account_id, expires_at FROM reset_tokens WHERE hash = ?", tokenHash);
+        if (!q.Next()) {
+            return std::nullopt;
+        }
+        return ResetTokenRecord{q.Text(0), q.Int(1)};
+    }
+    void DeleteResetTokensOf(const std::string& accountId) override {
+        Query(_c, "DELETE FROM reset_tokens WHERE account_id = ?", accountId).Run();
+    }
+
+    void InsertPlayer(const PlayerRecord& p) override {
+        Query(_c,
+              "INSERT INTO players (id, credits, izotop, rating, wins, losses, daily_streak, last_daily_day, "
+              "selected_team, loadout_lines, reward_day, rewarded_matches) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              p.id, p.credits, p.izotop, p.rating, p.wins, p.losses, p.dailyStreak, p.lastDailyDay,
+              ToJsonList(p.selectedTeam), ToJsonList(p.loadoutLines), p.rewardDay, p.rewardedMatches)
+            .Run();
+    }
+    std::optional<PlayerRecord> PlayerById(const std::string& id) override {
+        Query q(_c,
+                "SELECT id, credits, izotop, rating, wins, losses, daily_streak, last_daily_day, selected_team, "
+                "loadout_lines, reward_day, rewarded_matches FROM players WHERE id = ?",
+                id);
+        if (!q.Next()) {
+            return std::nullopt;
+        }
+        PlayerRecord p;
+        p.id = q.Text(0);
+        p.credits = q.Int32(1);
+        p.izotop = q.Int32(2);
+        p.rating = q.Int32(3);
+        p.wins = q.Int32(4);
+        p.losses = q.Int32(5);
+        p.dailyStreak = q.Int32(6);
+        p.lastDailyDay = q.Int(7);
+        p.selectedTeam = FromJsonList(q.Text(8));
+        p.loadoutLines = FromJsonList(q.Text(9));
+        p.rewardDay = q.Int(10);
+        p.rewardedMatches = q.Int32(11);
+        return p;
+    }
+    void UpdatePlayer(const PlayerRecord& p) override {
+        Query(_c,
+              "UPDATE players SET credits = ?, izotop = ?, rating = ?, wins = ?, losses = ?, daily_streak = ?, "
+              "last_daily_day = ?, selected_team = ?, loadout_lines = ?, reward_day = ?, rewarded_matches = ? WHERE id = ?",
+              p.credits, p.izotop, p.rating, p.wins, p.losses, p.dailyStreak, p.lastDailyDay, ToJsonList(p.selectedTeam),
+              ToJsonList(p.loadoutLines), p.rewardDay, p.rewardedMatches, p.id)
+            .Run();
+    }
+    std::vector<ItemCount> ItemsOf(const std::string& id) override {
+        Query q(_c, "SELECT item_key, count FROM items WHERE account_id = ? ORDER BY item_key", id);
+        std::vector<ItemCount> items;
+        while (q.Next()) {
+            items.push_back({q.Text(0), q.Int32(1)});
+        }
+        return items;
+    }
+    int32_t ItemCountOf(const std::string& id, const std::string& key) override {
+        Query q(_c, "SELECT count FROM items WHERE account_id = ? AND item_key = ?", id, key);
+        return q.Next() ? q.Int32(0) : 0;
+    }
+    void SetItemCount(const std::string& id, const std::string& key, int32_t count) override {
+        if (count <= 0) {
+            Query(_c, "DELETE FROM items WHERE account_id = ? AND item_key = ?", id, key).Run();
+            return;
+        }
+        Query(_c,
+              "INSERT INTO items (account_id, item_key, count) VALUES (?, ?, ?) "
+              "ON CONFLICT (account_id, item_key) DO UPDATE SET count = excluded.count",
+              id, key, count)
+            .Run();
+    }
+    std::vector<std::string> UnlockedCharactersOf(const std::string& id) override {
+        Query q(_c, "SELECT name FROM unlocked_characters WHERE account_id = ? ORDER BY rowid", id);
+        std::vector<std::string> names;
+        while (q.Next()) {
+            names.push_back(q.Text(0));
+        }
+        return names;
+    }
+    void UnlockCharacter(const std::string& id, const std::string& name) override {
+        Query(_c, "INSERT INTO unlocked_characters (account_id, name) VALUES (?, ?) ON CONFLICT DO NOTHING", id, name).Run();
+    }
+    std::vector<FragmentCount> FragmentsOf(const std::string& id) override {
+        Query q(_c, "SELECT name, count FROM fragments WHERE account_id = ? ORDER BY name", id);
+        std::vector<FragmentCount> fragments;
+        while (q.Next()) {
+            fragments.push_back({q.Text(0), q.Int32(1)});
+        }
+        return fragments;
+    }
+    void SetFragments(const std::string& id, const std::string& name, int32_t count) override {
+        if (count <= 0) {
+            Query(_c, "DELETE FROM fragments WHERE account_id = ? AND name = ?", id, name).Run();
+            return;
+        }
+        Query(_c,
+              "INSERT INTO fragments (account_id, name, count) VALUES (?, ?, ?) "
+              "ON CONFLICT (account_id, name) DO UPDATE SET count = excluded.count",
+              id, name, count)
+            .Run();
+    }
+
+    void InsertGrant(const GrantRecord& g) override {
+        Query(_c,
+              "INSERT INTO grants (id, account_id, kind, amount, character_name, item_id, source_label, opened, claimed, "
+              "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              g.id, g.accountId, g.kind, g.amount, g.characterName, g.itemId, g.sourceLabel, g.opened, g.claimed,
+              g.createdAt)
+            .Run();
+    }
+    std::optional<GrantRecord> GrantById(const std::string& grantId) override {
+        Query q(_c, QV_GRANT_COLUMNS " WHERE id = ?", grantId);
+        if (!q.Next()) {
+            return std::nullopt;
+        }
+        return ReadGrant(q);
+    }
+    std::vector<GrantRecord> OpenGrantsOf(const std::string& accountId) override {
+        Query q(_c, QV_GRANT_COLUMNS " WHERE account_id = ? AND claimed = 0 ORDER BY created_at, rowid", accountId);
+        std::vector<GrantRecord> grants;
+        while (q.Next()) {
+            grants.push_back(ReadGrant(q));
+        }
+        return grants;
+    }
+    void MarkGrantClaimed(const std::string& grantId, const std::string& opened) override {
+        Query(_c, "UPDATE grants SET claimed = 1, opened = ? WHERE id = ?", opened, grantId).Run();
+    }
+
+    std::optional<std::string> SynthesisResult(const std::string& accountId, const std::string& token) override {
+        Query q(_c, "SELECT result FROM syntheses WHERE account_id = ? AND token = ?", accountId, token);
+        if (!q.Next()) {
+            return std::nullopt;
+        }
+        return q.Text(0);
+    }
+    void InsertSynthesisResult(const std::string& accountId, const std::string& token, const std::string& resultJson) override {
+        Query(_c, "INSERT INTO syntheses (account_id, token, result) VALUES (?, ?, ?)", accountId, token, resultJson).Run();
+    }
+
+    void InsertSoloSetup(const SoloSetupRecord& s) override {
+        Query(_c,
+              "INSERT INTO solo_setups (id, account_id, ranked, created_at, setup, reported) VALUES (?, ?, ?, ?, ?, ?)",
+              s.id, s.accountId, s.ranked, s.createdAt, s.setupJson, s.reported)
+            .Run();
+    }
+    std::optional<SoloSetupRecord> SoloSetupById(const std::string& setupId) override {
+        Query q(_c, "SELECT id, account_id, ranked, created_at, setup, reported FROM solo_setups WHERE id = ?", setupId);
+        if (!q.Next()) {
+            return std::nullopt;
+        }
+        return SoloSetupRecord{q.Text(0), q.Text(1), q.Bool(2), q.Int(3), q.Text(4), q.Bool(5)};
+    }
+    void MarkSoloSetupReported(const std::string& setupId) override {
+        Query(_c, "UPDATE solo_setups SET reported = 1 WHERE id = ?", setupId).Run();
+    }
+    int64_t OpenSoloSetupsSince(int64_t createdAfter) override {
+        Query q(_c, "SELECT COUNT(*) FROM solo_setups WHERE reported = 0 AND created_at > ?", createdAfter);
+        return q.Next() ? q.Int(0) : 0;
+    }
+
+private:
+    static GrantRecord ReadGrant(const Query& q) {
+        return GrantRecord{q.Text(0), q.Text(1), q.Text(2), q.Int32(3), q.Text(4),
+                           q.Text(5), q.Text(6), q.Text(7), q.Bool(8),  q.Int(9)};
+    }
+
+    template <class Key>
+    std::optional<AccountRecord> OneAccount(const char* sql, const Key& key) {
+        Query q(_c, sql, key);
+        if (!q.Next()) {
+            return std::nullopt;
+        }
+        return ReadAccount(q);
+    }
+
+    SqliteStore::Connection& _c;
+};
+
+std::unique_ptr<SqliteStore::Connection> OpenConnection(const std::string& path) {
+    auto connection = std::make_unique<SqliteStore::Connection>();
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &connection->db, flags, nullptr) != SQLITE_OK) {
+        Fail(connection->db, "cannot open " + path);
+    }
+    sqlite3_busy_timeout(connection->db, 10000);
+    connection->Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+    return connection;
+}
+
+} // namespace
+
+SqliteStore::SqliteStore(const std::string& path, int connections) {
+    auto first = OpenConnection(path);
+    first->Execute("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
+    const int known = int(std::size(Migrations));
+    for (int version = 1; version <= known; ++version) {
+        first->Execute("BEGIN IMMEDIATE");
+        try {
+            if (!Query(*first, "SELECT 1 FROM schema_migrations WHERE version = ?", int32_t(version)).Next()) {
+                first->Execute(Migrations[version - 1]);
+                Query(*first, "INSERT INTO schema_migrations (version, applied_at) VALUES (?, strftime('%s','now'))",
+                      int32_t(version))
+                    .Run();
+            }
+            first->Execute("COMMIT");
+        } catch (...) {
+            first->Execute("ROLLBACK");
+            throw;
+        }
+    }
+    _idle.push_back(std::move(first));
+    for (int i = 1; i < std::max(1, connections); ++i) {
+        _idle.push_back(OpenConnection(path));
+    }
+}
+
+SqliteStore::~SqliteStore() = default;
+
+int SqliteStore::SchemaVersion() {
+    auto connection = Take();
+    int version = 0;
+    {
+        Query q(*connection, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+        if (q.Next()) {
+            version = q.Int32(0);
+        }
+    }
+    Give(std::move(connection));
+    return version;
+}
+
+std::unique_ptr<SqliteStore::Connection> SqliteStore::Take() {
+    std::unique_lock lock(_mutex);
+    _available.wait(lock, [this] { return !_idle.empty(); });
+    auto connection = std::move(_idle.back());
+    _idle.pop_back();
+    return connection;
+}
+
+void SqliteStore::Give(std::unique_ptr<Connection> connection) {
+    {
+        std::lock_guard lock(_mutex);
+        _idle.push_back(std::move(connection));
+    }
+    _available.notify_one();
+}
+
+void SqliteStore::Run(const char* begin, const std::function<void(StoreTransaction&)>& work) {
+    auto connection = Take();
+    try {
+        connection->Execute(begin);
+        SqliteTransaction transaction(*connection);
+        work(transaction);
+        connection->Execute("COMMIT");
+    } catch (...) {
+        if (!sqlite3_get_autocommit(connection->db)) {
+            sqlite3_exec(connection->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        Give(std::move(connection));
+        throw;
+    }
+    Give(std::move(connection));
+}
+
+void SqliteStore::Read(const std::function<void(StoreTransaction&)>& work) { Run("BEGIN DEFERRED", work); }
+
+void SqliteStore::Write(const std::function<void(StoreTransaction&)>& work) {
+    std::lock_guard lock(_writeMutex);
+    Run("BEGIN IMMEDIATE", work);
+}
+
+} // namespace Quorvane::GameServer

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "gameserver/store/Store.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Quorvane::GameServer {
+
+// The embedded store: one SQLite file in WAL mode, a small pool of connections (readers run side
+// by side, writers one at a time through BEGIN IMMEDIATE), prepared statements kept per
+// connection. The schema is brought up to date by numbered migrations when the store opens.
+class SqliteStore final : public Store {
+public:
+    // Opens (creating when needed) the database file and runs the migrations; throws
+    // std::runtime_error with SQLite's reason when the file cannot be opened or migrated.
+    SqliteStore(const std::string& path, int connections);
+    ~SqliteStore() override;
+
+    void Read(const std::function<void(StoreTransaction&)>& work) override;
+    void Write(const std::function<void(StoreTransaction&)>& work) override;
+
+    // The schema version after the migrations.
+    int SchemaVersion();
+
+    struct Connection;
+
+private:
+    std::unique_ptr<Connection> Take();
+    void Give(std::unique_ptr<Connection> connection);
+    void Run(const char* begin, const std::function<void(StoreTransaction&)>& work);
+
+    // Writers of this process queue here rather than in SQLite's busy handler, which waits by
+    // sleeping in steps of up to 100 ms; the busy handler is left for other processes.
+    std::mutex _writeMutex;
+    std::mutex _mutex;
+    std::condition_variable _available;
+    std::vector<std::unique_ptr<Connection>> _idle;
+};
+
+} // namespace Quorvane::GameServer

@@ -1,0 +1,227 @@
+#include "tests/gameserver/ServerFixture.h"
+
+#include <regex>
+
+namespace Quorvane::GameServer::Testing {
+namespace {
+
+using nlohmann::json;
+
+class AccountTest : public ServerFixture {
+protected:
+    Reply SignIn(const std::string& userName, const std::string& password) {
+        return Post("/api/auth/login", json{{"userName", userName}, {"password", password}}.dump());
+    }
+    // The six-digit code of the newest e-mail in the outbox.
+    std::string LatestCode() {
+        const auto mails = Outbox();
+        if (mails.empty()) {
+            return "";
+        }
+        std::smatch match;
+        const std::regex code(": ([0-9]{6})");
+        return std::regex_search(mails.back(), match, code) ? match[1].str() : "";
+    }
+};
+
+TEST_F(AccountTest, RegisterAnswersTokenAndSignInAcceptsNameOrEmailInAnyCase) {
+    const Reply reg = Post("/api/auth/register", R"({"userName":"Ayşe.K","email":"Ayse@Example.com","password":"şifre1"})");
+    ASSERT_EQ(reg.status, 200) << reg.text;
+    EXPECT_EQ(reg.body["token"].get<std::string>().size(), 43u);
+    EXPECT_EQ(reg.body["displayName"], "Ayşe.K");
+    EXPECT_EQ(reg.text.find("\"token\""), 1u) << "keys in the client's order: token, playerId, displayName";
+
+    for (const char* login : {"Ayşe.K", "AYŞE.k", "ayse@example.com"}) {
+        const Reply in = SignIn(login, "şifre1");
+        EXPECT_EQ(in.status, 200) << login;
+        EXPECT_EQ(in.body["playerId"], reg.body["playerId"]) << login;
+        EXPECT_NE(in.body["token"], reg.body["token"]);
+    }
+    const Reply wrong = SignIn("Ayşe.K", "yanlis1");
+    EXPECT_EQ(wrong.status, 401);
+    EXPECT_EQ(wrong.Error(), "Kullanıcı adı veya şifre hatalı.");
+    EXPECT_EQ(SignIn("nobody", "secret1").Error(), "Kullanıcı adı veya şifre hatalı.");
+}
+
+TEST_F(AccountTest, RegisterRefusesBadFieldsAndTakenNamesOrEmails) {
+    Register("Taken", "taken@example.com");
+    struct Case {
+        const char* userName;
+        const char* email;
+        const char* password;
+        int status;
+    } cases[] = {
+        {"ab", "", "secret1", 400},                          // name too short
+        {"abcdefghijklmnopqrstuvwxy", "", "secret1", 400},   // 25 code points
+        {"bad name", "", "secret1", 400},                    // space
+        {"bad/name", "", "secret1", 400},
+        {"good", "no-at-sign", "secret1", 400},
+        {"good", "a@nodot", "secret1", 400},
+        {"good", "a@b@c.com", "secret1", 400},
+        {"good", "a@b.com\r\nBcc: x@y.z", "secret1", 400},  // header injection
+        {"good", "", "12345", 400},                          // password too short
+        {"TAKEN", "", "secret1", 409},                       // case-insensitive
+        {"other", "TAKEN@example.com", "secret1", 409},
+        {"taken@example.com", "", "secret1", 400},           // "@" is no user-name character
+    };
+    for (const Case& c : cases) {
+        const Reply reply =
+            Post("/api/auth/register", json{{"userName", c.userName}, {"email", c.email}, {"password", c.password}}.dump());
+        EXPECT_EQ(reply.status, c.status) << c.userName << " / " << c.email;
+        EXPECT_FALSE(reply.Error().empty());
+    }
+    EXPECT_EQ(Post("/api/auth/register", R"({"userName":"Şükrü_çğ","password":"secret1"})").status, 200)
+        << "Turkish letters are letters; the e-mail may be left out";
+}
+
+TEST_F(AccountTest, FiveFailuresLockTheAccountForTenMinutes) {
+    Register("locked");
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(SignIn("locked", "wrong-password").status, 401);
+    }
+    const Reply refused = SignIn("locked", "secret1");
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.Error(), "Çok fazla hatalı giriş. 10 dakika sonra yeniden dene.");
+    _clock.Advance(9 * 60);
+    EXPECT_EQ(SignIn("locked", "secret1").status, 429);
+    _clock.Advance(61);
+    EXPECT_EQ(SignIn("locked", "secret1").status, 200);
+}
+
+TEST_F(AccountTest, PasswordResetByMailedCodeRevokesEveryToken) {
+    const std::string token = Register("resetme", "reset@example.com", "oldpass1");
+    ASSERT_EQ(Post("/api/auth/forgot", R"({"account":"RESET@example.com"})").status, 200);
+    ASSERT_EQ(Outbox().size(), 1u);
+    EXPECT_NE(Outbox()[0].find("To: reset@example.com\r\n"), std::string::npos);
+    const std::string code = LatestCode();
+    ASSERT_EQ(code.size(), 6u);
+
+    // A second request within a minute sends nothing new.
+    EXPECT_EQ(Post("/api/auth/forgot", R"({"account":"resetme"})").status, 200);
+    EXPECT_EQ(Outbox().size(), 1u);
+
+    const std::string wrongCode = code == "000000" ? "111111" : "000000";
+    const Reply bad = Post("/api/auth/verify-code", json{{"account", "resetme"}, {"code", wrongCode}}.dump());
+    EXPECT_EQ(bad.status, 400);
+    EXPECT_EQ(bad.Error(), "Kod hatalı ya da süresi dolmuş.");
+
+    const Reply verified = Post("/api/auth/verify-code", json{{"account", "resetme"}, {"code", code}}.dump());
+    ASSERT_EQ(verified.status, 200) << verified.text;
+    const std::string resetToken = verified.body["resetToken"];
+    EXPECT_EQ(Post("/api/auth/verify-code", json{{"account", "resetme"}, {"code", code}}.dump()).status, 400)
+        << "a code is used once";
+
+    EXPECT_EQ(Post("/api/auth/reset-password", json{{"resetToken", resetToken}, {"newPassword", "123"}}.dump()).status, 400);
+    ASSERT_EQ(Post("/api/auth/reset-password", json{{"resetToken", resetToken}, {"newPassword", "newpass1"}}.dump()).status, 200);
+    EXPECT_EQ(Post("/api/auth/reset-password", json{{"resetToken", resetToken}, {"newPassword", "other12"}}.dump()).status, 400)
+        << "a reset token is used once";
+    EXPECT_EQ(Get("/api/player/profile", token).status, 401) << "old tokens are revoked";
+    EXPECT_EQ(SignIn("resetme", "oldpass1").status, 401);
+    EXPECT_EQ(SignIn("resetme", "newpass1").status, 200);
+}
+
+TEST_F(AccountTest, ResetCodesExpireAndAllowFiveAttempts) {
+    Register("slow", "slow@example.com");
+    Post("/api/auth/forgot", R"({"account":"slow"})");
+    std::string code = LatestCode();
+    _clock.Advance(300);
+    EXPECT_EQ(Post("/api/auth/verify-code", json{{"account", "slow"}, {"code", code}}.dump()).status, 400);
+
+    Post("/api/auth/forgot", R"({"account":"slow"})");
+    code = LatestCode();
+    const std::string wrongCode = code == "999999" ? "888888" : "999999";
+    for (int i = 0; i < 5; ++i) {
+        Post("/api/auth/verify-code", json{{"account", "slow"}, {"code", wrongCode}}.dump());
+    }
+    EXPECT_EQ(Post("/api/auth/verify-code", json{{"account", "slow"}, {"code", code}}.dump()).status, 400)
+        << "the right code after five wrong ones is too late";
+}
+
+TEST_F(AccountTest, ForgotAnswersAlikeForUnknownAccountsAndSendsNothing) {
+    Register("known", "known@example.com");
+    const Reply known = Post("/api/auth/forgot", R"({"account":"known"})");
+    const Reply unknown = Post("/api/auth/forgot", R"({"account":"nobody@example.com"})");
+    EXPECT_EQ(known.status, 200);
+    EXPECT_EQ(unknown.status, known.status);
+    EXPECT_EQ(unknown.text, known.text);
+    EXPECT_EQ(Outbox().size(), 1u);
+}
+
+TEST_F(AccountTest, AFailedMailDeliveryAnswersForgotAsUsual) {
+    struct BrokenMailer final : IMailer {
+        void Send(const MailMessage&) override { throw std::runtime_error("no route to the mail host"); }
+    };
+    ServerSettings settings;
+    settings.listenPort = 0;
+    settings.dataDir = (_dataDir / "broken-mail").string();
+    settings.accessLog = false;
+    settings.passwordCost = PasswordHashCost::Fast();
+    AppOverrides overrides;
+    overrides.mailer = std::make_unique<BrokenMailer>();
+    App app(settings, std::move(overrides));
+    app.Start();
+    httplib::Client client("127.0.0.1", app.Port());
+    client.Post("/api/auth/register", R"({"userName":"mailless","email":"m@example.com","password":"secret1"})",
+                "application/json");
+    const auto known = client.Post("/api/auth/forgot", R"({"account":"mailless"})", "application/json");
+    const auto unknown = client.Post("/api/auth/forgot", R"({"account":"nobody"})", "application/json");
+    ASSERT_TRUE(known && unknown);
+    EXPECT_EQ(known->status, 200);
+    EXPECT_EQ(known->body, unknown->body);
+}
+
+TEST_F(AccountTest, AccountChangesShowInTheProfile) {
+    const std::string token = Register("changer", "old@example.com");
+    const std::string other = Register("someone", "someone@example.com");
+    struct Case {
+        const char* path;
+        json body;
+        int status;
+    } cases[] = {
+        {"/api/account/display-name", {{"displayName", "  Yeni Ad  "}}, 200},
+        {"/api/account/display-name", {{"displayName", "ab"}}, 400},
+        {"/api/account/email", {{"email", "new@example.com"}}, 200},
+        {"/api/account/email", {{"email", "SOMEONE@example.com"}}, 409},
+        {"/api/account/email", {{"email", ""}}, 400},
+        {"/api/account/phone", {{"phone", "+90 555 123 4567"}}, 200},
+        {"/api/account/phone", {{"phone", "12+3456789"}}, 400},
+        {"/api/account/phone", {{"phone", "123456"}}, 400},
+        {"/api/account/password", {{"currentPassword", "wrong1"}, {"newPassword", "fresh12"}}, 401},
+        {"/api/account/password", {{"currentPassword", "secret1"}, {"newPassword", "fresh12"}}, 200},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Post(c.path, c.body.dump(), token).status, c.status) << c.path << " " << c.body.dump();
+    }
+    EXPECT_EQ(Post("/api/account/phone", R"({"phone":"+90 555 123 4567"})").status, 401) << "signed in only";
+
+    const json profile = Profile(token);
+    EXPECT_EQ(profile["displayName"], "Yeni Ad");
+    EXPECT_EQ(profile["email"], "new@example.com");
+    EXPECT_EQ(profile["emailVerified"], false);
+    EXPECT_EQ(profile["phone"], "+90 555 123 4567");
+    EXPECT_EQ(Post("/api/auth/login", R"({"userName":"changer","password":"fresh12"})").status, 200);
+    EXPECT_EQ(Post("/api/account/phone", R"({"phone":""})", token).status, 200) << "a phone may be cleared";
+
+    EXPECT_EQ(profile["playerCode"], "");
+    ASSERT_EQ(Post("/api/account/code", "", token).status, 200);
+    const std::string code = Profile(token)["playerCode"];
+    EXPECT_TRUE(std::regex_match(code, std::regex("[2-9A-HJKMNP-Z]{8}"))) << code;
+    ASSERT_EQ(Post("/api/account/code", "", token).status, 200);
+    EXPECT_EQ(Profile(token)["playerCode"], code) << "issued once";
+    EXPECT_NE(Profile(other)["playerCode"], code);
+}
+
+TEST_F(AccountTest, TokensSurviveARestartAndLapseAfterThirtyIdleDays) {
+    const std::string token = Register("keeper");
+    Restart();
+    EXPECT_EQ(Get("/api/player/profile", token).status, 200) << "the generated secret is kept in the data folder";
+    _clock.Advance(29 * SecondsPerDay);
+    EXPECT_EQ(Get("/api/player/profile", token).status, 200);
+    _clock.Advance(29 * SecondsPerDay);
+    EXPECT_EQ(Get("/api/player/profile", token).status, 200) << "thirty days since last use, not since sign-in";
+    _clock.Advance(30 * SecondsPerDay);
+    EXPECT_EQ(Get("/api/player/profile", token).status, 401);
+}
+
+} // namespace
+} // namespace Quorvane::GameServer::Testing

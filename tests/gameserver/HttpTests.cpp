@@ -1,0 +1,166 @@
+#include "tests/gameserver/ServerFixture.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace Quorvane::GameServer::Testing {
+namespace {
+
+using nlohmann::json;
+
+class HttpTest : public ServerFixture {
+protected:
+    // Sends bytes as they are on a fresh connection and returns everything the server answers
+    // before it closes the connection (or two seconds pass).
+    std::string Raw(const std::string& bytes) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(_app->Port());
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        timeval timeout{2, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        std::string answer;
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+            answer.append(buffer, size_t(got));
+        }
+        ::close(fd);
+        return answer;
+    }
+    static std::string StatusLine(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
+};
+
+TEST_F(HttpTest, MalformedBodiesAnswerJsonErrors) {
+    const std::string token = Register("kotu");
+    const std::string deep = std::string(33, '[') + std::string(33, ']');
+    const std::string deepOk = "{\"displayName\":\"abc\",\"x\":" + std::string(31, '[') + std::string(31, ']') + "}";
+    struct Case {
+        const char* path;
+        std::string body;
+        int status;
+    } cases[] = {
+        {"/api/auth/register", "", 400},
+        {"/api/auth/register", "not json", 400},
+        {"/api/auth/register", "[1,2]", 400},
+        {"/api/auth/register", R"({"userName":5,"password":"secret1"})", 400},
+        {"/api/auth/register", R"({"userName":"abc","password":"secret1")", 400},
+        {"/api/auth/register", "{\"userName\":\"ab\xff\",\"password\":\"secret1\"}", 400},  // not UTF-8
+        {"/api/auth/login", "{\"userName\":" + deep + "}", 400},
+        {"/api/account/display-name", deepOk, 200},
+        {"/api/match/solo/report", R"({"setupId":"x","commands":[{"kind":"1"}]})", 400},
+        {"/api/match/solo/report", R"({"setupId":"x","commands":[{"kind":4294967296}]})", 400},
+        {"/api/match/solo/report", R"({"setupId":"x","commands":{}})", 400},
+        {"/api/match/solo/report", R"({"setupId":"x","surrendered":"yes"})", 400},
+        {"/api/player/setup", R"({"team":[1,2,3]})", 400},
+        {"/api/forge/synthesize", R"({"itemKey":null,"token":null})", 400},
+    };
+    for (const Case& c : cases) {
+        const Reply reply = Post(c.path, c.body, token);
+        EXPECT_EQ(reply.status, c.status) << c.path << " " << c.body;
+        if (c.status != 200) {
+            EXPECT_FALSE(reply.Error().empty()) << reply.text;
+        }
+    }
+}
+
+TEST_F(HttpTest, LimitsAndUnknownsAnswerFittingStatuses) {
+    const std::string token = Register("sinir");
+    EXPECT_EQ(Post("/api/auth/login", std::string(64 * 1024 + 1, ' ')).status, 413);
+    EXPECT_EQ(Post("/api/auth/login", std::string(64 * 1024 - 2, ' ') + "{}").status, 401) << "64 KiB is allowed";
+    struct Case {
+        const char* method;
+        const char* path;
+        const char* auth;
+        int status;
+    } cases[] = {
+        {"GET", "/api/player/profile", "", 401},
+        {"GET", "/api/player/profile", "Bearer nonsense", 401},
+        {"GET", "/api/player/profile", "Basic abc", 401},
+        {"GET", "/api/nothing", "", 404},
+        {"GET", "/api/auth/login", "", 405},
+        {"GET", "/api/player/rewards/%zz/claim", "", 400},
+        {"POST", "/api/player/rewards//claim", "", 404},
+    };
+    for (const Case& c : cases) {
+        httplib::Headers headers;
+        if (*c.auth) {
+            headers.emplace("Authorization", c.auth);
+        }
+        const auto result = std::string(c.method) == "GET" ? _client->Get(c.path, headers) : _client->Post(c.path, headers, "", "application/json");
+        ASSERT_TRUE(result) << c.path;
+        EXPECT_EQ(result->status, c.status) << c.method << " " << c.path;
+        EXPECT_TRUE(json::parse(result->body, nullptr, false).contains("error")) << result->body;
+    }
+    EXPECT_EQ(StatusLine(Raw("GARBAGE\r\n\r\n")), "HTTP/1.1 400 Bad Request");
+    EXPECT_EQ(StatusLine(Raw("GET / HTTP/1.1\r\nHost: x\r\nContent-Length: zz\r\n\r\n")), "HTTP/1.1 400 Bad Request");
+    // Two requests on one connection: keep-alive.
+    const std::string twice = Raw("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\nGET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(std::count(twice.begin(), twice.end(), '{'), 2) << twice;
+}
+
+TEST_F(HttpTest, RateLimitsAnswerTooManyRequests) {
+    ServerSettings settings;
+    settings.listenPort = 0;
+    settings.dataDir = (_dataDir / "limited").string();
+    settings.accessLog = false;
+    settings.ratePerAddress = 5;
+    settings.passwordCost = PasswordHashCost::Fast();
+    App limited(settings);
+    limited.Start();
+    httplib::Client client("127.0.0.1", limited.Port());
+    int refused = 0;
+    std::string text;
+    for (int i = 0; i < 20; ++i) {
+        const auto result = client.Get("/api/player/profile");
+        if (result && result->status == 429) {
+            ++refused;
+            text = json::parse(result->body)["error"];
+        }
+    }
+    EXPECT_GE(refused, 5) << "a burst of ten, then five a second";
+    EXPECT_EQ(text, "Çok fazla istek gönderildi. Biraz bekle.");
+    EXPECT_EQ(client.Get("/healthz")->status, 200) << "monitoring is not limited";
+}
+
+TEST_F(HttpTest, DownloadsServeOnlyPlainNamesInsideTheFolder) {
+    const auto folder = _dataDir / "indir";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "surum.json") << R"({"surum":"1.4.2","enAz":"","not":""})";
+    std::ofstream(_dataDir / "outside.txt") << "secret";
+    std::filesystem::create_symlink(_dataDir / "outside.txt", folder / "link.txt");
+    const Reply manifest = Get("/indir/surum.json");
+    EXPECT_EQ(manifest.status, 200);
+    EXPECT_EQ(manifest.body["surum"], "1.4.2");
+    for (const char* path : {"/indir/..%2Foutside.txt", "/indir/link.txt", "/indir/.hidden", "/indir/quorvane.apk",
+                             "/indir/%2e%2e", "/indir/../server.secret"}) {
+        const Reply reply = Get(path);
+        EXPECT_EQ(reply.status, 404) << path;
+        EXPECT_EQ(reply.text.find("secret"), std::string::npos);
+    }
+}
+
+TEST_F(HttpTest, MetricsCountRoutesWithoutSecrets) {
+    const std::string token = Register("metrik");
+    Get("/api/player/profile", token);
+    Post("/api/auth/forgot", R"({"account":"metrik"})");
+    EXPECT_EQ(Get("/healthz").status, 200);
+    const auto metrics = _client->Get("/metrics");
+    ASSERT_TRUE(metrics);
+    EXPECT_NE(metrics->body.find("quorvane_http_requests_total{method=\"GET\",route=\"/api/player/profile\",status=\"200\"} 1"),
+              std::string::npos)
+        << metrics->body;
+    EXPECT_NE(metrics->body.find("quorvane_http_request_duration_seconds_bucket"), std::string::npos);
+    EXPECT_NE(metrics->body.find("quorvane_active_solo_matches 0"), std::string::npos);
+    EXPECT_EQ(metrics->body.find(token), std::string::npos);
+}
+
+} // namespace
+} // namespace Quorvane::GameServer::Testing

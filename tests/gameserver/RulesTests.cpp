@@ -1,0 +1,105 @@
+#include "gameserver/AccountRules.h"
+#include "gameserver/Accounts.h"
+#include "gameserver/Economy.h"
+#include "gameserver/Settings.h"
+#include "gameserver/Solo.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace Quorvane::GameServer {
+namespace {
+
+TEST(LeagueRules, ThresholdsAndDistances) {
+    struct Case {
+        int32_t rating;
+        const char* league;
+        int32_t toNext;
+    } cases[] = {{0, "Bronz", 1100},     {1099, "Bronz", 1},   {1100, "Gümüş", 150}, {1249, "Gümüş", 1},
+                 {1250, "Altın", 150}, {1400, "Platin", 200}, {1599, "Platin", 1}, {1600, "Elmas", 0}, {2500, "Elmas", 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(LeagueFor(c.rating), c.league) << c.rating;
+        EXPECT_EQ(PointsToNextLeague(c.rating), c.toNext) << c.rating;
+    }
+}
+
+TEST(SeasonRules, TwentyEightDaysFromTheStart) {
+    const int64_t start = 20000;
+    EXPECT_EQ(SeasonNumber((start - 5) * SecondsPerDay, start), 1);
+    EXPECT_EQ(SeasonNumber(start * SecondsPerDay, start), 1);
+    EXPECT_EQ(SeasonNumber((start + 27) * SecondsPerDay + 86399, start), 1);
+    EXPECT_EQ(SeasonNumber((start + 28) * SecondsPerDay, start), 2);
+}
+
+TEST(EloRules, EvenOpponentsMoveSixteenPoints) {
+    EXPECT_EQ(Solo::EloDelta(1000, 1000, true), 16);
+    EXPECT_EQ(Solo::EloDelta(1000, 1000, false), -16);
+    EXPECT_EQ(Solo::EloDelta(1000, 1400, true), 29);
+    EXPECT_EQ(Solo::EloDelta(1400, 1000, false), -29);
+}
+
+TEST(LockoutRules, FiveFailuresWithinTenMinutesLockForTenMinutes) {
+    const std::vector<int64_t> spread = {0, 200, 400, 600, 800};  // first to fifth: 800 s
+    EXPECT_FALSE(Accounts::LockedOut(spread, 900));
+    const std::vector<int64_t> close = {0, 100, 200, 300, 400};
+    EXPECT_TRUE(Accounts::LockedOut(close, 400));
+    EXPECT_TRUE(Accounts::LockedOut(close, 999));
+    EXPECT_FALSE(Accounts::LockedOut(close, 1000));
+    EXPECT_FALSE(Accounts::LockedOut({0, 1, 2, 3}, 4));
+}
+
+TEST(AccountFieldRules, PhonesAndDisplayNames) {
+    for (const char* phone : {"", "1234567", "+90 555 123 45 67", "12345678901234567890"}) {
+        EXPECT_TRUE(IsValidPhone(phone)) << phone;
+    }
+    for (const char* phone : {"123456", "+", "++1234567", "123-4567", "123456789012345678901", "1234567+"}) {
+        EXPECT_FALSE(IsValidPhone(phone)) << phone;
+    }
+    EXPECT_TRUE(IsValidDisplayName("Işık"));
+    EXPECT_FALSE(IsValidDisplayName(" ab "));
+    EXPECT_FALSE(IsValidDisplayName("ab\ncd"));
+    EXPECT_TRUE(IsValidPassword("şifre1"));
+    EXPECT_FALSE(IsValidPassword("şifre"));
+    EXPECT_EQ(CaseFoldKey("AYŞE"), CaseFoldKey("ayşe"));
+}
+
+TEST(ServerSettingsParse, OptionsEnvironmentAndRefusals) {
+    std::map<std::string, std::string> env = {{"QUORVANE_SERVER_LISTEN", "0.0.0.0:9000"},
+                                              {"QUORVANE_SERVER_THREADS", "3"}};
+    const auto lookup = [&](const char* name) -> const char* {
+        const auto it = env.find(name);
+        return it == env.end() ? nullptr : it->second.c_str();
+    };
+    const SettingsParse fromEnv = ParseSettings({}, lookup);
+    ASSERT_TRUE(fromEnv.settings);
+    EXPECT_EQ(fromEnv.settings->listenHost, "0.0.0.0");
+    EXPECT_EQ(fromEnv.settings->listenPort, 9000);
+    EXPECT_EQ(fromEnv.settings->threads, 3);
+    EXPECT_EQ(fromEnv.settings->SqlitePath(), "var/quorvane.db");
+    EXPECT_EQ(fromEnv.settings->passwordCost.memoryBytes, size_t(19) * 1024 * 1024) << "the secure default";
+
+    const SettingsParse cli =
+        ParseSettings({"--listen", "127.0.0.1:0", "--db=sqlite:/tmp/x.db", "--season-start", "2024-02-29"}, lookup);
+    ASSERT_TRUE(cli.settings) << cli.error;
+    EXPECT_EQ(cli.settings->listenPort, 0);
+    EXPECT_EQ(cli.settings->SqlitePath(), "/tmp/x.db");
+    EXPECT_EQ(cli.settings->seasonStartDay, 19782);
+
+    const std::vector<std::vector<std::string>> refused = {
+        {"--listen", "nonsense"},      {"--threads", "0"},          {"--secret", "short"},
+        {"--season-start", "2023-02-29"}, {"--db", "mysql://x"},    {"--tls-cert", "a.pem"},
+        {"--unknown"},                 {"--listen"},                {"--mail-from", "a\r\nBcc: b"},
+    };
+    for (const auto& arguments : refused) {
+        const SettingsParse parse = ParseSettings(arguments, nullptr);
+        EXPECT_FALSE(parse.settings) << arguments[0];
+        EXPECT_FALSE(parse.error.empty()) << arguments[0];
+    }
+    env["QUORVANE_SERVER_THREADS"] = "many";
+    EXPECT_FALSE(ParseSettings({}, lookup).settings);
+    EXPECT_TRUE(ParseSettings({"--help"}, nullptr).help);
+}
+
+} // namespace
+} // namespace Quorvane::GameServer

@@ -1,0 +1,167 @@
+#include "tests/gameserver/ServerFixture.h"
+#include "tests/gameserver/SoloPlayer.h"
+
+#include "gameserver/Solo.h"
+
+namespace Quorvane::GameServer::Testing {
+namespace {
+
+using nlohmann::json;
+
+class SoloTest : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        _token = Register("solocu");
+    }
+    json Start(bool ranked = true) {
+        const Reply reply = Post(std::string("/api/match/solo/start?ranked=") + (ranked ? "true" : "false"), "{}", _token);
+        EXPECT_EQ(reply.status, 200) << reply.text;
+        return reply.body;
+    }
+    Reply Report(const json& setup, const json& commands, bool surrendered = false) {
+        return Post("/api/match/solo/report",
+                    json{{"setupId", setup["setupId"]}, {"commands", commands}, {"surrendered", surrendered}}.dump(), _token);
+    }
+    // Starts setups until the planner, playing the player's side, wins (or loses) one.
+    std::pair<json, PlayedMatch> PlayUntil(bool win, bool ranked = true) {
+        for (int attempt = 0; attempt < 60; ++attempt) {
+            json setup = Start(ranked);
+            PlayedMatch played = PlayWithPlanner(setup);
+            if (played.decided && played.playerWon == win) {
+                return {setup, played};
+            }
+        }
+        ADD_FAILURE() << "no match ended as wanted";
+        return {};
+    }
+    std::string _token;
+};
+
+TEST_F(SoloTest, StartDrawsAnOpponentOutsideThePlayersTeam) {
+    const json setup = Start();
+    const char* keys[] = {"setupId", "arenaId", "playerTeam", "enemyTeam", "playerLoadoutLines", "enemyLoadoutLines",
+                          "opponentName", "opponentRating"};
+    EXPECT_EQ(setup.size(), std::size(keys));
+    for (const char* key : keys) {
+        EXPECT_TRUE(setup.contains(key)) << key;
+    }
+    EXPECT_EQ(setup["playerTeam"], json({"NeonRay", "IronBulk", "ByteHex"}));
+    ASSERT_EQ(setup["enemyTeam"].size(), 3u);
+    for (const auto& name : setup["enemyTeam"]) {
+        EXPECT_EQ(std::find(setup["playerTeam"].begin(), setup["playerTeam"].end(), name), setup["playerTeam"].end());
+    }
+    EXPECT_EQ(setup["enemyLoadoutLines"].size(), 3u);
+    const int rating = setup["opponentRating"];
+    EXPECT_GE(rating, 940);
+    EXPECT_LE(rating, 1060);
+    EXPECT_EQ(setup["opponentName"].get<std::string>().find(' '), std::string::npos);
+}
+
+TEST_F(SoloTest, AWonMatchIsVerifiedAndScored) {
+    const auto [setup, played] = PlayUntil(true);
+    _random->Queue({10});  // the box draw: below 25 drops one
+    const Reply result = Report(setup, played.commands);
+    ASSERT_EQ(result.status, 200) << result.text;
+    EXPECT_EQ(result.body["won"], true);
+    EXPECT_EQ(result.body["surrendered"], false);
+    EXPECT_EQ(result.body["credits"], 30);
+    EXPECT_EQ(result.body["izotop"], 5);
+    EXPECT_EQ(result.body["boxDropped"], true);
+    EXPECT_EQ(result.body["dailyCapReached"], false);
+    EXPECT_GT(result.body["rounds"].get<int>(), 0);
+    const int before = result.body["ratingBefore"];
+    EXPECT_EQ(before, 1000);
+    EXPECT_EQ(result.body["ratingAfter"].get<int>() - before, Solo::EloDelta(1000, setup["opponentRating"], true));
+
+    const json profile = Profile(_token);
+    EXPECT_EQ(profile["wins"], 1);
+    EXPECT_EQ(profile["credits"], 530);
+    EXPECT_EQ(profile["izotop"], 45);
+    EXPECT_EQ(profile["rating"], result.body["ratingAfter"]);
+    EXPECT_EQ(Get("/api/player/rewards", _token).body.size(), 2u) << "welcome box and the match box";
+
+    EXPECT_EQ(Report(setup, played.commands).status, 409) << "a setup accepts one report";
+}
+
+TEST_F(SoloTest, UnrankedMatchesKeepTheRatingAndHalveTheCredits) {
+    const auto [setup, played] = PlayUntil(false, false);
+    const Reply result = Report(setup, played.commands);
+    ASSERT_EQ(result.status, 200) << result.text;
+    EXPECT_EQ(result.body["won"], false);
+    EXPECT_EQ(result.body["credits"], 2);
+    EXPECT_EQ(result.body["izotop"], 1);
+    EXPECT_EQ(result.body["ratingAfter"], result.body["ratingBefore"]);
+    EXPECT_EQ(Profile(_token)["losses"], 1);
+}
+
+TEST_F(SoloTest, ForgedOrUnfinishedTranscriptsAreRejected) {
+    const auto [setup, played] = PlayUntil(true);
+    json forged = played.commands;
+    forged[0]["x"] = 99;  // a move off the board
+    forged[0]["kind"] = 0;
+    json enemyActs = played.commands;
+    enemyActs[0]["unitId"] = setup["enemyTeam"][0].get<std::string>().insert(0, "e0_");
+    json trailing = played.commands;
+    trailing.push_back(played.commands.back());
+    json unfinished = played.commands;
+    unfinished.erase(unfinished.size() - 1);
+    const json cases[] = {forged, enemyActs, trailing, unfinished, json::array()};
+    for (const json& commands : cases) {
+        const Reply reply = Report(setup, commands);
+        EXPECT_EQ(reply.status, 400) << commands.size();
+        EXPECT_FALSE(reply.Error().empty());
+    }
+    const json profile = Profile(_token);
+    EXPECT_EQ(profile["wins"], 0);
+    EXPECT_EQ(profile["credits"], 500);
+    EXPECT_EQ(Report(setup, played.commands).status, 200) << "refused reports do not use up the setup";
+}
+
+TEST_F(SoloTest, ASurrenderIsALossWithoutCredits) {
+    const json setup = Start();
+    const Reply result = Report(setup, json::array(), true);
+    ASSERT_EQ(result.status, 200) << result.text;
+    EXPECT_EQ(result.body["won"], false);
+    EXPECT_EQ(result.body["surrendered"], true);
+    EXPECT_EQ(result.body["credits"], 0);
+    EXPECT_LT(result.body["ratingAfter"].get<int>(), 1000);
+    EXPECT_EQ(Profile(_token)["losses"], 1);
+}
+
+TEST_F(SoloTest, SetupsAreTheirOwnersAndLastOneHour) {
+    const json setup = Start();
+    const std::string other = Register("baska");
+    const Reply foreign = Post("/api/match/solo/report",
+                               json{{"setupId", setup["setupId"]}, {"commands", json::array()}, {"surrendered", true}}.dump(), other);
+    EXPECT_EQ(foreign.status, 404);
+    _clock.Advance(3600);
+    EXPECT_EQ(Report(setup, json::array(), true).status, 404);
+    EXPECT_EQ(Post("/api/match/solo/report", R"({"setupId":"nothing","surrendered":true})", _token).status, 404);
+    EXPECT_EQ(Post("/api/match/solo/start", "{}").status, 401);
+}
+
+TEST_F(SoloTest, AfterTwentyRewardedMatchesADayTheCreditsStop) {
+    int credits = 0;
+    for (int match = 1; match <= 21; ++match) {
+        const json setup = Start();
+        const PlayedMatch played = PlayWithPlanner(setup);
+        ASSERT_TRUE(played.decided);
+        const Reply result = Report(setup, played.commands);
+        ASSERT_EQ(result.status, 200) << result.text;
+        EXPECT_EQ(result.body["dailyCapReached"], match == 21) << match;
+        credits += result.body["credits"].get<int>();
+        if (match == 21) {
+            EXPECT_EQ(result.body["credits"], 0);
+            EXPECT_GT(result.body["izotop"].get<int>(), 0) << "only the credits stop";
+        }
+    }
+    EXPECT_EQ(Profile(_token)["credits"].get<int>(), 500 + credits);
+    _clock.Advance(SecondsPerDay);
+    const json setup = Start();
+    const Reply nextDay = Report(setup, PlayWithPlanner(setup).commands);
+    EXPECT_EQ(nextDay.body["dailyCapReached"], false) << "a new UTC day starts a new count";
+}
+
+} // namespace
+} // namespace Quorvane::GameServer::Testing
