@@ -10,29 +10,15 @@ namespace Quorvane::App {
 
 using Presentation::AppScreen;
 
-namespace {
+AppView& AddAppView(Host::Host& host, AppServices services) {
+    Host::UiLayer& ui = host.Add<Host::UiLayer>(host.Assets());
+    return host.Add<AppView>(std::move(services), ui);
+}
 
-// The host's keys that the interface acts on, and what they mean to it.
-constexpr std::pair<Host::Key, Host::Ui::Key> InterfaceKeys[] = {
-    {Host::Key::Backspace, Host::Ui::Key::Backspace},
-    {Host::Key::Delete, Host::Ui::Key::Delete},
-    {Host::Key::Left, Host::Ui::Key::Left},
-    {Host::Key::Right, Host::Ui::Key::Right},
-    {Host::Key::Home, Host::Ui::Key::Home},
-    {Host::Key::End, Host::Ui::Key::End},
-    {Host::Key::Tab, Host::Ui::Key::Tab},
-    {Host::Key::Enter, Host::Ui::Key::Enter},
-    {Host::Key::Escape, Host::Ui::Key::Escape},
-};
-
-} // namespace
-
-AppView::AppView(AppServices services) : _services(std::move(services)) {}
+AppView::AppView(AppServices services, Host::UiLayer& ui) : _services(std::move(services)), _ui(ui) {}
 
 AppView::~AppView() {
-    if (_canvas) {
-        Ui::UiMotion::Shared().Forget(_canvas->Root());
-    }
+    Ui::UiMotion::Shared().Forget(_ui.Canvas().Root());
     if (UiKit::BoundSound() == _sound.get()) {
         UiKit::BindSound(nullptr);
     }
@@ -42,18 +28,16 @@ void AppView::Start() {
     Host::Host& host = GetHost();
     _server = std::make_unique<Server::GameServer>(_http, _services.ServerOrigin);
     host.Scene().MainCamera().SetClearColor(UiTheme::Background);
-    _text = std::make_unique<Host::TextEngine>(&host.Assets());
     _sound = std::make_unique<Audio::UiSound>(_services.Audio, _services.Preferences, host.Assets(),
                                               host.Clock(), _random);
-    _canvas = std::make_unique<Host::Ui::Canvas>(*_text);
     UiKit::BindSound(_sound.get());
-    _canvas->OnBack = [this] { _flow.Back(); };
+    _ui.Canvas().OnBack = [this] { _flow.Back(); };
     BuildInterface();
     Refresh();
 }
 
 void AppView::BuildInterface() {
-    _appCanvas = &UiKit::Rect("AppCanvas", _canvas->Root());
+    _appCanvas = &UiKit::Rect("AppCanvas", _ui.Canvas().Root());
     UiKit::Stretch(*_appCanvas);
     _background = &UiKit::Panel("Background", *_appCanvas, UiTheme::Background);
     UiKit::Stretch(*_background);
@@ -91,7 +75,6 @@ Element& AppView::BuildPlaceholder(const char* name) {
 
 void AppView::Update() {
     _http.Step();
-    FeedInterface();
     SplashStep();
     MusicStep();
     VoiceStep();
@@ -101,41 +84,19 @@ void AppView::Update() {
     }
     UpdatePromptStep();
     Refresh();
+    MotionStep();
 }
 
-void AppView::LateUpdate() {
+// After Refresh, so a screen shown this frame starts its fade in this frame's drawing; the
+// interface layer lays out again and draws after every component's Update.
+void AppView::MotionStep() {
     const Host::Application& app = GetHost().App();
-    // After Refresh, so a screen shown this frame starts its fade in this frame's drawing.
-    Ui::UiMotion::Shared().Tick(*_canvas, GetHost().Clock(),
-                                {app.ScreenWidth(), app.ScreenHeight(), app.SafeArea()});
-    _canvas->Layout();
+    Host::Ui::Canvas& canvas = _ui.Canvas();
+    Ui::UiMotion::Shared().Tick(canvas, GetHost().Clock(), {app.ScreenWidth(), app.ScreenHeight(), app.SafeArea()});
+    canvas.Layout();
     if (_titleScreen->Active()) {
         FitAuthPanel();
     }
-    _canvas->Draw(GetHost().Draw2D());
-}
-
-// Hands the frame's pointer, keys and typing to the interface, which dispatches taps to buttons
-// and fields before the shell's steps run.
-void AppView::FeedInterface() {
-    Host::Host& host = GetHost();
-    _canvas->SetScreenSize(host.App().ScreenWidth(), host.App().ScreenHeight());
-    const Host::Input& input = host.Input();
-    const Host::Pointer pointer = input.PrimaryPointer();
-    _uiInput.Pointer.Position = pointer.Position;
-    _uiInput.Pointer.Present = !pointer.IsTouch || pointer.Held || pointer.Released;
-    _uiInput.Pointer.Down = pointer.Held;
-    _uiInput.Pointer.Pressed = pointer.Pressed;
-    _uiInput.Pointer.Released = pointer.Released;
-    _uiInput.Pointer.Wheel = {0, input.WheelDelta()};
-    _uiInput.Keys.clear();
-    for (const auto& [hostKey, uiKey] : InterfaceKeys) {
-        if (input.KeyPressed(hostKey)) {
-            _uiInput.Keys.push_back({uiKey, false});
-        }
-    }
-    _uiInput.Text.assign(input.Text());
-    _canvas->Update(_uiInput, host.Clock());
 }
 
 void AppView::MusicStep() {

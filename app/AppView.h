@@ -6,8 +6,8 @@
 #include "host/gfx/Sprite.h"
 #include "host/net/HttpClient.h"
 #include "host/prefs/PreferenceStore.h"
-#include "host/text/TextBlock.h"
 #include "host/ui/Canvas.h"
+#include "host/ui_layer/UiLayer.h"
 #include "presentation/AppFlow.h"
 #include "server/GameServer.h"
 #include "server/VersionCheck.h"
@@ -55,18 +55,18 @@ public:
 
     enum class ResetStep : int32_t { None = 0, Account = 1, Code = 2, Password = 3 };
 
-    explicit AppView(AppServices services);
+    explicit AppView(AppServices services, Host::UiLayer& ui);
     ~AppView() override;
 
     void Start() override;
     void Update() override;
-    void LateUpdate() override;
 
     const Presentation::AppFlow& Flow() const { return _flow; }
     // The game server client; null only before Start.
     Server::GameServer* GameServer() { return _server.get(); }
     Host::HttpClient& Http() { return _http; }
-    Host::Ui::Canvas& Canvas() { return *_canvas; }
+    Host::Ui::Canvas& Canvas() { return _ui.Canvas(); }
+    Host::UiLayer& Interface() { return _ui; }
     Audio::UiSound& Sound() { return *_sound; }
 
     // Shows the screen the flow names and refreshes it.
@@ -97,7 +97,7 @@ private:
     Element& BuildPlaceholder(const char* name);
 
     // Frame steps.
-    void FeedInterface();
+    void MotionStep();
     void MusicStep();
     void VoiceStep();
     void ResetCountdownStep();
@@ -135,11 +135,10 @@ private:
     Host::HttpClient _http;
     std::unique_ptr<Server::GameServer> _server;
     std::unique_ptr<Server::VersionCheck> _versionCheck;
+    // The interface layer that feeds and draws the screens; added to the host before the shell.
+    Host::UiLayer& _ui;
     // Made at start, from the host's assets and clock.
-    std::unique_ptr<Host::TextEngine> _text;
     std::unique_ptr<Audio::UiSound> _sound;
-    std::unique_ptr<Host::Ui::Canvas> _canvas;
-    Host::Ui::UiInput _uiInput;
 
     Element* _appCanvas = nullptr;
     Element* _background = nullptr;
@@ -197,5 +196,9 @@ private:
     Ui::Reveal* _authPanelReveal = nullptr;
     Ui::Reveal* _errorReveal = nullptr;
 };
+
+// Adds the interface layer and then the shell to `host`: the layer must take the frame's taps and
+// keys before the shell's steps run, and lay out and draw after them.
+AppView& AddAppView(Host::Host& host, AppServices services);
 
 } // namespace Quorvane::App

@@ -178,7 +178,7 @@ void AppView::BuildAuthPanel(Element& stage) {
     });
     _submitButton = submit.Get<Host::Ui::Button>();
     _submitLabel = &LabelOf(*submit.FindChild("Label"));
-    _canvas->SetDefaultButton(*_titleScreen, submit);
+    _ui.Canvas().SetDefaultButton(*_titleScreen, submit);
 
     _authGuest = &UiKit::GhostButton("Guest", panel, GuestText, [this] {
         _serverError.reset();

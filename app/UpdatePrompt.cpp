@@ -44,7 +44,7 @@ void AppView::BuildUpdatePrompt(Element& root) {
     Element& download = UiKit::PrimaryButton(
         "Download", card, DownloadText, [this] { GetHost().App().OpenUrl(_versionCheck->DownloadUrl()); });
     // Over the title screen, Enter means the prompt's button, not the sign-in behind it.
-    _canvas->SetDefaultButton(*_updatePanel, download);
+    _ui.Canvas().SetDefaultButton(*_updatePanel, download);
     WrappedLabel(card, "Steps", InstallSteps, UiTheme::SizeSmall, UiTheme::InkFaint, 110);
     _updateSkip = &UiKit::GhostButton("Skip", card, SkipText, [this] { _updateDismissed = true; });
     _updatePanel->SetActive(false);

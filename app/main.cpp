@@ -2,7 +2,6 @@
 // act when their arguments are given (see --help).
 #include "app/AppView.h"
 #include "app/CommandLine.h"
-#include "app/FramePacer.h"
 #include "host/app/SdlHost.h"
 #include "host/audio/OpenAlAudioDevice.h"
 #include "host/prefs/PreferenceStore.h"
@@ -75,8 +74,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvane: %s\n", error.c_str());
         return 1;
     }
-    App::AppView& view = host->Add<App::AppView>(App::AppServices{audio, store, origin.origin});
-    host->Add<App::FramePacer>();
+    App::AppView& view = App::AddAppView(*host, App::AppServices{audio, store, origin.origin});
     host->Add<Tools::ScreenshotOnCue>();
     host->Add<Tools::ServerSmokeTest>(view.Http(), origin.origin,
                                       Tools::SmokeTestSettings::Load(settingsFile));

@@ -38,7 +38,7 @@ struct Game {
             throw std::runtime_error(error);
         }
         // Nothing listens on this port: the title screen does not need the server.
-        Window->Add<App::AppView>(App::AppServices{Audio, Store, "http://127.0.0.1:9"});
+        App::AddAppView(*Window, App::AppServices{Audio, Store, "http://127.0.0.1:9"});
     }
 };
 

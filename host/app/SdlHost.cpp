@@ -86,7 +86,7 @@ std::unique_ptr<SdlHost> SdlHost::Create(SdlHostOptions options, std::string& er
         error = std::string("cannot open an OpenGL ES 3.0 window: ") + SDL_GetError();
         return nullptr;
     }
-    host->_vsync = SDL_GL_SetSwapInterval(1) == 0;
+    SDL_GL_SetSwapInterval(1);
     // SDL turns text input on by itself on desktops; it follows the interface's fields instead,
     // starting off like the application's state.
     SDL_StopTextInput();
@@ -123,7 +123,10 @@ int SdlHost::Run() {
     while (RunOneFrame(seconds) && !App().QuitRequested()) {
         Uint64 now = SDL_GetPerformanceCounter();
         float elapsed = float(double(now - last) / frequency);
-        if (!_vsync && elapsed < MinFrameSeconds) {
+        // Hold the frame even when vertical sync was granted: some swap chains accept an interval
+        // and never wait (SDL's offscreen driver, hidden windows), and an unbounded loop would queue
+        // frames faster than a software renderer draws them.
+        if (elapsed < MinFrameSeconds) {
             SDL_Delay(Uint32((MinFrameSeconds - elapsed) * 1000.0f));
             now = SDL_GetPerformanceCounter();
             elapsed = float(double(now - last) / frequency);

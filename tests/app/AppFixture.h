@@ -68,7 +68,7 @@ protected:
 
     // Adds the shell and runs its first frame; the splash still covers the title screen.
     AppView& Launch(bool checkForUpdates = false) {
-        view = &host.Add<AppView>(AppServices{audio, store, server.Origin(), checkForUpdates});
+        view = &AddAppView(host, AppServices{audio, store, server.Origin(), checkForUpdates});
         host.Step(Frame);
         return *view;
     }

@@ -52,7 +52,7 @@ class ToolTest : public AppTest {
 protected:
     void Run(std::vector<std::string> arguments) {
         _host = std::make_unique<Host::HeadlessHost>(1280, 720, Options(arguments));
-        auto& app = _host->Add<AppView>(AppServices{audio, store, server.Origin(), false});
+        auto& app = AddAppView(*_host, AppServices{audio, store, server.Origin(), false});
         _host->Add<Tools::ScreenshotOnCue>();
         _host->Add<Tools::ServerSmokeTest>(app.Http(), server.Origin(), Tools::SmokeTestSettings{});
         view = &app;
