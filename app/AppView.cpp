@@ -4,7 +4,6 @@
 #include "host/app/Host.h"
 #include "host/gfx/Picture.h"
 #include "host/gfx/Texture.h"
-#include "ui/UiMotion.h"
 
 namespace Quorvane::App {
 
@@ -18,7 +17,6 @@ AppView& AddAppView(Host::Host& host, AppServices services) {
 AppView::AppView(AppServices services, Host::UiLayer& ui) : _services(std::move(services)), _ui(ui) {}
 
 AppView::~AppView() {
-    Ui::UiMotion::Shared().Forget(_ui.Canvas().Root());
     if (UiKit::BoundSound() == _sound.get()) {
         UiKit::BindSound(nullptr);
     }
@@ -84,16 +82,14 @@ void AppView::Update() {
     }
     UpdatePromptStep();
     Refresh();
-    MotionStep();
+    LayoutStep();
 }
 
-// After Refresh, so a screen shown this frame starts its fade in this frame's drawing; the
-// interface layer lays out again and draws after every component's Update.
-void AppView::MotionStep() {
-    const Host::Application& app = GetHost().App();
-    Host::Ui::Canvas& canvas = _ui.Canvas();
-    Ui::UiMotion::Shared().Tick(canvas, GetHost().Clock(), {app.ScreenWidth(), app.ScreenHeight(), app.SafeArea()});
-    canvas.Layout();
+// After Refresh: the title's auth panel is fitted to this frame's texts. The interface layer runs
+// the behaviours (fades, the safe area), lays out again and draws after every component's Update,
+// so a screen shown this frame starts its fade in this frame's drawing.
+void AppView::LayoutStep() {
+    _ui.Canvas().Layout();
     if (_titleScreen->Active()) {
         FitAuthPanel();
     }

@@ -97,7 +97,7 @@ private:
     Element& BuildPlaceholder(const char* name);
 
     // Frame steps.
-    void MotionStep();
+    void LayoutStep();
     void MusicStep();
     void VoiceStep();
     void ResetCountdownStep();

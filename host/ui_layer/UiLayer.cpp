@@ -33,6 +33,8 @@ void UiLayer::Update() {
 }
 
 void UiLayer::LateUpdate() {
+    const Application& app = GetHost().App();
+    _canvas.RunBehaviours(GetHost().Clock(), {app.ScreenWidth(), app.ScreenHeight(), app.SafeArea()});
     _canvas.Layout();
     DrawOverlayPass();
     _canvas.Draw(GetHost().Draw2D());

@@ -23,9 +23,12 @@ void ReadUiInput(const Input& input, Ui::UiInput& out);
 //
 //   Update      follows the screen size, feeds the canvas the frame's input (taps, keys, typing,
 //               pastes from the application's clipboard), then the canvas lays out;
-//   LateUpdate  lays out again (other components changed texts and visibility in their Update),
-//               draws the overlay, then the canvas, into the host's 2D list, and turns the
-//               platform's text input on while a field has the focus.
+//   LateUpdate  runs the elements' behaviours (on the clock's unscaled time, with the screen's
+//               size and safe area), lays out again (other components changed texts and
+//               visibility in their Update, the behaviours opacities and anchors), draws the
+//               overlay, then the canvas, into the host's 2D list, and turns the platform's text
+//               input on while a field has the focus. So an element shown in any component's
+//               Update starts its behaviours in the frame that first draws it.
 //
 // So the picture is: the 3D scene, over it the overlay, over that the canvas. A pointer over a
 // canvas element that takes touches belongs to the canvas: the overlay then sees it neither

@@ -13,7 +13,6 @@
 #include "host/app/Log.h"
 #include "host/app/SdlHost.h"
 #include "host/ui_layer/UiLayer.h"
-#include "ui/UiMotion.h"
 #include "ui/UiTheme.h"
 #include "ui/gallery/GalleryScreen.h"
 
@@ -33,13 +32,6 @@ public:
         if (_screenshot) {
             StartRoutine(SaveScreenshotAndQuit());
         }
-    }
-
-    // The layer has fed the canvas this frame's input; the motions follow, and the layer lays out
-    // and draws afterwards.
-    void Update() override {
-        const Host::Application& app = GetHost().App();
-        Ui::UiMotion::Shared().Tick(_ui.Canvas(), GetHost().Clock(), {app.ScreenWidth(), app.ScreenHeight(), app.SafeArea()});
     }
 
 private:
@@ -99,7 +91,5 @@ int main(int argc, char** argv) {
     }
     Host::UiLayer& ui = host->Add<Host::UiLayer>(host->Assets());
     host->Add<GalleryView>(ui, screenshot);
-    const int code = host->Run();
-    Ui::UiMotion::Shared().Clear();
-    return code;
+    return host->Run();
 }
