@@ -1,5 +1,6 @@
 // The interface in the frame of the headless host: input read from the runtime, taps by name,
-// pasting, text input following the focus, and the overlay under the canvas.
+// pasting, text input following the focus, the overlay under the canvas, and the behaviours
+// running before the frame is drawn.
 #include <gtest/gtest.h>
 
 #include "host/app/SdlEvents.h"
@@ -232,6 +233,47 @@ TEST_F(UiLayerTest, TheOverlayIsDrawnUnderTheCanvasAndDoesNotTakeWhatTheCanvasCo
     ui.DrawOverlay = nullptr;
     host.Step();
     EXPECT_EQ(first(Marker.PackRgba8()), vertices.end());
+}
+
+// Paints its element's image with a marker colour when the element is shown, and keeps the screen
+// it was given.
+class ShownMarker final : public Ui::Behaviour {
+public:
+    static constexpr Color Marker{0, 1, 1, 1};
+    using Behaviour::Behaviour;
+    Ui::ScreenInfo Screen;
+
+private:
+    void OnShown(const Ui::BehaviourFrame& frame) override {
+        Target().Get<Ui::Image>()->Tint = Marker;
+        Screen = frame.Screen;
+    }
+};
+
+// A later component that shows an element in its Update.
+class Shower final : public Component {
+public:
+    explicit Shower(Ui::Element& element) : _element(element) {}
+    void Update() override { _element.SetActive(true); }
+
+private:
+    Ui::Element& _element;
+};
+
+TEST_F(UiLayerTest, AnElementShownInAComponentsUpdateRunsItsBehavioursInThatFramesDrawing) {
+    int unused = 0;
+    Ui::Element& panel = AddButton(ui.Canvas().Root(), "Panel", {0, 0}, {100, 100}, unused);
+    panel.SetActive(false);
+    const ShownMarker& marker = panel.AddBehaviour<ShownMarker>();
+    host.App().SetSafeAreaOverride(ScreenRect{10, 20, 1800, 1000});
+    host.Step();
+    host.Add<Shower>(panel);
+    host.Step();
+    const auto& vertices = host.Draw2D().Vertices();
+    EXPECT_NE(std::find_if(vertices.begin(), vertices.end(),
+                           [](const Vertex2D& v) { return v.Rgba == ShownMarker::Marker.PackRgba8(); }),
+              vertices.end());
+    EXPECT_EQ(marker.Screen, (Ui::ScreenInfo{1920, 1080, {10, 20, 1800, 1000}}));
 }
 
 } // namespace
