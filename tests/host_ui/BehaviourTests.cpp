@@ -22,6 +22,12 @@ private:
 
 class Behaviours : public Testing::UiTest {
 protected:
+    // The probes write to the log as they go: the tree goes before the log does.
+    ~Behaviours() override {
+        while (canvas.Root().ChildCount() > 0) {
+            canvas.Root().Child(0).Destroy();
+        }
+    }
     std::vector<std::string> Run() {
         log.clear();
         Frame();
