@@ -2,6 +2,9 @@
 
 add_library(quorvane_options INTERFACE)
 target_compile_options(quorvane_options INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 reports -Wrestrict inside libstdc++'s own std::string code at -O3 (a known false positive
+# of that release); it says nothing about our code.
+target_compile_options(quorvane_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 if(QUORVANE_WERROR)
   target_compile_options(quorvane_options INTERFACE -Werror)
 endif()

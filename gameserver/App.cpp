@@ -52,6 +52,13 @@ std::unique_ptr<Foundation::IRandomSource> RandomFor(const ServerSettings& setti
     return std::make_unique<Foundation::TimeSeededRandom>();
 }
 
+std::unique_ptr<IMailer> MailerFor(const ServerSettings& settings) {
+    if (!settings.smtpUrl.empty()) {
+        return std::make_unique<SmtpMailer>(settings.smtpUrl, settings.mailFrom);
+    }
+    return std::make_unique<MailDirMailer>(settings.MailDir());
+}
+
 void WriteAccessLine(const Request& request, int status, double seconds) {
     static std::mutex mutex;
     const std::time_t now = std::time(nullptr);
@@ -91,7 +98,7 @@ struct App::Impl {
     Impl(ServerSettings s, AppOverrides overrides)
         : settings(std::move(s)), ownedClock(overrides.clock ? nullptr : new SystemClock()),
           random(overrides.random ? std::move(overrides.random) : RandomFor(settings)),
-          mailer(overrides.mailer ? std::move(overrides.mailer) : std::make_unique<MailDirMailer>(settings.MailDir())),
+          mailer(overrides.mailer ? std::move(overrides.mailer) : MailerFor(settings)),
           store(Open(settings)),
           context{*store,
                   overrides.clock ? *overrides.clock : *ownedClock,

@@ -40,6 +40,23 @@ bool ParseListen(const std::string& text, ServerSettings& s) {
     return true;
 }
 
+// "smtp://HOST[:PORT]" or "smtps://HOST[:PORT]": a mail server and nothing else (no user or
+// password, which would show in the process list, no path or query).
+bool IsSmtpUrl(const std::string& text) {
+    const size_t scheme = text.find("://");
+    if (scheme == std::string::npos || (text.substr(0, scheme) != "smtp" && text.substr(0, scheme) != "smtps")) {
+        return false;
+    }
+    const std::string authority = text.substr(scheme + 3);
+    const size_t colon = authority.rfind(':');
+    const std::string host = colon == std::string::npos ? authority : authority.substr(0, colon);
+    uint16_t port = 0;
+    const bool portOk = colon == std::string::npos || (ParseNumber(authority.substr(colon + 1), port) && port > 0);
+    return !host.empty() && portOk &&
+           host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-[]:") ==
+               std::string::npos;
+}
+
 // Applies one option's value; the error text when it does not fit.
 using Apply = std::function<std::string(const std::string&, ServerSettings&)>;
 
@@ -66,6 +83,9 @@ const std::map<std::string, Apply>& Options() {
         {"tls-cert", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::tlsCertFile, v, s); }},
         {"tls-key", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::tlsKeyFile, v, s); }},
         {"mail-dir", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::mailDir, v, s); }},
+        {"smtp", [](const std::string& v, ServerSettings& s) {
+             return IsSmtpUrl(v) ? Text(&ServerSettings::smtpUrl, v, s) : "--smtp wants smtp://HOST:PORT";
+         }},
         {"mail-from", [](const std::string& v, ServerSettings& s) {
              if (v.find_first_of("\r\n") != std::string::npos) {
                  return std::string("--mail-from must be one line");
@@ -200,6 +220,10 @@ SettingsParse ParseSettings(const std::vector<std::string>& arguments, const Env
         result.error = "--tls-cert and --tls-key go together";
         return result;
     }
+    if (!settings.smtpUrl.empty() && !settings.mailDir.empty()) {
+        result.error = "--smtp and --mail-dir exclude each other";
+        return result;
+    }
     result.settings = std::move(settings);
     return result;
 }
@@ -213,6 +237,7 @@ std::string UsageText() {
            "  --tls-cert FILE         serve HTTPS with this PEM certificate chain ...\n"
            "  --tls-key FILE          ... and this PEM private key\n"
            "  --mail-dir DIR          outgoing e-mail as .eml files (default DATA_DIR/outbox)\n"
+           "  --smtp smtp://HOST:PORT send outgoing e-mail to this SMTP server instead\n"
            "  --mail-from ADDRESS     sender of outgoing e-mail\n"
            "  --downloads DIR         files served under /indir/ (surum.json, quorvane.apk)\n"
            "  --secret TEXT           key of token and code hashes, 32+ characters\n"

@@ -25,6 +25,9 @@ struct ServerSettings {
     std::string tlsKeyFile;
     // Outgoing e-mail is written here as .eml files; empty means <dataDir>/outbox.
     std::string mailDir;
+    // When set ("smtp://host:port" or "smtps://host:port"), outgoing e-mail goes to this SMTP
+    // server instead of the outbox folder.
+    std::string smtpUrl;
     std::string mailFrom = "Quorvane <noreply@quorvane.invalid>";
     // Served under /indir/ when set.
     std::string downloadsDir;

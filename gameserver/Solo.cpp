@@ -6,8 +6,8 @@
 #include "core/SoloReplay.h"
 #include "foundation/Random.h"
 #include "gameserver/ApiError.h"
-#include "gameserver/BotOpponent.h"
 #include "gameserver/Economy.h"
+#include "presentation/Opponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -143,11 +143,13 @@ std::string Solo::Start(const std::string& accountId, bool ranked) {
             throw ApiError(400, Texts::TeamIncomplete);
         }
         Foundation::IRandomSource& rng = _context.random;
-        const BotOpponent bot = DrawBotOpponent(rng, player->rating, player->selectedTeam, TeamSize);
+        // The game's own opponent rule, so a server-made opponent looks like a device-made one.
+        const Presentation::Opponent bot =
+            Presentation::OpponentFactory::Create(player->rating, &rng, player->selectedTeam, int32_t(TeamSize));
         const Core::ArenaDefinition* arena = Core::ArenaCatalog::ByIndex(rng.Next(Core::ArenaCatalog::Count));
         const GearTier& tier = TierFor(player->rating);
         std::vector<std::string> enemyLines;
-        for (const std::string& name : bot.team) {
+        for (const std::string& name : bot.Team()) {
             enemyLines.push_back(EnemyLine(rng, name, tier));
         }
         const std::string setupId = Foundation::NewRandomIdHex();
@@ -155,11 +157,11 @@ std::string Solo::Start(const std::string& accountId, bool ranked) {
         setup["setupId"] = setupId;
         setup["arenaId"] = arena->Id();
         setup["playerTeam"] = player->selectedTeam;
-        setup["enemyTeam"] = bot.team;
+        setup["enemyTeam"] = bot.Team();
         setup["playerLoadoutLines"] = player->loadoutLines;
         setup["enemyLoadoutLines"] = enemyLines;
-        setup["opponentName"] = bot.name;
-        setup["opponentRating"] = bot.rating;
+        setup["opponentName"] = bot.Name();
+        setup["opponentRating"] = bot.Rating();
         const std::string text = Dump(setup);
         tx.InsertSoloSetup({setupId, accountId, ranked, now, text, false});
         return text;

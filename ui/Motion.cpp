@@ -1,7 +1,7 @@
 #include "ui/Motion.h"
 
 #include <algorithm>
-#include <memory>
+#include <utility>
 
 #include "ui/UiTheme.h"
 
@@ -33,14 +33,14 @@ bool InSubtree(const Element& root, const Element* element) {
 
 Reveal& Reveal::Ekle(Element& hedef, float kayma, float gecikme, float sure) {
     hedef.Add<Host::Ui::GroupOpacity>();
-    Reveal& reveal = UiMotion::Shared().Add<Reveal>(hedef);
+    Reveal& reveal = hedef.AddBehaviour<Reveal>();
     reveal.Kayma = kayma;
     reveal.Gecikme = gecikme;
     reveal.Sure = sure;
     return reveal;
 }
 
-void Reveal::OnShown(const MotionFrame&) {
+void Reveal::OnShown(const BehaviourFrame&) {
     if (!_restCaptured) {
         _rest = Target().AnchoredPosition();
         _restCaptured = true;
@@ -54,9 +54,9 @@ void Reveal::Oynat() {
     Apply();
 }
 
-void Reveal::Tick(const MotionFrame& frame) {
+void Reveal::Tick(const BehaviourFrame& frame) {
     if (_t < Sure + Gecikme) {
-        _t += frame.UnscaledDelta;
+        _t += frame.Clock.UnscaledDeltaTime();
         Apply();
     }
 }
@@ -82,29 +82,30 @@ void Reveal::Apply() {
 
 // NeonTouch
 
-NeonTouch::NeonTouch(Element& button, Element& border) : MotionComponent(button), _border(&border) {}
+NeonTouch::NeonTouch(Element& button, Element& border) : Behaviour(button), _border(&border) {}
 
 NeonTouch* NeonTouch::Ekle(Element* hedef, Element* border, const Color& idle, const Color& hot) {
     if (hedef == nullptr || border == nullptr || border->Get<Image>() == nullptr || !InSubtree(*hedef, border)) {
         return nullptr;
     }
-    UiMotion& motion = UiMotion::Shared();
-    const bool fresh = motion.Find<NeonTouch>(*hedef) == nullptr;
-    NeonTouch& touch = motion.Add<NeonTouch>(*hedef, *border);
+    const bool fresh = hedef->GetBehaviour<NeonTouch>() == nullptr;
+    NeonTouch& touch = hedef->AddBehaviour<NeonTouch>(*border);
     touch._border = border;
     touch._idle = idle;
     touch._hot = hot;
     touch._life = 0;
     border->Get<Image>()->Tint = idle;
     if (fresh) {
-        // The press comes through the button's pointer listener; whatever listened before still does.
+        // The press comes through the button's pointer listener; whatever listened before still
+        // does, afterwards: it may destroy the button. The listener belongs to the button, so the
+        // button is alive whenever the canvas delivers a press to it.
         auto& listener = hedef->Add<Host::Ui::PointerListener>();
-        listener.OnPress = [previous = listener.OnPress, handle = motion.Handle<NeonTouch>(*hedef)] {
+        listener.OnPress = [previous = listener.OnPress, hedef] {
+            if (auto* touch = hedef->GetBehaviour<NeonTouch>()) {
+                touch->Press();
+            }
             if (previous) {
                 previous();
-            }
-            if (const auto touch = handle.lock()) {
-                touch->Press();
             }
         };
     }
@@ -117,20 +118,21 @@ Image* NeonTouch::Frame() const {
 
 void NeonTouch::Press() {
     _life = FadeSeconds;
+    _freshPress = true;
     if (Image* frame = Frame()) {
         frame->Tint = _hot;
     }
 }
 
-void NeonTouch::Tick(const MotionFrame& frame) {
-    if (_life <= 0) {
+void NeonTouch::Tick(const BehaviourFrame& frame) {
+    if (std::exchange(_freshPress, false) || _life <= 0) {
         return;
     }
     Image* image = Frame();
     if (image == nullptr) {
         return;
     }
-    _life -= frame.UnscaledDelta;
+    _life -= frame.Clock.UnscaledDeltaTime();
     const float left = Clamp01(_life / FadeSeconds);
     image->Tint = UiTheme::Lerp(_idle, _hot, left * left);
 }
@@ -142,7 +144,7 @@ void FocusRing::Kur(Element* alan, Element* cerceve) {
     _cerceve = cerceve;
 }
 
-void FocusRing::Tick(const MotionFrame& frame) {
+void FocusRing::Tick(const BehaviourFrame& frame) {
     if (!InSubtree(Target(), _alan) || !InSubtree(Target(), _cerceve)) {
         return;
     }
@@ -152,14 +154,14 @@ void FocusRing::Tick(const MotionFrame& frame) {
         return;
     }
     const float target = field->Focused ? 1.0f : 0.0f;
-    const float step = frame.UnscaledDelta / GecisSuresi;
+    const float step = frame.Clock.UnscaledDeltaTime() / GecisSuresi;
     _t = _t < target ? std::min(target, _t + step) : std::max(target, _t - step);
     outline->Tint = UiTheme::Lerp(UiTheme::Line, UiTheme::Accent, Clamp01(_t));
 }
 
 // SafeAreaFitter
 
-void SafeAreaFitter::Tick(const MotionFrame& frame) {
+void SafeAreaFitter::Tick(const BehaviourFrame& frame) {
     if (!(frame.Screen == _applied)) {
         Apply(frame.Screen);
     }

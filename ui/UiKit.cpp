@@ -5,7 +5,6 @@
 #include "audio/UiSound.h"
 #include "host/gfx/Sprite.h"
 #include "ui/Motion.h"
-#include "ui/UiMotion.h"
 #include "ui/UiSprites.h"
 #include "ui/UiTheme.h"
 
@@ -136,11 +135,6 @@ void KeyArt(Element& root, const SpritePtr& gorsel) {
 void BindSound(Audio::UiSound* sound) { boundSound = sound; }
 Audio::UiSound* BoundSound() { return boundSound; }
 
-void Destroy(Element& element) {
-    UiMotion::Shared().Forget(element);
-    element.Destroy();
-}
-
 Element& Rect(std::string name, Element& parent) { return parent.AddChild(std::move(name)); }
 
 Element& Panel(std::string name, Element& parent, const Color& color) {
@@ -205,7 +199,7 @@ void BottomBar(Element& rect, float height) {
 Element& SafeArea(Element& parent) {
     Element& area = Rect("SafeArea", parent);
     Stretch(area);
-    UiMotion::Shared().Add<SafeAreaFitter>(area);
+    area.AddBehaviour<SafeAreaFitter>();
     return area;
 }
 
@@ -377,7 +371,7 @@ Element& Input(std::string name, Element& parent, std::string placeholder, bool 
     field.Placeholder = hint.Get<TextLabel>();
     field.Target = &image;
     field.Content = password ? ContentType::Password : ContentType::Standard;
-    UiMotion::Shared().Add<FocusRing>(element).Kur(&element, &outline);
+    element.AddBehaviour<FocusRing>().Kur(&element, &outline);
     FixedHeight(element, UiTheme::TouchMin);
     return element;
 }

@@ -21,8 +21,8 @@ class UiSound;
 // The element builders every screen is made of. Each builder adds its element as the last child
 // of `parent` at the moment of the call, adds its own children in a fixed order (later children
 // draw over earlier ones) and returns the element; its capabilities are reached with
-// `element.Get<...>()`. The builders keep no state: sprites come from the sprite cache, motion
-// components from UiMotion::Shared(), and button cues from the bound sound service.
+// `element.Get<...>()`, its motion components with `element.GetBehaviour<...>()`. The builders keep
+// no state: sprites come from the sprite cache and button cues from the bound sound service.
 //
 // Sizes are in units of the 1080-high root layer; one sprite pixel covers one unit.
 namespace Quorvane::Ui::UiKit {
@@ -37,9 +37,6 @@ using Action = std::function<void()>;
 // instance at start (and unbinds it before destroying it); while none is bound, buttons are silent.
 void BindSound(Audio::UiSound* sound);
 Audio::UiSound* BoundSound();
-
-// Forgets the motion components of `element`'s subtree, then destroys it.
-void Destroy(Element& element);
 
 // Primitives.
 

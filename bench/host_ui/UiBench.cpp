@@ -1,5 +1,6 @@
 // Layout and drawing of a 600-element screen with 200 labels: unchanged since the last frame, and
-// with every label's text changed. Heap allocations are counted through a replaced operator new.
+// with every label's text changed; and one run of the behaviours of that screen with one behaviour
+// per row. Heap allocations are counted through a replaced operator new.
 #include <string>
 #include <vector>
 
@@ -105,5 +106,37 @@ void BM_EveryLabelChanged(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EveryLabelChanged)->Unit(benchmark::kMicrosecond);
+
+// Blinks its row's image, the smallest per-frame work a behaviour does.
+class Blink final : public Behaviour {
+public:
+    using Behaviour::Behaviour;
+
+private:
+    void Tick(const BehaviourFrame& frame) override {
+        Target().Get<Ui::Image>()->Tint.A = frame.Clock.FrameCount() % 2 == 0 ? 1.0f : 0.9f;
+    }
+};
+
+void BM_BehaviourRun(benchmark::State& state) {
+    Screen screen;
+    Element& page = screen.canvas.Root().Child(0);
+    for (size_t c = 0; c < page.ChildCount(); ++c) {
+        for (size_t r = 0; r < page.Child(c).ChildCount(); ++r) {
+            page.Child(c).Child(r).AddBehaviour<Blink>();
+        }
+    }
+    FrameClock clock;
+    const ScreenInfo info{1920, 1080, {0, 0, 1920, 1080}};
+    screen.canvas.RunBehaviours(clock, info);
+    const int64_t before = AllocationCount();
+    for (auto _ : state) {
+        clock.Advance(1.0f / 60.0f);
+        screen.canvas.RunBehaviours(clock, info);
+    }
+    state.counters["allocations_per_run"] =
+        double(AllocationCount() - before) / double(std::max<int64_t>(1, int64_t(state.iterations())));
+}
+BENCHMARK(BM_BehaviourRun)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Ui::InputField field;
     field.CharacterLimit = 16;
     Ui::InsertText(field, text);
-    Ui::ApplyEditKey(field, Ui::Key::Left, "");
-    Ui::ApplyEditKey(field, Ui::Key::Backspace, "");
-    Ui::ApplyEditKey(field, Ui::Key::Paste, text);
+    Ui::ApplyEditKey(field, Key::Left, "");
+    Ui::ApplyEditKey(field, Key::Backspace, "");
+    Ui::ApplyEditKey(field, Key::Paste, text);
     return 0;
 }

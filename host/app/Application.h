@@ -12,8 +12,8 @@
 
 namespace Quorvane::Host {
 
-// Application information and actions. The backends differ only in how a URL is opened and
-// whether a screenshot can be taken.
+// Application information and actions. The backends differ in how a URL is opened, where the
+// clipboard and text input come from, and whether a screenshot can be taken.
 class Application {
 public:
     Application(std::string platformName, std::vector<std::string> arguments);
@@ -43,6 +43,19 @@ public:
     bool OpenUrl(std::string_view url);
     static bool IsWebUrl(std::string_view url);
 
+    // The text on the system clipboard (empty when there is none), for pasting.
+    virtual std::string ClipboardText() = 0;
+
+    // Text input (and a touch keyboard) on or off: the interface turns it on while a field takes
+    // typing. Only a change reaches the platform.
+    void SetTextInputActive(bool active) {
+        if (active != _textInputActive) {
+            _textInputActive = active;
+            ChangeTextInput(active);
+        }
+    }
+    bool TextInputActive() const { return _textInputActive; }
+
     // Captures the current frame to a PNG file once the frame is drawn.
     void CaptureScreenshot(std::filesystem::path path) { _screenshots.push_back(std::move(path)); }
     // For the backend: the captures asked for during the frame, emptied.
@@ -55,6 +68,7 @@ public:
 
 protected:
     virtual bool LaunchUrl(const std::string& url) = 0;
+    virtual void ChangeTextInput(bool active) = 0;
 
 private:
     std::string _version;
@@ -64,6 +78,7 @@ private:
     int32_t _screenHeight = 0;
     std::optional<ScreenRect> _safeAreaOverride;
     std::vector<std::filesystem::path> _screenshots;
+    bool _textInputActive = false;
     bool _quitRequested = false;
     int _exitCode = 0;
 };

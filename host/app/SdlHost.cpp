@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "host/app/Log.h"
+#include "host/app/SdlEvents.h"
 #include "host/gfx/GlRenderer.h"
 #include "host/gfx/Picture.h"
 
@@ -25,8 +26,16 @@ class SdlApplication : public Application {
 public:
     using Application::Application;
 
+    std::string ClipboardText() override {
+        char* text = SDL_GetClipboardText(); // never null; empty when there is none
+        std::string copy = text != nullptr ? text : "";
+        SDL_free(text);
+        return copy;
+    }
+
 protected:
     bool LaunchUrl(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
+    void ChangeTextInput(bool active) override { active ? SDL_StartTextInput() : SDL_StopTextInput(); }
 };
 
 bool HasEnv(const char* name) {
@@ -43,26 +52,6 @@ std::optional<std::string> MissingDisplay() {
     }
 #endif
     return std::nullopt;
-}
-
-std::optional<Key> KeyOf(SDL_Keycode code) {
-    switch (code) {
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_DELETE: return Key::Delete;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return Key::Escape; // Android's back button
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_HOME: return Key::Home;
-    case SDLK_END: return Key::End;
-    case SDLK_SPACE: return Key::Space;
-    default: return std::nullopt;
-    }
 }
 
 } // namespace
@@ -97,7 +86,10 @@ std::unique_ptr<SdlHost> SdlHost::Create(SdlHostOptions options, std::string& er
         error = std::string("cannot open an OpenGL ES 3.0 window: ") + SDL_GetError();
         return nullptr;
     }
-    host->_vsync = SDL_GL_SetSwapInterval(1) == 0;
+    SDL_GL_SetSwapInterval(1);
+    // SDL turns text input on by itself on desktops; it follows the interface's fields instead,
+    // starting off like the application's state.
+    SDL_StopTextInput();
     try {
         host->_renderer = std::make_unique<GlRenderer>();
     } catch (const std::runtime_error& failure) {
@@ -131,7 +123,10 @@ int SdlHost::Run() {
     while (RunOneFrame(seconds) && !App().QuitRequested()) {
         Uint64 now = SDL_GetPerformanceCounter();
         float elapsed = float(double(now - last) / frequency);
-        if (!_vsync && elapsed < MinFrameSeconds) {
+        // Hold the frame even when vertical sync was granted: some swap chains accept an interval
+        // and never wait (SDL's offscreen driver, hidden windows), and an unbounded loop would queue
+        // frames faster than a software renderer draws them.
+        if (elapsed < MinFrameSeconds) {
             SDL_Delay(Uint32((MinFrameSeconds - elapsed) * 1000.0f));
             now = SDL_GetPerformanceCounter();
             elapsed = float(double(now - last) / frequency);
@@ -183,16 +178,11 @@ bool SdlHost::PumpEvents() {
     if (_minimized) {
         SDL_WaitEventTimeout(nullptr, 100); // nothing to draw: sleep until something happens
     }
-    int windowWidth = 1, windowHeight = 1, width = 1, height = 1;
-    SDL_GetWindowSize(_window, &windowWidth, &windowHeight);
-    SDL_GL_GetDrawableSize(_window, &width, &height);
-    // Mouse events come in window points; input works in drawable pixels from the lower left.
-    const float scaleX = float(width) / float(std::max(windowWidth, 1));
-    const float scaleY = float(height) / float(std::max(windowHeight, 1));
-    const auto point = [&](int x, int y) { return glm::vec2(float(x) * scaleX, float(height) - float(y) * scaleY); };
-    const auto finger = [&](const SDL_TouchFingerEvent& f) {
-        return glm::vec2(f.x * float(width), (1.0f - f.y) * float(height));
-    };
+    glm::ivec2 window{1, 1}, drawable{1, 1};
+    SDL_GetWindowSize(_window, &window.x, &window.y);
+    SDL_GL_GetDrawableSize(_window, &drawable.x, &drawable.y);
+    const auto point = [&](int x, int y) { return PixelsFromWindowPoint(x, y, window, drawable); };
+    const auto finger = [&](const SDL_TouchFingerEvent& f) { return PixelsFromFinger(f.x, f.y, drawable); };
 
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -207,6 +197,8 @@ bool SdlHost::PumpEvents() {
                 _minimized = false;
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 Input().ReleaseAll();
+            } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+                Input().MouseLeave();
             }
             break;
         case SDL_MOUSEMOTION:
@@ -231,11 +223,14 @@ bool SdlHost::PumpEvents() {
         case SDL_FINGERMOTION: Input().TouchMove(int64_t(event.tfinger.fingerId), finger(event.tfinger)); break;
         case SDL_FINGERUP: Input().TouchUp(int64_t(event.tfinger.fingerId), finger(event.tfinger)); break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (const auto key = KeyOf(event.key.keysym.sym)) {
-                Input().KeyChange(*key, event.type == SDL_KEYDOWN);
+        case SDL_KEYUP: {
+            const bool down = event.type == SDL_KEYDOWN;
+            Input().SetModifiers(ModifiersFromSdl(event.key.keysym.mod));
+            if (const auto key = KeyFromSdl(event.key.keysym.sym, event.key.keysym.mod, down)) {
+                Input().KeyChange(*key, down);
             }
             break;
+        }
         case SDL_TEXTINPUT: Input().TextEntered(event.text.text); break;
         default: break;
         }

@@ -48,7 +48,6 @@ private:
     void* _context = nullptr; // SDL_GLContext
     std::unique_ptr<GlRenderer> _renderer;
     bool _minimized = false;
-    bool _vsync = false;
 };
 
 } // namespace Quorvane::Host

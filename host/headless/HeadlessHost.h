@@ -16,11 +16,14 @@ struct HeadlessOptions {
     std::filesystem::path AssetsRoot = "assets";
 };
 
-// The application of the headless host: URLs are recorded instead of opened, and screenshots
-// cannot be taken (there are no pixels) but are recorded as asked.
+// The application of the headless host: URLs are recorded instead of opened, the clipboard holds
+// what a test put there, text input only records whether it is on, and screenshots cannot be
+// taken (there are no pixels) but are recorded as asked.
 class HeadlessApplication : public Application {
 public:
     using Application::Application;
+    std::string ClipboardText() override { return _clipboard; }
+    void SetClipboardText(std::string text) { _clipboard = std::move(text); }
     const std::vector<std::string>& OpenedUrls() const { return _openedUrls; }
     const std::vector<std::filesystem::path>& RefusedScreenshots() const { return _refusedScreenshots; }
     void RefuseScreenshots() {
@@ -34,8 +37,10 @@ protected:
         _openedUrls.push_back(url);
         return true;
     }
+    void ChangeTextInput(bool) override {}
 
 private:
+    std::string _clipboard;
     std::vector<std::string> _openedUrls;
     std::vector<std::filesystem::path> _refusedScreenshots;
 };

@@ -4,14 +4,17 @@
 
 namespace Quorvane::Host {
 
-void Input::TouchDown(int64_t id, glm::vec2 position) { _pending.push_back({EventKind::TouchDown, id, position, true}); }
-void Input::TouchMove(int64_t id, glm::vec2 position) { _pending.push_back({EventKind::TouchMove, id, position, true}); }
-void Input::TouchUp(int64_t id, glm::vec2 position) { _pending.push_back({EventKind::TouchUp, id, position, false}); }
-void Input::TouchCancel(int64_t id) { _pending.push_back({EventKind::TouchCancel, id, {}, false}); }
-void Input::MouseMove(glm::vec2 position) { _pending.push_back({EventKind::MouseMove, 0, position, false}); }
-void Input::MouseButton(bool down) { _pending.push_back({EventKind::MouseButton, 0, {}, down}); }
+void Input::TouchDown(int64_t id, glm::vec2 position) { _pending.push_back({EventKind::TouchDown, id, position, true, {}}); }
+void Input::TouchMove(int64_t id, glm::vec2 position) { _pending.push_back({EventKind::TouchMove, id, position, true, {}}); }
+void Input::TouchUp(int64_t id, glm::vec2 position) { _pending.push_back({EventKind::TouchUp, id, position, false, {}}); }
+void Input::TouchCancel(int64_t id) { _pending.push_back({EventKind::TouchCancel, id, {}, false, {}}); }
+void Input::MouseMove(glm::vec2 position) { _pending.push_back({EventKind::MouseMove, 0, position, false, {}}); }
+void Input::MouseLeave() { _pending.push_back({EventKind::MouseLeave, 0, {}, false, {}}); }
+void Input::MouseButton(bool down) { _pending.push_back({EventKind::MouseButton, 0, {}, down, {}}); }
 void Input::MouseWheel(float steps) { _pendingWheel += steps; }
-void Input::KeyChange(Key key, bool down) { _pending.push_back({EventKind::Key, int64_t(key), {}, down}); }
+// The modifiers travel with the event, so a Shift+Tab whose Tab waits for the next frame is still
+// a Shift+Tab there.
+void Input::KeyChange(Key key, bool down) { _pending.push_back({EventKind::Key, int64_t(key), {}, down, _feedModifiers}); }
 void Input::TextEntered(std::string_view utf8) { _pendingText.append(utf8); }
 
 void Input::ReleaseAll() {
@@ -19,6 +22,7 @@ void Input::ReleaseAll() {
         TouchCancel(touch.Id);
     }
     MouseButton(false);
+    SetModifiers({});
     for (size_t k = 0; k < _keys.size(); ++k) {
         KeyChange(Key(k), false);
     }
@@ -35,7 +39,8 @@ void Input::Click(float x, float y) {
     MouseButton(false);
 }
 
-void Input::PressKey(Key key) {
+void Input::PressKey(Key key, Modifiers held) {
+    SetModifiers(held);
     KeyChange(key, true);
     KeyChange(key, false);
 }
@@ -55,6 +60,8 @@ void Input::BeginFrame() {
     _pendingWheel = 0.0f;
     _text.swap(_pendingText);
     _pendingText.clear();
+    _keyPresses.clear();
+    _modifiers = _feedModifiers;
 
     for (const Event& event : _pending) {
         const bool waiting = std::any_of(_deferred.begin(), _deferred.end(),
@@ -71,6 +78,7 @@ bool Input::SameSource(const Event& a, const Event& b) {
     const auto group = [](EventKind kind) {
         switch (kind) {
         case EventKind::MouseMove:
+        case EventKind::MouseLeave:
         case EventKind::MouseButton: return 0;
         case EventKind::Key: return 1;
         default: return 2;
@@ -81,13 +89,28 @@ bool Input::SameSource(const Event& a, const Event& b) {
 
 bool Input::Apply(const Event& event) {
     switch (event.Kind) {
-    case EventKind::MouseMove: _mousePosition = event.Position; return true;
+    case EventKind::MouseMove:
+        _mousePosition = event.Position;
+        _mouseOverWindow = true;
+        return true;
+    case EventKind::MouseLeave: _mouseOverWindow = false; return true;
     case EventKind::MouseButton: return ApplyButton(_mouse, event.Down);
-    case EventKind::Key:
-        return event.Id >= 0 && event.Id < int64_t(Key::Count) ? ApplyButton(_keys[size_t(event.Id)], event.Down)
-                                                               : true;
+    case EventKind::Key: return ApplyKey(event);
     default: return ApplyTouch(event);
     }
+}
+
+bool Input::ApplyKey(const Event& event) {
+    if (event.Id < 0 || event.Id >= int64_t(Key::Count)) {
+        return true;
+    }
+    if (!ApplyButton(_keys[size_t(event.Id)], event.Down)) {
+        return false;
+    }
+    if (event.Down) { // a press, or a repeat of a held key
+        _keyPresses.push_back({Key(event.Id), event.Mods});
+    }
+    return true;
 }
 
 bool Input::ApplyButton(Button& button, bool down) {

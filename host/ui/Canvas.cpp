@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
@@ -196,6 +197,28 @@ void Canvas::Update(const UiInput& input, const FrameClock& clock) {
     Layout();
 }
 
+void Canvas::RunBehaviours(const FrameClock& clock, const ScreenInfo& screen) {
+    RunBehaviours(*_root, _root->Active(), {clock, screen});
+}
+
+// Hidden subtrees are walked too: their behaviours must learn they are hidden, so that showing
+// them again counts as shown.
+void Canvas::RunBehaviours(Element& element, bool visible, const BehaviourFrame& frame) {
+    for (size_t i = 0; i < element._behaviours.size(); ++i) {
+        Behaviour& behaviour = *element._behaviours[i];
+        const bool wasShown = std::exchange(behaviour._shown, visible);
+        if (visible && !wasShown) {
+            behaviour.OnShown(frame);
+        } else if (visible) {
+            behaviour.Tick(frame);
+        }
+    }
+    for (size_t i = 0; i < element.ChildCount(); ++i) {
+        Element& child = element.Child(i);
+        RunBehaviours(child, visible && child.Active(), frame);
+    }
+}
+
 void Canvas::Layout() {
     LayoutPass::Run(*_root, _size);
     // A field keeps its caret inside the text area: its text slides sideways when needed.
@@ -366,7 +389,7 @@ void Canvas::DispatchKeys(const UiInput& input, float now) {
     }
     for (const KeyPress& key : input.Keys) {
         switch (key.Code) {
-        case Key::Tab: MoveFocus(key.Shift, now); break;
+        case Key::Tab: MoveFocus(key.Mods.Shift, now); break;
         case Key::Escape:
             SetFocus(nullptr);
             FlushEvents();

@@ -45,6 +45,10 @@ public:
 
     // One frame: input, then animation, then layout. Draw() afterwards.
     void Update(const UiInput& input, const FrameClock& clock);
+    // Runs the elements' behaviours once, in tree order (see Behaviour.h). Called once a frame
+    // after everything that shows, hides or changes elements, and before the last layout, so that
+    // what the behaviours set is laid out and drawn in the same frame.
+    void RunBehaviours(const FrameClock& clock, const ScreenInfo& screen);
     void Layout();
     void Draw(DrawList& list);
 
@@ -88,6 +92,7 @@ private:
     void StepScrolls(Element& element, float dt);
     void ScrollContent(ScrollView& view, glm::vec2 position, bool dragged);
     void MoveFocus(bool backwards, float now);
+    static void RunBehaviours(Element& element, bool visible, const BehaviourFrame& frame);
 
     Element* HitRecursive(Element& element, glm::vec2 point, float alpha, const glm::mat3& transform, bool transformed);
     void DrawRecursive(Element& element, DrawList& list, float alpha, ClipRect clip, const glm::mat3& transform,

@@ -3,14 +3,13 @@
 
 #include <glm/vec3.hpp>
 
+#include "host/gfx/SpriteGeometry.h"
 #include "host/ui/Canvas.h"
 
 namespace Quorvane::Host::Ui {
 
 namespace {
 
-// Tiled images stop adding tiles past this many, so a tiny sprite on a big rectangle stays cheap.
-constexpr int MaxTiles = 4096;
 constexpr float CaretBlinkPeriod = 1.0f / 0.85f;
 constexpr float CaretWidth = 2;
 
@@ -28,20 +27,36 @@ ClipRect Intersect(const ClipRect& clip, const PixelBox& box) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0), true};
 }
 
-// Adds a pixel rectangle, moved by the element's turn and scale when it has one.
-void Emit(DrawList& list, const Texture* texture, const ClipRect& clip, PixelBox box, float u0, float v0, float u1,
-          float v1, uint32_t rgba, const glm::mat3* transform) {
+// Adds a quad in window pixels with its corners snapped to whole pixels, moved by the element's
+// turn and scale when it has one.
+void Emit(DrawList& list, const Texture* texture, const ClipRect& clip, const SpriteQuad& quad, uint32_t rgba,
+          const glm::mat3* transform) {
+    const float x0 = std::round(quad.X0), y0 = std::round(quad.Y0), x1 = std::round(quad.X1), y1 = std::round(quad.Y1);
     if (transform == nullptr) {
-        list.AddRect(texture, clip, box.X0, box.Y0, box.X1, box.Y1, u0, v0, u1, v1, rgba);
+        list.AddRect(texture, clip, x0, y0, x1, y1, quad.U0, quad.V0, quad.U1, quad.V1, rgba);
         return;
     }
     const auto corner = [&](float x, float y, float u, float v) {
         const glm::vec3 p = *transform * glm::vec3(x, y, 1.0f);
         return Vertex2D{p.x, p.y, u, v, rgba};
     };
-    list.AddQuad(texture, clip, corner(box.X0, box.Y0, u0, v0), corner(box.X1, box.Y0, u1, v0),
-                 corner(box.X1, box.Y1, u1, v1), corner(box.X0, box.Y1, u0, v1));
+    list.AddQuad(texture, clip, corner(x0, y0, quad.U0, quad.V0), corner(x1, y0, quad.U1, quad.V0),
+                 corner(x1, y1, quad.U1, quad.V1), corner(x0, y1, quad.U0, quad.V1));
 }
+
+// A rectangle of units in window pixels, its corners snapped to whole pixels.
+ScreenRect SnappedPixels(const UiRect& rect, float scale) {
+    const float x0 = std::round(rect.Min.x * scale), y0 = std::round(rect.Min.y * scale);
+    return {x0, y0, std::round(rect.Max.x * scale) - x0, std::round(rect.Max.y * scale) - y0};
+}
+
+// A quad over a pixel rectangle with the texture coordinates of `uv`.
+SpriteQuad QuadOver(const ScreenRect& pixels, SpriteQuad uv) {
+    uv.X0 = pixels.X, uv.Y0 = pixels.Y, uv.X1 = pixels.X + pixels.Width, uv.Y1 = pixels.Y + pixels.Height;
+    return uv;
+}
+
+constexpr SpriteQuad WholeTexture{0, 0, 0, 0, 0, 0, 1, 1};
 
 PixelBox BoundsOf(const PixelBox& box, const glm::mat3* transform) {
     if (transform == nullptr) {
@@ -109,68 +124,27 @@ void Canvas::DrawImage(const Element& element, const Image& image, DrawList& lis
     }
     const uint32_t rgba = color.PackRgba8();
     const UiRect& rect = element.Rect();
-    const auto px = [&](float units) { return std::round(units * _scale); };
+    const ScreenRect pixels = SnappedPixels(rect, _scale);
     if (!image.Picture || !image.Picture->Source) {
-        Emit(list, nullptr, clip, {px(rect.Min.x), px(rect.Min.y), px(rect.Max.x), px(rect.Max.y)}, 0, 0, 1, 1, rgba,
-             transform);
+        Emit(list, nullptr, clip, QuadOver(pixels, WholeTexture), rgba, transform);
         return;
     }
     const Sprite& sprite = *image.Picture;
     const Texture* texture = sprite.Source.get();
-    const float texW = float(texture->Width()), texH = float(texture->Height());
-    const float u0 = sprite.Rect.X / texW, v0 = sprite.Rect.Y / texH;
-    const float u1 = (sprite.Rect.X + sprite.Rect.Width) / texW, v1 = (sprite.Rect.Y + sprite.Rect.Height) / texH;
-    const float pixelsPerUnit = std::max(1e-4f, sprite.PixelsPerUnit / 100.0f * image.PixelsPerUnitMultiplier);
-    const SpriteBorder& border = sprite.Border;
+    const auto emit = [&](const SpriteQuad& quad) { Emit(list, texture, clip, quad, rgba, transform); };
+    // Borders and tiles: one sprite pixel is 1 / (pixels per unit / 100 x multiplier) units.
+    const float spritePixelsPerUnit = std::max(1e-4f, sprite.PixelsPerUnit / 100.0f * image.PixelsPerUnitMultiplier);
+    const float pixelScale = _scale / spritePixelsPerUnit;
 
-    if (image.Mode == ImageMode::NineSlice && !border.IsZero()) {
-        float left = border.Left / pixelsPerUnit, right = border.Right / pixelsPerUnit;
-        float bottom = border.Bottom / pixelsPerUnit, top = border.Top / pixelsPerUnit;
-        const glm::vec2 size = rect.Size();
-        // A rectangle smaller than its two borders shrinks them in proportion.
-        if (left + right > size.x && left + right > 0) {
-            const float f = size.x / (left + right);
-            left *= f, right *= f;
-        }
-        if (bottom + top > size.y && bottom + top > 0) {
-            const float f = size.y / (bottom + top);
-            bottom *= f, top *= f;
-        }
-        const float xs[4] = {px(rect.Min.x), px(rect.Min.x + left), px(rect.Max.x - right), px(rect.Max.x)};
-        const float ys[4] = {px(rect.Min.y), px(rect.Min.y + bottom), px(rect.Max.y - top), px(rect.Max.y)};
-        const float us[4] = {u0, (sprite.Rect.X + border.Left) / texW,
-                             (sprite.Rect.X + sprite.Rect.Width - border.Right) / texW, u1};
-        const float vs[4] = {v0, (sprite.Rect.Y + border.Bottom) / texH,
-                             (sprite.Rect.Y + sprite.Rect.Height - border.Top) / texH, v1};
-        for (int row = 0; row < 3; ++row) {
-            for (int column = 0; column < 3; ++column) {
-                if (xs[column + 1] > xs[column] && ys[row + 1] > ys[row]) {
-                    Emit(list, texture, clip, {xs[column], ys[row], xs[column + 1], ys[row + 1]}, us[column], vs[row],
-                         us[column + 1], vs[row + 1], rgba, transform);
-                }
-            }
-        }
+    if (image.Mode == ImageMode::NineSlice && !sprite.Border.IsZero()) {
+        std::array<SpriteQuad, 9> quads;
+        const size_t count = NineSliceQuads(sprite, pixels, pixelScale, quads);
+        std::for_each(quads.begin(), quads.begin() + ptrdiff_t(count), emit);
         return;
     }
-
     if (image.Mode == ImageMode::Tiled) {
-        const float tileW = sprite.Rect.Width / pixelsPerUnit, tileH = sprite.Rect.Height / pixelsPerUnit;
-        if (tileW > 0 && tileH > 0) {
-            const float columns = std::ceil(rect.Size().x / tileW), rows = std::ceil(rect.Size().y / tileH);
-            if (columns * rows <= float(MaxTiles)) {
-                // Whole tiles from the lower-left corner; the last row and column are cut.
-                for (float y = rect.Min.y; y < rect.Max.y - 1e-4f; y += tileH) {
-                    const float yEnd = std::min(y + tileH, rect.Max.y);
-                    const float vEnd = v0 + (v1 - v0) * (yEnd - y) / tileH;
-                    for (float x = rect.Min.x; x < rect.Max.x - 1e-4f; x += tileW) {
-                        const float xEnd = std::min(x + tileW, rect.Max.x);
-                        const float uEnd = u0 + (u1 - u0) * (xEnd - x) / tileW;
-                        Emit(list, texture, clip, {px(x), px(y), px(xEnd), px(yEnd)}, u0, v0, uEnd, vEnd, rgba, transform);
-                    }
-                }
-                return;
-            }
-        }
+        ForEachTile(sprite, pixels, pixelScale, emit);
+        return;
     }
 
     UiRect shown = rect;
@@ -183,8 +157,7 @@ void Canvas::DrawImage(const Element& element, const Image& image, DrawList& lis
         shown.Min = rect.Min + (size - fitted) * 0.5f;
         shown.Max = shown.Min + fitted;
     }
-    Emit(list, texture, clip, {px(shown.Min.x), px(shown.Min.y), px(shown.Max.x), px(shown.Max.y)}, u0, v0, u1, v1,
-         rgba, transform);
+    emit(QuadOver(SnappedPixels(shown, _scale), SpriteUvRect(sprite)));
 }
 
 void Canvas::DrawLabel(Element& element, TextLabel& label, DrawList& list, float alpha, const ClipRect& clip,
@@ -228,8 +201,8 @@ void Canvas::DrawCaret(const Element& element, TextLabel& label, DrawList& list,
     const float width = std::max(1.0f, std::round(CaretWidth * _scale));
     Color color = label.Tint;
     color.A *= alpha;
-    Emit(list, nullptr, clip, {x0, std::round((middle - half) * _scale), x0 + width, std::round((middle + half) * _scale)},
-         0, 0, 1, 1, color.PackRgba8(), transform);
+    Emit(list, nullptr, clip, {x0, (middle - half) * _scale, x0 + width, (middle + half) * _scale, 0, 0, 1, 1},
+         color.PackRgba8(), transform);
 }
 
 } // namespace Quorvane::Host::Ui

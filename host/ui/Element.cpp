@@ -13,7 +13,9 @@ Element::Element(Canvas& canvas, Element* parent, std::string name)
     : _canvas(&canvas), _parent(parent), _name(std::move(name)) {}
 
 Element::~Element() {
-    // Children first, so that each one is forgotten by the canvas while its parent still exists.
+    // Behaviours go while their element is still whole; then the children, each one forgotten
+    // by the canvas while its parent still exists.
+    _behaviours.clear();
     _children.clear();
     _canvas->Forget(*this);
 }

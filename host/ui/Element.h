@@ -4,11 +4,13 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <glm/mat3x3.hpp>
 #include <glm/vec2.hpp>
 
+#include "host/ui/Behaviour.h"
 #include "host/ui/Capabilities.h"
 
 namespace Quorvane::Host::Ui {
@@ -96,6 +98,27 @@ public:
     template <class C> C* Get() const { return std::get<std::unique_ptr<C>>(_capabilities).get(); }
     template <class C> void Remove() { std::get<std::unique_ptr<C>>(_capabilities).reset(); }
 
+    // Behaviours (see Behaviour.h), owned by the element and destroyed with it, at most one of a
+    // kind: AddBehaviour makes one with `args` after the element, or returns the existing one.
+    template <class T, class... Args> T& AddBehaviour(Args&&... args) {
+        if (T* existing = GetBehaviour<T>()) {
+            return *existing;
+        }
+        auto behaviour = std::make_unique<T>(*this, std::forward<Args>(args)...);
+        T& added = *behaviour;
+        _behaviours.push_back(std::move(behaviour));
+        return added;
+    }
+    template <class T> T* GetBehaviour() const {
+        for (const auto& behaviour : _behaviours) {
+            if (auto* found = dynamic_cast<T*>(behaviour.get())) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    size_t BehaviourCount() const { return _behaviours.size(); }
+
 private:
     friend class Canvas;
     friend class LayoutPass;
@@ -118,6 +141,7 @@ private:
                std::unique_ptr<RectClip>, std::unique_ptr<AspectFitter>, std::unique_ptr<GroupOpacity>,
                std::unique_ptr<PointerListener>>
         _capabilities;
+    std::vector<std::unique_ptr<Behaviour>> _behaviours;
 
     // Written by the layout pass.
     UiRect _rect;

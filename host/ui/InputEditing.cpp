@@ -68,11 +68,8 @@ bool ApplyEditKey(InputField& field, Key key, std::string_view clipboard) {
     case Key::Home: field.Caret = 0; return false;
     case Key::End: field.Caret = current.size(); return false;
     case Key::Paste: return InsertText(field, clipboard);
-    case Key::Tab:
-    case Key::Enter:
-    case Key::Escape: return false;
+    default: return false;
     }
-    return false;
 }
 
 std::string DisplayedText(const InputField& field) {

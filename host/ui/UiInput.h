@@ -5,16 +5,12 @@
 
 #include <glm/vec2.hpp>
 
+#include "host/input/Input.h"
+
 namespace Quorvane::Host::Ui {
 
-// The keys the interface acts on. The host maps its platform's keys onto them (Ctrl+V and
-// Shift+Insert become Paste).
-enum class Key : uint8_t { Backspace, Delete, Left, Right, Home, End, Tab, Enter, Escape, Paste };
-
-struct KeyPress {
-    Key Code = Key::Enter;
-    bool Shift = false;
-};
+// The interface reads the runtime's keys (host/input): Backspace, Delete, Left, Right, Home, End,
+// Tab (with Shift: backwards), Enter, Escape and Paste; it ignores the others.
 
 // One frame of pointer input. Positions are window pixels with the origin at the lower-left
 // corner. A press and a release within one frame (a quick tap) both count, press first.
@@ -31,7 +27,7 @@ struct PointerInput {
 // clears it per frame, so its vectors keep their capacity.
 struct UiInput {
     PointerInput Pointer;
-    std::vector<KeyPress> Keys;
+    std::vector<KeyPress> Keys; // in the order they came
     std::string Text; // UTF-8 typed this frame
 };
 

@@ -118,3 +118,41 @@ TEST(Input, AFingerIdSeenAgainBeforeItsReleaseStartsAFreshTouch) {
     EXPECT_EQ(input.Touches()[0].Phase, TouchPhase::Began);
     EXPECT_EQ(input.TapThisFrame(), glm::vec2(9, 9));
 }
+
+// Typing needs every press in order, auto-repeats included, each with the modifiers held when
+// it happened, even when it has to wait for a later frame.
+TEST(Input, KeyPressesKeepTheirOrderRepeatsAndModifiers) {
+    Input input;
+    input.SetModifiers({.Shift = true});
+    input.KeyChange(Key::Tab, true);
+    input.KeyChange(Key::Tab, false);
+    input.SetModifiers({});
+    input.KeyChange(Key::Tab, true); // waits: Tab already went down and up this frame
+    input.KeyChange(Key::Backspace, true);
+    input.KeyChange(Key::Backspace, true); // the platform's repeat
+    input.KeyChange(Key::Tab, false);
+    input.SetModifiers({.Ctrl = true});
+    input.BeginFrame();
+    EXPECT_EQ(input.KeyPresses(), (std::vector<KeyPress>{{Key::Tab, {.Shift = true}}, {Key::Backspace}, {Key::Backspace}}));
+    EXPECT_EQ(input.HeldModifiers(), (Modifiers{.Ctrl = true}));
+    input.BeginFrame(); // Tab's release
+    EXPECT_TRUE(input.KeyPresses().empty());
+    input.BeginFrame(); // the second Tab, still without Shift
+    EXPECT_EQ(input.KeyPresses(), std::vector<KeyPress>{Key::Tab});
+    input.ReleaseAll();
+    input.BeginFrame();
+    EXPECT_EQ(input.HeldModifiers(), Modifiers{});
+}
+
+TEST(Input, TheMouseIsOverTheWindowFromItsFirstMoveUntilItLeaves) {
+    Input input;
+    input.BeginFrame();
+    EXPECT_FALSE(input.MouseOverWindow());
+    input.MouseMove({5, 5});
+    input.BeginFrame();
+    EXPECT_TRUE(input.MouseOverWindow());
+    input.MouseLeave();
+    input.BeginFrame();
+    EXPECT_FALSE(input.MouseOverWindow());
+    EXPECT_EQ(input.MousePosition(), glm::vec2(5, 5));
+}

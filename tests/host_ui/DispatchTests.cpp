@@ -181,7 +181,7 @@ TEST_F(Dispatch, TapFocusesTypingEditsTabMovesAndEnterSubmits) {
     EXPECT_EQ(pass.Get<InputField>()->Text, "!gizli");
     EXPECT_EQ(pass.Get<InputField>()->TextComponent->Text, "••••••");
     EXPECT_TRUE(pass.Get<InputField>()->Placeholder->Enabled == false);
-    Keys({{Key::Tab, true}});
+    Keys({{Key::Tab, {.Shift = true}}});
     EXPECT_EQ(canvas.FocusedField(), &user);
 
     Keys({{Key::Enter}});

@@ -179,7 +179,7 @@ TEST_F(UiKitTest, NeonButtonFrameIsEnlargedByItsGlowAndFlashesFromIdle) {
     ExpectFrame(neon, Sprites::NeonBorder(12, 2, 6), idle);
     EXPECT_EQ(neon.OffsetMin(), glm::vec2(-6, -6));
     EXPECT_EQ(neon.OffsetMax(), glm::vec2(6, 6));
-    const auto* touch = Ui::UiMotion::Shared().Find<Ui::NeonTouch>(button);
+    const auto* touch = button.GetBehaviour<Ui::NeonTouch>();
     ASSERT_NE(touch, nullptr);
     EXPECT_EQ(touch->Idle(), idle);
     EXPECT_EQ(touch->Hot(), tint);
@@ -277,7 +277,7 @@ TEST_F(UiKitTest, InputHasItsOutlineTextAreaAndFocusRing) {
     EXPECT_EQ(field.Placeholder->Tint, Theme::InkFaint);
     EXPECT_EQ(field.Placeholder->Size, 30);
     EXPECT_EQ(input.Get<LayoutSize>()->PreferredHeight, 96);
-    EXPECT_NE(Ui::UiMotion::Shared().Find<Ui::FocusRing>(input), nullptr);
+    EXPECT_NE(input.GetBehaviour<Ui::FocusRing>(), nullptr);
 
     EXPECT_EQ(Kit::Input("Name", Area(), "Ad").Get<InputField>()->Content, ContentType::Standard);
 }
@@ -449,7 +449,7 @@ TEST_F(UiKitTest, SafeAreaFollowsTheScreen) {
     screen = {2000, 1000, {100, 50, 1800, 900}};
     Element& area = Kit::SafeArea(Root());
     EXPECT_EQ(area.Name(), "SafeArea");
-    EXPECT_NE(Ui::UiMotion::Shared().Find<Ui::SafeAreaFitter>(area), nullptr);
+    EXPECT_NE(area.GetBehaviour<Ui::SafeAreaFitter>(), nullptr);
     Frame();
     EXPECT_EQ(area.AnchorMin(), glm::vec2(0.05f, 0.05f));
     EXPECT_EQ(area.AnchorMax(), glm::vec2(0.95f, 0.95f));

@@ -6,7 +6,6 @@
 using namespace Quorvane;
 using namespace Quorvane::Host::Ui;
 using Host::Color;
-using Ui::UiMotion;
 namespace Kit = Ui::UiKit;
 namespace Theme = Ui::UiTheme;
 
@@ -84,7 +83,7 @@ TEST_F(MotionTest, ShowingAgainRestartsTheFadeAndAHiddenParentHoldsIt) {
     // Played again without hiding: from the start at once.
     Frames(20);
     EXPECT_EQ(Opacity(panel), 1);
-    UiMotion::Shared().Find<Ui::Reveal>(panel)->Oynat();
+    panel.GetBehaviour<Ui::Reveal>()->Oynat();
     EXPECT_EQ(Opacity(panel), 0);
 }
 
@@ -93,7 +92,7 @@ TEST_F(MotionTest, RevealKeepsOneComponentAndLeavesPositionAloneWithoutSlide) {
     Ui::Reveal& first = Ui::Reveal::Ekle(panel, 40);
     Ui::Reveal& second = Ui::Reveal::Ekle(panel, 0, 0.1f, 0.5f);
     EXPECT_EQ(&first, &second);
-    EXPECT_EQ(UiMotion::Shared().Count(), 1u);
+    EXPECT_EQ(panel.BehaviourCount(), 1u);
     EXPECT_EQ(second.Kayma, 0);
     EXPECT_FLOAT_EQ(second.Gecikme, 0.1f);
     EXPECT_FLOAT_EQ(second.Sure, 0.5f);
@@ -138,7 +137,7 @@ TEST_F(MotionTest, NeonTouchNeedsAButtonAndAFrameInside) {
     EXPECT_EQ(Ui::NeonTouch::Ekle(nullptr, &outside, Theme::Line, Theme::Accent), nullptr);
     EXPECT_EQ(Ui::NeonTouch::Ekle(&button, nullptr, Theme::Line, Theme::Accent), nullptr);
     EXPECT_EQ(Ui::NeonTouch::Ekle(&button, &outside, Theme::Line, Theme::Accent), nullptr);
-    EXPECT_EQ(UiMotion::Shared().Count(), 0u);
+    EXPECT_EQ(button.BehaviourCount() + outside.BehaviourCount(), 0u);
     EXPECT_EQ(outside.Get<Image>()->Tint, Theme::Line);
 }
 
@@ -190,18 +189,25 @@ TEST_F(MotionTest, SafeAreaRefitsOnChangeAndIgnoresAnEmptyScreen) {
     EXPECT_EQ(area.AnchorMax(), glm::vec2(1.8f, 0.45f));
 }
 
-TEST_F(MotionTest, ComponentsOfDestroyedElementsAreDropped) {
-    Element& kept = Panel(Root());
-    Ui::Reveal::Ekle(kept);
-    Element& gone = Kit::NeonButton("Gone", Root(), "X", nullptr);
-    Element& forgotten = Kit::Input("Forgotten", Root(), "");
-    Frame();
-    EXPECT_EQ(UiMotion::Shared().Count(), 3u);
+// Whatever a new element is given, it starts without motion, even at a destroyed one's address.
+TEST_F(MotionTest, AnElementMadeAfterADestroyedOneInheritsNoMotion) {
+    for (int round = 0; round < 3; ++round) {
+        Element& old = Panel(Root());
+        Ui::Reveal::Ekle(old, 28, 0.06f);
+        Element& field = Kit::Input("Field", old, "");
+        Frames(2);
+        ASSERT_NE(field.GetBehaviour<Ui::FocusRing>(), nullptr);
+        old.Destroy();
 
-    Kit::Destroy(forgotten);
-    EXPECT_EQ(UiMotion::Shared().Count(), 2u);
-    gone.Destroy();
-    Frame();
-    EXPECT_EQ(UiMotion::Shared().Count(), 1u);
-    EXPECT_NE(UiMotion::Shared().Find<Ui::Reveal>(kept), nullptr);
+        Element& fresh = Kit::Rect("Fresh", Root());
+        Element& child = Kit::Rect("Child", fresh);
+        EXPECT_EQ(fresh.BehaviourCount() + child.BehaviourCount(), 0u) << "round " << round;
+        // Its owner fades and places it by hand: a stale fade would overwrite both.
+        fresh.Add<GroupOpacity>().Opacity = 0.5f;
+        fresh.SetAnchoredPosition({7, 9});
+        Frames(3);
+        EXPECT_EQ(Opacity(fresh), 0.5f) << "round " << round;
+        EXPECT_EQ(fresh.AnchoredPosition(), glm::vec2(7, 9)) << "round " << round;
+        fresh.Destroy();
+    }
 }

@@ -16,7 +16,6 @@
 #include "host/text/TextBlock.h"
 #include "host/ui/Canvas.h"
 #include "ui/UiKit.h"
-#include "ui/UiMotion.h"
 
 namespace Quorvane::Ui::Testing {
 
@@ -27,7 +26,7 @@ inline Host::TextEngine& SharedText() {
 }
 
 // A 1920 x 1080 canvas (one pixel per unit) stepped at 60 frames a second, with the sound service
-// on the recording backend bound to the builders, and the shared motion registry emptied.
+// on the recording backend bound to the builders.
 class ToolkitTest : public ::testing::Test {
 protected:
     static constexpr float Step = 1.0f / 60.0f;
@@ -36,22 +35,22 @@ protected:
         : _dir(std::filesystem::temp_directory_path() / ("quorvane-ui-" + std::to_string(::getpid()))),
           _prefs(_dir / "prefs"), _assets(_dir / "assets"), _sound(_device, _prefs, _assets, clock, _random),
           canvas(SharedText()) {
-        UiMotion::Shared().Clear();
         UiKit::BindSound(&_sound);
     }
     ~ToolkitTest() override {
         UiKit::BindSound(nullptr);
-        UiMotion::Shared().Clear();
         std::filesystem::remove_all(_dir);
     }
 
     Host::Ui::Element& Root() { return canvas.Root(); }
 
-    // One frame as the shell runs it: motion first, then the canvas's input, animation and layout.
+    // One frame as the interface layer runs it: the canvas's input, animation and layout, then
+    // (after the other components' Update) the behaviours and the last layout.
     void Frame(const Host::Ui::UiInput& input = {}, float seconds = Step) {
         clock.Advance(seconds);
-        UiMotion::Shared().Tick(canvas, clock, screen);
         canvas.Update(input, clock);
+        canvas.RunBehaviours(clock, screen);
+        canvas.Layout();
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
@@ -101,7 +100,7 @@ protected:
     Host::FrameClock clock;
     Audio::UiSound _sound;
     Host::Ui::Canvas canvas;
-    ScreenInfo screen{1920, 1080, {0, 0, 1920, 1080}};
+    Host::Ui::ScreenInfo screen{1920, 1080, {0, 0, 1920, 1080}};
 };
 
 } // namespace Quorvane::Ui::Testing

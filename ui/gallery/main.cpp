@@ -5,7 +5,6 @@
 //     quorvane-toolkit-gallery [--size WIDTHxHEIGHT] [SCREENSHOT.png]
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,9 +12,7 @@
 
 #include "host/app/Log.h"
 #include "host/app/SdlHost.h"
-#include "host/text/TextBlock.h"
-#include "host/ui/Canvas.h"
-#include "ui/UiMotion.h"
+#include "host/ui_layer/UiLayer.h"
 #include "ui/UiTheme.h"
 #include "ui/gallery/GalleryScreen.h"
 
@@ -24,54 +21,18 @@ namespace {
 using namespace Quorvane;
 using Host::Component;
 
-// The host's input of one frame as the interface reads it.
-void ReadInput(const Host::Input& in, Host::Ui::UiInput& out) {
-    const Host::Pointer pointer = in.PrimaryPointer();
-    out.Pointer.Position = pointer.Position;
-    out.Pointer.Present = !pointer.IsTouch || pointer.Held || pointer.Released;
-    out.Pointer.Down = pointer.Held;
-    out.Pointer.Pressed = pointer.Pressed;
-    out.Pointer.Released = pointer.Released;
-    out.Pointer.Wheel = {0, in.WheelDelta()};
-    static constexpr std::pair<Host::Key, Host::Ui::Key> keys[] = {
-        {Host::Key::Backspace, Host::Ui::Key::Backspace}, {Host::Key::Delete, Host::Ui::Key::Delete},
-        {Host::Key::Left, Host::Ui::Key::Left},           {Host::Key::Right, Host::Ui::Key::Right},
-        {Host::Key::Home, Host::Ui::Key::Home},           {Host::Key::End, Host::Ui::Key::End},
-        {Host::Key::Tab, Host::Ui::Key::Tab},             {Host::Key::Enter, Host::Ui::Key::Enter},
-        {Host::Key::Escape, Host::Ui::Key::Escape},
-    };
-    out.Keys.clear();
-    for (const auto& [from, to] : keys) {
-        if (in.KeyPressed(from)) {
-            out.Keys.push_back({to, false});
-        }
-    }
-    out.Text = std::string(in.Text());
-}
-
 class GalleryView : public Component {
 public:
-    explicit GalleryView(std::optional<std::filesystem::path> screenshot) : _screenshot(std::move(screenshot)) {}
+    GalleryView(Host::UiLayer& ui, std::optional<std::filesystem::path> screenshot)
+        : _ui(ui), _screenshot(std::move(screenshot)) {}
 
     void Start() override {
-        _text = std::make_unique<Host::TextEngine>(&GetHost().Assets());
-        _canvas = std::make_unique<Host::Ui::Canvas>(*_text);
         GetHost().Scene().MainCamera().SetClearColor(Ui::UiTheme::Background);
-        Ui::Gallery::BuildGallery(_canvas->Root());
+        Ui::Gallery::BuildGallery(_ui.Canvas().Root());
         if (_screenshot) {
             StartRoutine(SaveScreenshotAndQuit());
         }
     }
-
-    void Update() override {
-        const Host::Application& app = GetHost().App();
-        _canvas->SetScreenSize(app.ScreenWidth(), app.ScreenHeight());
-        Ui::UiMotion::Shared().Tick(*_canvas, GetHost().Clock(), {app.ScreenWidth(), app.ScreenHeight(), app.SafeArea()});
-        ReadInput(GetHost().Input(), _input);
-        _canvas->Update(_input, GetHost().Clock());
-    }
-
-    void LateUpdate() override { _canvas->Draw(GetHost().Draw2D()); }
 
 private:
     Host::Routine SaveScreenshotAndQuit() {
@@ -87,10 +48,8 @@ private:
         GetHost().App().Quit(written ? 0 : 1);
     }
 
+    Host::UiLayer& _ui;
     std::optional<std::filesystem::path> _screenshot;
-    std::unique_ptr<Host::TextEngine> _text;
-    std::unique_ptr<Host::Ui::Canvas> _canvas;
-    Host::Ui::UiInput _input;
 };
 
 int Usage() {
@@ -130,8 +89,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvane-toolkit-gallery: %s\n", error.c_str());
         return 1;
     }
-    host->Add<GalleryView>(screenshot);
-    const int code = host->Run();
-    Ui::UiMotion::Shared().Clear();
-    return code;
+    Host::UiLayer& ui = host->Add<Host::UiLayer>(host->Assets());
+    host->Add<GalleryView>(ui, screenshot);
+    return host->Run();
 }

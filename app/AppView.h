@@ -1,0 +1,204 @@
+#pragma once
+
+#include "foundation/Random.h"
+#include "host/app/Component.h"
+#include "host/audio/AudioDevice.h"
+#include "host/gfx/Sprite.h"
+#include "host/net/HttpClient.h"
+#include "host/prefs/PreferenceStore.h"
+#include "host/ui/Canvas.h"
+#include "host/ui_layer/UiLayer.h"
+#include "presentation/AppFlow.h"
+#include "server/GameServer.h"
+#include "server/VersionCheck.h"
+#include "ui/Motion.h"
+#include "ui/UiKit.h"
+#include "ui/UiTheme.h"
+
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Quorvane::Audio {
+class UiSound;
+}
+
+namespace Quorvane::App {
+
+using Host::Color;
+using Host::Ui::Element;
+namespace UiKit = Ui::UiKit;
+namespace UiTheme = Ui::UiTheme;
+
+// What the shell is given by whoever starts it: the audio output and the preference store (both
+// outlive the host), the game server's origin, and whether this platform looks for updates.
+struct AppServices {
+    Host::IAudioDevice& Audio;
+    Host::PreferenceStore& Preferences;
+    std::string ServerOrigin;
+    bool CheckForUpdates = Server::VersionCheck::Supported();
+};
+
+// The one component the host starts. It owns the application flow, the game server client, the
+// version check and every screen, builds them all at start, and each frame runs the shell's steps
+// in a fixed order and then refreshes the visible screen. Screens are members of this component,
+// one source file each: the shell (AppView.cpp), the splash, the update prompt, the title screen.
+class AppView : public Host::Component {
+public:
+    static constexpr float SplashSeconds = 1.8f;
+    // A long frame (a stall, a dragged window) advances the splash by at most this much.
+    static constexpr float SplashMaxStep = 0.05f;
+    static constexpr float ResetCodeSeconds = 300;
+
+    enum class ResetStep : int32_t { None = 0, Account = 1, Code = 2, Password = 3 };
+
+    explicit AppView(AppServices services, Host::UiLayer& ui);
+    ~AppView() override;
+
+    void Start() override;
+    void Update() override;
+
+    const Presentation::AppFlow& Flow() const { return _flow; }
+    // The game server client; null only before Start.
+    Server::GameServer* GameServer() { return _server.get(); }
+    Host::HttpClient& Http() { return _http; }
+    Host::Ui::Canvas& Canvas() { return _ui.Canvas(); }
+    Host::UiLayer& Interface() { return _ui; }
+    Audio::UiSound& Sound() { return *_sound; }
+
+    // Shows the screen the flow names and refreshes it.
+    void Refresh();
+
+    // Layout routines every screen shares.
+    static void Center(Element& rect, float width, float height);
+    static void Place(Element& rect, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 position,
+                      glm::vec2 size, std::optional<glm::vec2> pivot = std::nullopt);
+    // The packaged picture at `path` as a sprite, looked up once per path; null when there is none.
+    std::shared_ptr<Host::Sprite> LoadSprite(const std::string& path);
+
+    // Starts a character's voice line; it stops as soon as the screen changes.
+    void Konustur(const std::string& characterName);
+
+    // Sign-out, from the account page.
+    void Cikis();
+
+    // What the title screen shows, for the developer tools and tests.
+    float SplashTime() const { return _splashTime; }
+    ResetStep CurrentResetStep() const { return _resetStep; }
+    float ResetSeconds() const { return _resetSeconds; }
+    const std::optional<std::string>& ServerError() const { return _serverError; }
+
+private:
+    // Start-up.
+    void BuildInterface();
+    Element& BuildPlaceholder(const char* name);
+
+    // Frame steps.
+    void LayoutStep();
+    void MusicStep();
+    void VoiceStep();
+    void ResetCountdownStep();
+
+    // Splash (Splash.cpp).
+    void BuildSplash(Element& root);
+    void SplashStep();
+
+    // Update prompt (UpdatePrompt.cpp).
+    void BuildUpdatePrompt(Element& root);
+    void UpdatePromptStep();
+
+    // Title screen (TitleScreen.cpp).
+    void BuildTitle(Element& parent);
+    void BuildBranding(Element& stage);
+    void BuildAuthPanel(Element& stage);
+    void BuildBrandRow(Element& stage);
+    void RefreshTitle();
+    void RefreshRecovery();
+    void RefreshSignIn();
+    void ShowInfoLine(const std::optional<std::string>& error);
+    void FitAuthPanel();
+    void Gonder();
+    void ResetGonder();
+    void SetMode(bool registering);
+    void SetResetStep(ResetStep step);
+    void ProfiliCekVeGir(const std::string& user, const std::string& password);
+    void KurulumuGeriYukle();
+    void ResetFailed(const std::string& error);
+    std::string CodeStepIntro() const;
+
+    AppServices _services;
+    Presentation::AppFlow _flow;
+    Foundation::TimeSeededRandom _random;
+    Host::HttpClient _http;
+    std::unique_ptr<Server::GameServer> _server;
+    std::unique_ptr<Server::VersionCheck> _versionCheck;
+    // The interface layer that feeds and draws the screens; added to the host before the shell.
+    Host::UiLayer& _ui;
+    // Made at start, from the host's assets and clock.
+    std::unique_ptr<Audio::UiSound> _sound;
+
+    Element* _appCanvas = nullptr;
+    Element* _background = nullptr;
+    Element* _safeArea = nullptr;
+    Element* _titleScreen = nullptr;
+    Element* _rosterScreen = nullptr;
+    Element* _loadoutScreen = nullptr;
+    Element* _matchScreen = nullptr;
+    Element* _menuPanel = nullptr;
+    Element* _settingsPanel = nullptr;
+    bool _settingsOpen = false;
+    bool _menuOpen = false;
+    std::string _menuPage = "kartlar";
+
+    Element* _splashScreen = nullptr;
+    Element* _splashLogo = nullptr;
+    Element* _splashBarFill = nullptr;
+    Host::Ui::GroupOpacity* _splashGroup = nullptr;
+    float _splashTime = 0;
+
+    Element* _updatePanel = nullptr;
+    Host::Ui::TextLabel* _updateText = nullptr;
+    Element* _updateSkip = nullptr;
+    bool _updateDismissed = false;
+
+    Presentation::AppScreen _konusmaEkrani = Presentation::AppScreen::Title;
+    std::map<std::string, std::shared_ptr<Host::Sprite>> _sprites;
+
+    // Title screen.
+    bool _registering = false;
+    std::optional<std::string> _serverError;
+    std::optional<std::string> _sonHata;
+    ResetStep _resetStep = ResetStep::None;
+    std::optional<std::string> _resetAccount;
+    std::optional<std::string> _resetToken;
+    float _resetSeconds = 0;
+    std::optional<std::string> _resetInfo;
+    // The elements carrying the input fields.
+    Element* _userField = nullptr;
+    Element* _emailField = nullptr;
+    Element* _passwordField = nullptr;
+    Element* _passwordAgainField = nullptr;
+    Host::Ui::TextLabel* _authTitle = nullptr;
+    Host::Ui::TextLabel* _authIntro = nullptr;
+    Host::Ui::TextLabel* _errorLabel = nullptr;
+    Host::Ui::TextLabel* _submitLabel = nullptr;
+    Host::Ui::TextLabel* _authSwitchText = nullptr;
+    Host::Ui::TextLabel* _authSwitchLabel = nullptr;
+    Host::Ui::Button* _submitButton = nullptr;
+    Element* _titleStage = nullptr;
+    Element* _authPanel = nullptr;
+    Element* _errorLine = nullptr;
+    Element* _authGuest = nullptr;
+    Element* _forgotRow = nullptr;
+    Ui::Reveal* _authPanelReveal = nullptr;
+    Ui::Reveal* _errorReveal = nullptr;
+};
+
+// Adds the interface layer and then the shell to `host`: the layer must take the frame's taps and
+// keys before the shell's steps run, and lay out and draw after them.
+AppView& AddAppView(Host::Host& host, AppServices services);
+
+} // namespace Quorvane::App

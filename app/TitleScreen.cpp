@@ -1,0 +1,482 @@
+// The title screen: the game's branding and the panel where a player signs in, creates an
+// account, plays as a guest or recovers a password with a code sent by e-mail. Also sign-out.
+#include "app/AppView.h"
+#include "audio/UiSound.h"
+#include "foundation/Text.h"
+#include "host/app/Host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace Quorvane::App {
+
+using Host::TextAlign;
+using Host::Ui::InputField;
+using Presentation::AppFlow;
+using Presentation::SignInMethod;
+
+namespace {
+
+constexpr const char* Subtitle = "sıralı savaş taktiği";
+constexpr const char* TextLogo = "QUORVANE";
+constexpr const char* BrandMaker = "Tavlo Oyun  ·  ";
+
+constexpr const char* SignInTitle = "GİRİŞ YAP";
+constexpr const char* RegisterTitle = "HESAP OLUŞTUR";
+constexpr const char* SignInIntro = "Kaldığın yerden devam et.";
+constexpr const char* RegisterIntro = "Kadron ve kuşamın hesabına yazılır.";
+constexpr const char* SignInSubmit = "GİRİŞ YAP";
+constexpr const char* RegisterSubmit = "HESAP AÇ";
+constexpr const char* SignInSwitchText = "Hesabın yok mu?";
+constexpr const char* RegisterSwitchText = "Hesabın var mı?";
+constexpr const char* SignInSwitch = "KAYIT OL";
+constexpr const char* RegisterSwitch = "GİRİŞ YAP";
+constexpr const char* GuestText = "Misafir olarak dene (çevrimdışı)";
+constexpr const char* ForgotText = "Şifremi unuttum";
+
+constexpr const char* UserLabel = "KULLANICI ADI";
+constexpr const char* EmailLabel = "E-POSTA";
+constexpr const char* PasswordLabel = "ŞİFRE";
+constexpr const char* PasswordAgainLabel = "ŞİFRE (TEKRAR)";
+constexpr const char* CodeLabel = "DOĞRULAMA KODU";
+constexpr const char* NewPasswordLabel = "YENİ ŞİFRE";
+constexpr const char* NewPasswordAgainLabel = "YENİ ŞİFRE (TEKRAR)";
+constexpr const char* PasswordHint = "şifre";
+// The code goes in the password field: its hint must not ask for a password there.
+constexpr const char* CodeHint = "kod";
+
+constexpr const char* RecoveryTitle = "ŞİFREMİ UNUTTUM";
+constexpr const char* AccountIntro = "Kullanıcı adını ya da e-postanı yaz; kod gönderelim.";
+constexpr const char* CodeIntroFormat = "Postana gelen 6 haneli kodu yaz.  (%d:%02d)";
+constexpr const char* CodeExpiredIntro = "Kodun süresi doldu. Yeni kod iste.";
+constexpr const char* NewPasswordIntro = "Yeni şifreni belirle.";
+constexpr const char* SendCodeSubmit = "KOD GÖNDER";
+constexpr const char* VerifySubmit = "DOĞRULA";
+constexpr const char* ChangeSubmit = "ŞİFREYİ DEĞİŞTİR";
+constexpr const char* RecoverySwitchText = "Vazgeçtin mi?";
+constexpr const char* RecoverySwitch = "GİRİŞE DÖN";
+
+constexpr const char* AccountMissingText = "Kullanıcı adını ya da e-postanı yaz.";
+constexpr const char* CodeMissingText = "Kodu yaz.";
+constexpr const char* CodeSentInfo = "Hesap kayıtlıysa koda posta gitti. Spam klasörünü de kontrol et.";
+constexpr const char* CodeVerifiedInfo = "Kod doğrulandı. Yeni şifreni belirle.";
+constexpr const char* PasswordChangedInfo = "Şifren değişti. Yeni şifrenle giriş yap.";
+
+// The panel keeps this much room to the safe area's top and bottom edges.
+constexpr float PanelMargin = 24;
+constexpr float InfoLineHeight = 38;
+// The widest the title's composition grows: the reference screen's width.
+constexpr float StageWidth = 1920;
+
+// The input field an element of the panel carries.
+Color WithAlpha(Color c, float alpha) {
+    return {c.R, c.G, c.B, alpha};
+}
+
+InputField& Typed(Element* element) {
+    return *element->Get<InputField>();
+}
+// The captioned container a field is shown and hidden with.
+Element& Container(Element* field) {
+    return *field->Parent();
+}
+
+// Switches masking; the shown text is rebuilt so that a code typed in clear is masked at once.
+void SetMasked(InputField& field, bool masked) {
+    const auto content = masked ? Host::Ui::ContentType::Password : Host::Ui::ContentType::Standard;
+    if (field.Content != content) {
+        field.Content = content;
+        field.Shown = false;
+    }
+}
+
+Host::Ui::TextLabel& LabelOf(Element& element) {
+    return *element.Get<Host::Ui::TextLabel>();
+}
+
+Element& SizedLabel(const char* name, Element& parent, std::string text, float size, Color color,
+                    TextAlign align, float height) {
+    Element& element = UiKit::Label(name, parent, std::move(text), size, color, align);
+    UiKit::FixedHeight(element, height);
+    return element;
+}
+
+} // namespace
+
+// --- Building -----------------------------------------------------------------------------------
+
+void AppView::BuildTitle(Element& parent) {
+    _titleScreen = &UiKit::Rect("TitleScreen", parent);
+    UiKit::Stretch(*_titleScreen);
+    auto keyArt = LoadSprite("Backgrounds/login");
+    UiKit::Atmosphere(*_titleScreen, UiTheme::Accent, keyArt ? keyArt : LoadSprite("Backgrounds/splash"));
+    // The branding and the panel keep the reference composition on wider screens instead of
+    // drifting apart to the far edges.
+    _titleStage = &UiKit::Rect("Stage", *_titleScreen);
+    Place(*_titleStage, {0.5f, 0}, {0.5f, 1}, {0, 0}, {StageWidth, 0}, glm::vec2(0.5f, 0.5f));
+    BuildBranding(*_titleStage);
+    BuildAuthPanel(*_titleStage);
+    BuildBrandRow(*_titleStage);
+}
+
+void AppView::BuildBranding(Element& stage) {
+    Element& area = UiKit::Rect("BrandingArea", stage);
+    Place(area, {0, 0.5f}, {0, 0.5f}, {140, 40}, {760, 460}, glm::vec2(0, 0.5f));
+    UiKit::Column(area, 16, {}, TextAlign::MiddleLeft);
+    Ui::Reveal::Ekle(area, -22, 0, 0.28f);
+
+    auto logo = LoadSprite("Brand/game-logo");
+    Element& picture = UiKit::Picture("Logo", area, logo ? logo->Source : nullptr);
+    picture.Get<Host::Ui::Image>()->PreserveAspect = true;
+    UiKit::FixedSize(picture, 700, 300);
+    picture.SetActive(logo != nullptr);
+
+    Element& title =
+        SizedLabel("Title", area, TextLogo, UiTheme::SizeTitle, UiTheme::Ink, TextAlign::MiddleLeft, 76);
+    LabelOf(title).Weight = Host::FontWeight::Bold;
+    LabelOf(title).CharacterSpacing = 10;
+    title.SetActive(logo == nullptr);
+
+    // Centred under a logo picture; under the left-aligned text logo it lines up with the text.
+    Element& subtitle = SizedLabel("Subtitle", area, Subtitle, UiTheme::SizeHeading, UiTheme::InkSoft,
+                                   logo ? TextAlign::MiddleCenter : TextAlign::MiddleLeft, 48);
+    LabelOf(subtitle).CharacterSpacing = 8;
+}
+
+void AppView::BuildAuthPanel(Element& stage) {
+    _authPanel = &UiKit::Card("AuthPanel", stage, UiTheme::Surface, WithAlpha(UiTheme::Accent, 0.55f),
+                              UiTheme::RadiusModal);
+    Place(*_authPanel, {1, 0.5f}, {1, 0.5f}, {-140, 0}, {700, 0}, glm::vec2(1, 0.5f));
+    UiKit::Column(*_authPanel, 18, {36, 36, 36, 36}, TextAlign::UpperCenter);
+    _authPanel->Add<Host::Ui::ContentSizeFitter>();
+    _authPanelReveal = &Ui::Reveal::Ekle(*_authPanel, 28, 0.06f, 0.28f);
+    Element& panel = *_authPanel;
+
+    _authTitle = &LabelOf(SizedLabel("PanelTitle", panel, SignInTitle, UiTheme::SizeHeading, UiTheme::Ink,
+                                     TextAlign::MiddleCenter, 48));
+    _authTitle->Weight = Host::FontWeight::SemiBold;
+    _authIntro = &LabelOf(SizedLabel("PanelIntro", panel, SignInIntro, UiTheme::SizeSmall, UiTheme::InkFaint,
+                                     TextAlign::MiddleCenter, 30));
+
+    _userField = &UiKit::Field("UserName", panel, UserLabel, "kullanıcı adı");
+    _emailField = &UiKit::Field("Email", panel, EmailLabel, "e-posta");
+    _passwordField = &UiKit::Field("Password", panel, PasswordLabel, PasswordHint, true);
+    _passwordAgainField = &UiKit::Field("PasswordAgain", panel, PasswordAgainLabel, "şifre (tekrar)", true);
+
+    _errorLine = &SizedLabel("Error", panel, "", UiTheme::SizeSmall, UiTheme::Bad, TextAlign::MiddleLeft,
+                             InfoLineHeight);
+    _errorLabel = &LabelOf(*_errorLine);
+    _errorReveal = &Ui::Reveal::Ekle(*_errorLine, 0, 0, 0.18f);
+
+    Element& submit = UiKit::PrimaryButton("Submit", panel, SignInSubmit, [this] {
+        if (_resetStep != ResetStep::None) {
+            ResetGonder();
+        } else {
+            Gonder();
+        }
+    });
+    _submitButton = submit.Get<Host::Ui::Button>();
+    _submitLabel = &LabelOf(*submit.FindChild("Label"));
+    _ui.Canvas().SetDefaultButton(*_titleScreen, submit);
+
+    _authGuest = &UiKit::GhostButton("Guest", panel, GuestText, [this] {
+        _serverError.reset();
+        _flow.SignIn(SignInMethod::Guest);
+    });
+
+    _forgotRow = &UiKit::Rect("ForgotRow", panel);
+    UiKit::FixedHeight(*_forgotRow, 52);
+    UiKit::Row(*_forgotRow, 16, {}, TextAlign::MiddleCenter);
+    UiKit::FixedSize(
+        UiKit::GhostButton("Forgot", *_forgotRow, ForgotText, [this] { SetResetStep(ResetStep::Account); }),
+        320, 52);
+
+    Element& switchRow = UiKit::Rect("SwitchRow", panel);
+    UiKit::FixedHeight(switchRow, 56);
+    UiKit::Row(switchRow, 10, {}, TextAlign::MiddleCenter);
+    Element& switchText = UiKit::Label("SwitchText", switchRow, SignInSwitchText, UiTheme::SizeSmall,
+                                       UiTheme::InkFaint, TextAlign::MiddleRight);
+    UiKit::FixedSize(switchText, 240, 40);
+    _authSwitchText = &LabelOf(switchText);
+    _authSwitchText->Wrap = false;
+    Element& switchButton = UiKit::GhostButton("Switch", switchRow, SignInSwitch, [this] {
+        if (_resetStep != ResetStep::None) {
+            SetResetStep(ResetStep::None);
+        } else {
+            SetMode(!_registering);
+        }
+    });
+    UiKit::FixedSize(switchButton, 200, 56);
+    _authSwitchLabel = &LabelOf(*switchButton.FindChild("Label"));
+}
+
+void AppView::BuildBrandRow(Element& stage) {
+    Element& row = UiKit::Rect("Brand", stage);
+    Place(row, {0.5f, 0}, {0.5f, 0}, {0, 48}, {640, 72}, glm::vec2(0.5f, 0));
+    UiKit::Row(row, 16, {}, TextAlign::MiddleCenter).ControlHeight =
+        false; // the mark and text keep their heights
+    auto markSprite = LoadSprite("Brand/tavlo-mark");
+    Element& mark =
+        UiKit::Picture("Mark", row, markSprite ? markSprite->Source : nullptr, Color{1, 1, 1, 0.75f});
+    mark.Get<Host::Ui::Image>()->PreserveAspect = true;
+    UiKit::FixedSize(mark, 84, 62);
+    mark.SetActive(markSprite != nullptr);
+    // Without the studio's mark the line stands alone and is centred under the panel.
+    Element& text = UiKit::Label(
+        "BrandText", row, BrandMaker + std::string("v") + GetHost().App().VersionText(), UiTheme::SizeBody,
+        UiTheme::InkSoft, markSprite ? TextAlign::MiddleLeft : TextAlign::MiddleCenter);
+    LabelOf(text).Wrap = false;
+    UiKit::FixedSize(text, 400, 40);
+}
+
+// --- Refresh ------------------------------------------------------------------------------------
+
+void AppView::RefreshTitle() {
+    _titleStage->SetSizeAlong(0, std::min(_safeArea->Rect().Size().x, StageWidth));
+    if (_resetStep != ResetStep::None) {
+        RefreshRecovery();
+    } else {
+        RefreshSignIn();
+    }
+    _submitButton->Interactable = !_server->Busy();
+}
+
+void AppView::RefreshRecovery() {
+    Container(_emailField).SetActive(false);
+    _authGuest->SetActive(false);
+    _forgotRow->SetActive(true); // pressing it again starts over at the account step
+    Container(_userField).SetActive(_resetStep == ResetStep::Account);
+    Container(_passwordField).SetActive(_resetStep == ResetStep::Code || _resetStep == ResetStep::Password);
+    Container(_passwordAgainField).SetActive(_resetStep == ResetStep::Password);
+
+    _authTitle->Text = RecoveryTitle;
+    switch (_resetStep) {
+    case ResetStep::Account:
+        _authIntro->Text = AccountIntro;
+        _submitLabel->Text = SendCodeSubmit;
+        break;
+    case ResetStep::Code:
+        _authIntro->Text = CodeStepIntro();
+        _submitLabel->Text = VerifySubmit;
+        break;
+    default:
+        _authIntro->Text = NewPasswordIntro;
+        _submitLabel->Text = ChangeSubmit;
+        break;
+    }
+    const bool codeStep = _resetStep == ResetStep::Code;
+    UiKit::SetFieldLabel(_passwordField, codeStep ? CodeLabel : NewPasswordLabel);
+    Typed(_passwordField).Placeholder->Text = codeStep ? CodeHint : PasswordHint;
+    Typed(_passwordField).DigitsOnly = codeStep;
+    SetMasked(Typed(_passwordField), !codeStep);
+    UiKit::SetFieldLabel(_passwordAgainField, NewPasswordAgainLabel);
+    _authSwitchText->Text = RecoverySwitchText;
+    _authSwitchLabel->Text = RecoverySwitch;
+    ShowInfoLine(_serverError);
+}
+
+void AppView::RefreshSignIn() {
+    _forgotRow->SetActive(true);
+    _authGuest->SetActive(true);
+    Container(_userField).SetActive(true);
+    Container(_emailField).SetActive(_registering);
+    Container(_passwordField).SetActive(true);
+    Container(_passwordAgainField).SetActive(_registering);
+    UiKit::SetFieldLabel(_passwordField, PasswordLabel);
+    UiKit::SetFieldLabel(_passwordAgainField, PasswordAgainLabel);
+    Typed(_passwordField).Placeholder->Text = PasswordHint;
+    Typed(_passwordField).DigitsOnly = false;
+    SetMasked(Typed(_passwordField), true);
+
+    _authTitle->Text = _registering ? RegisterTitle : SignInTitle;
+    _authIntro->Text = _registering ? RegisterIntro : SignInIntro;
+    _submitLabel->Text = _registering ? RegisterSubmit : SignInSubmit;
+    _authSwitchText->Text = _registering ? RegisterSwitchText : SignInSwitchText;
+    _authSwitchLabel->Text = _registering ? RegisterSwitch : SignInSwitch;
+
+    const std::optional<std::string>& error = _serverError ? _serverError : _flow.LastError();
+    ShowInfoLine(error);
+    if (error != _sonHata) {
+        _sonHata = error;
+        if (error && !error->empty()) {
+            _errorReveal->Oynat();
+            _sound->Error();
+        }
+    }
+}
+
+// The information line: an error in red, else the recovery's neutral note.
+// An empty line takes no room, so no gap opens between the fields and the button.
+void AppView::ShowInfoLine(const std::optional<std::string>& error) {
+    _errorLabel->Text = error ? *error : _resetInfo.value_or("");
+    _errorLabel->Tint = error ? UiTheme::Bad : UiTheme::InkSoft;
+    _errorLine->SetActive(!_errorLabel->Text.empty());
+}
+
+// After the layout: a message longer than one line gets the height it wraps to (seen from the
+// next frame on), and the registration form, taller than the safe area, shrinks to fit about the
+// panel's right-edge pivot instead of running off the screen.
+void AppView::FitAuthPanel() {
+    Host::Ui::TextLabel& info = *_errorLabel;
+    const float wrapped =
+        info.Block.Height(info.Size, info.CharacterSpacing, true, _errorLine->Rect().Size().x);
+    UiKit::FixedHeight(*_errorLine, std::max(InfoLineHeight, std::ceil(wrapped)));
+    const float available = _safeArea->Rect().Size().y - 2 * PanelMargin;
+    const float height = _authPanel->Rect().Size().y;
+    _authPanel->SetScale(glm::vec2(height > available && height > 0 ? available / height : 1.0f));
+}
+
+std::string AppView::CodeStepIntro() const {
+    const int seconds = int(std::ceil(_resetSeconds));
+    if (seconds <= 0) {
+        return CodeExpiredIntro;
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, CodeIntroFormat, seconds / 60, seconds % 60);
+    return text;
+}
+
+// --- Sign-in and registration -------------------------------------------------------------------
+
+void AppView::Gonder() {
+    _serverError.reset();
+    const std::string user = Typed(_userField).Text;
+    const std::string password = Typed(_passwordField).Text;
+    const auto done = [this, user, password](bool ok, const std::string& error) {
+        if (ok) {
+            ProfiliCekVeGir(user, password);
+        } else {
+            _serverError = error;
+        }
+    };
+    if (!_registering) {
+        _server->SignIn(user, password, done);
+    } else if (password != Typed(_passwordAgainField).Text) {
+        _serverError = std::string(AppFlow::PasswordsDifferText); // nothing is sent
+    } else {
+        _server->Register(user, Typed(_emailField).Text, password, done);
+    }
+}
+
+void AppView::ProfiliCekVeGir(const std::string& user, const std::string& password) {
+    _sound->Confirm();
+    _server->FetchProfile([this, user, password](bool ok, const std::string& error) {
+        if (!ok) {
+            _serverError = error; // shown, but the player still goes on with the team as it was
+        }
+        KurulumuGeriYukle();
+        _flow.SignIn(user, password);
+    });
+}
+
+void AppView::KurulumuGeriYukle() {
+    if (const auto& profile = _server->Player()) {
+        _flow.RestoreTeam(profile->selectedTeam);
+        _flow.Loadout().Restore(profile->loadoutLines);
+    }
+}
+
+void AppView::SetMode(bool registering) {
+    _serverError.reset();
+    _registering = registering;
+    _authPanelReveal->Oynat();
+}
+
+void AppView::Cikis() {
+    _server->SignOut();
+    _menuOpen = false;
+    Typed(_passwordField).Text.clear();
+    Typed(_passwordAgainField).Text.clear();
+    _flow.RestoreTeam({});
+    _flow.Loadout().ClearAll();
+    _flow.Back();
+}
+
+// --- Password recovery --------------------------------------------------------------------------
+
+void AppView::SetResetStep(ResetStep step) {
+    _serverError.reset();
+    _resetStep = step;
+    _resetInfo.reset();
+    if (step == ResetStep::None) {
+        _resetToken.reset();
+        _resetAccount.reset();
+    }
+    RefreshTitle();
+}
+
+void AppView::ResetFailed(const std::string& error) {
+    _serverError = error;
+    _sound->Error();
+}
+
+void AppView::ResetGonder() {
+    // A new attempt drops the last refusal, so a stale "Kodu yaz." never sits under a request.
+    _serverError.reset();
+    switch (_resetStep) {
+    case ResetStep::Account: {
+        const std::string account = Foundation::TrimUnicode(Typed(_userField).Text);
+        if (account.empty()) {
+            _serverError = AccountMissingText;
+            return;
+        }
+        _resetAccount = account;
+        _server->RequestPasswordCode(account, [this](bool ok, const std::string& error) {
+            if (!ok) {
+                return ResetFailed(error);
+            }
+            _sound->Confirm();
+            _resetSeconds = ResetCodeSeconds;
+            Typed(_passwordField).Text.clear();
+            SetResetStep(ResetStep::Code);
+            _resetInfo = CodeSentInfo;
+        });
+        break;
+    }
+    case ResetStep::Code: {
+        const std::string code = Foundation::TrimUnicode(Typed(_passwordField).Text);
+        if (code.empty()) {
+            _serverError = CodeMissingText;
+            return;
+        }
+        // An expired countdown does not stop the request: the server has the last word.
+        _server->VerifyPasswordCode(_resetAccount.value_or(""), code,
+                                    [this](std::optional<std::string> token, const std::string& error) {
+                                        if (!token) {
+                                            return ResetFailed(error);
+                                        }
+                                        _sound->Confirm();
+                                        _resetToken = std::move(token);
+                                        Typed(_passwordField).Text.clear();
+                                        Typed(_passwordAgainField).Text.clear();
+                                        SetResetStep(ResetStep::Password);
+                                        _resetInfo = CodeVerifiedInfo;
+                                    });
+        break;
+    }
+    case ResetStep::Password: {
+        const std::string password = Typed(_passwordField).Text;
+        if (password != Typed(_passwordAgainField).Text) {
+            _serverError = std::string(AppFlow::PasswordsDifferText);
+            return;
+        }
+        _server->ResetPassword(_resetToken.value_or(""), password, [this](bool ok, const std::string& error) {
+            if (!ok) {
+                return ResetFailed(error);
+            }
+            _sound->Confirm();
+            Typed(_passwordField).Text.clear();
+            Typed(_passwordAgainField).Text.clear();
+            Typed(_userField).Text = _resetAccount.value_or("");
+            SetResetStep(ResetStep::None);
+            _resetInfo = PasswordChangedInfo;
+        });
+        break;
+    }
+    case ResetStep::None:
+        break;
+    }
+}
+
+} // namespace Quorvane::App

@@ -1,0 +1,255 @@
+#include <algorithm>
+#include <cmath>
+
+#include "battle_scene/BattleColors.h"
+#include "battle_scene/BattleTexts.h"
+#include "battle_scene/BattleView.h"
+#include "battle_scene/BoardGeometry.h"
+#include "core/Roster.h"
+#include "host/app/Host.h"
+
+namespace Quorvane::BattleScene {
+
+using Core::BattleCommand;
+using Core::CommandKind;
+
+namespace {
+
+constexpr float HealthSpeed = 1.6f;   // fraction of the bar per second
+constexpr float NumberRise = 0.9f;    // scene units per second
+constexpr float BeamHeight = 0.7f;
+constexpr float BeamStartWidth = 0.14f;
+constexpr float BeamEndWidth = 0.05f;
+
+float StepToward(float from, float to, float maxStep) {
+    return from < to ? std::min(to, from + maxStep) : std::max(to, from - maxStep);
+}
+
+bool IsRanged(const Core::CharacterDefinition* character) {
+    return character != nullptr && Core::CombatMath::AttackRangeFor(character->Class) > 1;
+}
+
+} // namespace
+
+void BattleView::Update() {
+    if (!_battle) {
+        return;
+    }
+    const float dt = GetHost().Clock().DeltaTime();
+    if (setUpCamera && (GetHost().App().ScreenWidth() != _screenWidth ||
+                        GetHost().App().ScreenHeight() != _screenHeight)) {
+        FitCamera();
+    }
+    AnimasyonlariIlerlet(dt);
+    if (_battle->Outcome() != Core::BattleOutcome::Ongoing) {
+        ReportFinish(false); // once, even if the player keeps tapping
+        return;
+    }
+    if (_presenter->IsPlayerTurn()) {
+        _enemyTimer = 0;
+        HandleInput();
+    } else if (!IsPvp()) {
+        AdvanceComputerSide(dt); // the opponent of a player-versus-player battle plays on the server
+    }
+}
+
+void BattleView::AnimasyonlariIlerlet(float dt) {
+    const float moveStep = dt / MoveSeconds;
+    for (auto& [id, visual] : _unitObjects) {
+        const glm::vec3 position = visual.Root->LocalPosition();
+        const glm::vec3 toTarget = visual.TargetPosition - position;
+        const float distance = glm::length(toTarget);
+        visual.Root->SetLocalPosition(distance <= moveStep ? visual.TargetPosition
+                                                           : position + toTarget * (moveStep / distance));
+        visual.ShownHealth = StepToward(visual.ShownHealth, visual.TargetHealth, HealthSpeed * dt);
+        DrawHealth(visual, visual.ShownHealth);
+        if (visual.Flash > 0) {
+            // The plate fades back from white as the flash runs out.
+            visual.Flash = std::max(0.0f, visual.Flash - dt);
+            TintPlate(visual);
+        }
+    }
+    for (size_t i = _beams.size(); i-- > 0;) {
+        AttackBeam& beam = _beams[i];
+        beam.Life -= dt;
+        if (beam.Life <= 0) {
+            _root->RemoveChild(*beam.Line);
+            _beams.erase(_beams.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        const float share = beam.Life / BeamSeconds;
+        Host::LineRenderer& line = *beam.Line->Line();
+        line.Tint = beam.Color;
+        line.Tint.A = share;
+        line.StartWidth = BeamStartWidth * share;
+    }
+    for (size_t i = _numbers.size(); i-- > 0;) {
+        FloatingNumber& number = _numbers[i];
+        number.Life -= dt;
+        number.World.y += NumberRise * dt;
+        if (number.Life <= 0) {
+            _numbers.erase(_numbers.begin() + std::ptrdiff_t(i));
+        }
+    }
+}
+
+void BattleView::HandleInput() {
+    const std::optional<glm::vec2> tap = GetHost().Input().TapThisFrame();
+    if (!tap) {
+        return;
+    }
+    // A tap on a panel or a button of the overlay is the overlay's, not the board's.
+    const float screenHeight = float(GetHost().App().ScreenHeight());
+    const float scale = std::max(1.0f, screenHeight / ReferenceHeight);
+    if (_recorder.CoversPoint({tap->x / scale, (screenHeight - tap->y) / scale})) {
+        return;
+    }
+    const auto tile = BoardGeometry::TryScreenToTile(GetHost().Scene().MainCamera(), *tap, _battle->Field().Width(),
+                                                     _battle->Field().Height());
+    if (!tile) {
+        return;
+    }
+    const Presentation::BattlePresenter::CommandList commands = _presenter->Tap(*tile);
+    Kaydet(commands);
+    Refresh();
+}
+
+void BattleView::AdvanceComputerSide(float dt) {
+    _enemyTimer += dt;
+    if (_enemyTimer < enemyThinkSeconds) {
+        return;
+    }
+    _enemyTimer = 0;
+    // The line is made from what the player was shown, before the action changes the battle.
+    std::optional<std::string> line;
+    std::optional<std::pair<std::string, std::string>> beam;
+    if (_model && _model->Telegraph) {
+        const Presentation::TelegraphView& intent = *_model->Telegraph;
+        std::string text;
+        switch (intent.Kind) {
+        case Core::IntentKind::Advance:
+            text = BattleTexts::Advances + BoardGeometry::Kare(intent.MoveTo.X, intent.MoveTo.Y);
+            break;
+        case Core::IntentKind::Attack:
+            text = NameOfShort(intent.TargetId) + BattleTexts::DamageOn + std::to_string(intent.Damage) +
+                   BattleTexts::DamageWord;
+            if (intent.TargetId) {
+                beam.emplace(intent.UnitId, *intent.TargetId);
+            }
+            break;
+        default: text = BattleTexts::Waited; break;
+        }
+        line = NameOfShort(intent.UnitId) + ": " + text;
+    }
+    if (!_presenter->AdvanceEnemy()) {
+        return;
+    }
+    if (line) {
+        Yaz(*line);
+    }
+    if (beam) {
+        VurusIzi(beam->first, beam->second); // the computer's hits show their beam without a sound
+    }
+    Refresh();
+}
+
+void BattleView::Kaydet(std::span<const BattleCommand> commands) {
+    for (const BattleCommand& command : commands) {
+        const std::string name = NameOfShort(command.UnitId);
+        switch (command.Kind) {
+        case CommandKind::Move:
+            Yaz(name + BattleTexts::MoveArrow + BoardGeometry::Kare(command.X, command.Y));
+            if (_sound != nullptr) {
+                _sound->Step();
+            }
+            break;
+        case CommandKind::Attack:
+            Yaz(name + ": " + NameOfShort(command.TargetId) + BattleTexts::Struck);
+            VurusOldu(command.UnitId, command.TargetId.value_or(std::string()));
+            break;
+        default: Yaz(name + ": " + BattleTexts::Waited); break;
+        }
+    }
+}
+
+void BattleView::Yaz(const std::string& line) {
+    const int32_t round = _model ? _model->Round : 0;
+    _log.push_front(std::string("T").append(std::to_string(round)).append("  ").append(line));
+    if (_log.size() > LogLimit) {
+        _log.pop_back();
+    }
+}
+
+std::string BattleView::NameOfShort(const std::optional<std::string>& unitId) const {
+    if (!unitId || !_model) {
+        return "?";
+    }
+    for (const Presentation::UnitView& unit : _model->Units) {
+        if (unit.Id == *unitId) {
+            return unit.Name;
+        }
+    }
+    return *unitId;
+}
+
+void BattleView::VurusOldu(const std::string& unitId, const std::string& targetId) {
+    VurusIzi(unitId, targetId);
+    if (_sound != nullptr) {
+        _sound->Hit(IsRanged(Core::Roster::ByName(NameOfShort(unitId))));
+    }
+}
+
+void BattleView::VurusIzi(const std::string& attackerId, const std::string& targetId) {
+    const auto attacker = _unitObjects.find(attackerId);
+    const auto target = _unitObjects.find(targetId);
+    if (attacker == _unitObjects.end() || target == _unitObjects.end()) {
+        return;
+    }
+    const glm::vec3 lift{0.0f, BeamHeight, 0.0f};
+    AttackBeam beam;
+    beam.Line = &_root->AddChild("Beam");
+    beam.Color = BattleColors::BeamColour(Core::Roster::ByName(NameOfShort(attackerId)));
+    beam.Life = BeamSeconds;
+    Host::LineRenderer& line = beam.Line->AddLineRenderer();
+    line.Start = attacker->second.Root->LocalPosition() + lift;
+    line.End = target->second.Root->LocalPosition() + lift;
+    line.StartWidth = BeamStartWidth;
+    line.EndWidth = BeamEndWidth;
+    line.Tint = beam.Color;
+    _beams.push_back(beam);
+}
+
+void BattleView::ApplyRemoteCommands(std::span<const BattleCommand> commands) {
+    if (!_presenter) {
+        return;
+    }
+    for (const BattleCommand& command : commands) {
+        if (_presenter->ApplyRemote(command) != Core::ActionResult::Ok) {
+            continue; // refused: silent, and the next command still applies
+        }
+        if (command.Kind == CommandKind::Move && _sound != nullptr) {
+            _sound->Step();
+        } else if (command.Kind == CommandKind::Attack) {
+            VurusOldu(command.UnitId, command.TargetId.value_or(std::string()));
+        }
+    }
+    Refresh();
+}
+
+bool BattleView::FingerprintMatches(const std::string& serverFingerprint) const {
+    return !_battle || serverFingerprint.empty() ||
+           Core::BattleCommandExtensions::StateFingerprint(*_battle) == serverFingerprint;
+}
+
+void BattleView::ReportFinish(bool surrendered) {
+    if (_finishReported || !_presenter) {
+        return;
+    }
+    _finishReported = true;
+    const TranscriptCallback& callback = surrendered ? _onSurrender : _onFinished;
+    if (callback) {
+        callback(_presenter->Transcript());
+    }
+}
+
+} // namespace Quorvane::BattleScene

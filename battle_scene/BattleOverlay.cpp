@@ -1,0 +1,436 @@
+#include <algorithm>
+#include <cmath>
+
+#include "battle_scene/BattleColors.h"
+#include "battle_scene/BattleTexts.h"
+#include "battle_scene/BattleView.h"
+#include "battle_scene/BoardGeometry.h"
+#include "host/app/Host.h"
+#include "host/text/TextCase.h"
+
+namespace Quorvane::BattleScene {
+
+using Host::OverlayRect;
+using Presentation::BattleViewModel;
+using Presentation::TargetPreview;
+using Presentation::UnitView;
+
+namespace {
+
+constexpr float PanelPadding = 4;
+constexpr float SidePadding = 10;
+constexpr float ColumnGap = 28;
+constexpr float LeaveWidth = 150;
+constexpr float LeaveHeight = 44;
+constexpr float BandHeight = 34;
+constexpr float BandPadding = 48;
+constexpr float BandMinWidth = 560;
+constexpr float BandMaxShare = 0.75f;
+constexpr float SidePanelMaxWidth = 300;
+constexpr float SidePanelShare = 0.2f;
+constexpr float SidePanelMinWidth = 120;
+constexpr float SidePanelMinHeight = 140;
+constexpr float SidePanelGap = 24;
+constexpr Host::Color YourBand{0.08f, 0.24f, 0.15f, 0.92f};
+constexpr Host::Color TheirBand{0.26f, 0.08f, 0.08f, 0.92f};
+constexpr Host::Color YourBandText{0.45f, 0.95f, 0.62f, 1};
+constexpr Host::Color TheirBandText{1.0f, 0.55f, 0.55f, 1};
+constexpr Host::Color UnitLabelBacking{0.05f, 0.06f, 0.08f, 0.78f};
+constexpr size_t ListedPreviews = 3;
+constexpr glm::vec3 BadgeOffset{0.0f, 0.62f, -0.18f}; // the middle of the figure's panel
+
+// Lines placed top to bottom in an area; when the area's height is used up the next line starts
+// a new column to the right, and lines that find no room are left out. The bottom panel is only
+// a tenth of the screen high, so its status lines run across in columns.
+class LineFlow {
+public:
+    LineFlow(OverlayRecorder& pen, const OverlayRect& area) : _pen(pen), _area(area), _x(area.X), _y(area.Y) {}
+
+    void Add(const std::string& text, const Host::LabelStyle& style) {
+        const float room = _area.X + _area.Width - _x;
+        glm::vec2 size = _pen.Measure(text, style, room);
+        if (_y + size.y > _area.Y + _area.Height && _y > _area.Y) {
+            _x += _columnWidth + ColumnGap;
+            _y = _area.Y;
+            _columnWidth = 0;
+            size = _pen.Measure(text, style, _area.X + _area.Width - _x);
+        }
+        if (_x + std::min(size.x, 40.0f) > _area.X + _area.Width) {
+            return;
+        }
+        _pen.Label({_x, _y, std::min(size.x + 2, _area.X + _area.Width - _x), size.y}, text, style);
+        _y += size.y;
+        _columnWidth = std::max(_columnWidth, size.x);
+    }
+
+private:
+    OverlayRecorder& _pen;
+    OverlayRect _area;
+    float _x, _y;
+    float _columnWidth = 0;
+};
+
+// Top-to-bottom lines in a side panel, each wrapped at the panel's width; none past its bottom.
+class PanelText {
+public:
+    PanelText(OverlayRecorder& pen, const OverlayRect& area) : _pen(pen), _area(area), _y(area.Y) {}
+
+    float Y() const { return _y; }
+    void Gap(float units) { _y += units; }
+    void Add(const std::string& text, const Host::LabelStyle& style) {
+        const glm::vec2 size = _pen.Measure(text, style, _area.Width);
+        if (_y + size.y > _area.Y + _area.Height) {
+            _y = _area.Y + _area.Height;
+            return;
+        }
+        _pen.Label({_area.X, _y, _area.Width, size.y}, text, style);
+        _y += size.y;
+    }
+
+private:
+    OverlayRecorder& _pen;
+    OverlayRect _area;
+    float _y;
+};
+
+OverlayRect Inset(const OverlayRect& rect, float by) {
+    return {rect.X + by, rect.Y + by, rect.Width - 2 * by, rect.Height - 2 * by};
+}
+
+std::string HealthText(const UnitView& unit) {
+    return std::to_string(unit.Health) + "/" + std::to_string(unit.MaxHealth);
+}
+
+std::string SecondsText(float seconds) { return std::to_string(int32_t(std::ceil(seconds))); }
+
+Host::Ui::PointerInput PointerOf(const Host::Input& input) {
+    const Host::Pointer pointer = input.PrimaryPointer();
+    Host::Ui::PointerInput out;
+    out.Position = pointer.Position;
+    out.Present = !pointer.IsTouch || pointer.Held || pointer.Released;
+    out.Down = pointer.Held;
+    out.Pressed = pointer.Pressed;
+    out.Released = pointer.Released;
+    return out;
+}
+
+} // namespace
+
+void BattleView::LateUpdate() {
+    _recorder.BeginFrame();
+    if (!_guiVisible) {
+        return;
+    }
+    Host::Host& host = GetHost();
+    const int32_t screenWidth = host.App().ScreenWidth();
+    const int32_t screenHeight = host.App().ScreenHeight();
+    const float scale = std::max(1.0f, float(screenHeight) / ReferenceHeight);
+    _overlay.Begin(screenWidth, screenHeight, scale, PointerOf(host.Input()), host.Draw2D());
+    DrawOverlay();
+    _overlay.End();
+}
+
+BattleView::Insets BattleView::ComputeInsets(float scale) const {
+    const Host::Application& app = GetHost().App();
+    const Host::ScreenRect safe = app.SafeArea();
+    return {safe.X / scale + Margin, safe.Y / scale + Margin,
+            (float(app.ScreenWidth()) - safe.X - safe.Width) / scale + Margin,
+            (float(app.ScreenHeight()) - safe.Y - safe.Height) / scale + Margin};
+}
+
+void BattleView::DrawOverlay() {
+    const Insets insets = ComputeInsets(_overlay.Scale());
+    if (!_model) {
+        DrawLeaveButton(insets); // nothing could be built: the way back is all there is
+        return;
+    }
+    const float panelHeight = UiBandFraction * _overlay.Height() - Margin;
+    DrawPanel(insets, panelHeight);
+    // What belongs to the board first, so that the band and the button stay on top of figures
+    // that reach into the top band.
+    DrawBoardLabels();
+    DrawUnitLabels();
+    DrawDamageBadges();
+    DrawFloatingNumbers();
+    SiraBandiniCiz(insets);
+    DrawLeaveButton(insets);
+    DrawSidePanels(insets, panelHeight);
+}
+
+void BattleView::DrawPanel(const Insets& insets, float panelHeight) {
+    const float screenHeight = _overlay.Height();
+    const OverlayRect panel{insets.Left, screenHeight - insets.Bottom - panelHeight,
+                            _overlay.Width() - insets.Left - insets.Right, panelHeight};
+    _recorder.Box(panel);
+    const OverlayRect inner = Inset(panel, PanelPadding);
+    DrawStatus({inner.X, inner.Y, inner.Width - ActionWidth - PanelPadding, inner.Height});
+    DrawAction({panel.X + panel.Width - ActionWidth - PanelPadding, panel.Y, ActionWidth, panel.Height});
+}
+
+void BattleView::DrawStatus(const OverlayRect& area) {
+    namespace T = BattleTexts;
+    const BattleViewModel& model = *_model;
+    LineFlow lines(_recorder, area);
+    lines.Add(T::Round + std::to_string(model.Round), _defaultStyle);
+    if (model.Outcome != Core::BattleOutcome::Ongoing) {
+        const Core::Team winner =
+            model.Outcome == Core::BattleOutcome::PlayerWins ? Core::Team::Player : Core::Team::Enemy;
+        lines.Add(winner == _presenter->MyTeam() ? T::Won : T::Lost, _defaultStyle);
+        if (!_resultText.empty()) {
+            lines.Add(_resultText, _fadedStyle);
+        }
+        return;
+    }
+    if (_turnSecondsLeft >= 0) {
+        lines.Add(T::TimeLeft + SecondsText(_turnSecondsLeft) + T::Seconds, _fadedStyle);
+    }
+    auto damageText = [](const TargetPreview& preview) {
+        return std::to_string(preview.Damage) + (preview.IsLethal ? T::Lethal : "");
+    };
+    if (model.IsPlayerTurn) {
+        lines.Add(model.Pending ? T::PendingHint : T::SelectHint, _defaultStyle);
+        if (model.Pending) {
+            lines.Add(T::Target + NameOf(model.Pending->TargetId) + T::Dash +
+                          std::to_string(model.Pending->Damage) + T::DamageWord +
+                          (model.Pending->IsLethal ? T::Lethal : ""),
+                      _defaultStyle);
+            lines.Add(T::ConfirmHint, _defaultStyle);
+        } else if (!model.Previews.empty()) {
+            lines.Add(T::Reachable, _defaultStyle);
+            const size_t listed = std::min(ListedPreviews, model.Previews.size());
+            for (size_t i = 0; i < listed; ++i) {
+                lines.Add("  " + NameOf(model.Previews[i].TargetId) + T::Dash + damageText(model.Previews[i]),
+                          _defaultStyle);
+            }
+            if (model.Previews.size() > listed) {
+                lines.Add("  +" + std::to_string(model.Previews.size() - listed) + T::MoreTargets, _defaultStyle);
+            }
+        }
+        return;
+    }
+    if (model.Telegraph) {
+        const Presentation::TelegraphView& intent = *model.Telegraph;
+        lines.Add(T::EnemyTurn + NameOf(intent.UnitId) + T::ShowsIntent, _defaultStyle);
+        switch (intent.Kind) {
+        case Core::IntentKind::Advance:
+            lines.Add(T::Approaches + BoardGeometry::Kare(intent.MoveTo.X, intent.MoveTo.Y), _defaultStyle);
+            break;
+        case Core::IntentKind::Attack:
+            lines.Add("  " + NameOf(intent.TargetId) + T::DamageOn + std::to_string(intent.Damage) + T::DamageWord +
+                          (intent.IsLethal ? T::Lethal : ""),
+                      _defaultStyle);
+            break;
+        default: lines.Add(T::Waits, _defaultStyle); break;
+        }
+    }
+}
+
+void BattleView::DrawAction(const OverlayRect& area) {
+    if (_model->Outcome != Core::BattleOutcome::Ongoing || !_model->IsPlayerTurn) {
+        return;
+    }
+    const OverlayRect button{area.X, area.Y + (area.Height - ActionHeight) / 2, area.Width, ActionHeight};
+    const char* label = _model->Previews.empty() ? BattleTexts::EndTurn : BattleTexts::EndTurnAfterPreview;
+    if (_recorder.Button(button, label)) {
+        _presenter->Wait(); // not logged: the player chose to pass
+        Refresh();
+    }
+}
+
+void BattleView::SiraBandiniCiz(const Insets& insets) {
+    if (_model->Outcome != Core::BattleOutcome::Ongoing) {
+        return;
+    }
+    namespace T = BattleTexts;
+    const bool mine = _model->IsPlayerTurn;
+    std::string text = mine ? std::string(T::YourTurn)
+                            : T::TurnOf + Host::ToUpperInvariant(_opponentName) + T::BandDash;
+    text += NameOf(_model->ActiveUnitId);
+    if (_turnSecondsLeft >= 0) {
+        text += T::BandSeconds + SecondsText(_turnSecondsLeft) + T::Seconds;
+    }
+    const float screenWidth = _overlay.Width();
+    const float bandWidth = std::min(std::max(_recorder.Measure(text, _bandStyle).x + BandPadding, BandMinWidth),
+                                     BandMaxShare * screenWidth);
+    const float x = (screenWidth - bandWidth) / 2;
+    // On a narrow screen the band would run into the leave button, so it moves below it.
+    const float y = x < insets.Left + LeaveWidth + Margin ? insets.Top + BackButtonClearance : insets.Top;
+    const OverlayRect band{x, y, bandWidth, BandHeight};
+    _recorder.SolidRect(band, mine ? YourBand : TheirBand);
+    Host::LabelStyle style = _bandStyle;
+    style.Tint = mine ? YourBandText : TheirBandText;
+    _recorder.Label(band, text, style);
+}
+
+void BattleView::DrawLeaveButton(const Insets& insets) {
+    const bool ongoing = _battle && _battle->Outcome() == Core::BattleOutcome::Ongoing;
+    const OverlayRect button{insets.Left, insets.Top, LeaveWidth, LeaveHeight};
+    if (!_recorder.Button(button, ongoing ? BattleTexts::Surrender : BattleTexts::BackToSquad)) {
+        return;
+    }
+    if (ongoing) {
+        ReportFinish(true);
+    }
+    if (_onLeave) {
+        _onLeave();
+    }
+}
+
+bool BattleView::DrawWorldLabel(const glm::vec3& world, float boxWidth, float boxHeight, float topAbove,
+                                const std::string& text, const Host::LabelStyle& style,
+                                const Host::Color* backing) {
+    const glm::vec3 screen = GetHost().Scene().MainCamera().WorldToScreenPoint(world);
+    if (screen.z < 0) {
+        return false; // behind the camera
+    }
+    const float scale = _overlay.Scale();
+    const float x = screen.x / scale;
+    const float y = (float(GetHost().App().ScreenHeight()) - screen.y) / scale;
+    if (backing != nullptr) {
+        // A dark plate under the text keeps it readable over tiles and figures alike.
+        const float plate = std::min(boxWidth, _recorder.Measure(text, style).x + 10);
+        _recorder.SolidRect({x - plate / 2, y - topAbove + 2, plate, boxHeight - 4}, *backing);
+    }
+    _recorder.Label({x - boxWidth / 2, y - topAbove, boxWidth, boxHeight}, text, style);
+    return true;
+}
+
+void BattleView::DrawBoardLabels() {
+    const int32_t columns = _battle->Field().Width();
+    const int32_t rows = _battle->Field().Height();
+    for (int32_t x = 0; x < columns; ++x) {
+        DrawWorldLabel({float(x), 0.0f, -0.85f}, 28, 20, 10, BoardGeometry::Kare(x, 0).substr(0, 1), _labelStyle);
+    }
+    for (int32_t y = 0; y < rows; ++y) {
+        DrawWorldLabel({-0.95f, 0.0f, float(y)}, 28, 20, 10, std::to_string(y + 1), _labelStyle);
+    }
+}
+
+void BattleView::DrawUnitLabels() {
+    // The active unit's wider label goes last, over its neighbours'.
+    for (const bool active : {false, true}) {
+        for (const UnitView& unit : _model->Units) {
+            if (unit.IsActive != active) {
+                continue;
+            }
+            // The label rides with the figure while it walks to its tile.
+            glm::vec3 at{float(unit.Position.X), 1.3f, float(unit.Position.Y)};
+            if (const UnitVisual* visual = VisualOf(unit.Id)) {
+                at.x = visual->Root->LocalPosition().x;
+                at.z = visual->Root->LocalPosition().z;
+            }
+            const Host::LabelStyle& style = unit.Team == _presenter->MyTeam() ? _unitLabelStyle : _enemyLabelStyle;
+            const std::string text = active ? unit.Name + "  " + HealthText(unit) : HealthText(unit);
+            DrawWorldLabel(at, active ? 140.0f : 56.0f, 24, 12, text, style, &UnitLabelBacking);
+        }
+    }
+}
+
+void BattleView::DrawDamageBadges() {
+    // On each figure that can be hit, or that the enemy is about to hit, the damage it would take.
+    auto badge = [&](const std::string& unitId, int32_t damage, bool lethal, const Host::Color& color) {
+        const UnitVisual* visual = VisualOf(unitId);
+        if (visual == nullptr) {
+            return;
+        }
+        Host::LabelStyle style = lethal ? _unitLabelStyle : _damageStyle;
+        style.Tint = color;
+        const std::string text = std::string("-").append(std::to_string(damage)).append(lethal ? BattleTexts::Lethal : "");
+        DrawWorldLabel(visual->Root->LocalPosition() + BadgeOffset, lethal ? 130.0f : 56.0f, 30, 15, text, style,
+                       &UnitLabelBacking);
+    };
+    for (const TargetPreview& preview : _model->Previews) {
+        const bool pending = _model->Pending && _model->Pending->TargetId == preview.TargetId;
+        badge(preview.TargetId, preview.Damage, preview.IsLethal,
+              pending ? BattleColors::TilePendingTarget : BattleColors::TileTarget);
+    }
+    if (_model->Telegraph && _model->Telegraph->Kind == Core::IntentKind::Attack && _model->Telegraph->TargetId) {
+        badge(*_model->Telegraph->TargetId, _model->Telegraph->Damage, _model->Telegraph->IsLethal,
+              BattleColors::TileThreatened);
+    }
+}
+
+void BattleView::DrawFloatingNumbers() {
+    for (const FloatingNumber& number : _numbers) {
+        Host::LabelStyle style = _damageStyle;
+        style.Tint = number.Color;
+        style.Tint.A = std::clamp(number.Life / NumberSeconds, 0.0f, 1.0f);
+        DrawWorldLabel(number.World, 80, 28, 14, number.Text, style);
+    }
+}
+
+void BattleView::DrawSidePanels(const Insets& insets, float panelHeight) {
+    const float screenWidth = _overlay.Width();
+    const float panelWidth = std::min(SidePanelMaxWidth, SidePanelShare * screenWidth);
+    if (panelWidth <= SidePanelMinWidth) {
+        return;
+    }
+    const float top = insets.Top + BackButtonClearance;
+    const float sideHeight = _overlay.Height() - top - panelHeight - insets.Bottom - SidePanelGap;
+    if (sideHeight <= SidePanelMinHeight) {
+        return;
+    }
+    const OverlayRect log{insets.Left, top, panelWidth, sideHeight};
+    const OverlayRect teams{screenWidth - insets.Right - panelWidth, top, panelWidth, sideHeight};
+    _recorder.Box(log);
+    DrawLog(Inset(log, SidePadding));
+    _recorder.Box(teams);
+    DrawTeams(Inset(teams, SidePadding));
+}
+
+void BattleView::DrawLog(const OverlayRect& area) {
+    PanelText text(_recorder, area);
+    text.Add(BattleTexts::LogTitle, _sectionStyle);
+    if (_log.empty()) {
+        text.Add(BattleTexts::LogEmpty, _fadedStyle);
+    }
+    for (const std::string& line : _log) {
+        text.Add(line, _fadedStyle);
+    }
+}
+
+void BattleView::DrawTeams(const OverlayRect& area) {
+    PanelText text(_recorder, area);
+    text.Add(Host::ToUpperInvariant(_arena->Name()), _sectionStyle);
+    text.Add(_arena->Flavour(), _fadedStyle);
+    text.Gap(8);
+    const Core::Team mine = _presenter->MyTeam();
+    float y = DrawTeamBlock(area, text.Y(), Host::ToUpperInvariant(_playerName), mine, _mineStyle);
+    DrawTeamBlock(area, y + 10, Host::ToUpperInvariant(_opponentName), Core::TeamExtensions::Opponent(mine),
+                  _theirsStyle);
+}
+
+float BattleView::DrawTeamBlock(const OverlayRect& area, float y, const std::string& title, Core::Team team,
+                                const Host::LabelStyle& style) {
+    PanelText text(_recorder, {area.X, y, area.Width, area.Y + area.Height - y});
+    text.Add(title, style);
+    int32_t count = 0, health = 0, attack = 0;
+    for (const UnitView& unit : _model->Units) {
+        if (unit.Team != team) {
+            continue;
+        }
+        const char* prefix = unit.IsActive ? "> " : unit.CanAct ? "* " : "  ";
+        text.Add(prefix + unit.Name + "  " + HealthText(unit), unit.IsActive ? _sectionStyle : _fadedStyle);
+        ++count;
+        health += unit.Health;
+        attack += unit.Attack;
+    }
+    text.Add("  " + std::to_string(count) + BattleTexts::TeamSummaryUnits + std::to_string(health) +
+                 BattleTexts::TeamSummaryHealth + std::to_string(attack) + BattleTexts::TeamSummaryAttack,
+             _fadedStyle);
+    return text.Y();
+}
+
+std::string BattleView::NameOf(const std::optional<std::string>& unitId) const {
+    if (!unitId || !_model) {
+        return "?";
+    }
+    for (const UnitView& unit : _model->Units) {
+        if (unit.Id == *unitId) {
+            return unit.Name + " (" + HealthText(unit) + ")";
+        }
+    }
+    return *unitId;
+}
+
+} // namespace Quorvane::BattleScene

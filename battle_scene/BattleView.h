@@ -1,0 +1,249 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "audio/UiSound.h"
+#include "battle_scene/ArenaStyle.h"
+#include "battle_scene/OverlayRecorder.h"
+#include "core/Arena.h"
+#include "core/Battle.h"
+#include "core/BattleCommand.h"
+#include "core/LoadoutLines.h"
+#include "host/app/Component.h"
+#include "host/gfx/Material.h"
+#include "host/overlay/Overlay.h"
+#include "host/scene/Node.h"
+#include "presentation/BattlePresenter.h"
+#include "server/MatchRecords.h"
+
+namespace Quorvane::BattleScene {
+
+// One unit's figure: a camera-facing panel with a coloured back plate, a portrait and a health bar.
+struct UnitVisual {
+    Host::Node* Root = nullptr;
+    Host::Node* Back = nullptr;
+    // A frame behind the plate in the colour of the figure's tile marker (a target, the enemy's
+    // mark): the figure stands on its tile and would hide the tile's tint.
+    Host::Node* MarkerFrame = nullptr;
+    Host::Node* HealthFill = nullptr;
+    Host::MeshRenderer* HealthFillRenderer = nullptr;
+    float HealthBarWidth = 0.92f;
+    glm::vec3 TargetPosition{0.0f};
+    float ShownHealth = 1;
+    int32_t LastHealth = -1;
+    float Flash = 0;
+    float TargetHealth = 1;
+    Host::Color SideColor;
+    Host::Color PlateColor; // the back plate's colour at the last refresh, before any flash
+};
+
+// A damage number rising from a figure, drawn by the overlay.
+struct FloatingNumber {
+    std::string Text;
+    glm::vec3 World{0.0f};
+    float Life = 0;
+    Host::Color Color;
+};
+
+struct AttackBeam {
+    Host::Node* Line = nullptr;
+    Host::Color Color;
+    float Life = 0;
+};
+
+// The scene component that owns one battle from set-up to leaving. It builds the battle (from two
+// name lists with the standard placement, or from the server's match set-up), a board of tile
+// blocks with one figure per unit, and the camera; each frame it animates, reads taps, paces the
+// computer side, keeps the move log and draws the overlay. After every change it re-reads the
+// view model to tint tiles, move figures, animate health bars and spawn damage numbers.
+//
+// Configure it before the host starts it; building happens in Start().
+class BattleView : public Host::Component {
+public:
+    using TranscriptCallback = std::function<void(const std::vector<Core::BattleCommand>&)>;
+    using CommandsCallback = std::function<void(std::span<const Core::BattleCommand>)>;
+
+    static constexpr float BlockHeight = 0.55f;
+    static constexpr float MoveSeconds = 0.22f;
+    static constexpr float FlashSeconds = 0.3f;
+    static constexpr float NumberSeconds = 1.1f;
+    static constexpr float BeamSeconds = 0.34f;
+    static constexpr size_t LogLimit = 14;
+
+    // Overlay layout, in overlay units (window pixels / the overlay's scale).
+    static constexpr float ReferenceHeight = 720;
+    static constexpr float Margin = 12;
+    static constexpr float ActionWidth = 150;
+    static constexpr float ActionHeight = 54;
+    static constexpr float BackButtonClearance = 52;
+    static constexpr float UiBandFraction = 0.1f;
+
+    // `text` serves the overlay's labels; `sound` (may be null) plays the battle cues. Both must
+    // outlive the view.
+    BattleView(Host::TextEngine& text, Audio::UiSound* sound);
+    ~BattleView() override;
+
+    // Configuration, read when the view starts.
+    int32_t width = 8;
+    int32_t height = 8;
+    std::vector<std::string> playerTeam{"NeonRay", "IronBulk", "ByteHex"};
+    std::vector<std::string> enemyTeam{"VoltEdge", "GlacierMind", "EmberFang"};
+    float enemyThinkSeconds = 0.7f;
+    bool setUpCamera = true;
+
+    // Non-empty name lists replace the teams; each side's loadout lines become its gear; an arena,
+    // when given, replaces the arena and the board size.
+    void Configure(std::span<const std::string> player, std::span<const std::string> enemy,
+                   const Core::ArenaDefinition* arena, std::span<const std::string> playerLoadout,
+                   std::span<const std::string> enemyLoadout);
+    // A player-versus-player battle: the server's set-up replaces the standard placement, and the
+    // local player's commands go to `onCommands` instead of being executed.
+    void ConfigurePvp(const Server::MatchSetup& setup, CommandsCallback onCommands);
+    bool IsPvp() const { return _pvpSetup.has_value(); }
+
+    void SetOpponentName(const std::string& name);
+    void SetPlayerName(const std::string& name);
+    void SetOnLeave(std::function<void()> callback) { _onLeave = std::move(callback); }
+    void SetOnFinished(TranscriptCallback callback) { _onFinished = std::move(callback); }
+    void SetOnSurrender(TranscriptCallback callback) { _onSurrender = std::move(callback); }
+    void SetResultText(std::string text) { _resultText = std::move(text); }
+    void SetBoxMaterial(const Host::Material* material);
+    void SetGuiVisible(bool visible) { _guiVisible = visible; }
+
+    // Executes and animates commands that came back from the game server; refused ones are
+    // skipped silently.
+    void ApplyRemoteCommands(std::span<const Core::BattleCommand> commands);
+    // Whether the local battle agrees with the server's fingerprint (an empty one agrees).
+    bool FingerprintMatches(const std::string& serverFingerprint) const;
+    // The server's countdown of the current turn; below 0 hides it.
+    void SetTurnSecondsLeft(float seconds) { _turnSecondsLeft = seconds; }
+
+    static Host::Color ColorFor(Presentation::TileMarker marker);
+
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+
+    // What the scene shows, for the shell's tools and for tests.
+    const Core::Battle* GetBattle() const { return _battle.get(); }
+    const Presentation::BattlePresenter* GetPresenter() const { return _presenter.get(); }
+    const std::optional<Presentation::BattleViewModel>& Model() const { return _model; }
+    const Core::ArenaDefinition& Arena() const { return *_arena; }
+    const std::deque<std::string>& Log() const { return _log; }
+    const std::vector<FloatingNumber>& Numbers() const { return _numbers; }
+    const std::vector<AttackBeam>& Beams() const { return _beams; }
+    const UnitVisual* VisualOf(const std::string& unitId) const;
+    const Host::Node* TileBlock(Core::GridPosition tile) const;
+    const std::set<Core::GridPosition>& RaisedTiles() const { return _blockedTiles; }
+    const std::vector<OverlayItem>& OverlayItems() const { return _recorder.Items(); }
+    bool FinishReported() const { return _finishReported; }
+
+private:
+    // Construction (BattleView.cpp).
+    void BuildBattle();
+    void BuildFromSetup(const Server::MatchSetup& setup);
+    void BuildTiles();
+    void BuildUnits();
+    void PlaceCamera();
+    void FitCamera();
+    Host::Node& MakeMeshObject(Host::Node& parent, const std::shared_ptr<const Host::Mesh>& mesh,
+                               const glm::vec3& position, const glm::vec3& scale, const Host::Color& tint,
+                               std::shared_ptr<const Host::Texture> texture);
+    Host::Node& MakeCube(Host::Node& parent, const glm::vec3& position, const glm::vec3& scale,
+                         const Host::Color& tint, std::shared_ptr<const Host::Texture> texture);
+    Host::Node& MakeQuad(Host::Node& parent, const glm::vec3& position, const glm::vec3& scale,
+                         const Host::Color& tint, std::shared_ptr<const Host::Texture> texture);
+    std::shared_ptr<const Host::Texture> LoadTexture(const std::string& path, bool repeat);
+
+    // Refresh after every change (BattleView.cpp).
+    void Refresh();
+    void RefreshUnit(const Core::BattleUnit& unit, const Presentation::UnitView* view, UnitVisual& visual);
+    void DrawHealth(UnitVisual& visual, float fraction);
+    void TintPlate(const UnitVisual& visual);
+
+    // The frame loop (BattleLoop.cpp).
+    void AnimasyonlariIlerlet(float dt);
+    void HandleInput();
+    void AdvanceComputerSide(float dt);
+    void Kaydet(std::span<const Core::BattleCommand> commands);
+    void Yaz(const std::string& line);
+    std::string NameOfShort(const std::optional<std::string>& unitId) const;
+    void VurusOldu(const std::string& unitId, const std::string& targetId);
+    void VurusIzi(const std::string& attackerId, const std::string& targetId);
+    void ReportFinish(bool surrendered);
+
+    // The overlay (BattleOverlay.cpp).
+    struct Insets {
+        float Left = 0, Bottom = 0, Right = 0, Top = 0;
+    };
+    Insets ComputeInsets(float scale) const;
+    void DrawOverlay();
+    void DrawPanel(const Insets& insets, float panelHeight);
+    void DrawStatus(const Host::OverlayRect& area);
+    void DrawAction(const Host::OverlayRect& area);
+    void SiraBandiniCiz(const Insets& insets);
+    void DrawLeaveButton(const Insets& insets);
+    void DrawBoardLabels();
+    void DrawUnitLabels();
+    void DrawFloatingNumbers();
+    void DrawDamageBadges();
+    bool DrawWorldLabel(const glm::vec3& world, float boxWidth, float boxHeight, float topAbove,
+                        const std::string& text, const Host::LabelStyle& style,
+                        const Host::Color* backing = nullptr);
+    void DrawSidePanels(const Insets& insets, float panelHeight);
+    void DrawLog(const Host::OverlayRect& area);
+    void DrawTeams(const Host::OverlayRect& area);
+    float DrawTeamBlock(const Host::OverlayRect& area, float y, const std::string& title, Core::Team team,
+                        const Host::LabelStyle& style);
+    std::string NameOf(const std::optional<std::string>& unitId) const;
+
+    Host::TextEngine& _text;
+    Audio::UiSound* _sound;
+    Host::Overlay _overlay;
+    OverlayRecorder _recorder{_overlay};
+
+    // Configuration.
+    std::optional<Host::Material> _boxMaterial;
+    const Core::ArenaDefinition* _arena;
+    ArenaStyle::Style _style;
+    Core::GearMap _playerGear, _enemyGear;
+    std::string _opponentName, _playerName, _resultText;
+    float _turnSecondsLeft = -1;
+    bool _guiVisible = true;
+    std::optional<Server::MatchSetup> _pvpSetup;
+    CommandsCallback _onPvpCommands;
+    std::function<void()> _onLeave;
+    TranscriptCallback _onFinished, _onSurrender;
+
+    // Battle and scene state.
+    std::unique_ptr<Core::Battle> _battle;
+    std::unique_ptr<Presentation::BattlePresenter> _presenter;
+    std::optional<Presentation::BattleViewModel> _model;
+    Host::Node* _root = nullptr;
+    std::map<Core::GridPosition, Host::Node*> _tiles;
+    std::set<Core::GridPosition> _blockedTiles;
+    std::map<std::string, UnitVisual> _unitObjects;
+    std::vector<FloatingNumber> _numbers;
+    std::vector<AttackBeam> _beams;
+    std::deque<std::string> _log;
+    float _enemyTimer = 0;
+    int32_t _screenWidth = 0, _screenHeight = 0;
+    bool _finishReported = false;
+
+    // Overlay styles.
+    Host::LabelStyle _defaultStyle, _sectionStyle, _fadedStyle, _mineStyle, _theirsStyle, _labelStyle,
+        _unitLabelStyle, _enemyLabelStyle, _damageStyle, _bandStyle;
+};
+
+} // namespace Quorvane::BattleScene

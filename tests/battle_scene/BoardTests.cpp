@@ -1,0 +1,215 @@
+#include <cmath>
+
+#include "battle_scene/BattleColors.h"
+#include "battle_scene/BoardGeometry.h"
+#include "core/Arena.h"
+#include "tests/battle_scene/BattleSceneFixture.h"
+
+namespace Quorvane::BattleScene::Testing {
+namespace {
+
+using Presentation::TileMarker;
+
+glm::vec3 Figure(const BattleView& view, const std::string& id) { return view.VisualOf(id)->Root->LocalPosition(); }
+
+TEST_F(BattleSceneTest, TheStandardPlacementStandsOnTheBackRowsOfTheBoard) {
+    Open();
+    ASSERT_NE(view->GetBattle(), nullptr);
+    EXPECT_EQ(view->width, 8);
+    EXPECT_EQ(view->height, 8);
+    struct Case {
+        const char* Id;
+        GridPosition Tile;
+    };
+    for (const Case& c : {Case{"p0_NeonRay", {2, 0}}, Case{"p1_IronBulk", {3, 0}}, Case{"p2_ByteHex", {4, 0}},
+                          Case{"e0_VoltEdge", {2, 7}}, Case{"e1_GlacierMind", {3, 7}}, Case{"e2_EmberFang", {4, 7}}}) {
+        SCOPED_TRACE(c.Id);
+        ASSERT_NE(view->VisualOf(c.Id), nullptr);
+        EXPECT_EQ(Figure(*view, c.Id), glm::vec3(float(c.Tile.X), 0.02f, float(c.Tile.Y))) << "placed at once";
+        EXPECT_TRUE(view->VisualOf(c.Id)->Root->Active());
+    }
+    EXPECT_TRUE(view->Numbers().empty()) << "the first refresh shows no numbers";
+    // 64 tile blocks on the flat floor, tinted by their marker.
+    for (int32_t x = 0; x < 8; ++x) {
+        for (int32_t y = 0; y < 8; ++y) {
+            const Host::Node* block = view->TileBlock({x, y});
+            ASSERT_NE(block, nullptr);
+            EXPECT_FLOAT_EQ(block->LocalScale().y, 0.1f);
+            EXPECT_EQ(block->Renderer()->Material().Tint, BattleView::ColorFor(Model().MarkerAt({x, y})));
+        }
+    }
+    // Without a portrait the portrait square (after the marker frame and the plate) wears the
+    // side colour; own side green, the other red.
+    const auto& panel = *view->VisualOf("p0_NeonRay")->Root->FindChild("Panel");
+    EXPECT_EQ(panel.Children()[2]->Renderer()->Material().Tint, BattleColors::PlayerUnit);
+    EXPECT_EQ(view->VisualOf("e0_VoltEdge")->SideColor, BattleColors::EnemyUnit);
+}
+
+TEST_F(BattleSceneTest, ATenWideArenaCentresEachSideOnColumnsThreeToFiveAndRaisesItsBlocks) {
+    const Core::ArenaDefinition* arena = Core::ArenaCatalog::ById("kirik_kopru");
+    ASSERT_NE(arena, nullptr);
+    Open([&](BattleView& v) { v.Configure({}, {}, arena, {}, {}); });
+    EXPECT_EQ(view->width, 10);
+    EXPECT_EQ(Figure(*view, "p0_NeonRay").x, 3);
+    EXPECT_EQ(Figure(*view, "p2_ByteHex").x, 5);
+    EXPECT_EQ(Figure(*view, "e1_GlacierMind"), glm::vec3(4, 0.02f, 7));
+    ASSERT_EQ(view->RaisedTiles().size(), arena->BlockedTiles().size());
+    for (const GridPosition& tile : arena->BlockedTiles()) {
+        const Host::Node* block = view->TileBlock(tile);
+        EXPECT_FLOAT_EQ(block->LocalScale().y, BattleView::BlockHeight);
+        EXPECT_FLOAT_EQ(block->LocalPosition().y, 0.275f);
+        EXPECT_EQ(block->Renderer()->Material().Tint, ArenaStyle::For(arena).Block) << "raised tiles keep their colour";
+    }
+}
+
+TEST_F(BattleSceneTest, ConfigurationKeepsDefaultTeamsForEmptyListsAndLogsMissingCharacters) {
+    const std::vector<std::string> enemy{"VoltEdge", "Nobody", "EmberFang"};
+    const std::vector<std::string> gear{"NeonRay=w_plazma@2", "bozuk satır"};
+    Open([&](BattleView& v) { v.Configure({}, enemy, nullptr, gear, {}); });
+    EXPECT_EQ(view->playerTeam, (std::vector<std::string>{"NeonRay", "IronBulk", "ByteHex"}));
+    EXPECT_EQ(view->GetBattle()->Units().size(), 5u);
+    EXPECT_NE(view->VisualOf("e2_EmberFang"), nullptr) << "later names keep their columns";
+    EXPECT_EQ(Figure(*view, "e2_EmberFang").x, 4);
+    EXPECT_NE(std::find(host.LogLines().begin(), host.LogLines().end(), "error: Kadroda olmayan karakter: Nobody"),
+              host.LogLines().end());
+    const Core::BattleUnit* ray = view->GetBattle()->UnitById("p0_NeonRay");
+    EXPECT_GT(ray->Attack(), 10) << "the loadout line's weapon is worn";
+}
+
+TEST_F(BattleSceneTest, ASetupTheRulesRefuseLeavesAnEmptyViewWithTheWayBack) {
+    bool left = false;
+    Open([&](BattleView& v) {
+        v.ConfigurePvp(PvpSetup(4, 4, {Unit("a", "NeonRay", 0, 0, 0, 5, 5, 5), Unit("a", "VoltEdge", 1, 3, 3, 5, 5, 5)}),
+                       {});
+        v.SetOnLeave([&] { left = true; });
+    });
+    EXPECT_EQ(view->GetBattle(), nullptr);
+    EXPECT_FALSE(host.LogLines().empty());
+    EXPECT_TRUE(view->FingerprintMatches("anything")) << "no battle, nothing to disagree with";
+    PressButton("< KADRO");
+    EXPECT_TRUE(left);
+}
+
+TEST(BoardGeometryTest, TheCameraFitsTheBoardBetweenTheBands) {
+    struct Case {
+        int32_t Width, Height;
+        float Aspect, Size;
+    };
+    const float byHeight = (8 + 0.6f) * 0.89879405f * 0.5f / 0.83f; // 4.6564: eight rows and the letters' strip
+    for (const Case& c : {Case{8, 8, 16.0f / 9.0f, byHeight}, Case{8, 8, 0.5f, 8.0f}, Case{10, 8, 1.0f, 5.0f},
+                          Case{10, 8, 2.0f, byHeight}}) {
+        const auto fit = BoardGeometry::FitCamera(c.Width, c.Height, c.Aspect);
+        ASSERT_TRUE(fit);
+        EXPECT_NEAR(fit->OrthographicSize, c.Size, 1e-4f);
+        EXPECT_FLOAT_EQ(fit->Position.x, (float(c.Width) - 1) / 2);
+        EXPECT_FLOAT_EQ(fit->Position.y, 12);
+        EXPECT_NEAR(fit->Position.z, (float(c.Height) - 1.6f) / 2 - 0.03f * c.Size / 0.89879405f - 5.8527913f, 1e-4f);
+    }
+    EXPECT_FALSE(BoardGeometry::FitCamera(8, 8, 0));
+    EXPECT_FALSE(BoardGeometry::FitCamera(8, 8, -1));
+}
+
+TEST_F(BattleSceneTest, TheViewPlacesTheCameraAndRefitsItWhenTheWindowChanges) {
+    Open();
+    const Host::Camera& camera = host.Scene().MainCamera();
+    EXPECT_EQ(camera.ClearColor(), BattleColors::CameraClear);
+    EXPECT_NEAR(camera.OrthographicSize(), 4.6564f, 1e-3f);
+    // The board's corners and its letters stay inside the band between 10 % from the bottom and 7 %
+    // from the top.
+    auto check = [&](float w, float h) {
+        for (const glm::vec3 corner : {glm::vec3(-0.5f, 0, -1.1f), glm::vec3(7.5f, 0, 7.5f)}) {
+            const glm::vec2 p = ScreenOf(corner);
+            EXPECT_GE(p.x, -0.5f);
+            EXPECT_LE(p.x, w + 0.5f);
+            EXPECT_GE(p.y, 0.10f * h - 1);
+            EXPECT_LE(p.y, 0.93f * h + 1);
+        }
+    };
+    check(1280, 720);
+    host.Resize(600, 900);
+    host.Step();
+    EXPECT_NEAR(camera.OrthographicSize(), 8 * 0.5f / (600.0f / 900.0f), 1e-3f);
+    check(600, 900);
+}
+
+TEST(BoardGeometryTest, BoardPointsRoundToTheNearestTileWithHalvesToEven) {
+    struct Case {
+        float X, Z;
+        std::optional<GridPosition> Tile;
+    };
+    const Case cases[] = {
+        {0.5f, 0.0f, GridPosition{0, 0}}, {1.5f, 2.5f, GridPosition{2, 2}}, {2.5f, 3.49f, GridPosition{2, 3}},
+        {-0.5f, 7.5f, std::nullopt},      {-0.5f, 6.5f, GridPosition{0, 6}}, {7.4f, 0.2f, GridPosition{7, 0}},
+        {7.5f, 1.0f, std::nullopt},       {-0.6f, 1.0f, std::nullopt},       {3.0f, 8.2f, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.X) + ", " + std::to_string(c.Z));
+        EXPECT_EQ(BoardGeometry::TileAt({c.X, 0, c.Z}, 8, 8), c.Tile);
+    }
+}
+
+TEST(BoardGeometryTest, ScreenPointsBecomeTilesOnlyWhereTheRayMeetsTheBoardInFront) {
+    Host::Camera camera;
+    camera.SetScreenSize(1280, 720);
+    camera.SetPitch(BoardGeometry::CameraPitch);
+    const auto fit = *BoardGeometry::FitCamera(8, 8, 1280.0f / 720.0f);
+    camera.SetOrthographicSize(fit.OrthographicSize);
+    camera.SetPosition(fit.Position);
+    for (const GridPosition tile : {GridPosition{0, 0}, GridPosition{7, 7}, GridPosition{3, 5}}) {
+        const glm::vec3 p = camera.WorldToScreenPoint({float(tile.X) + 0.3f, 0, float(tile.Y) - 0.3f});
+        EXPECT_EQ(BoardGeometry::TryScreenToTile(camera, {p.x, p.y}, 8, 8), tile);
+    }
+    const glm::vec3 beside = camera.WorldToScreenPoint({-1.2f, 0, 3});
+    EXPECT_EQ(BoardGeometry::TryScreenToTile(camera, {beside.x, beside.y}, 8, 8), std::nullopt) << "outside the board";
+
+    Host::Camera level = camera;
+    level.SetPitch(0); // looks along the board plane
+    EXPECT_EQ(BoardGeometry::TryScreenToTile(level, {640, 360}, 8, 8), std::nullopt);
+    Host::Camera upward = camera;
+    upward.SetPitch(-64); // the plane lies behind the ray
+    EXPECT_EQ(BoardGeometry::TryScreenToTile(upward, {640, 360}, 8, 8), std::nullopt);
+}
+
+TEST(BoardGeometryTest, TileNamesAndMarkerColours) {
+    EXPECT_EQ(BoardGeometry::Kare(2, 0), "C1");
+    EXPECT_EQ(BoardGeometry::Kare(0, 7), "A8");
+    EXPECT_EQ(BoardGeometry::Kare(-3, 1), "A2");
+    EXPECT_EQ(BoardGeometry::Kare(30, 9), "Z10");
+    EXPECT_EQ(BattleView::ColorFor(TileMarker::Threatened), BattleColors::TileThreatened);
+    EXPECT_EQ(BattleView::ColorFor(TileMarker::Blocked), BattleColors::TileBlocked);
+    EXPECT_EQ(BattleView::ColorFor(TileMarker::None), BattleColors::TileIdle);
+    EXPECT_EQ(BattleView::ColorFor(TileMarker(42)), BattleColors::TileIdle);
+    EXPECT_EQ(ArenaStyle::For(Core::ArenaCatalog::ById("kirik_halka")).Floor, "floor_buz");
+    EXPECT_EQ(ArenaStyle::For(nullptr).Floor, "floor");
+}
+
+TEST_F(BattleSceneTest, TapsOutsideTheBoardOrOnAnEnemyOutOfRangeChangeNothing) {
+    Open();
+    UntilPlayerTurn();
+    const std::string active = *Model().ActiveUnitId;
+    const GridPosition at = view->GetBattle()->UnitById(active)->Position();
+    const size_t marked = Model().Tiles.size();
+    TapAt(ScreenOf({-1.5f, 0, 3}));
+    TapAt(ScreenOf({3, 0, -1.2f}));
+    EXPECT_EQ(Model().Tiles.size(), marked);
+    EXPECT_EQ(Model().MarkerAt(at), TileMarker::ActiveUnit);
+    const size_t logged = view->Log().size();
+    TapTile({3, 7}); // the back row: out of reach of every player unit
+    EXPECT_FALSE(Model().Pending);
+    EXPECT_EQ(*Model().ActiveUnitId, active);
+    EXPECT_EQ(view->Log().size(), logged);
+}
+
+TEST_F(BattleSceneTest, ATapOnTheBorderBetweenTwoTilesPicksTheEvenOne) {
+    Open();
+    UntilPlayerTurn();
+    // The screen's middle column is the board's x = 3.5 exactly (the camera stands over it): the
+    // tap between columns 3 and 4 picks column 4, which becomes the chosen stand tile.
+    const float rowOne = ScreenOfTile({4, 1}).y;
+    TapAt({640, rowOne});
+    EXPECT_EQ(Model().MarkerAt({4, 1}), TileMarker::PreviewStand);
+    EXPECT_NE(Model().MarkerAt({3, 1}), TileMarker::PreviewStand);
+}
+
+} // namespace
+} // namespace Quorvane::BattleScene::Testing

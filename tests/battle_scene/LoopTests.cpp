@@ -1,0 +1,227 @@
+#include "battle_scene/BattleColors.h"
+#include "core/BattleCommand.h"
+#include "tests/battle_scene/BattleSceneFixture.h"
+
+namespace Quorvane::BattleScene::Testing {
+namespace {
+
+using Core::BattleCommand;
+using Core::CommandKind;
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(BattleSceneTest, TheComputerSideActsEverySevenTenthsOfASecond) {
+    Open(); // the fastest unit, VoltEdge, is the computer's
+    ASSERT_FALSE(view->GetPresenter()->IsPlayerTurn());
+    ASSERT_TRUE(Model().Telegraph);
+    host.Step(0.6f);
+    EXPECT_TRUE(view->Log().empty()) << "still thinking";
+    EXPECT_EQ(*Model().ActiveUnitId, "e0_VoltEdge");
+    host.Step(0.1f);
+    ASSERT_EQ(view->Log().size(), 1u);
+    EXPECT_TRUE(Contains(view->Log().front(), "T1  VoltEdge: ilerliyor → ")) << view->Log().front();
+    EXPECT_EQ(*Model().ActiveUnitId, "e2_EmberFang") << "the next computer unit telegraphs at once";
+    host.Step(0.6f);
+    EXPECT_EQ(view->Log().size(), 1u) << "the timer starts again after each action";
+    host.Step(0.1f);
+    EXPECT_EQ(view->Log().size(), 2u);
+    EXPECT_TRUE(view->GetPresenter()->IsPlayerTurn());
+    host.Step(2.0f);
+    EXPECT_EQ(view->Log().size(), 2u) << "nothing happens for the player";
+}
+
+TEST_F(BattleSceneTest, TheComputersAttackShowsItsBeamWithoutAHitSound) {
+    Open();
+    // The player only passes; the computer walks up and strikes.
+    bool struck = false;
+    for (int i = 0; i < 400 && !struck; ++i) {
+        if (view->GetPresenter()->IsPlayerTurn()) {
+            PressButton("Bekle\n(turu geç)");
+            continue;
+        }
+        const size_t logged = view->Log().size();
+        host.Step(0.1f);
+        struck = view->Log().size() > logged && Contains(view->Log().front(), " hasar");
+    }
+    ASSERT_TRUE(struck);
+    ASSERT_EQ(view->Beams().size(), 1u);
+    EXPECT_FLOAT_EQ(view->Beams()[0].Life, BattleView::BeamSeconds);
+    EXPECT_EQ(view->Beams()[0].Line->Line()->StartWidth, 0.14f);
+    EXPECT_EQ(CueCount("hit"), 0u);
+    EXPECT_FALSE(view->Numbers().empty()) << "the hit still shows its number";
+    host.Step(0.2f);
+    EXPECT_NEAR(view->Beams()[0].Line->Line()->Tint.A, (0.34f - 0.2f) / 0.34f, 1e-4f);
+    EXPECT_NEAR(view->Beams()[0].Line->Line()->StartWidth, 0.14f * (0.34f - 0.2f) / 0.34f, 1e-4f);
+    host.Step(0.2f);
+    EXPECT_TRUE(view->Beams().empty());
+}
+
+// Player-versus-player set-up: IronBulk (ours, fastest) beside a frail GlacierMind, and a far,
+// sturdy VoltEdge that keeps the battle going.
+class HitTest : public BattleSceneTest {
+protected:
+    void SetUp() override {
+        Open([](BattleView& v) {
+            v.ConfigurePvp(PvpSetup(5, 5,
+                                 {Unit("a", "IronBulk", 0, 2, 1, 10, 3, 9), Unit("b", "GlacierMind", 1, 2, 2, 1, 0, 1),
+                                  Unit("c", "VoltEdge", 1, 4, 4, 1, 10, 2)}),
+                           {});
+        });
+    }
+    void Remote(std::vector<BattleCommand> commands) {
+        view->ApplyRemoteCommands(commands);
+        host.Step(0.06f); // past the cue cooldown
+    }
+};
+
+TEST_F(HitTest, AHitShowsItsNumberAndFlashesTheFigure) {
+    ASSERT_TRUE(view->IsPvp());
+    EXPECT_TRUE(view->Numbers().empty());
+    view->ApplyRemoteCommands(std::vector{BattleCommand::Attack("a", "b")});
+    ASSERT_EQ(view->Numbers().size(), 1u);
+    const FloatingNumber number = view->Numbers()[0];
+    EXPECT_EQ(number.Text, "-10");
+    EXPECT_EQ(number.World, glm::vec3(2, 0.02f + 1.6f, 2));
+    EXPECT_FLOAT_EQ(number.Life, BattleView::NumberSeconds);
+    EXPECT_EQ(number.Color, BattleColors::DamageNumber);
+    const UnitVisual& hit = *view->VisualOf("b");
+    EXPECT_FLOAT_EQ(hit.Flash, BattleView::FlashSeconds);
+    EXPECT_EQ(hit.Back->Renderer()->Material().Tint, BattleColors::White);
+    EXPECT_EQ(view->Beams().size(), 1u);
+    EXPECT_EQ(CueCount("hit"), 1u) << "a remote hit sounds";
+    EXPECT_FLOAT_EQ(hit.TargetHealth, 2.0f / 12.0f);
+
+    host.Step(0.15f);
+    EXPECT_NEAR(hit.Flash, 0.15f, 1e-5f);
+    const Host::Color half = hit.Back->Renderer()->Material().Tint;
+    EXPECT_NEAR(half.R, (hit.PlateColor.R + 1) / 2, 1e-4f) << "the flash fades";
+    EXPECT_NEAR(view->Numbers()[0].World.y, 1.62f + 0.9f * 0.15f, 1e-4f) << "the number rises";
+    EXPECT_NEAR(hit.ShownHealth, 1.0f - 1.6f * 0.15f, 1e-4f) << "the bar drains at 1.6 a second";
+    host.Step(0.2f);
+    EXPECT_EQ(hit.Flash, 0.0f);
+    EXPECT_EQ(hit.Back->Renderer()->Material().Tint, hit.PlateColor);
+    host.Step(0.2f);
+    EXPECT_FLOAT_EQ(hit.ShownHealth, hit.TargetHealth);
+    EXPECT_FLOAT_EQ(hit.HealthFill->LocalScale().x, 0.92f * 2 / 12);
+    EXPECT_FLOAT_EQ(hit.HealthFill->LocalPosition().x, -(0.92f - 0.92f * 2 / 12) / 2) << "left-aligned";
+    host.Step(0.6f);
+    EXPECT_TRUE(view->Numbers().empty()) << "gone after 1.1 s";
+}
+
+TEST_F(HitTest, AKillingHitShowsItsNumberPlaysTheDefeatCueAndHidesTheFigure) {
+    Remote({BattleCommand::Attack("a", "b"), BattleCommand::Wait("c"), BattleCommand::Wait("b")});
+    ASSERT_EQ(*Model().ActiveUnitId, "a");
+    EXPECT_EQ(CueCount("down"), 0u);
+    Remote({BattleCommand::Attack("a", "b")});
+    EXPECT_EQ(view->Numbers().back().Text, "-2");
+    EXPECT_EQ(CueCount("down"), 1u);
+    EXPECT_FALSE(view->VisualOf("b")->Root->Active());
+    EXPECT_TRUE(view->VisualOf("c")->Root->Active());
+    host.Step(1.2f);
+    EXPECT_EQ(view->Numbers().size(), 0u);
+}
+
+TEST_F(HitTest, RefusedRemoteCommandsAreSilentAndTheRestStillApply) {
+    const std::string before = Core::BattleCommandExtensions::StateFingerprint(*view->GetBattle());
+    Remote({BattleCommand::Move("a", {2, 2}), BattleCommand::Attack("a", "c")}); // occupied; out of range
+    EXPECT_TRUE(Cues().empty());
+    EXPECT_EQ(Core::BattleCommandExtensions::StateFingerprint(*view->GetBattle()), before);
+    Remote({BattleCommand::Attack("c", "a"), BattleCommand::Move("a", {1, 1}), BattleCommand::Move("b", {0, 0})});
+    EXPECT_EQ(Cues(), std::vector<std::string>{"step"});
+    EXPECT_EQ(view->VisualOf("a")->TargetPosition, glm::vec3(1, 0.02f, 1));
+    EXPECT_TRUE(view->Log().empty()) << "remote commands are not logged";
+    const std::string now = Core::BattleCommandExtensions::StateFingerprint(*view->GetBattle());
+    EXPECT_TRUE(view->FingerprintMatches(now));
+    EXPECT_TRUE(view->FingerprintMatches(""));
+    EXPECT_FALSE(view->FingerprintMatches(before));
+}
+
+TEST_F(BattleSceneTest, PlayerVersusPlayerTapsGoToTheServerAndWaitForTheOpponent) {
+    std::vector<std::vector<BattleCommand>> sent;
+    Open([&](BattleView& v) {
+        v.ConfigurePvp(PvpSetup(6, 6, {Unit("p", "IronBulk", 0, 2, 0, 5, 5, 4), Unit("q", "VoltEdge", 1, 2, 5, 5, 5, 9)}),
+                       [&](std::span<const BattleCommand> commands) { sent.emplace_back(commands.begin(), commands.end()); });
+    });
+    ASSERT_EQ(*Model().ActiveUnitId, "q");
+    const std::string start = Core::BattleCommandExtensions::StateFingerprint(*view->GetBattle());
+    TapTwice({2, 1});
+    host.Step(2.0f);
+    EXPECT_TRUE(sent.empty()) << "taps are ignored while the opponent is to act";
+    EXPECT_EQ(Core::BattleCommandExtensions::StateFingerprint(*view->GetBattle()), start) << "no planner runs";
+    EXPECT_TRUE(view->Log().empty());
+
+    view->ApplyRemoteCommands(std::vector{BattleCommand::Wait("q")});
+    host.Step();
+    ASSERT_TRUE(Model().IsPlayerTurn);
+    TapTwice({2, 1});
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], std::vector{BattleCommand::Move("p", {2, 1})});
+    EXPECT_EQ(view->GetBattle()->UnitById("p")->Position(), (GridPosition{2, 0})) << "the server decides";
+    ASSERT_EQ(view->Log().size(), 1u);
+    EXPECT_EQ(view->Log().front(), "T1  IronBulk → C2");
+    EXPECT_TRUE(view->GetPresenter()->Transcript().empty());
+}
+
+TEST_F(BattleSceneTest, TheMoveLogKeepsTheNewestFourteenLines) {
+    Open([&](BattleView& v) {
+        v.ConfigurePvp(PvpSetup(6, 6, {Unit("p", "IronBulk", 0, 2, 0, 5, 5, 9), Unit("q", "VoltEdge", 1, 2, 5, 5, 5, 4)}),
+                       [](std::span<const BattleCommand>) {});
+    });
+    ASSERT_TRUE(Model().IsPlayerTurn);
+    for (int i = 0; i < 20; ++i) {
+        TapTwice({i % 2 == 0 ? 1 : 3, 0}); // each confirmation goes to the server, the unit stays put
+        ASSERT_LE(view->Log().size(), BattleView::LogLimit);
+    }
+    ASSERT_EQ(view->Log().size(), 14u);
+    EXPECT_EQ(view->Log()[0], "T1  IronBulk → D1") << "newest first";
+    EXPECT_EQ(view->Log()[1], "T1  IronBulk → B1");
+}
+
+TEST_F(BattleSceneTest, SurrenderReportsTheTranscriptOnceAndLeaves) {
+    int surrendered = 0, finished = 0, left = 0;
+    Open([&](BattleView& v) {
+        v.SetOnSurrender([&](const std::vector<BattleCommand>&) { ++surrendered; });
+        v.SetOnFinished([&](const std::vector<BattleCommand>&) { ++finished; });
+        v.SetOnLeave([&] { ++left; });
+    });
+    PressButton("TESLİM OL");
+    EXPECT_EQ(surrendered, 1);
+    EXPECT_EQ(left, 1);
+    EXPECT_TRUE(view->FinishReported());
+    PressButton("TESLİM OL");
+    EXPECT_EQ(surrendered, 1) << "one-shot";
+    EXPECT_EQ(left, 2);
+    EXPECT_EQ(finished, 0);
+}
+
+TEST_F(BattleSceneTest, TheEndIsReportedOnceAndTheButtonThenOnlyLeaves) {
+    int finished = 0, surrendered = 0, left = 0;
+    size_t transcript = 99;
+    Open([&](BattleView& v) {
+        // The local player commands the second side, which wins here.
+        v.ConfigurePvp(PvpSetup(4, 4, {Unit("p", "IronBulk", 0, 1, 1, 5, 5, 4), Unit("q", "VoltEdge", 1, 1, 2, 90, 5, 9)}, 1),
+                       [](std::span<const BattleCommand>) {});
+        v.SetOnFinished([&](const std::vector<BattleCommand>& commands) { ++finished, transcript = commands.size(); });
+        v.SetOnSurrender([&](const std::vector<BattleCommand>&) { ++surrendered; });
+        v.SetOnLeave([&] { ++left; });
+    });
+    view->ApplyRemoteCommands(std::vector{BattleCommand::Attack("q", "p")});
+    host.Step();
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(transcript, 0u) << "a player-versus-player transcript stays empty";
+    for (int i = 0; i < 5; ++i) {
+        TapTile({1, 1});
+    }
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(Shows("KAZANDIN"));
+    EXPECT_FALSE(Shows("Bekle\n(turu geç)"));
+    for (const std::string& text : Texts()) {
+        EXPECT_FALSE(Contains(text, "SIRA")) << "no turn band after the end";
+    }
+    PressButton("< KADRO");
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(surrendered, 0);
+}
+
+} // namespace
+} // namespace Quorvane::BattleScene::Testing

@@ -1,0 +1,167 @@
+#include "battle_scene/BoardGeometry.h"
+#include "tests/battle_scene/BattleSceneFixture.h"
+
+namespace Quorvane::BattleScene::Testing {
+namespace {
+
+using Core::BattleCommand;
+
+bool SameRect(const Host::OverlayRect& a, const Host::OverlayRect& b) {
+    return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height;
+}
+
+std::vector<Host::OverlayRect> Boxes(const BattleView& view) {
+    std::vector<Host::OverlayRect> boxes;
+    for (const OverlayItem& item : view.OverlayItems()) {
+        if (item.Type == OverlayItem::Kind::Box) {
+            boxes.push_back(item.Rect);
+        }
+    }
+    return boxes;
+}
+
+// The overlay is laid out in units of a 720-high screen: the same layout at 720 and at 1440
+// pixels, drawn at scale 1 and 2.
+class OverlayLayoutTest : public BattleSceneTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(OverlayLayoutTest, PanelsAndButtonsStandInReferenceUnits) {
+    const int32_t scale = GetParam();
+    host.Resize(1280 * scale, 720 * scale);
+    Open();
+    host.Step();
+    const std::vector<Host::OverlayRect> boxes = Boxes(*view);
+    ASSERT_EQ(boxes.size(), 3u) << "bottom panel, move log, teams";
+    EXPECT_TRUE(SameRect(boxes[0], {12, 648, 1256, 60}));
+    EXPECT_TRUE(SameRect(boxes[1], {12, 64, 256, 560}));
+    EXPECT_TRUE(SameRect(boxes[2], {1012, 64, 256, 560}));
+    ASSERT_TRUE(Item("TESLİM OL"));
+    EXPECT_TRUE(SameRect(Item("TESLİM OL")->Rect, {12, 12, 150, 44}));
+    // The turn band: centred at the top, at least 560 wide.
+    const std::string band = "SIRA RAKIP  —  VoltEdge (20/20)";
+    ASSERT_TRUE(Item(band)) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(Item(band)->Rect.Width, 560);
+    EXPECT_EQ(Item(band)->Rect.X, (1280 - 560) / 2);
+    EXPECT_EQ(Item(band)->Rect.Y, 12);
+    // Drawn in window pixels at the overlay's scale.
+    float right = 0, top = 0;
+    for (const Host::Vertex2D& v : host.Draw2D().Vertices()) {
+        right = std::max(right, v.X);
+        top = std::max(top, v.Y);
+    }
+    EXPECT_NEAR(right, 1268.0f * float(scale), 2.0f * float(scale));
+    EXPECT_NEAR(top, 708.0f * float(scale), 2.0f * float(scale));
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, OverlayLayoutTest, ::testing::Values(1, 2));
+
+TEST_F(BattleSceneTest, SidePanelsHideOnNarrowOrShortScreens) {
+    struct Case {
+        int32_t Width, Height;
+        size_t Boxes;
+    };
+    Open();
+    for (const Case& c : {Case{800, 720, 3}, Case{590, 720, 1}, Case{1280, 300, 3}, Case{1280, 250, 1},
+                          Case{1080, 1920, 1}}) {
+        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
+        host.Resize(c.Width, c.Height);
+        host.Step(0.01f);
+        EXPECT_EQ(Boxes(*view).size(), c.Boxes);
+        EXPECT_FALSE(Shows("HAMLE AKIŞI") && c.Boxes == 1);
+    }
+}
+
+TEST_F(BattleSceneTest, TheEnemyTurnShowsItsIntentAndTheTeams) {
+    Open();
+    const std::vector<std::string> texts = Texts();
+    auto has = [&](const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(has("Tur 1"));
+    EXPECT_TRUE(has("Düşman sırası — VoltEdge (20/20) ne yapacağını gösteriyor:")) << ::testing::PrintToString(texts);
+    const Presentation::TelegraphView& intent = *Model().Telegraph;
+    ASSERT_EQ(intent.Kind, Core::IntentKind::Advance);
+    EXPECT_TRUE(has("  yaklaşıyor: " + BoardGeometry::Kare(intent.MoveTo.X, intent.MoveTo.Y)));
+    EXPECT_FALSE(has("Bekle\n(turu geç)")) << "no action button on the enemy's turn";
+    // Board coordinates and unit labels.
+    for (const char* label : {"A", "H", "1", "8", "VoltEdge  20/20", "18/18"}) {
+        EXPECT_TRUE(has(label)) << label;
+    }
+    // Side panels.
+    for (const char* line : {"HAMLE AKIŞI", "Henüz hamle yok.", "AÇIK SAHA", "SENIN TAKIMIN", "RAKIP",
+                             "> VoltEdge  20/20", "* EmberFang  20/20", "  NeonRay  18/18"}) {
+        EXPECT_TRUE(has(line)) << line;
+    }
+    EXPECT_TRUE(has("  3 birim · 72 can · 16 saldırı")) << "ours; only the acting side's units can act";
+    EXPECT_TRUE(has("  3 birim · 64 can · 23 saldırı"));
+}
+
+TEST_F(BattleSceneTest, ThePlayersTurnListsWhatCanBeHit) {
+    Open([](BattleView& v) {
+        v.ConfigurePvp(PvpSetup(5, 5,
+                             {Unit("p", "IronBulk", 0, 2, 2, 20, 5, 9), Unit("a", "GlacierMind", 1, 2, 3, 1, 0, 1),
+                              Unit("b", "VoltEdge", 1, 2, 1, 1, 10, 2), Unit("c", "EmberFang", 1, 1, 2, 1, 10, 3),
+                              Unit("d", "ByteHex", 1, 3, 2, 1, 10, 4)}),
+                       [](std::span<const BattleCommand>) {});
+        v.SetOpponentName("Işıl");
+    });
+    view->SetTurnSecondsLeft(12);
+    host.Step();
+    auto texts = Texts();
+    auto has = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
+    EXPECT_TRUE(has("SIRA SENDE  —  IronBulk (22/22)   ·   12 sn")) << ::testing::PrintToString(texts);
+    EXPECT_TRUE(has("Kalan süre: 12 sn"));
+    EXPECT_TRUE(has("KENDİ birimine dokun: onu seç.  Mavi kare: oraya git.  Kırmızı: vur."));
+    EXPECT_TRUE(has("Vurulabilir:"));
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("  ", 0) == 0 && t.find(" — ") != std::string::npos; }), 3);
+    EXPECT_TRUE(has("  GlacierMind (12/12) — 20 (ÖLDÜRÜR)"));
+    EXPECT_TRUE(has("  +1 hedef daha"));
+    EXPECT_TRUE(has("Turu bitir\n(vurmadan)"));
+    EXPECT_TRUE(has("IŞIL")) << "the opponent's block title";
+    EXPECT_TRUE(has("-20 (ÖLDÜRÜR)")) << "the badge on the target's figure";
+    EXPECT_TRUE(view->VisualOf("a")->MarkerFrame->Active()) << "a target's figure is framed";
+    EXPECT_FALSE(view->VisualOf("p")->MarkerFrame->Active());
+
+    TapTile({2, 3});
+    texts = Texts();
+    EXPECT_TRUE(has("Vurmak için AYNI hedefe tekrar dokun. Vazgeçmek için başka yere dokun."));
+    EXPECT_TRUE(has("Hedef: GlacierMind (12/12) — 20 hasar (ÖLDÜRÜR)"));
+    EXPECT_TRUE(has("Onaylamak için tekrar dokun."));
+    EXPECT_FALSE(has("Vurulabilir:"));
+
+    view->SetTurnSecondsLeft(-1);
+    view->SetGuiVisible(false);
+    host.Step();
+    EXPECT_TRUE(view->OverlayItems().empty());
+}
+
+TEST_F(BattleSceneTest, TheWaitButtonPassesWithoutALogLine) {
+    Open();
+    UntilPlayerTurn();
+    const std::string active = *Model().ActiveUnitId;
+    const size_t logged = view->Log().size();
+    PressButton("Bekle\n(turu geç)");
+    EXPECT_NE(Model().ActiveUnitId, active);
+    EXPECT_EQ(view->Log().size(), logged);
+}
+
+TEST_F(BattleSceneTest, ATapOnTheOverlayDoesNotReachTheBoard) {
+    Open();
+    UntilPlayerTurn();
+    host.Resize(640, 720); // the board now fills the width and the side panels lie over its edges
+    host.Step();
+    std::optional<GridPosition> covered;
+    for (const Presentation::TileView& tile : Model().Tiles) {
+        const glm::vec2 p = ScreenOfTile(tile.Position);
+        for (const Host::OverlayRect& box : Boxes(*view)) {
+            if (tile.Marker == Presentation::TileMarker::Reachable && box.Contains({p.x, 720 - p.y})) {
+                covered = tile.Position;
+            }
+        }
+    }
+    ASSERT_TRUE(covered) << "a reachable tile under a panel";
+    TapTile(*covered);
+    EXPECT_EQ(Model().MarkerAt(*covered), Presentation::TileMarker::Reachable) << "not chosen";
+}
+
+} // namespace
+} // namespace Quorvane::BattleScene::Testing

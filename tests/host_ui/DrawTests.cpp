@@ -1,0 +1,68 @@
+// Images drawn through the sprite geometry: whole-pixel corners, no gaps, bounded tile counts.
+#include <cmath>
+
+#include "UiFixture.h"
+#include "host/gfx/SpriteGeometry.h"
+
+namespace Quorvane::Host::Ui {
+namespace {
+
+using Testing::UiTest;
+
+class Draw : public UiTest {
+protected:
+    static std::shared_ptr<Sprite> MakeSprite(int32_t width, int32_t height, SpriteBorder border = {}) {
+        return Sprite::Whole(Texture::Create(Host::Image(width, height)), border);
+    }
+    // Draws the canvas and checks that its quads lie on whole pixels and exactly cover `expected`
+    // (pixels); returns the number of quads.
+    size_t DrawAndCheckCover(const ScreenRect& expected) {
+        DrawList list;
+        canvas.Draw(list);
+        const auto& v = list.Vertices();
+        float area = 0, x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (size_t q = 0; q + 3 < v.size(); q += 4) {
+            for (size_t i = q; i < q + 4; ++i) {
+                EXPECT_EQ(v[i].X, std::round(v[i].X));
+                EXPECT_EQ(v[i].Y, std::round(v[i].Y));
+            }
+            area += (v[q + 2].X - v[q].X) * (v[q + 2].Y - v[q].Y);
+            x0 = std::min(x0, v[q].X), y0 = std::min(y0, v[q].Y);
+            x1 = std::max(x1, v[q + 2].X), y1 = std::max(y1, v[q + 2].Y);
+        }
+        EXPECT_EQ((ScreenRect{x0, y0, x1 - x0, y1 - y0}), expected);
+        EXPECT_FLOAT_EQ(area, expected.Width * expected.Height); // no gap, no overlap
+        return v.size() / 4;
+    }
+};
+
+TEST_F(Draw, SlicedAndTiledImagesCoverTheirSnappedRectangleAt720Lines) {
+    canvas.SetScreenSize(1280, 720); // 2/3 pixel per unit
+    Element& e = At(canvas.Root(), "Panel", {30.4f, 60.2f}, {301, 157});
+    Image& image = e.Add<Image>();
+    // 30.4 x 2/3 = 20.27 -> 20; 331.4 -> 220.9 -> 221; 60.2 -> 40.1 -> 40; 217.2 -> 144.8 -> 145.
+    const ScreenRect snapped{20, 40, 201, 105};
+
+    image.Mode = ImageMode::NineSlice;
+    image.Picture = MakeSprite(48, 48, {13, 13, 13, 13}); // borders of 8.67 pixels
+    canvas.Layout();
+    EXPECT_EQ(DrawAndCheckCover(snapped), 9u);
+
+    image.Mode = ImageMode::Tiled;
+    image.Picture = MakeSprite(31, 31);
+    canvas.Layout();
+    // Tiles of 20.67 pixels: 10 columns and 6 rows, the last of each cut.
+    EXPECT_EQ(DrawAndCheckCover(snapped), 60u);
+}
+
+TEST_F(Draw, ATinySpriteTiledOverTheScreenGetsLargerTilesInsteadOfFloodingTheList) {
+    Element& e = Fill(canvas.Root(), "Backdrop");
+    Image& image = e.Add<Image>();
+    image.Mode = ImageMode::Tiled;
+    image.Picture = MakeSprite(1, 1);
+    canvas.Layout();
+    EXPECT_LE(DrawAndCheckCover({0, 0, 1920, 1080}), MaxTilesPerSprite);
+}
+
+} // namespace
+} // namespace Quorvane::Host::Ui

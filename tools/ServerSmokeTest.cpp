@@ -1,0 +1,130 @@
+#include "tools/ServerSmokeTest.h"
+
+#include "host/app/Host.h"
+#include "host/app/Log.h"
+#include "host/json/Json.h"
+#include "tools/ToolArguments.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace Quorvane::Tools {
+
+namespace {
+
+// Ticks of 100 ns from 0001-01-01 to 1970-01-01.
+constexpr int64_t TicksAtUnixEpoch = 621355968000000000;
+// The leading digits that change slowest are dropped, so names stay short yet distinct.
+constexpr size_t DroppedTickDigits = 10;
+constexpr std::uintmax_t MaxSettingsBytes = 64 * 1024;
+
+struct SettingsRecord {
+    std::string netcheckPassword;
+    std::string netcheckRefusedPassword;
+    std::string netcheckEmailDomain;
+    static constexpr auto JsonFields() {
+        return std::tuple{
+            Host::Json::Key("netcheckPassword", &SettingsRecord::netcheckPassword),
+            Host::Json::Key("netcheckRefusedPassword", &SettingsRecord::netcheckRefusedPassword),
+            Host::Json::Key("netcheckEmailDomain", &SettingsRecord::netcheckEmailDomain)};
+    }
+};
+
+// What one server call answered.
+struct Answer {
+    bool Done = false;
+    bool Ok = false;
+    std::string Error;
+
+    Server::Done Callback() {
+        return [this](bool ok, const std::string& error) { Done = true, Ok = ok, Error = error; };
+    }
+};
+
+void KeepIfSet(std::string& value, const std::string& setting) {
+    if (!setting.empty()) {
+        value = setting;
+    }
+}
+
+} // namespace
+
+SmokeTestSettings SmokeTestSettings::Load(const std::filesystem::path& settingsFile) {
+    SmokeTestSettings settings;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(settingsFile, error) ||
+        std::filesystem::file_size(settingsFile, error) > MaxSettingsBytes || error) {
+        return settings;
+    }
+    std::ifstream in(settingsFile, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (const auto record = Host::Json::Read<SettingsRecord>(text)) {
+        KeepIfSet(settings.Password, record->netcheckPassword);
+        KeepIfSet(settings.RefusedPassword, record->netcheckRefusedPassword);
+        KeepIfSet(settings.EmailDomain, record->netcheckEmailDomain);
+    }
+    return settings;
+}
+
+ServerSmokeTest::ServerSmokeTest(Host::HttpClient& http, std::string origin, SmokeTestSettings settings)
+    : _http(http), _origin(std::move(origin)), _settings(std::move(settings)) {}
+
+std::string ServerSmokeTest::UserNameAt(std::chrono::system_clock::time_point now) {
+    const auto sinceEpoch =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+    const std::string ticks = std::to_string(TicksAtUnixEpoch + sinceEpoch / 100);
+    return "duman" + ticks.substr(std::min(ticks.size(), DroppedTickDigits));
+}
+
+void ServerSmokeTest::Start() {
+    if (!HasArgument(GetHost().App().Arguments(), "-netcheck")) {
+        return;
+    }
+    _server = std::make_unique<Server::GameServer>(_http, _origin);
+    StartRoutine(Run());
+}
+
+Host::Routine ServerSmokeTest::Run() {
+    const std::string user = UserNameAt(std::chrono::system_clock::now());
+    Host::Log("NETCHECK: sunucu = " + _origin);
+    Host::Log("NETCHECK: kayit deneniyor -> " + user);
+
+    Answer registered;
+    _server->Register(user, user + "@" + _settings.EmailDomain, _settings.Password, registered.Callback());
+    co_await Host::WaitUntil([&registered] { return registered.Done; });
+    if (!registered.Ok) {
+        Host::Log("NETCHECK BASARISIZ (kayit): " + registered.Error);
+        Finish(false);
+        co_return;
+    }
+    Host::Log("NETCHECK: kayit TAMAM, playerId = " + _server->PlayerId().value_or(""));
+
+    _server->SignOut();
+    Answer signedIn;
+    _server->SignIn(user, _settings.Password, signedIn.Callback());
+    co_await Host::WaitUntil([&signedIn] { return signedIn.Done; });
+    if (!signedIn.Ok) {
+        Host::Log("NETCHECK BASARISIZ (giris): " + signedIn.Error);
+        Finish(false);
+        co_return;
+    }
+    // Only whether a token came back: the token itself never reaches the log.
+    Host::Log(std::string("NETCHECK: giris TAMAM, jeton alindi = ") +
+              (_server->IsSignedIn() ? "True" : "False"));
+
+    _server->SignOut();
+    Answer refused;
+    _server->SignIn(user, _settings.RefusedPassword, refused.Callback());
+    co_await Host::WaitUntil([&refused] { return refused.Done; });
+    Host::Log(refused.Ok ? std::string("NETCHECK BASARISIZ: yanlis sifre KABUL EDILDI")
+                         : "NETCHECK: yanlis sifre reddedildi (" + refused.Error + ")");
+    Host::Log("NETCHECK BITTI");
+    co_await Host::Wait(0.5f);
+    Finish(!refused.Ok);
+}
+
+void ServerSmokeTest::Finish(bool passed) {
+    GetHost().App().Quit(passed ? 0 : 1);
+}
+
+} // namespace Quorvane::Tools
