@@ -17,12 +17,17 @@ if [[ -z $bin ]]; then
   exit 77
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-pg.XXXXXX")
 as=()
+base=${TMPDIR:-/tmp}
 if [[ $(id -u) -eq 0 ]]; then
-  # PostgreSQL refuses to run as root: the cluster belongs to the unprivileged user nobody.
-  chown nobody "$work"
+  # PostgreSQL refuses to run as root: the cluster belongs to the unprivileged user nobody, in a
+  # folder under /tmp, which nobody can reach (a root TMPDIR might not be).
   as=(runuser -u nobody --)
+  base=/tmp
+fi
+work=$(mktemp -d "$base/quorvane-pg.XXXXXX")
+if [[ ${#as[@]} -gt 0 ]]; then
+  chown nobody "$work"
 fi
 cleanup() {
   "${as[@]}" "$bin/pg_ctl" -D "$work/data" -m immediate stop >/dev/null 2>&1 || true
