@@ -340,7 +340,10 @@ std::string AppView::CodeStepIntro() const {
 // --- Sign-in and registration -------------------------------------------------------------------
 
 void AppView::Gonder() {
+    // A submission drops the last refusal and its announcement, so the same refusal sounds again
+    // even when its answer comes back before the next refresh.
     _serverError.reset();
+    _sonHata.reset();
     const std::string user = Typed(_userField).Text;
     const std::string password = Typed(_passwordField).Text;
     const auto done = [this, user, password](bool ok, const std::string& error) {
@@ -412,8 +415,10 @@ void AppView::ResetFailed(const std::string& error) {
 }
 
 void AppView::ResetGonder() {
-    // A new attempt drops the last refusal, so a stale "Kodu yaz." never sits under a request.
+    // A new attempt drops the last refusal, so a stale "Kodu yaz." never sits under a request,
+    // and a repeated refusal is announced again.
     _serverError.reset();
+    _sonHata.reset();
     switch (_resetStep) {
     case ResetStep::Account: {
         const std::string account = Foundation::TrimUnicode(Typed(_userField).Text);
