@@ -95,13 +95,6 @@ Host::Ui::TextLabel& LabelOf(Element& element) {
     return *element.Get<Host::Ui::TextLabel>();
 }
 
-Element& SizedLabel(const char* name, Element& parent, std::string text, float size, Color color,
-                    TextAlign align, float height) {
-    Element& element = UiKit::Label(name, parent, std::move(text), size, color, align);
-    UiKit::FixedHeight(element, height);
-    return element;
-}
-
 } // namespace
 
 // --- Building -----------------------------------------------------------------------------------
