@@ -67,6 +67,32 @@ protected:
         }
         return false;
     }
+    // Makes the account on the server, then signs in with it on the title screen.
+    void SignInAt(const ReferenceServer& reference, const std::string& user) {
+        {
+            Host::HttpClient http;
+            Server::GameServer signUp(http, reference.Origin());
+            int done = 0;
+            signUp.Register(user, "", Password, [&done](bool ok, const std::string& error) {
+                EXPECT_TRUE(ok) << error;
+                ++done;
+            });
+            ASSERT_TRUE(Quorvane::Testing::PumpUntil(http, [&done] { return done > 0; }));
+        }
+        LaunchAgainst(reference.Origin());
+        Field("UserName").Text = user;
+        Field("Password").Text = Password;
+        Tap("Submit");
+        ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Roster; }));
+        host.StepFor(0.3f, Frame);
+    }
+    void PressOverlayButton(const std::string& text) {
+        const auto pixel = BattleScene::Testing::ButtonPixel(*view->Battle(), host, text);
+        ASSERT_TRUE(pixel) << text;
+        host.Input().Tap(pixel->x, pixel->y);
+        host.StepFor(0.1f, Frame);
+    }
+    bool ResultShown() { return Host::Testing::FindElement(view->Interface(), "ResultScreen") != nullptr; }
     std::string TextAt(std::string_view path) {
         const Element* element = Host::Testing::FindElement(view->Interface(), path);
         return element != nullptr ? element->Get<Host::Ui::TextLabel>()->Text : "(not shown)";
@@ -75,31 +101,14 @@ protected:
 
 TEST_F(SoloMatchTest, ASignedInPlayerPlaysTheServersMatchAndSeesItsResult) {
     ReferenceServer reference;
-    {
-        // The account exists already; the player signs in on the title screen.
-        Host::HttpClient http;
-        Server::GameServer signUp(http, reference.Origin());
-        int done = 0;
-        signUp.Register("deniz", "", Password, [&done](bool ok, const std::string& error) {
-            EXPECT_TRUE(ok) << error;
-            ++done;
-        });
-        ASSERT_TRUE(Quorvane::Testing::PumpUntil(http, [&done] { return done > 0; }));
-    }
-    LaunchAgainst(reference.Origin());
-    Field("UserName").Text = "deniz";
-    Field("Password").Text = Password;
-    Tap("Submit");
-    ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Roster; }));
-    host.StepFor(0.3f, Frame);
-
+    SignInAt(reference, "deniz");
     PickTeamAndStart();
     const Server::SoloSetup& setup = *view->GameServer()->Setup();
     EXPECT_EQ(view->Battle()->Arena().Id(), setup.arenaId);
     EXPECT_EQ(view->Flow().Opponent()->Name(), setup.opponentName);
 
     PlayToTheEnd();
-    ASSERT_TRUE(StepUntil([this] { return Host::Testing::FindElement(view->Interface(), "ResultScreen") != nullptr; }));
+    ASSERT_TRUE(StepUntil([this] { return ResultShown(); }));
     host.StepFor(0.3f, Frame);
     const Server::SoloResult& result = *view->GameServer()->LastResult();
     EXPECT_EQ(TextAt("ResultScreen/Title"), result.won ? "KAZANDIN" : "KAYBETTİN");
@@ -132,15 +141,52 @@ TEST_F(SoloMatchTest, AGuestPlaysOfflineAndIsToldNoRewardWasGiven) {
     host.StepFor(0.2f, Frame);
     EXPECT_EQ(view->SonucMesaji(), "Çevrimdışı maç — ödül verilmedi.");
     EXPECT_TRUE(OverlayShows("Çevrimdışı maç — ödül verilmedi."));
-    EXPECT_EQ(Host::Testing::FindElement(view->Interface(), "ResultScreen"), nullptr) << "no result panel offline";
+    EXPECT_FALSE(ResultShown()) << "no result panel offline";
     EXPECT_TRUE(server.Requests().empty()) << "nothing is sent offline";
 
-    const auto back = BattleScene::Testing::ButtonPixel(*view->Battle(), host, "< KADRO");
-    ASSERT_TRUE(back);
-    host.Input().Tap(back->x, back->y);
-    host.StepFor(0.1f, Frame);
+    PressOverlayButton("< KADRO");
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
     EXPECT_EQ(view->Battle(), nullptr);
+}
+
+TEST_F(SoloMatchTest, ASurrenderIsReportedAndConfirmedOverTheRoster) {
+    ReferenceServer reference;
+    SignInAt(reference, "ilkay");
+    PickTeamAndStart();
+    PressOverlayButton("TESLİM OL");
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster) << "surrendering leaves the battle at once";
+    ASSERT_TRUE(StepUntil([this] { return ResultShown(); }));
+    host.StepFor(0.3f, Frame);
+    EXPECT_TRUE(view->GameServer()->LastResult()->surrendered);
+    EXPECT_EQ(TextAt("ResultScreen/Title"), "KAYBETTİN");
+    EXPECT_EQ(TextAt("ResultScreen/Detail"), "Teslim oldun — mağlubiyet kaydedildi.");
+    Tap("ResultScreen/Ok");
+    EXPECT_FALSE(ResultShown());
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
+}
+
+TEST_F(SoloMatchTest, AReportTheServerRefusesClosesTheMatchAsALossWithItsText) {
+    server.Reply("POST", "/api/auth/login", ScriptedReply{200, AuthAnswer});
+    server.Reply("GET", "/api/player/profile", ScriptedReply{200, R"({"displayName":"Deniz","selectedTeam":[]})"});
+    server.Reply("POST", "/api/match/solo/start",
+                 ScriptedReply{200, R"({"setupId":"s1","arenaId":"acik_saha","playerTeam":[],)"
+                                    R"("enemyTeam":["EmberFang","GlacierMind","SableRook"],"opponentName":"Kor"})"});
+    server.Reply("POST", "/api/match/solo/report", ScriptedReply{500, R"({"error":"Kayıt bozuk."})"});
+    LaunchAgainst(server.Origin());
+    Field("UserName").Text = "deniz";
+    Field("Password").Text = Password;
+    Tap("Submit");
+    ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Roster; }));
+    host.StepFor(0.3f, Frame);
+    PickTeamAndStart();
+    PlayToTheEnd();
+    ASSERT_TRUE(StepUntil([this] { return ResultShown(); }));
+    host.StepFor(0.3f, Frame);
+    EXPECT_EQ(TextAt("ResultScreen/Title"), "KAYBETTİN");
+    EXPECT_EQ(TextAt("ResultScreen/Credits"), "elmas değişmedi");
+    EXPECT_EQ(TextAt("ResultScreen/Rating"), "");
+    EXPECT_EQ(TextAt("ResultScreen/Detail"), "Kayıt bozuk.");
+    EXPECT_EQ(view->SonucMesaji(), "Kayıt bozuk.");
 }
 
 } // namespace
