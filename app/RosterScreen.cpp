@@ -158,7 +158,7 @@ void AppView::BuildRosterTopBar(Element& screen) {
     UiKit::TopBar(bar, TopBarHeight);
 
     // The menu and settings buttons: a square with a centred sign.
-    const auto barButton = [this, &bar](const char* name, float side, Ui::SpritePtr sign, float signSize,
+    const auto barButton = [&bar](const char* name, float side, Ui::SpritePtr sign, float signSize,
                                         UiKit::Action onClick) {
         Element& button = UiKit::Button(name, bar, "", std::move(onClick), UiTheme::SurfaceRaised, 30);
         Place(button, {side, 0.5f}, {side, 0.5f}, {side == 0 ? 24.0f : -24.0f, 0}, {96, 96}, glm::vec2(side, 0.5f));
