@@ -132,22 +132,22 @@ Element& AppView::BuildRoster(Element& parent) {
         BuildCard(grid, character);
     }
 
-    Element& start = UiKit::Button("Start", screen, BotMatchText, [this] { StartBattle(); }, UiTheme::Surface, 30);
-    NoWrap(start);
-    start.SetAnchors({0, 0}, {0.5f, 0});
-    start.SetPivot({0.5f, 0});
-    start.SetOffsetMin({24, 24});
-    start.SetOffsetMax({-8, 132});
+    // The two match buttons share a 108-high band along the bottom, half each.
+    const auto bandButton = [&screen](const char* name, const char* text, UiKit::Action onClick, Color fill,
+                                      float size, bool left) -> Element& {
+        Element& button = UiKit::Button(name, screen, text, std::move(onClick), fill, size);
+        NoWrap(button);
+        button.SetAnchors({left ? 0.0f : 0.5f, 0}, {left ? 0.5f : 1.0f, 0});
+        button.SetPivot({0.5f, 0});
+        button.SetOffsetMin({left ? 24.0f : 8.0f, 24});
+        button.SetOffsetMax({left ? -8.0f : -24.0f, 132});
+        return button;
+    };
+    Element& start = bandButton("Start", BotMatchText, [this] { StartBattle(); }, UiTheme::Surface, 30, true);
     _startButton = start.Get<Host::Ui::Button>();
     _startLabel = &CaptionOf(start);
-
     // Its action belongs to the player-versus-player search.
-    Element& pvp = UiKit::Button("Pvp", screen, PlayerMatchText, nullptr, UiTheme::AccentDim, 40);
-    NoWrap(pvp);
-    pvp.SetAnchors({0.5f, 0}, {1, 0});
-    pvp.SetPivot({0.5f, 0});
-    pvp.SetOffsetMin({8, 24});
-    pvp.SetOffsetMax({-24, 132});
+    Element& pvp = bandButton("Pvp", PlayerMatchText, nullptr, UiTheme::AccentDim, 40, false);
     _pvpButton = pvp.Get<Host::Ui::Button>();
     _pvpLabel = &CaptionOf(pvp);
     return screen;
