@@ -333,14 +333,15 @@ constexpr const char* SoloSetupAnswer =
     R"("enemyLoadoutLines":[],"opponentName":"Kor-kanat","opponentRating":1444})";
 
 TEST_F(RosterTest, TheBattleWaitsForTheServersSetupAndTakesItOver) {
-    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::milliseconds(600)});
+    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::seconds(3)});
     SignIn(RichProfile);
     PickTeam({"NeonRay", "VoltEdge", "ByteHex"});
     Tap("Start");
-    // Far past the longest search, while the answer is still on its way.
-    host.StepFor(16, 0.05f);
+    // Far past the longest search in a few long frames, while the answer is still on its way.
+    host.StepFor(16, 0.5f);
+    EXPECT_EQ(view->Http().InFlight(), 1u);
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
-    ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Battle; }));
+    ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Battle; }, std::chrono::seconds(10)));
     EXPECT_EQ(view->Flow().Arena().Id(), "sutunlar");
     EXPECT_EQ(view->Flow().Opponent()->Name(), "Kor-kanat");
     EXPECT_EQ(view->Flow().Team(), (std::vector<std::string>{"IronBulk", "NeonRay", "VoltEdge"}));
@@ -367,15 +368,16 @@ TEST_F(RosterTest, AnAnswerForACancelledSearchDoesNotStartTheNextOne) {
     Tap("Start");
     Settle();
     Tap("MatchScreen/Cancel");
-    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::milliseconds(2500)});
+    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::seconds(4)});
     Settle();
     Tap("Start"); // a second search while the first answer is still coming
     ASSERT_TRUE(StepUntil([this] { return view->Http().InFlight() == 1; }));
-    // The first answer has landed; the second is still under way, so the search goes on.
-    host.StepFor(16, 0.05f);
+    // The first answer has landed; the second is still under way, so the search goes on. Long
+    // frames take the search far past its longest time well before the second answer comes.
+    host.StepFor(16, 0.5f);
     EXPECT_EQ(view->Http().InFlight(), 1u);
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
-    ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Battle; }));
+    ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Battle; }, std::chrono::seconds(10)));
 }
 
 } // namespace
