@@ -42,19 +42,20 @@ void AppView::BuildInterface() {
     _safeArea = &UiKit::SafeArea(*_appCanvas);
 
     BuildTitle(*_safeArea);
+    _rosterScreen = &BuildRoster(*_safeArea);
     // The later screens fill these roots; building them now keeps the drawing order and Refresh.
-    _rosterScreen = &BuildPlaceholder("RosterScreen");
-    _loadoutScreen = &BuildPlaceholder("LoadoutScreen");
-    _matchScreen = &BuildPlaceholder("MatchScreen");
-    _menuPanel = &BuildPlaceholder("MenuPanel");
-    BuildPlaceholder("ConfirmScreen");
-    BuildPlaceholder("ItemScreen");
+    _loadoutScreen = &BuildScreenRoot("LoadoutScreen", *_safeArea);
+    _matchScreen = &BuildMatchmaking(*_safeArea);
+    _menuPanel = &BuildScreenRoot("MenuPanel", *_safeArea);
+    _confirmPanel = &BuildConfirm(*_safeArea);
+    BuildScreenRoot("ItemScreen", *_safeArea);
     for (Element* screen : {_rosterScreen, _loadoutScreen, _matchScreen}) {
         Ui::Reveal::Ekle(*screen, 0, 0, 0.28f);
     }
     Ui::Reveal::Ekle(*_menuPanel, 0, 0, 0.2f);
-    _settingsPanel = &BuildPlaceholder("SettingsScreen");
-    BuildPlaceholder("ResultScreen");
+    _settingsPanel = &BuildSettings(*_safeArea);
+    SesEtiketiniTazele();
+    _resultPanel = &BuildResult(*_safeArea);
 
     BuildSplash(*_appCanvas);
     _versionCheck = std::make_unique<Server::VersionCheck>(
@@ -63,12 +64,19 @@ void AppView::BuildInterface() {
     BuildUpdatePrompt(*_appCanvas);
 }
 
-// A screen or panel root over the whole safe area, hidden until its screen shows.
-Element& AppView::BuildPlaceholder(const char* name) {
-    Element& panel = UiKit::Rect(name, *_safeArea);
-    UiKit::Stretch(panel);
-    panel.SetActive(false);
-    return panel;
+// A screen root over the whole safe area, hidden until its screen shows.
+Element& AppView::BuildScreenRoot(const char* name, Element& parent) {
+    Element& screen = UiKit::Rect(name, parent);
+    UiKit::Stretch(screen);
+    screen.SetActive(false);
+    return screen;
+}
+
+Element& AppView::SizedLabel(const char* name, Element& parent, std::string text, float size, Color color,
+                             Host::TextAlign align, float height) {
+    Element& element = UiKit::Label(name, parent, std::move(text), size, color, align);
+    UiKit::FixedHeight(element, height);
+    return element;
 }
 
 void AppView::Update() {
@@ -81,6 +89,11 @@ void AppView::Update() {
         _settingsPanel->SetActive(_settingsOpen);
     }
     UpdatePromptStep();
+    KurulumuIlerlet();
+    if (_flow.Screen() == AppScreen::Matchmaking) {
+        MatchmakingStep();
+    }
+    BattleCleanUpStep();
     Refresh();
     LayoutStep();
 }
@@ -142,8 +155,11 @@ void AppView::Refresh() {
     _loadoutScreen->SetActive(screen == AppScreen::Loadout);
     _matchScreen->SetActive(screen == AppScreen::Matchmaking);
     _menuPanel->SetActive(screen == AppScreen::Roster && _menuOpen);
-    if (screen == AppScreen::Title) {
-        RefreshTitle();
+    switch (screen) {
+    case AppScreen::Title: RefreshTitle(); break;
+    case AppScreen::Roster: RefreshRoster(); break;
+    case AppScreen::Matchmaking: RefreshMatchmaking(); break;
+    default: break; // the loadout screen has no refresh yet; the battle draws itself
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/BattleCommand.h"
+#include "core/Gear.h"
+#include "core/Units.h"
 #include "foundation/Random.h"
 #include "host/app/Component.h"
 #include "host/audio/AudioDevice.h"
@@ -15,7 +18,9 @@
 #include "ui/UiKit.h"
 #include "ui/UiTheme.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <map>
 #include <memory>
@@ -24,6 +29,9 @@
 
 namespace Quorvane::Audio {
 class UiSound;
+}
+namespace Quorvane::BattleScene {
+class BattleView;
 }
 
 namespace Quorvane::App {
@@ -45,10 +53,13 @@ struct AppServices {
 // The one component the host starts. It owns the application flow, the game server client, the
 // version check and every screen, builds them all at start, and each frame runs the shell's steps
 // in a fixed order and then refreshes the visible screen. Screens are members of this component,
-// one source file each: the shell (AppView.cpp), the splash, the update prompt, the title screen.
+// one source file each: the shell (AppView.cpp), the splash, the update prompt, the title screen,
+// the roster, the matchmaking screen, the modal panels and the solo match (MatchFlow.cpp).
 class AppView : public Host::Component {
 public:
     static constexpr float SplashSeconds = 1.8f;
+    // A team or gear change is saved once this long has passed without a further change.
+    static constexpr float KurulumGecikmesi = 1.2f;
     // A long frame (a stall, a dragged window) advances the splash by at most this much.
     static constexpr float SplashMaxStep = 0.05f;
     static constexpr float ResetCodeSeconds = 300;
@@ -85,6 +96,30 @@ public:
     // Sign-out, from the account page.
     void Cikis();
 
+    // The solo match: the roster's bot-match button, and the fall-back of a player search that
+    // found nobody (the bot shows at once, the battle follows after the rest of the search).
+    void StartBattle();
+    void BotaDus();
+    // Called after every team or gear change: the setup is saved once the changes stop.
+    void KurulumuIsaretle();
+
+    // The modal panels. `OnayIste` asks to confirm `eylem` (a second request replaces the first);
+    // `SonucEkraniniAc` closes a match with its outcome and what it changed.
+    void OnayIste(const std::string& baslik, const std::string& metin, std::function<void()> eylem);
+    void OnayiKapat();
+    void SonucEkraniniAc(bool kazandi, int32_t elmasFarki, const std::optional<std::string>& detay,
+                         int32_t sinyalFarki = 0, bool sandik = false, int32_t izotop = 0);
+    void SonucEkraniniGizle();
+    // Leaves a finished match and returns to the roster (also the result panel's button).
+    void SavastanCik();
+    // Asks the server for the profile again; the screens show it once it arrives.
+    void ProfiliTazele();
+
+    // What the match screens show, for the developer tools and tests.
+    float SearchElapsed() const { return _searchElapsed; }
+    const std::optional<std::string>& SonucMesaji() const { return _sonucMesaji; }
+    BattleScene::BattleView* Battle() const { return _battle; }
+    bool KurulumKirli() const { return _kurulumKirli; }
     // What the title screen shows, for the developer tools and tests.
     float SplashTime() const { return _splashTime; }
     ResetStep CurrentResetStep() const { return _resetStep; }
@@ -92,15 +127,42 @@ public:
     const std::optional<std::string>& ServerError() const { return _serverError; }
 
 private:
+    // One character card of the roster, refilled in place by the roster's refresh.
+    struct CardWidget {
+        std::string Name;
+        Host::Ui::Image* Frame = nullptr;
+        Host::Ui::Image* Portrait = nullptr;
+        // Behind a stand-in portrait (the class's sign, when no picture is packaged); else null.
+        Host::Ui::Image* PortraitBack = nullptr;
+        Host::Ui::TextLabel* Attack = nullptr;
+        Host::Ui::TextLabel* Defense = nullptr;
+        Host::Ui::TextLabel* Speed = nullptr;
+        std::array<Host::Ui::Image*, Core::GearCatalog::SlotCount> GearDots{};
+        Host::Ui::Button* Take = nullptr;
+        Host::Ui::TextLabel* TakeLabel = nullptr;
+        Element* LockBadge = nullptr;
+    };
+    // The parts of a modal panel that its builder fills.
+    struct ModalParts {
+        Element& Root;
+        Element& Card;
+    };
+
     // Start-up.
     void BuildInterface();
-    Element& BuildPlaceholder(const char* name);
+    Element& BuildScreenRoot(const char* name, Element& parent);
+    // A label of fixed layout height, for the columns of the screens and panels.
+    static Element& SizedLabel(const char* name, Element& parent, std::string text, float size, Color color,
+                               Host::TextAlign align, float height);
+    // The packaged icon at `path`, else the game's own drawing of it; null when neither exists.
+    std::shared_ptr<Host::Sprite> IconSprite(const std::string& path);
 
     // Frame steps.
     void LayoutStep();
     void MusicStep();
     void VoiceStep();
     void ResetCountdownStep();
+    void BattleCleanUpStep();
 
     // Splash (Splash.cpp).
     void BuildSplash(Element& root);
@@ -129,6 +191,45 @@ private:
     void ResetFailed(const std::string& error);
     std::string CodeStepIntro() const;
 
+    // Roster (RosterScreen.cpp).
+    Element& BuildRoster(Element& parent);
+    void BuildRosterTopBar(Element& screen);
+    void BuildCard(Element& parent, const Core::CharacterDefinition& character);
+    void RefreshRoster();
+    void RefreshWallet();
+    void RefreshCard(CardWidget& card);
+    void KartiAl(const std::string& name);
+    void KartDetayi(const std::string& name);
+    Host::Ui::TextLabel& ParaKutusu(Element& parent, const std::string& ikon, Color renk, float genislik = 208,
+                                    std::shared_ptr<Host::Sprite> cizim = nullptr);
+    static void NoWrap(Element& button);
+    Host::Ui::TextLabel& StatIkonu(Element& parent, const std::string& icon, Color colour, float x, float y);
+
+    // Matchmaking screen (MatchmakingScreen.cpp).
+    Element& BuildMatchmaking(Element& parent);
+    void RefreshMatchmaking();
+    void EslesmeyiIptal();
+
+    // Modal panels (Panels.cpp).
+    ModalParts BuildModal(const char* name, Element& parent, float opacity, float fade, float width,
+                          const Color& outline, float spacing);
+    Element& BuildConfirm(Element& parent);
+    Element& BuildSettings(Element& parent);
+    Element& BuildResult(Element& parent);
+    void SesiDegistir();
+    void SesEtiketiniTazele();
+    void SonucuKapat();
+
+    // The solo match and the setup save (MatchFlow.cpp).
+    bool SoloMaciHazirla();
+    int32_t PlayerRating() const;
+    void SoloKurulumuIste(bool ranked);
+    void MatchmakingStep();
+    void BattleyiKur();
+    void MaciBildir(const std::vector<Core::BattleCommand>& transcript, bool surrendered);
+    void SonucuGoster(const std::optional<std::string>& message);
+    void KurulumuIlerlet();
+
     AppServices _services;
     Presentation::AppFlow _flow;
     Foundation::TimeSeededRandom _random;
@@ -149,6 +250,7 @@ private:
     Element* _matchScreen = nullptr;
     Element* _menuPanel = nullptr;
     Element* _settingsPanel = nullptr;
+    Host::Ui::TextLabel* _soundLabel = nullptr;
     bool _settingsOpen = false;
     bool _menuOpen = false;
     std::string _menuPage = "kartlar";
@@ -195,6 +297,49 @@ private:
     Element* _forgotRow = nullptr;
     Ui::Reveal* _authPanelReveal = nullptr;
     Ui::Reveal* _errorReveal = nullptr;
+
+    // Roster.
+    std::vector<CardWidget> _cards;
+    Host::Ui::TextLabel* _barName = nullptr;
+    Host::Ui::TextLabel* _barMeta = nullptr;
+    Host::Ui::TextLabel* _barCredits = nullptr;
+    Host::Ui::TextLabel* _barSignal = nullptr;
+    Host::Ui::TextLabel* _barIzotop = nullptr;
+    Host::Ui::TextLabel* _barRecord = nullptr;
+    Host::Ui::TextLabel* _barTeam = nullptr;
+    Host::Ui::TextLabel* _rosterHint = nullptr;
+    Host::Ui::Button* _startButton = nullptr;
+    Host::Ui::TextLabel* _startLabel = nullptr;
+    Host::Ui::Button* _pvpButton = nullptr;
+    Host::Ui::TextLabel* _pvpLabel = nullptr;
+
+    // Matchmaking and the solo match.
+    Host::Ui::TextLabel* _matchInfo = nullptr;
+    Host::Ui::TextLabel* _matchFound = nullptr;
+    float _searchElapsed = 0;
+    bool _soloKurulumBekleniyor = false;
+    // Counts the solo setup requests: an answer to an earlier one (a match the player cancelled)
+    // must not change the match that followed it.
+    int32_t _soloKurulumNo = 0;
+    std::optional<std::string> _sonucMesaji;
+    BattleScene::BattleView* _battle = nullptr;
+    bool _kurulumKirli = false;
+    float _kurulumBekleyen = 0;
+
+    // Confirm and result panels.
+    Element* _confirmPanel = nullptr;
+    Host::Ui::TextLabel* _confirmTitle = nullptr;
+    Host::Ui::TextLabel* _confirmBody = nullptr;
+    Element* _confirmOk = nullptr;
+    std::function<void()> _confirmAction;
+    Element* _resultPanel = nullptr;
+    Element* _resultCard = nullptr;
+    Host::Ui::TextLabel* _resultTitle = nullptr;
+    Host::Ui::TextLabel* _resultCredits = nullptr;
+    Host::Ui::TextLabel* _resultIzotop = nullptr;
+    Host::Ui::TextLabel* _resultRating = nullptr;
+    Element* _resultBox = nullptr;
+    Host::Ui::TextLabel* _resultDetail = nullptr;
 };
 
 // Adds the interface layer and then the shell to `host`: the layer must take the frame's taps and

@@ -95,13 +95,6 @@ Host::Ui::TextLabel& LabelOf(Element& element) {
     return *element.Get<Host::Ui::TextLabel>();
 }
 
-Element& SizedLabel(const char* name, Element& parent, std::string text, float size, Color color,
-                    TextAlign align, float height) {
-    Element& element = UiKit::Label(name, parent, std::move(text), size, color, align);
-    UiKit::FixedHeight(element, height);
-    return element;
-}
-
 } // namespace
 
 // --- Building -----------------------------------------------------------------------------------
@@ -374,6 +367,8 @@ void AppView::ProfiliCekVeGir(const std::string& user, const std::string& passwo
 }
 
 void AppView::KurulumuGeriYukle() {
+    _kurulumKirli = false; // what the server holds replaces any change not saved yet
+    _kurulumBekleyen = 0;
     if (const auto& profile = _server->Player()) {
         _flow.RestoreTeam(profile->selectedTeam);
         _flow.Loadout().Restore(profile->loadoutLines);
@@ -388,6 +383,8 @@ void AppView::SetMode(bool registering) {
 
 void AppView::Cikis() {
     _server->SignOut();
+    _kurulumKirli = false;
+    _kurulumBekleyen = 0;
     _menuOpen = false;
     Typed(_passwordField).Text.clear();
     Typed(_passwordAgainField).Text.clear();

@@ -103,32 +103,7 @@ std::string HealthText(const UnitView& unit) {
 
 std::string SecondsText(float seconds) { return std::to_string(int32_t(std::ceil(seconds))); }
 
-Host::Ui::PointerInput PointerOf(const Host::Input& input) {
-    const Host::Pointer pointer = input.PrimaryPointer();
-    Host::Ui::PointerInput out;
-    out.Position = pointer.Position;
-    out.Present = !pointer.IsTouch || pointer.Held || pointer.Released;
-    out.Down = pointer.Held;
-    out.Pressed = pointer.Pressed;
-    out.Released = pointer.Released;
-    return out;
-}
-
 } // namespace
-
-void BattleView::LateUpdate() {
-    _recorder.BeginFrame();
-    if (!_guiVisible) {
-        return;
-    }
-    Host::Host& host = GetHost();
-    const int32_t screenWidth = host.App().ScreenWidth();
-    const int32_t screenHeight = host.App().ScreenHeight();
-    const float scale = std::max(1.0f, float(screenHeight) / ReferenceHeight);
-    _overlay.Begin(screenWidth, screenHeight, scale, PointerOf(host.Input()), host.Draw2D());
-    DrawOverlay();
-    _overlay.End();
-}
 
 BattleView::Insets BattleView::ComputeInsets(float scale) const {
     const Host::Application& app = GetHost().App();
@@ -138,7 +113,12 @@ BattleView::Insets BattleView::ComputeInsets(float scale) const {
             (float(app.ScreenHeight()) - safe.Y - safe.Height) / scale + Margin};
 }
 
+// Called by the interface layer's overlay pass, between the overlay's Begin and End.
 void BattleView::DrawOverlay() {
+    _recorder.BeginFrame();
+    if (!_guiVisible) {
+        return;
+    }
     const Insets insets = ComputeInsets(_overlay.Scale());
     if (!_model) {
         DrawLeaveButton(insets); // nothing could be built: the way back is all there is

@@ -62,8 +62,8 @@ Team TeamFromWire(int32_t team) { return team == int32_t(Team::Enemy) ? Team::En
 
 } // namespace
 
-BattleView::BattleView(Host::TextEngine& text, Audio::UiSound* sound)
-    : _text(text), _sound(sound), _overlay(text), _arena(&Core::ArenaCatalog::Default()),
+BattleView::BattleView(Host::UiLayer& ui, Audio::UiSound* sound)
+    : _ui(ui), _sound(sound), _overlay(ui.Overlay()), _arena(&Core::ArenaCatalog::Default()),
       _style(ArenaStyle::Default()), _opponentName(BattleTexts::DefaultOpponentName),
       _playerName(BattleTexts::DefaultPlayerName) {
     using Host::TextAlign;
@@ -82,6 +82,7 @@ BattleView::BattleView(Host::TextEngine& text, Audio::UiSound* sound)
 }
 
 BattleView::~BattleView() {
+    _ui.DrawOverlay = nullptr;
     if (_root != nullptr) {
         GetHost().Scene().Root().RemoveChild(*_root);
     }
@@ -144,6 +145,8 @@ const Node* BattleView::TileBlock(GridPosition tile) const {
 // Construction
 
 void BattleView::Start() {
+    _ui.OverlayReferenceHeight = ReferenceHeight;
+    _ui.DrawOverlay = [this](Host::Overlay&) { DrawOverlay(); };
     _root = &GetHost().Scene().Root().AddChild("Battle");
     try {
         BuildBattle();

@@ -24,6 +24,7 @@
 #include "host/gfx/Material.h"
 #include "host/overlay/Overlay.h"
 #include "host/scene/Node.h"
+#include "host/ui_layer/UiLayer.h"
 #include "presentation/BattlePresenter.h"
 #include "server/MatchRecords.h"
 
@@ -89,9 +90,10 @@ public:
     static constexpr float BackButtonClearance = 52;
     static constexpr float UiBandFraction = 0.1f;
 
-    // `text` serves the overlay's labels; `sound` (may be null) plays the battle cues. Both must
-    // outlive the view.
-    BattleView(Host::TextEngine& text, Audio::UiSound* sound);
+    // The overlay is drawn in `ui`'s overlay pass, under the interface's screens and panels; a tap
+    // the interface takes never reaches the board. `sound` (may be null) plays the battle cues.
+    // Both must outlive the view.
+    BattleView(Host::UiLayer& ui, Audio::UiSound* sound);
     ~BattleView() override;
 
     // Configuration, read when the view starts.
@@ -133,7 +135,6 @@ public:
 
     void Start() override;
     void Update() override;
-    void LateUpdate() override;
 
     // What the scene shows, for the shell's tools and for tests.
     const Core::Battle* GetBattle() const { return _battle.get(); }
@@ -208,9 +209,9 @@ private:
                         const Host::LabelStyle& style);
     std::string NameOf(const std::optional<std::string>& unitId) const;
 
-    Host::TextEngine& _text;
+    Host::UiLayer& _ui;
     Audio::UiSound* _sound;
-    Host::Overlay _overlay;
+    Host::Overlay& _overlay;
     OverlayRecorder _recorder{_overlay};
 
     // Configuration.

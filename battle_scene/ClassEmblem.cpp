@@ -67,8 +67,8 @@ Host::Image Draw(Core::CharacterClass characterClass) {
 
 } // namespace
 
-std::shared_ptr<const Host::Texture> ClassEmblem(Core::CharacterClass characterClass) {
-    static std::array<std::shared_ptr<const Host::Texture>, 5> emblems;
+std::shared_ptr<Host::Texture> ClassEmblem(Core::CharacterClass characterClass) {
+    static std::array<std::shared_ptr<Host::Texture>, 5> emblems;
     const size_t index = std::min<size_t>(size_t(characterClass), emblems.size() - 1);
     if (!emblems[index]) {
         emblems[index] = Host::Texture::Create(Draw(characterClass));

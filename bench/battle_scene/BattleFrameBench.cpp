@@ -1,6 +1,6 @@
 // The CPU time of one battle frame on the headless host: the view's update (animations, input,
-// the computer's pacing), its overlay with every panel shown, and the host's preparation of the
-// 3D pass. Text is shaped through the real fonts; only the GPU is missing.
+// the computer's pacing), its overlay with every panel shown (drawn by the interface layer), and
+// the host's preparation of the 3D pass. Text is shaped through the real fonts; only the GPU is missing.
 #include <benchmark/benchmark.h>
 
 #include "battle_scene/BattleView.h"
@@ -14,11 +14,6 @@ using BattleScene::BattleView;
 
 constexpr float Frame = 1.0f / 60.0f;
 
-Host::TextEngine& Text() {
-    static Host::TextEngine engine;
-    return engine;
-}
-
 // A battle on the player's turn with a target chosen and awaiting confirmation.
 struct PendingBattle {
     Host::HeadlessHost host{1280, 720};
@@ -26,7 +21,7 @@ struct PendingBattle {
     BattleScene::Testing::ScriptedPlayer* player = nullptr;
 
     PendingBattle() {
-        view = &host.Add<BattleView>(Text(), nullptr);
+        view = &host.Add<BattleView>(host.Add<Host::UiLayer>(host.Assets()), nullptr);
         host.Step(Frame);
         BattleScene::Testing::ScriptedPlayer script(*view, host, [this](glm::vec2 pixel) { Tap(pixel); });
         for (int turn = 0; turn < 100; ++turn) {

@@ -98,12 +98,12 @@ TEST_F(ShellTest, LoadSpriteLooksUpAMissingPictureOnlyOnce) {
     ASSERT_TRUE(Host::WritePng(assets.Path() / "Icons/elmas.png", Host::Image(4, 2)));
     EXPECT_EQ(view->LoadSprite("Icons/elmas"), nullptr);
 
-    ASSERT_TRUE(Host::WritePng(assets.Path() / "Icons/kupa.png", Host::Image(4, 2)));
-    const auto sprite = view->LoadSprite("Icons/kupa");
+    ASSERT_TRUE(Host::WritePng(assets.Path() / "Icons/deneme.png", Host::Image(4, 2)));
+    const auto sprite = view->LoadSprite("Icons/deneme");
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->Rect.Width, 4);
     EXPECT_EQ(sprite->Rect.Height, 2);
-    EXPECT_EQ(view->LoadSprite("Icons/kupa"), sprite);
+    EXPECT_EQ(view->LoadSprite("Icons/deneme"), sprite);
 }
 
 TEST(ShellLayout, CenterAndPlaceSetAnchorsPivotPositionAndSize) {

@@ -20,11 +20,6 @@ namespace Quorvane::BattleScene::Testing {
 
 using Core::GridPosition;
 
-inline Host::TextEngine& SharedText() {
-    static Host::TextEngine engine;
-    return engine;
-}
-
 // One unit of a hand-made player-versus-player set-up.
 inline Server::SetupUnit Unit(std::string id, std::string name, int32_t team, int32_t x, int32_t y, int32_t attack,
                               int32_t defense, int32_t speed) {
@@ -43,14 +38,14 @@ inline Server::MatchSetup PvpSetup(int32_t width, int32_t height, std::vector<Se
     return setup;
 }
 
-// A battle view on the headless host (1280 x 720 unless a test resizes), with the sound service on
-// the recording audio backend and no packaged assets.
+// A battle view on the headless host (1280 x 720 unless a test resizes) under the interface layer,
+// with the sound service on the recording audio backend and no packaged assets.
 class BattleSceneTest : public ::testing::Test {
 protected:
     BattleSceneTest()
         : _dir(std::filesystem::temp_directory_path() / ("quorvane-scene-" + std::to_string(::getpid()))),
           host(1280, 720, Options(_dir)), prefs(_dir / "prefs"),
-          sound(device, prefs, host.Assets(), host.Clock(), random) {}
+          sound(device, prefs, host.Assets(), host.Clock(), random), ui(host.Add<Host::UiLayer>(host.Assets())) {}
     ~BattleSceneTest() override { std::filesystem::remove_all(_dir); }
 
     static Host::HeadlessOptions Options(const std::filesystem::path& dir) {
@@ -61,7 +56,7 @@ protected:
 
     // Adds the view, lets `configure` set it up, and runs the first frame (Start and Update).
     BattleView& Open(const std::function<void(BattleView&)>& configure = {}) {
-        view = &host.Add<BattleView>(SharedText(), &sound);
+        view = &host.Add<BattleView>(ui, &sound);
         if (configure) {
             configure(*view);
         }
@@ -142,6 +137,8 @@ protected:
     Host::PreferenceStore prefs;
     Foundation::SeededRandom random{7};
     Audio::UiSound sound;
+    // Added before the view, as in the game: it draws the view's overlay.
+    Host::UiLayer& ui;
     BattleView* view = nullptr;
 };
 

@@ -132,8 +132,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvane-battle-shots: %s\n", error.c_str());
         return 1;
     }
-    Host::TextEngine text(&host->Assets());
-    auto& view = host->Add<BattleView>(text, nullptr);
+    auto& view = host->Add<BattleView>(host->Add<Host::UiLayer>(host->Assets()), nullptr);
     view.Configure({}, {}, Core::ArenaCatalog::ById("sutunlar"), {}, {});
     view.SetOpponentName("Işıl");
     host->RunOneFrame(Frame);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ui/SpriteCache.h"
+
+#include <string_view>
+
+namespace Quorvane::App {
+
+// The game's own drawing of a packaged icon that the build ships without ("Icons/kupa",
+// "Icons/elmas", "Icons/kilit", "Icons/saldiri", "Icons/savunma", "Icons/hiz"): white shapes in
+// the alpha channel, tinted by the image that shows them, like the toolkit's icons. Null for any
+// other path.
+Ui::SpritePtr StandInIcon(std::string_view path);
+
+} // namespace Quorvane::App

@@ -1,0 +1,384 @@
+// The roster, the matchmaking screen of a solo search, the modal panels and the delayed setup
+// save, on the headless host against a scripted loopback game server.
+#include "app/AppView.h"
+#include "audio/UiSound.h"
+#include "host/audio/SoundFile.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/UiTaps.h"
+#include "ui/UiTheme.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace Quorvane::App::Testing {
+namespace {
+
+using Presentation::AppScreen;
+namespace UiTheme = Ui::UiTheme;
+
+constexpr const char* RichProfile =
+    R"({"playerId":"p1","displayName":"Deniz","league":"Gümüş Lig","credits":1250,"rating":1432,"izotop":75,)"
+    R"("wins":5,"losses":3,"unlockedCharacters":["NeonRay","VoltEdge","LyraStormblade","IronBulk","ByteHex"],)"
+    R"("selectedTeam":[],"loadoutLines":["NeonRay=w_plazma"]})";
+
+class RosterTest : public AppTest {
+protected:
+    void EnterAsGuest() {
+        LaunchPastSplash();
+        Click("Guest");
+        ASSERT_EQ(view->Flow().Screen(), AppScreen::Roster);
+    }
+    void SignIn(const std::string& profile) {
+        server.Reply("POST", "/api/auth/login", ScriptedReply{200, AuthAnswer});
+        server.Reply("GET", "/api/player/profile", ScriptedReply{200, profile});
+        LaunchPastSplash();
+        Field("UserName").Text = "deniz";
+        Field("Password").Text = "gizli123";
+        Click("Submit");
+        ASSERT_TRUE(StepUntilIdle());
+        host.Step(Frame);
+        ASSERT_EQ(view->Flow().Screen(), AppScreen::Roster);
+    }
+
+    // Taps the element on `path` among the active ones ("Card_NeonRay/Take").
+    void Tap(std::string_view path) {
+        ASSERT_TRUE(Host::Testing::TapElement(host, view->Interface(), path, Frame)) << path;
+    }
+    // Lets a screen that just came up finish fading in: until then it takes no touches.
+    void Settle() { host.StepFor(0.3f, Frame); }
+    // A wallet box's value ("Wallet" + its icon's path, which holds a slash).
+    std::string Wallet(std::string_view icon) {
+        Element* box = view->Canvas().Root().FindInSubtree("Wallet" + std::string(icon));
+        return box != nullptr ? box->FindChild("Value")->Get<Host::Ui::TextLabel>()->Text : "(none)";
+    }
+    Element& Active(std::string_view path) {
+        Element* element = Host::Testing::FindElement(view->Interface(), path);
+        if (element == nullptr) {
+            ADD_FAILURE() << "nothing active on " << path;
+            return view->Canvas().Root();
+        }
+        return *element;
+    }
+    Host::Ui::TextLabel& LabelAt(std::string_view path) { return *Active(path).Get<Host::Ui::TextLabel>(); }
+    std::string TextAt(std::string_view path) { return LabelAt(path).Text; }
+    std::string Caption(std::string_view button) { return TextAt(std::string(button) + "/Label"); }
+    bool Enabled(std::string_view button) { return Active(button).Get<Host::Ui::Button>()->Interactable; }
+    Color Tint(std::string_view path) { return Active(path).Get<Host::Ui::Image>()->Tint; }
+
+    void PickTeam(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            Tap("Card_" + std::string(name) + "/Take");
+        }
+    }
+    int VoicePlays() const {
+        const auto* voice = audio.Channel("voice");
+        return voice != nullptr ? int(voice->Plays.size()) : 0;
+    }
+    void PackageVoice(const std::string& name) {
+        std::filesystem::create_directories(assets.Path() / "Audio");
+        const auto wav = Host::EncodeWav16(std::vector<float>(441, 0.2f), 22050, 1);
+        std::ofstream(assets.Path() / "Audio" / ("QVR_VOICE_" + name + "_01.wav"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+    }
+    int Requests(const std::string& path) const {
+        const auto paths = server.Paths();
+        return int(std::count(paths.begin(), paths.end(), path));
+    }
+};
+
+TEST_F(RosterTest, AGuestSeesNoWalletAndAnOfflinePlayerMatch) {
+    EnterAsGuest();
+    EXPECT_EQ(TextAt("TopBar/Name"), "Misafir");
+    EXPECT_EQ(TextAt("TopBar/Meta"), "çevrimdışı");
+    for (const char* icon : {"Icons/kupa", "izotop", "Icons/elmas", "kilic"}) {
+        EXPECT_EQ(Wallet(icon), "—") << icon;
+    }
+    EXPECT_EQ(TextAt("TeamCount"), "0/3 seçildi");
+    EXPECT_EQ(TextAt("RosterScreen/Hint"), "Takımını kur. DETAY: kartı tanı ve kuşan. Kilitli kartlar oynanamaz.");
+    EXPECT_EQ(Caption("Start"), "3 KARAKTER SEÇ");
+    EXPECT_FALSE(Enabled("Start"));
+    EXPECT_EQ(Caption("Pvp"), "ÇEVRİMDIŞI");
+    EXPECT_FALSE(Enabled("Pvp"));
+    EXPECT_FALSE(Active("Card_NeonRay").FindChild("Lock")->Active()) << "offline, every card is playable";
+    EXPECT_EQ(Active("GridScroll").FindInSubtree("Content")->ChildCount(), 16u);
+}
+
+TEST_F(RosterTest, PickingATeamOfThreeReadiesTheBotMatchAndAFourthChangesNothing) {
+    PackageVoice("ByteHex");
+    EnterAsGuest();
+    PickTeam({"NeonRay", "VoltEdge", "ByteHex"});
+    EXPECT_EQ(view->Flow().Team(), (std::vector<std::string>{"NeonRay", "VoltEdge", "ByteHex"}));
+    EXPECT_EQ(VoicePlays(), 1) << "adding plays the character's voice";
+    EXPECT_EQ(TextAt("TeamCount"), "3/3 seçildi");
+    EXPECT_EQ(Caption("Card_NeonRay/Take"), "ÇIKAR");
+    EXPECT_EQ(Tint("Card_NeonRay"), UiTheme::AccentDim);
+    EXPECT_EQ(Tint("Card_IronBulk"), UiTheme::Surface);
+    EXPECT_TRUE(Enabled("Start"));
+    EXPECT_EQ(Caption("Start"), "BOTA KARŞI OYNA");
+    EXPECT_FALSE(Enabled("Pvp")) << "still offline";
+
+    const int select = Plays("select");
+    Tap("Card_IronBulk/Take");
+    EXPECT_EQ(view->Flow().Team().size(), 3u);
+    EXPECT_EQ(Caption("Card_IronBulk/Take"), "AL");
+    EXPECT_EQ(Plays("select"), select);
+    EXPECT_EQ(VoicePlays(), 1);
+
+    Tap("Card_ByteHex/Take");
+    EXPECT_EQ(Plays("select"), select + 1) << "removing plays the selection cue";
+    EXPECT_EQ(VoicePlays(), 1) << "and not the voice";
+    EXPECT_EQ(Caption("Start"), "3 KARAKTER SEÇ");
+}
+
+TEST_F(RosterTest, TheProfileFillsTheBarAndLocksCardsTheAccountLacks) {
+    SignIn(RichProfile);
+    EXPECT_EQ(TextAt("TopBar/Name"), "Deniz");
+    EXPECT_EQ(TextAt("TopBar/Meta"), "Gümüş Lig");
+    EXPECT_EQ(Wallet("Icons/kupa"), "1432");
+    EXPECT_EQ(Wallet("izotop"), "75");
+    EXPECT_EQ(Wallet("Icons/elmas"), "1250");
+    EXPECT_EQ(Wallet("kilic"), "5G / 3M");
+    EXPECT_EQ(Caption("Pvp"), "3 KARAKTER SEÇ");
+
+    Element& locked = Active("Card_FlameNova");
+    EXPECT_TRUE(locked.FindChild("Lock")->Active());
+    EXPECT_FALSE(Enabled("Card_FlameNova/Take"));
+    EXPECT_EQ(Tint("Card_FlameNova/Portrait"), (Color{0.34f, 0.34f, 0.38f, 1}));
+    EXPECT_FALSE(Active("Card_NeonRay").FindChild("Lock")->Active());
+    EXPECT_NE(Tint("Card_NeonRay/Portrait"), Tint("Card_FlameNova/Portrait"));
+    Tap("Card_FlameNova/Detail");
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Loadout) << "a locked card can still be looked at";
+    EXPECT_EQ(view->Flow().Inspected(), "FlameNova");
+}
+
+TEST_F(RosterTest, GearThatRaisesAStatShowsItInGoodAndColoursTheFirstDot) {
+    SignIn(RichProfile);
+    // The first stat of a card is its attack.
+    const Host::Ui::TextLabel& attack = *Active("Card_NeonRay").FindInSubtree("Value")->Get<Host::Ui::TextLabel>();
+    EXPECT_EQ(attack.Text, "13") << "10 and the plasma blade's 3";
+    EXPECT_EQ(attack.Tint, UiTheme::Good);
+    EXPECT_EQ(LabelAt("Card_VoltEdge/Value").Tint, UiTheme::Ink) << "no gear, base value";
+    EXPECT_EQ(Tint("Card_NeonRay/Dot0"), UiTheme::RarityColour(0, 0));
+    EXPECT_EQ(Tint("Card_NeonRay/Dot1"), UiTheme::Line);
+}
+
+TEST_F(RosterTest, ThreeChangesWithinASecondAreSavedOnceAfterTheLastOneHasRested) {
+    server.Reply("POST", "/api/player/setup", ScriptedReply{200, "{}"});
+    SignIn(RichProfile);
+    // Each tap takes two frames; three of them and the gaps take well under a second.
+    Tap("Card_NeonRay/Take");
+    host.StepFor(0.2f, Frame);
+    Tap("Card_VoltEdge/Take");
+    host.StepFor(0.2f, Frame);
+    Tap("Card_IronBulk/Take");
+    host.StepFor(1.1f, Frame);
+    EXPECT_TRUE(view->KurulumKirli()) << "1.1 s after the last change nothing is sent yet";
+    EXPECT_EQ(view->Http().InFlight(), 0u);
+    host.StepFor(0.12f, Frame);
+    EXPECT_FALSE(view->KurulumKirli());
+    ASSERT_TRUE(StepUntilIdle());
+    host.StepFor(2.0f, Frame);
+    EXPECT_EQ(Requests("POST /api/player/setup"), 1);
+    const auto body = nlohmann::json::parse(server.Requests().back().body);
+    EXPECT_EQ(body["team"], (std::vector<std::string>{"NeonRay", "VoltEdge", "IronBulk"}));
+    EXPECT_EQ(body["loadoutLines"], (std::vector<std::string>{"NeonRay=w_plazma"}));
+}
+
+TEST_F(RosterTest, SigningOutCancelsAPendingSave) {
+    SignIn(RichProfile);
+    Tap("Card_NeonRay/Take");
+    view->Cikis();
+    host.StepFor(2.0f, Frame);
+    EXPECT_FALSE(view->KurulumKirli());
+    EXPECT_EQ(Requests("POST /api/player/setup"), 0);
+}
+
+TEST_F(RosterTest, AGuestsChangesAreNeverSent) {
+    EnterAsGuest();
+    PickTeam({"NeonRay"});
+    host.StepFor(2.0f, Frame);
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(RosterTest, SettingsToggleTheSoundAndStoreTheSwitch) {
+    EnterAsGuest();
+    Tap("TopBar/Settings");
+    Settle();
+    ASSERT_TRUE(Active("SettingsScreen").Active());
+    EXPECT_EQ(Caption("SettingsScreen/Sound"), "SES: AÇIK");
+    Tap("SettingsScreen/Sound");
+    EXPECT_EQ(Caption("SettingsScreen/Sound"), "SES: KAPALI");
+    EXPECT_TRUE(view->Sound().Muted());
+    Tap("SettingsScreen/Sound");
+    EXPECT_EQ(Caption("SettingsScreen/Sound"), "SES: AÇIK");
+    EXPECT_EQ(store.GetInt("ses_kapali", -1), 0);
+    Tap("SettingsScreen/Close");
+    EXPECT_EQ(Host::Testing::FindElement(view->Interface(), "SettingsScreen"), nullptr);
+}
+
+TEST_F(RosterTest, CancelDropsThePendingActionAndOkRunsItOnce) {
+    EnterAsGuest();
+    int runs = 0;
+    view->OnayIste("SATIN AL", "Sandık 200 elmas.", [&runs] { ++runs; });
+    Settle();
+    EXPECT_EQ(TextAt("ConfirmScreen/Title"), "SATIN AL");
+    EXPECT_EQ(TextAt("ConfirmScreen/Body"), "Sandık 200 elmas.");
+    Tap("ConfirmScreen/Cancel");
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(Host::Testing::FindElement(view->Interface(), "ConfirmScreen"), nullptr);
+
+    view->OnayIste("SATIN AL", "İlki", [&runs] { runs += 10; });
+    view->OnayIste("SATIN AL", "İkincisi", [&runs] { ++runs; }); // replaces the first
+    Settle();
+    Tap("ConfirmScreen/Ok");
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Host::Testing::FindElement(view->Interface(), "ConfirmScreen"), nullptr);
+}
+
+TEST_F(RosterTest, TheResultPanelSpellsOutEveryChange) {
+    EnterAsGuest();
+    view->SonucEkraniniAc(false, -15, "Bu sefer olmadı.", -12);
+    Settle();
+    EXPECT_EQ(TextAt("ResultScreen/Title"), "KAYBETTİN");
+    EXPECT_EQ(LabelAt("ResultScreen/Title").Tint, UiTheme::Bad);
+    EXPECT_EQ(Tint("ResultScreen/Card/Border"), UiTheme::Bad);
+    EXPECT_EQ(TextAt("ResultScreen/Credits"), "\u221215 elmas");
+    EXPECT_EQ(LabelAt("ResultScreen/Credits").Tint, UiTheme::Bad);
+    EXPECT_EQ(TextAt("ResultScreen/Rating"), "\u221212 sinyal");
+    EXPECT_EQ(LabelAt("ResultScreen/Rating").Tint, UiTheme::Bad);
+    EXPECT_EQ(TextAt("ResultScreen/Detail"), "Bu sefer olmadı.");
+    EXPECT_EQ(Host::Testing::FindElement(view->Interface(), "ResultScreen/Box"), nullptr);
+    EXPECT_EQ(Plays("QVR_BATTLE_DEFEAT_01") + Plays("defeat"), 1);
+
+    view->SonucEkraniniAc(true, 0, std::nullopt, 18, true, 0);
+    host.Step(Frame);
+    EXPECT_EQ(TextAt("ResultScreen/Title"), "KAZANDIN");
+    EXPECT_EQ(Tint("ResultScreen/Card/Border"), UiTheme::Accent);
+    EXPECT_EQ(TextAt("ResultScreen/Credits"), "elmas değişmedi");
+    EXPECT_EQ(LabelAt("ResultScreen/Credits").Tint, UiTheme::Gem);
+    EXPECT_EQ(TextAt("ResultScreen/Rating"), "+18 sinyal");
+    EXPECT_EQ(TextAt("ResultScreen/Izotop"), "");
+    EXPECT_FLOAT_EQ(Active("ResultScreen/Izotop").Rect().Size().y, 40) << "an empty line keeps its room";
+    EXPECT_TRUE(Active("ResultScreen/Box").Active());
+    EXPECT_EQ(TextAt("ResultScreen/Detail"), "");
+
+    Tap("ResultScreen/Ok");
+    EXPECT_EQ(Host::Testing::FindElement(view->Interface(), "ResultScreen"), nullptr);
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
+}
+
+// --- The solo search ------------------------------------------------------------------------------
+
+TEST_F(RosterTest, TheBotMatchNeedsThreeAndShowsTheBotFromSixTenthsOfTheSearch) {
+    EnterAsGuest();
+    PickTeam({"NeonRay", "VoltEdge"});
+    view->StartBattle();
+    host.Step(Frame);
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster) << "two members start nothing";
+
+    PickTeam({"ByteHex"});
+    Tap("Start");
+    ASSERT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
+    const float search = view->Flow().SearchSeconds();
+    EXPECT_EQ(TextAt("MatchScreen/Title"), "RAKİP ARANIYOR");
+    const std::string info = TextAt("MatchScreen/Info");
+    EXPECT_EQ(info.rfind("Senin sinyalin 0 — rakip aranıyor  (0 sn)\n<color=#8E96A6>SAHA — ", 0), 0u) << info;
+    EXPECT_NE(info.find(view->Flow().Arena().Flavour() + "</color>"), std::string::npos);
+    EXPECT_EQ(TextAt("MatchScreen/Found"), "");
+
+    while (view->SearchElapsed() + Frame <= 0.6f * search) {
+        host.Step(Frame);
+    }
+    EXPECT_EQ(TextAt("MatchScreen/Found"), "");
+    host.StepFor(2 * Frame, Frame);
+    const auto& bot = *view->Flow().Opponent();
+    EXPECT_EQ(TextAt("MatchScreen/Found"),
+              "BULUNDU: " + bot.Name() + "  (" + std::to_string(bot.Rating()) + " sinyal)");
+    while (view->SearchElapsed() + Frame < search) {
+        host.Step(Frame);
+        ASSERT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
+    }
+    host.StepFor(2 * Frame, Frame);
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Battle);
+    EXPECT_NE(view->Battle(), nullptr);
+}
+
+TEST_F(RosterTest, CancellingTheSearchReturnsToTheRosterWithoutAnOpponent) {
+    EnterAsGuest();
+    PickTeam({"NeonRay", "VoltEdge", "ByteHex"});
+    Tap("Start");
+    Settle();
+    Tap("MatchScreen/Cancel");
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
+    EXPECT_FALSE(view->Flow().Opponent().has_value());
+}
+
+TEST_F(RosterTest, TheFallBackFromAPlayerSearchShowsTheBotAtOnce) {
+    EnterAsGuest();
+    PickTeam({"NeonRay", "VoltEdge", "ByteHex"});
+    view->BotaDus();
+    host.Step(Frame);
+    ASSERT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
+    const float search = view->Flow().SearchSeconds();
+    EXPECT_NE(TextAt("MatchScreen/Found"), "");
+    host.StepFor(0.35f * search - 0.1f, Frame);
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
+    host.StepFor(0.2f, Frame);
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Battle);
+}
+
+constexpr const char* SoloSetupAnswer =
+    R"({"setupId":"s1","arenaId":"sutunlar","playerTeam":["IronBulk","NeonRay","VoltEdge"],)"
+    R"("enemyTeam":["EmberFang","GlacierMind","SableRook"],"playerLoadoutLines":["NeonRay=w_plazma"],)"
+    R"("enemyLoadoutLines":[],"opponentName":"Kor-kanat","opponentRating":1444})";
+
+TEST_F(RosterTest, TheBattleWaitsForTheServersSetupAndTakesItOver) {
+    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::seconds(3)});
+    SignIn(RichProfile);
+    PickTeam({"NeonRay", "VoltEdge", "ByteHex"});
+    Tap("Start");
+    // Far past the longest search in a few long frames, while the answer is still on its way.
+    host.StepFor(16, 0.5f);
+    EXPECT_EQ(view->Http().InFlight(), 1u);
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
+    ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Battle; }, std::chrono::seconds(10)));
+    EXPECT_EQ(view->Flow().Arena().Id(), "sutunlar");
+    EXPECT_EQ(view->Flow().Opponent()->Name(), "Kor-kanat");
+    EXPECT_EQ(view->Flow().Team(), (std::vector<std::string>{"IronBulk", "NeonRay", "VoltEdge"}));
+}
+
+TEST_F(RosterTest, ASetupThatArrivesAfterTheCancelChangesNothing) {
+    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::milliseconds(300)});
+    SignIn(RichProfile);
+    PickTeam({"NeonRay", "VoltEdge", "ByteHex"});
+    Tap("Start");
+    Settle();
+    Tap("MatchScreen/Cancel");
+    ASSERT_TRUE(StepUntilIdle());
+    host.StepFor(0.5f, Frame);
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
+    EXPECT_FALSE(view->Flow().Opponent().has_value());
+    EXPECT_EQ(view->Flow().Team(), (std::vector<std::string>{"NeonRay", "VoltEdge", "ByteHex"}));
+}
+
+TEST_F(RosterTest, AnAnswerForACancelledSearchDoesNotStartTheNextOne) {
+    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::milliseconds(300)});
+    SignIn(RichProfile);
+    PickTeam({"NeonRay", "VoltEdge", "ByteHex"});
+    Tap("Start");
+    Settle();
+    Tap("MatchScreen/Cancel");
+    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::seconds(4)});
+    Settle();
+    Tap("Start"); // a second search while the first answer is still coming
+    ASSERT_TRUE(StepUntil([this] { return view->Http().InFlight() == 1; }));
+    // The first answer has landed; the second is still under way, so the search goes on. Long
+    // frames take the search far past its longest time well before the second answer comes.
+    host.StepFor(16, 0.5f);
+    EXPECT_EQ(view->Http().InFlight(), 1u);
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
+    ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Battle; }, std::chrono::seconds(10)));
+}
+
+} // namespace
+} // namespace Quorvane::App::Testing
