@@ -5,20 +5,25 @@
 #include "gameserver/Downloads.h"
 #include "gameserver/Economy.h"
 #include "gameserver/Metrics.h"
+#include "gameserver/Pvp.h"
 #include "gameserver/RateLimiter.h"
+#include "gameserver/Social.h"
 #include "gameserver/Solo.h"
 #include "gameserver/http/HttpServer.h"
 #include "gameserver/http/Router.h"
+#include "gameserver/store/PostgresStore.h"
 #include "gameserver/store/SqliteStore.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <thread>
 
 namespace Quorvane::GameServer {
 
@@ -27,6 +32,8 @@ namespace {
 // The answer to forgot is held back to this floor, so a known and an unknown account take alike.
 constexpr std::chrono::milliseconds ForgotAnswerTime{400};
 constexpr const char* OkAnswer = "{\"ok\":true}";
+// How often the sweeper pairs the queue and runs out the timers nobody polls.
+constexpr std::chrono::seconds SweepInterval{1};
 
 std::string ReadSecretFile(const std::filesystem::path& path) {
     std::ifstream file(path);
@@ -59,9 +66,12 @@ void WriteAccessLine(const Request& request, int status, double seconds) {
     gmtime_r(&now, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    // One write per line: stderr is unbuffered, so each << of the pieces would be a system call.
+    const std::string line = std::string(stamp) + ' ' + (request.method.empty() ? "-" : request.method) + ' ' +
+                             request.route + ' ' + std::to_string(status) + ' ' +
+                             std::to_string(int64_t(seconds * 1e6)) + "us\n";
     std::lock_guard lock(mutex);
-    std::clog << stamp << ' ' << (request.method.empty() ? "-" : request.method) << ' ' << request.route << ' '
-              << status << ' ' << int64_t(seconds * 1e6) << "us\n";
+    std::clog << line;
 }
 
 } // namespace
@@ -98,7 +108,8 @@ struct App::Impl {
                   *mailer,
                   settings.mailFrom,
                   settings.seasonStartDay},
-          accounts(context), economy(context), solo(context), addressLimiter(settings.ratePerAddress),
+          accounts(context), economy(context), solo(context), pvp(context), social(context, pvp),
+          addressLimiter(settings.ratePerAddress),
           tokenLimiter(settings.ratePerToken) {
         AddRoutes();
         HttpServerOptions options;
@@ -119,6 +130,10 @@ struct App::Impl {
 
     static std::unique_ptr<Store> Open(const ServerSettings& settings) {
         std::filesystem::create_directories(settings.dataDir);
+        if (settings.UsesPostgres()) {
+            // One connection per I/O thread, one for the sweeper.
+            return std::make_unique<PostgresStore>(settings.database, settings.threads + 1);
+        }
         const auto parent = std::filesystem::path(settings.SqlitePath()).parent_path();
         if (!parent.empty()) {
             std::filesystem::create_directories(parent);
@@ -144,10 +159,41 @@ struct App::Impl {
         }
     }
 
-    // Routes that need a signed-in player get its account id first.
+    // Routes that need a signed-in player get its account id first; the request also counts as
+    // the player's presence.
     template <class F>
     Router::Handler Signed(F handler) {
-        return [this, handler](Request& r) { return handler(r, accounts.Authenticate(r.authorization)); };
+        return [this, handler](Request& r) {
+            const std::string id = accounts.Authenticate(r.authorization);
+            social.Seen(id);
+            return handler(r, id);
+        };
+    }
+
+    void StartSweeper() {
+        sweeper = std::thread([this] {
+            std::unique_lock lock(sweepMutex);
+            while (!sweepStop.wait_for(lock, SweepInterval, [this] { return stopping; })) {
+                lock.unlock();
+                try {
+                    pvp.Sweep();
+                } catch (const std::exception& error) {
+                    std::clog << "quorvane-server: sweep failed: " << error.what() << "\n";
+                }
+                lock.lock();
+            }
+        });
+    }
+
+    void StopSweeper() {
+        {
+            std::lock_guard lock(sweepMutex);
+            stopping = true;
+        }
+        sweepStop.notify_all();
+        if (sweeper.joinable()) {
+            sweeper.join();
+        }
     }
 
     void Add(const char* method, const char* pattern, Router::Handler handler) {
@@ -202,6 +248,8 @@ struct App::Impl {
         Add("POST", "/api/match/solo/report", Signed([this](R& r, Id id) {
                 return Response::Json(solo.Report(id, ReadReportBody(r.body)));
             }));
+        AddPvpRoutes();
+        AddSocialRoutes();
         Add("GET", "/api/player/rewards", Signed([this](R&, Id id) { return Response::Json(economy.Rewards(id)); }));
         Add("POST", "/api/player/rewards/{grantId}/claim", Signed([this](R& r, Id id) {
                 return Response::Json(economy.ClaimReward(id, r.Param("grantId")));
@@ -227,9 +275,69 @@ struct App::Impl {
         Add("GET", "/metrics", [this](R&) {
             Response response;
             response.contentType = "text/plain; version=0.0.4";
-            response.body = metrics.Text({{"quorvane_active_solo_matches", double(solo.OpenSetups())}});
+            response.body = metrics.Text({{"quorvane_active_solo_matches", double(solo.OpenSetups())},
+                                          {"quorvane_active_pvp_matches", double(pvp.RunningMatches())},
+                                          {"quorvane_queue_length", double(pvp.QueueLength())}});
             return response;
         });
+    }
+
+    void AddPvpRoutes() {
+        using R = Request;
+        using Id = const std::string&;
+        Add("POST", "/api/match/queue", Signed([this](R& r, Id id) {
+                pvp.Queue(id, ReadQueueBody(r.body));
+                return Response::Json(OkAnswer);
+            }));
+        Add("DELETE", "/api/match/queue", Signed([this](R&, Id id) {
+                pvp.LeaveQueue(id);
+                return Response::Json(OkAnswer);
+            }));
+        Add("GET", "/api/match/active", Signed([this](R&, Id id) { return Response::Json(pvp.Active(id)); }));
+        Add("GET", "/api/match/{matchId}/setup", Signed([this](R& r, Id id) {
+                return Response::Json(pvp.Setup(id, r.Param("matchId")));
+            }));
+        Add("GET", "/api/match/{matchId}", Signed([this](R& r, Id id) {
+                return Response::Json(pvp.Poll(id, r.Param("matchId"), r.Query("since")));
+            }));
+        Add("POST", "/api/match/{matchId}/commands", Signed([this](R& r, Id id) {
+                return Response::Json(pvp.Commands(id, r.Param("matchId"), ReadCommandsBody(r.body)));
+            }));
+        Add("POST", "/api/match/{matchId}/surrender", Signed([this](R& r, Id id) {
+                return Response::Json(pvp.Surrender(id, r.Param("matchId")));
+            }));
+    }
+
+    void AddSocialRoutes() {
+        using R = Request;
+        using Id = const std::string&;
+        const auto ok = [] { return Response::Json(OkAnswer); };
+        Add("GET", "/api/friends", Signed([this](R&, Id id) { return Response::Json(social.Friends(id)); }));
+        Add("POST", "/api/friends/request", Signed([this, ok](R& r, Id id) {
+                social.RequestFriend(id, ReadFriendRequestBody(r.body));
+                return ok();
+            }));
+        Add("POST", "/api/friends/{friendshipId}/accept", Signed([this, ok](R& r, Id id) {
+                social.AcceptFriend(id, r.Param("friendshipId"));
+                return ok();
+            }));
+        Add("DELETE", "/api/friends/{friendshipId}", Signed([this, ok](R& r, Id id) {
+                social.RemoveFriend(id, r.Param("friendshipId"));
+                return ok();
+            }));
+        Add("GET", "/api/friends/challenges", Signed([this](R&, Id id) { return Response::Json(social.Challenges(id)); }));
+        Add("POST", "/api/friends/{friendshipId}/challenge", Signed([this, ok](R& r, Id id) {
+                social.Challenge(id, r.Param("friendshipId"));
+                return ok();
+            }));
+        Add("POST", "/api/friends/challenges/{challengeId}/accept", Signed([this](R& r, Id id) {
+                return Response::Json(social.AcceptChallenge(id, r.Param("challengeId")));
+            }));
+        Add("DELETE", "/api/friends/challenges/{challengeId}", Signed([this, ok](R& r, Id id) {
+                social.CancelChallenge(id, r.Param("challengeId"));
+                return ok();
+            }));
+        Add("GET", "/api/history", Signed([this](R&, Id id) { return Response::Json(social.History(id)); }));
     }
 
     ServerSettings settings;
@@ -241,11 +349,17 @@ struct App::Impl {
     Accounts accounts;
     Economy economy;
     Solo solo;
+    Pvp pvp;
+    Social social;
     RateLimiter addressLimiter;
     RateLimiter tokenLimiter;
     Metrics metrics;
     Router router;
     std::unique_ptr<HttpServer> http;
+    std::thread sweeper;
+    std::mutex sweepMutex;
+    std::condition_variable sweepStop;
+    bool stopping = false;
 };
 
 App::App(ServerSettings settings, AppOverrides overrides)
@@ -253,9 +367,15 @@ App::App(ServerSettings settings, AppOverrides overrides)
 
 App::~App() { Stop(); }
 
-void App::Start() { _impl->http->Start(); }
+void App::Start() {
+    _impl->http->Start();
+    _impl->StartSweeper();
+}
 
-void App::Stop() { _impl->http->Stop(); }
+void App::Stop() {
+    _impl->StopSweeper();
+    _impl->http->Stop();
+}
 
 uint16_t App::Port() const { return _impl->http->Port(); }
 

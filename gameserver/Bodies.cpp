@@ -210,20 +210,46 @@ SetupBody ReadSetupBody(std::string_view body) {
     return {f.Strings("team"), f.Strings("loadoutLines")};
 }
 
+namespace {
+
+std::vector<CommandBody> ReadCommands(const Fields& f) {
+    std::vector<CommandBody> commands;
+    for (const json& item : f.Array("commands")) {
+        if (!item.is_object()) {
+            Refuse();
+        }
+        const Fields c(item);
+        commands.push_back({c.Int("kind"), c.String("unitId"), c.Int("x"), c.Int("y"), c.String("targetId")});
+    }
+    return commands;
+}
+
+} // namespace
+
 ReportBody ReadReportBody(std::string_view body) {
     json holder;
     const Fields f = Read(body, holder);
     ReportBody report;
     report.setupId = f.String("setupId");
     report.surrendered = f.Bool("surrendered");
-    for (const json& item : f.Array("commands")) {
-        if (!item.is_object()) {
-            Refuse();
-        }
-        const Fields c(item);
-        report.commands.push_back({c.Int("kind"), c.String("unitId"), c.Int("x"), c.Int("y"), c.String("targetId")});
-    }
+    report.commands = ReadCommands(f);
     return report;
+}
+
+QueueBody ReadQueueBody(std::string_view body) {
+    json holder;
+    return {Read(body, holder).Strings("characters")};
+}
+
+CommandsBody ReadCommandsBody(std::string_view body) {
+    json holder;
+    const Fields f = Read(body, holder);
+    return {f.Int("since"), ReadCommands(f)};
+}
+
+FriendRequestBody ReadFriendRequestBody(std::string_view body) {
+    json holder;
+    return {Read(body, holder).String("userName")};
 }
 
 } // namespace Quorvane::GameServer

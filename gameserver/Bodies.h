@@ -64,6 +64,17 @@ struct ReportBody {
     bool surrendered = false;
 };
 
+struct QueueBody {
+    std::vector<std::string> characters;
+};
+struct CommandsBody {
+    int32_t since = 0;
+    std::vector<CommandBody> commands;
+};
+struct FriendRequestBody {
+    std::string userName;
+};
+
 RegisterBody ReadRegisterBody(std::string_view body);
 LoginBody ReadLoginBody(std::string_view body);
 ForgotBody ReadForgotBody(std::string_view body);
@@ -76,5 +87,8 @@ PasswordBody ReadPasswordBody(std::string_view body);
 SynthesizeBody ReadSynthesizeBody(std::string_view body);
 SetupBody ReadSetupBody(std::string_view body);
 ReportBody ReadReportBody(std::string_view body);
+QueueBody ReadQueueBody(std::string_view body);
+CommandsBody ReadCommandsBody(std::string_view body);
+FriendRequestBody ReadFriendRequestBody(std::string_view body);
 
 } // namespace Quorvane::GameServer

@@ -75,10 +75,10 @@ const std::map<std::string, Apply>& Options() {
              if (v.rfind("sqlite:", 0) == 0 && v.size() > 7) {
                  return Text(&ServerSettings::database, v, s);
              }
-             if (v.rfind("postgresql:", 0) == 0 || v.rfind("postgres:", 0) == 0) {
-                 return std::string("--db: this build stores data in SQLite only (sqlite:PATH)");
+             if (v.rfind("postgresql://", 0) == 0 || v.rfind("postgres://", 0) == 0) {
+                 return Text(&ServerSettings::database, v, s);
              }
-             return std::string("--db wants sqlite:PATH");
+             return std::string("--db wants sqlite:PATH or postgresql://USER@HOST:PORT/DATABASE");
          }},
         {"tls-cert", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::tlsCertFile, v, s); }},
         {"tls-key", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::tlsKeyFile, v, s); }},
@@ -138,6 +138,8 @@ std::string EnvironmentName(const std::string& option) {
 }
 
 } // namespace
+
+bool ServerSettings::UsesPostgres() const { return database.rfind("postgres", 0) == 0; }
 
 std::string ServerSettings::SqlitePath() const {
     return database.empty() ? dataDir + "/quorvane.db" : database.substr(std::string("sqlite:").size());
@@ -231,6 +233,7 @@ std::string UsageText() {
            "  --listen HOST:PORT      address to serve (default 127.0.0.1:8080)\n"
            "  --data-dir DIR          database, outbox and secret live here (default var)\n"
            "  --db sqlite:PATH        database file (default sqlite:DATA_DIR/quorvane.db)\n"
+           "  --db postgresql://...   a PostgreSQL database that several servers may share\n"
            "  --tls-cert FILE         serve HTTPS with this PEM certificate chain ...\n"
            "  --tls-key FILE          ... and this PEM private key\n"
            "  --mail-dir DIR          outgoing e-mail as .eml files (default DATA_DIR/outbox)\n"

@@ -18,7 +18,8 @@ struct ServerSettings {
     uint16_t listenPort = 8080;
     // Holds the database, the outbox and the generated secret unless given elsewhere.
     std::string dataDir = "var";
-    // "sqlite:PATH"; empty means sqlite:<dataDir>/quorvane.db.
+    // "sqlite:PATH" or a PostgreSQL connection URI ("postgresql://…"); empty means
+    // sqlite:<dataDir>/quorvane.db.
     std::string database;
     std::string tlsCertFile;
     std::string tlsKeyFile;
@@ -45,6 +46,7 @@ struct ServerSettings {
     // Not an option: tests and benchmarks may lower it in code, the process always uses the default.
     PasswordHashCost passwordCost;
 
+    bool UsesPostgres() const;
     std::string SqlitePath() const;
     std::string MailDir() const;
 };

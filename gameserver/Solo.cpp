@@ -222,6 +222,9 @@ std::string Solo::Report(const std::string& accountId, const ReportBody& body) {
             GrantBox(tx, accountId, BoxLabel, now);
         }
         tx.MarkSoloSetupReported(body.setupId);
+        tx.InsertMatchResult({body.setupId, accountId, now, verdict.rounds, setup["opponentName"].get<std::string>(),
+                              setup["opponentRating"].get<int32_t>(), verdict.won, credits, izotop, ratingBefore,
+                              player->rating, box, verdict.surrendered});
 
         nlohmann::ordered_json result;
         result["won"] = verdict.won;

@@ -23,6 +23,7 @@ const Reader Readers[] = {
     Run<VerifyBody, ReadVerifyBody>,     Run<ResetBody, ReadResetBody>,       Run<NameBody, ReadNameBody>,
     Run<EmailBody, ReadEmailBody>,       Run<PhoneBody, ReadPhoneBody>,       Run<PasswordBody, ReadPasswordBody>,
     Run<SynthesizeBody, ReadSynthesizeBody>, Run<SetupBody, ReadSetupBody>, Run<ReportBody, ReadReportBody>,
+    Run<QueueBody, ReadQueueBody>,       Run<CommandsBody, ReadCommandsBody>, Run<FriendRequestBody, ReadFriendRequestBody>,
 };
 
 } // namespace

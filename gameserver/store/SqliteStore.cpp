@@ -106,6 +106,86 @@ CREATE TABLE solo_setups (
 );
 CREATE INDEX solo_setups_by_time ON solo_setups(created_at);
 )sql",
+    R"sql(
+CREATE TABLE presence (
+    account_id TEXT PRIMARY KEY REFERENCES accounts(id),
+    last_seen INTEGER NOT NULL
+);
+CREATE TABLE match_queue (
+    account_id TEXT PRIMARY KEY REFERENCES accounts(id),
+    team TEXT NOT NULL,
+    rating INTEGER NOT NULL,
+    queued_at INTEGER NOT NULL
+);
+CREATE TABLE matches (
+    id TEXT PRIMARY KEY,
+    player0 TEXT NOT NULL REFERENCES accounts(id),
+    player1 TEXT NOT NULL REFERENCES accounts(id),
+    name0 TEXT NOT NULL,
+    name1 TEXT NOT NULL,
+    arena_id TEXT NOT NULL,
+    team0 TEXT NOT NULL,
+    team1 TEXT NOT NULL,
+    lines0 TEXT NOT NULL,
+    lines1 TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    command_count INTEGER NOT NULL,
+    turn_started_at INTEGER NOT NULL,
+    timeouts0 INTEGER NOT NULL,
+    timeouts1 INTEGER NOT NULL,
+    state TEXT NOT NULL,
+    ended_at INTEGER NOT NULL
+);
+CREATE INDEX matches_by_player0 ON matches(player0, ended_at);
+CREATE INDEX matches_by_player1 ON matches(player1, ended_at);
+CREATE INDEX matches_by_turn ON matches(ended_at, turn_started_at);
+CREATE TABLE match_commands (
+    match_id TEXT NOT NULL REFERENCES matches(id),
+    position INTEGER NOT NULL,
+    kind INTEGER NOT NULL,
+    unit_id TEXT NOT NULL,
+    x INTEGER NOT NULL,
+    y INTEGER NOT NULL,
+    target_id TEXT NOT NULL,
+    PRIMARY KEY (match_id, position)
+);
+CREATE TABLE match_results (
+    match_id TEXT NOT NULL,
+    account_id TEXT NOT NULL REFERENCES accounts(id),
+    ended_at INTEGER NOT NULL,
+    rounds INTEGER NOT NULL,
+    opponent_name TEXT NOT NULL,
+    opponent_rating INTEGER NOT NULL,
+    won INTEGER NOT NULL,
+    credit_delta INTEGER NOT NULL,
+    izotop_delta INTEGER NOT NULL,
+    rating_before INTEGER NOT NULL,
+    rating_after INTEGER NOT NULL,
+    box_dropped INTEGER NOT NULL,
+    by_surrender INTEGER NOT NULL,
+    PRIMARY KEY (match_id, account_id)
+);
+CREATE INDEX match_results_by_account ON match_results(account_id, ended_at);
+CREATE TABLE friendships (
+    id TEXT PRIMARY KEY,
+    requester_id TEXT NOT NULL REFERENCES accounts(id),
+    addressee_id TEXT NOT NULL REFERENCES accounts(id),
+    pair_key TEXT NOT NULL UNIQUE,
+    accepted INTEGER NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX friendships_by_requester ON friendships(requester_id);
+CREATE INDEX friendships_by_addressee ON friendships(addressee_id);
+CREATE TABLE challenges (
+    id TEXT PRIMARY KEY,
+    friendship_id TEXT NOT NULL UNIQUE REFERENCES friendships(id),
+    challenger_id TEXT NOT NULL REFERENCES accounts(id),
+    addressee_id TEXT NOT NULL REFERENCES accounts(id),
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX challenges_by_challenger ON challenges(challenger_id);
+CREATE INDEX challenges_by_addressee ON challenges(addressee_id);
+)sql",
 };
 
 // Column lists shared by several queries; string literals so that each joined query text is
@@ -114,6 +194,13 @@ CREATE INDEX solo_setups_by_time ON solo_setups(created_at);
     "SELECT id, user_name, email, email_verified, phone, display_name, COALESCE(player_code, ''), password_hash, created_at FROM accounts "
 #define QV_GRANT_COLUMNS \
     "SELECT id, account_id, kind, amount, character_name, item_id, source_label, opened, claimed, created_at FROM grants"
+#define QV_MATCH_BY_ID \
+    "SELECT id, player0, player1, name0, name1, arena_id, team0, team1, lines0, lines1, created_at, command_count, " \
+    "turn_started_at, timeouts0, timeouts1, state, ended_at FROM matches WHERE id = ?"
+#define QV_RESULT_COLUMNS \
+    "SELECT match_id, account_id, ended_at, rounds, opponent_name, opponent_rating, won, credit_delta, izotop_delta, " \
+    "rating_before, rating_after, box_dropped, by_surrender FROM match_results "
+#define QV_CHALLENGE_COLUMNS "SELECT id, friendship_id, challenger_id, addressee_id, created_at FROM challenges "
 
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
     throw std::runtime_error(what + ": " + sqlite3_errmsg(db));
@@ -517,7 +604,249 @@ public:
         return q.Next() ? q.Int(0) : 0;
     }
 
+    void PutQueueEntry(const QueueEntryRecord& e) override {
+        Query(_c,
+              "INSERT INTO match_queue (account_id, team, rating, queued_at) VALUES (?, ?, ?, ?) "
+              "ON CONFLICT (account_id) DO UPDATE SET team = excluded.team, rating = excluded.rating, "
+              "queued_at = excluded.queued_at",
+              e.accountId, ToJsonList(e.team), e.rating, e.queuedAt)
+            .Run();
+    }
+    void DeleteQueueEntry(const std::string& accountId) override {
+        Query(_c, "DELETE FROM match_queue WHERE account_id = ?", accountId).Run();
+    }
+    bool IsQueued(const std::string& accountId) override {
+        return Query(_c, "SELECT 1 FROM match_queue WHERE account_id = ?", accountId).Next();
+    }
+    // Writers run one at a time (BEGIN IMMEDIATE), so the whole queue is this transaction's.
+    std::vector<QueueEntryRecord> LockQueue() override {
+        Query q(_c,
+                "SELECT q.account_id, q.team, q.rating, q.queued_at, COALESCE(p.last_seen, 0) FROM match_queue q "
+                "LEFT JOIN presence p ON p.account_id = q.account_id ORDER BY q.queued_at, q.rowid");
+        std::vector<QueueEntryRecord> entries;
+        while (q.Next()) {
+            entries.push_back({q.Text(0), FromJsonList(q.Text(1)), q.Int32(2), q.Int(3), q.Int(4)});
+        }
+        return entries;
+    }
+    int64_t QueueLength() override {
+        Query q(_c, "SELECT COUNT(*) FROM match_queue");
+        return q.Next() ? q.Int(0) : 0;
+    }
+
+    void InsertMatch(const MatchRecord& m) override {
+        Query(_c,
+              "INSERT INTO matches (id, player0, player1, name0, name1, arena_id, team0, team1, lines0, lines1, "
+              "created_at, command_count, turn_started_at, timeouts0, timeouts1, state, ended_at) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              m.id, m.players[0], m.players[1], m.names[0], m.names[1], m.arenaId, ToJsonList(m.teams[0]),
+              ToJsonList(m.teams[1]), ToJsonList(m.loadoutLines[0]), ToJsonList(m.loadoutLines[1]), m.createdAt,
+              m.commandCount, m.turnStartedAt, m.timeouts[0], m.timeouts[1], m.stateJson, m.endedAt)
+            .Run();
+    }
+    std::optional<MatchRecord> MatchById(const std::string& id) override {
+        Query q(_c, QV_MATCH_BY_ID, id);
+        if (!q.Next()) {
+            return std::nullopt;
+        }
+        MatchRecord m;
+        m.id = q.Text(0);
+        m.players = {q.Text(1), q.Text(2)};
+        m.names = {q.Text(3), q.Text(4)};
+        m.arenaId = q.Text(5);
+        m.teams = {FromJsonList(q.Text(6)), FromJsonList(q.Text(7))};
+        m.loadoutLines = {FromJsonList(q.Text(8)), FromJsonList(q.Text(9))};
+        m.createdAt = q.Int(10);
+        m.commandCount = q.Int32(11);
+        m.turnStartedAt = q.Int(12);
+        m.timeouts = {q.Int32(13), q.Int32(14)};
+        m.stateJson = q.Text(15);
+        m.endedAt = q.Int(16);
+        return m;
+    }
+    std::optional<MatchRecord> MatchProgressById(const std::string& id) override {
+        Query q(_c,
+                "SELECT id, player0, player1, name0, name1, command_count, turn_started_at, timeouts0, timeouts1, state, "
+                "ended_at FROM matches WHERE id = ?",
+                id);
+        return q.Next() ? std::optional<MatchRecord>(ReadProgress(q)) : std::nullopt;
+    }
+    std::optional<MatchRecord> LockMatch(const std::string& id) override { return MatchById(id); }
+    void UpdateMatch(const MatchRecord& m) override {
+        Query(_c,
+              "UPDATE matches SET command_count = ?, turn_started_at = ?, timeouts0 = ?, timeouts1 = ?, state = ?, "
+              "ended_at = ? WHERE id = ?",
+              m.commandCount, m.turnStartedAt, m.timeouts[0], m.timeouts[1], m.stateJson, m.endedAt, m.id)
+            .Run();
+    }
+    std::optional<std::string> RunningMatchOf(const std::string& accountId) override {
+        Query q(_c,
+                "SELECT id FROM matches WHERE player0 = ? AND ended_at = 0 UNION ALL "
+                "SELECT id FROM matches WHERE player1 = ? AND ended_at = 0 LIMIT 1",
+                accountId, accountId);
+        return q.Next() ? std::optional<std::string>(q.Text(0)) : std::nullopt;
+    }
+    std::vector<std::string> RunningMatchesWithTurnSince(int64_t time) override {
+        return Texts(Query(_c, "SELECT id FROM matches WHERE ended_at = 0 AND turn_started_at <= ?", time));
+    }
+    int64_t RunningMatchCount() override {
+        Query q(_c, "SELECT COUNT(*) FROM matches WHERE ended_at = 0");
+        return q.Next() ? q.Int(0) : 0;
+    }
+    void DeleteMatchesEndedBefore(int64_t time) override {
+        Query(_c,
+              "DELETE FROM match_commands WHERE match_id IN (SELECT id FROM matches WHERE ended_at > 0 AND ended_at < ?)",
+              time)
+            .Run();
+        Query(_c, "DELETE FROM matches WHERE ended_at > 0 AND ended_at < ?", time).Run();
+    }
+    void InsertCommand(const std::string& matchId, int32_t position, const StoredCommand& c) override {
+        Query(_c,
+              "INSERT INTO match_commands (match_id, position, kind, unit_id, x, y, target_id) VALUES (?, ?, ?, ?, ?, ?, ?)",
+              matchId, position, c.kind, c.unitId, c.x, c.y, c.targetId)
+            .Run();
+    }
+    std::vector<StoredCommand> CommandsOf(const std::string& matchId, int32_t from) override {
+        Query q(_c,
+                "SELECT kind, unit_id, x, y, target_id FROM match_commands WHERE match_id = ? AND position >= ? "
+                "ORDER BY position",
+                matchId, from);
+        std::vector<StoredCommand> commands;
+        while (q.Next()) {
+            commands.push_back({q.Int32(0), q.Text(1), q.Int32(2), q.Int32(3), q.Text(4)});
+        }
+        return commands;
+    }
+
+    void InsertMatchResult(const MatchResultRecord& r) override {
+        Query(_c,
+              "INSERT INTO match_results (match_id, account_id, ended_at, rounds, opponent_name, opponent_rating, won, "
+              "credit_delta, izotop_delta, rating_before, rating_after, box_dropped, by_surrender) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              r.matchId, r.accountId, r.endedAt, r.rounds, r.opponentName, r.opponentRating, r.won, r.creditDelta,
+              r.izotopDelta, r.ratingBefore, r.ratingAfter, r.boxDropped, r.bySurrender)
+            .Run();
+    }
+    std::optional<MatchResultRecord> MatchResultOf(const std::string& matchId, const std::string& accountId) override {
+        Query q(_c, QV_RESULT_COLUMNS "WHERE match_id = ? AND account_id = ?", matchId, accountId);
+        return q.Next() ? std::optional<MatchResultRecord>(ReadResult(q)) : std::nullopt;
+    }
+    std::vector<MatchResultRecord> RecentMatchResultsOf(const std::string& accountId, int32_t limit) override {
+        Query q(_c, QV_RESULT_COLUMNS "WHERE account_id = ? ORDER BY ended_at DESC, rowid DESC LIMIT ?", accountId, limit);
+        std::vector<MatchResultRecord> results;
+        while (q.Next()) {
+            results.push_back(ReadResult(q));
+        }
+        return results;
+    }
+
+    void SetLastSeen(const std::string& accountId, int64_t now) override {
+        Query(_c,
+              "INSERT INTO presence (account_id, last_seen) VALUES (?, ?) "
+              "ON CONFLICT (account_id) DO UPDATE SET last_seen = excluded.last_seen",
+              accountId, now)
+            .Run();
+    }
+
+    void InsertFriendship(const FriendshipRecord& f, const std::string& pairKey) override {
+        Query(_c,
+              "INSERT INTO friendships (id, requester_id, addressee_id, pair_key, accepted, created_at) "
+              "VALUES (?, ?, ?, ?, ?, ?)",
+              f.id, f.requesterId, f.addresseeId, pairKey, f.accepted, f.createdAt)
+            .Run();
+    }
+    std::optional<FriendshipRecord> LockFriendship(const std::string& id) override {
+        Query q(_c, "SELECT id, requester_id, addressee_id, accepted, created_at FROM friendships WHERE id = ?", id);
+        if (!q.Next()) {
+            return std::nullopt;
+        }
+        return FriendshipRecord{q.Text(0), q.Text(1), q.Text(2), q.Bool(3), q.Int(4)};
+    }
+    bool FriendshipOfPairExists(const std::string& pairKey) override {
+        return Query(_c, "SELECT 1 FROM friendships WHERE pair_key = ?", pairKey).Next();
+    }
+    void AcceptFriendship(const std::string& id) override {
+        Query(_c, "UPDATE friendships SET accepted = 1 WHERE id = ?", id).Run();
+    }
+    void DeleteFriendship(const std::string& id) override {
+        Query(_c, "DELETE FROM challenges WHERE friendship_id = ?", id).Run();
+        Query(_c, "DELETE FROM friendships WHERE id = ?", id).Run();
+    }
+    std::vector<FriendView> FriendshipsOf(const std::string& accountId) override {
+        Query q(_c,
+                "SELECT f.id, a.id, a.display_name, COALESCE(p.last_seen, 0), f.accepted, f.requester_id = ? "
+                "FROM friendships f JOIN accounts a "
+                "ON a.id = CASE WHEN f.requester_id = ? THEN f.addressee_id ELSE f.requester_id END "
+                "LEFT JOIN presence p ON p.account_id = a.id "
+                "WHERE f.requester_id = ? OR f.addressee_id = ? ORDER BY f.created_at, f.id",
+                accountId, accountId, accountId, accountId);
+        std::vector<FriendView> views;
+        while (q.Next()) {
+            views.push_back({q.Text(0), q.Text(1), q.Text(2), q.Int(3), q.Bool(4), q.Bool(5)});
+        }
+        return views;
+    }
+
+    void InsertChallenge(const ChallengeRecord& c) override {
+        Query(_c,
+              "INSERT INTO challenges (id, friendship_id, challenger_id, addressee_id, created_at) VALUES (?, ?, ?, ?, ?)",
+              c.id, c.friendshipId, c.challengerId, c.addresseeId, c.createdAt)
+            .Run();
+    }
+    std::optional<ChallengeRecord> ChallengeById(const std::string& id) override {
+        return OneChallenge(QV_CHALLENGE_COLUMNS "WHERE id = ?", id);
+    }
+    std::optional<ChallengeRecord> ChallengeOfFriendship(const std::string& friendshipId) override {
+        return OneChallenge(QV_CHALLENGE_COLUMNS "WHERE friendship_id = ?", friendshipId);
+    }
+    void DeleteChallenge(const std::string& id) override {
+        Query(_c, "DELETE FROM challenges WHERE id = ?", id).Run();
+    }
+    std::vector<ChallengeView> ChallengesOf(const std::string& accountId, int64_t time) override {
+        Query q(_c,
+                "SELECT c.id, a.display_name, c.challenger_id = ?, c.created_at FROM challenges c "
+                "JOIN accounts a ON a.id = c.challenger_id "
+                "WHERE (c.challenger_id = ? OR c.addressee_id = ?) AND c.created_at > ? ORDER BY c.created_at, c.id",
+                accountId, accountId, accountId, time);
+        std::vector<ChallengeView> views;
+        while (q.Next()) {
+            views.push_back({q.Text(0), q.Text(1), q.Bool(2), q.Int(3)});
+        }
+        return views;
+    }
+
 private:
+    static std::vector<std::string> Texts(Query&& q) {
+        std::vector<std::string> texts;
+        while (q.Next()) {
+            texts.push_back(q.Text(0));
+        }
+        return texts;
+    }
+    static MatchRecord ReadProgress(const Query& q) {
+        MatchRecord m;
+        m.id = q.Text(0);
+        m.players = {q.Text(1), q.Text(2)};
+        m.names = {q.Text(3), q.Text(4)};
+        m.commandCount = q.Int32(5);
+        m.turnStartedAt = q.Int(6);
+        m.timeouts = {q.Int32(7), q.Int32(8)};
+        m.stateJson = q.Text(9);
+        m.endedAt = q.Int(10);
+        return m;
+    }
+    static MatchResultRecord ReadResult(const Query& q) {
+        return MatchResultRecord{q.Text(0),  q.Text(1), q.Int(2),    q.Int32(3), q.Text(4), q.Int32(5), q.Bool(6),
+                                 q.Int32(7), q.Int32(8), q.Int32(9), q.Int32(10), q.Bool(11), q.Bool(12)};
+    }
+    std::optional<ChallengeRecord> OneChallenge(const char* sql, const std::string& key) {
+        Query q(_c, sql, key);
+        if (!q.Next()) {
+            return std::nullopt;
+        }
+        return ChallengeRecord{q.Text(0), q.Text(1), q.Text(2), q.Text(3), q.Int(4)};
+    }
+
     static GrantRecord ReadGrant(const Query& q) {
         return GrantRecord{q.Text(0), q.Text(1), q.Text(2), q.Int32(3), q.Text(4),
                            q.Text(5), q.Text(6), q.Text(7), q.Bool(8),  q.Int(9)};
@@ -542,7 +871,8 @@ std::unique_ptr<SqliteStore::Connection> OpenConnection(const std::string& path)
         Fail(connection->db, "cannot open " + path);
     }
     sqlite3_busy_timeout(connection->db, 10000);
-    connection->Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+    connection->Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON; "
+                        "PRAGMA wal_autocheckpoint = 0;");
     return connection;
 }
 
@@ -571,9 +901,27 @@ SqliteStore::SqliteStore(const std::string& path, int connections) {
     for (int i = 1; i < std::max(1, connections); ++i) {
         _idle.push_back(OpenConnection(path));
     }
+    _checkpointer = std::thread(&SqliteStore::Checkpoints, this, OpenConnection(path));
 }
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+    }
+    _stop.notify_all();
+    _checkpointer.join();
+}
+
+void SqliteStore::Checkpoints(std::unique_ptr<Connection> connection) {
+    std::unique_lock lock(_mutex);
+    while (!_stop.wait_for(lock, std::chrono::seconds(1), [this] { return _stopping; })) {
+        lock.unlock();
+        // PASSIVE: copies what no reader still needs and never waits for readers or writers.
+        sqlite3_wal_checkpoint_v2(connection->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+}
 
 int SqliteStore::SchemaVersion() {
     auto connection = Take();
@@ -607,10 +955,12 @@ void SqliteStore::Give(std::unique_ptr<Connection> connection) {
 void SqliteStore::Run(const char* begin, const std::function<void(StoreTransaction&)>& work) {
     auto connection = Take();
     try {
-        connection->Execute(begin);
+        // Prepared like every other statement: parsing BEGIN and COMMIT anew cost a twentieth of
+        // the server's time under load.
+        Query(*connection, begin).Run();
         SqliteTransaction transaction(*connection);
         work(transaction);
-        connection->Execute("COMMIT");
+        Query(*connection, "COMMIT").Run();
     } catch (...) {
         if (!sqlite3_get_autocommit(connection->db)) {
             sqlite3_exec(connection->db, "ROLLBACK", nullptr, nullptr, nullptr);

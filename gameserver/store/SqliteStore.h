@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Quorvane::GameServer {
@@ -13,6 +14,9 @@ namespace Quorvane::GameServer {
 // The embedded store: one SQLite file in WAL mode, a small pool of connections (readers run side
 // by side, writers one at a time through BEGIN IMMEDIATE), prepared statements kept per
 // connection. The schema is brought up to date by numbered migrations when the store opens.
+// Checkpoints (copying the WAL into the database file, with an fsync) run on a thread of their
+// own every second instead of inside whichever commit crosses SQLite's threshold, where they held
+// up that request and every writer queued behind it.
 class SqliteStore final : public Store {
 public:
     // Opens (creating when needed) the database file and runs the migrations; throws
@@ -39,6 +43,11 @@ private:
     std::mutex _mutex;
     std::condition_variable _available;
     std::vector<std::unique_ptr<Connection>> _idle;
+
+    void Checkpoints(std::unique_ptr<Connection> connection);
+    bool _stopping = false;
+    std::condition_variable _stop;
+    std::thread _checkpointer;
 };
 
 } // namespace Quorvane::GameServer

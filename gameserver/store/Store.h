@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -90,6 +91,98 @@ struct SoloSetupRecord {
     bool reported = false;
 };
 
+// A player waiting for an opponent, with the team it queued with and its rating at that moment.
+struct QueueEntryRecord {
+    std::string accountId;
+    std::vector<std::string> team;
+    int32_t rating = 0;
+    int64_t queuedAt = 0;
+    // The player's last request (presence), 0 when none is recorded.
+    int64_t lastSeen = 0;
+};
+
+// One player-versus-player match. Its battle is the standard placement of the arena, the two teams
+// and their loadout lines, followed by the stored commands; `stateJson` caches the snapshot after
+// `commandCount` of them (round, currentUnitId, outcome, fingerprint, units) so polls need no battle.
+struct MatchRecord {
+    std::string id;
+    // Index 0 commands team 0 (p0_…), index 1 team 1 (e0_…).
+    std::array<std::string, 2> players;
+    std::array<std::string, 2> names;
+    std::string arenaId;
+    std::array<std::vector<std::string>, 2> teams;
+    std::array<std::vector<std::string>, 2> loadoutLines;
+    int64_t createdAt = 0;
+    int32_t commandCount = 0;
+    // When the current activation began; its 45 seconds run from here.
+    int64_t turnStartedAt = 0;
+    // Time-outs in a row per side.
+    std::array<int32_t, 2> timeouts{0, 0};
+    std::string stateJson;
+    // 0 while the match runs.
+    int64_t endedAt = 0;
+};
+
+// One command of a match, as it travels on the wire.
+struct StoredCommand {
+    int32_t kind = 0;
+    std::string unitId;
+    int32_t x = 0;
+    int32_t y = 0;
+    std::string targetId;
+};
+
+// How a finished match went for one of its players (the history row and the final poll answer).
+struct MatchResultRecord {
+    std::string matchId;
+    std::string accountId;
+    int64_t endedAt = 0;
+    int32_t rounds = 0;
+    std::string opponentName;
+    int32_t opponentRating = 0;
+    bool won = false;
+    int32_t creditDelta = 0;
+    int32_t izotopDelta = 0;
+    int32_t ratingBefore = 0;
+    int32_t ratingAfter = 0;
+    bool boxDropped = false;
+    bool bySurrender = false;
+};
+
+struct FriendshipRecord {
+    std::string id;
+    std::string requesterId;
+    std::string addresseeId;
+    bool accepted = false;
+    int64_t createdAt = 0;
+};
+
+// A friendship or request as one of its two players sees it.
+struct FriendView {
+    std::string friendshipId;
+    std::string otherId;
+    std::string otherDisplayName;
+    int64_t otherLastSeen = 0;
+    bool accepted = false;
+    // The viewer sent the request.
+    bool outgoing = false;
+};
+
+struct ChallengeRecord {
+    std::string id;
+    std::string friendshipId;
+    std::string challengerId;
+    std::string addresseeId;
+    int64_t createdAt = 0;
+};
+
+struct ChallengeView {
+    std::string id;
+    std::string challengerDisplayName;
+    bool outgoing = false;
+    int64_t createdAt = 0;
+};
+
 // The operations of one transaction. Every method works inside the transaction it was handed in;
 // nothing is visible to others before the transaction commits, and an exception thrown by the
 // caller's function undoes all of it. Implementations (SQLite here; a PostgreSQL one shares this
@@ -161,6 +254,61 @@ public:
     virtual std::optional<SoloSetupRecord> SoloSetupById(const std::string& setupId) = 0;
     virtual void MarkSoloSetupReported(const std::string& setupId) = 0;
     virtual int64_t OpenSoloSetupsSince(int64_t createdAfter) = 0;
+
+    // Matchmaking queue: one entry per player.
+    virtual void PutQueueEntry(const QueueEntryRecord& entry) = 0;
+    virtual void DeleteQueueEntry(const std::string& accountId) = 0;
+    virtual bool IsQueued(const std::string& accountId) = 0;
+    // Every entry, longest-waiting first, locked until the transaction ends; entries that another
+    // transaction holds are left out, so two servers never pair the same player.
+    virtual std::vector<QueueEntryRecord> LockQueue() = 0;
+    virtual int64_t QueueLength() = 0;
+
+    // Player-versus-player matches and their commands.
+    virtual void InsertMatch(const MatchRecord& match) = 0;
+    virtual std::optional<MatchRecord> MatchById(const std::string& id) = 0;
+    // The same without the setup (arena, teams, loadout lines left empty): what a poll needs.
+    virtual std::optional<MatchRecord> MatchProgressById(const std::string& id) = 0;
+    // The same, with the match locked until the transaction ends: its writers take turns.
+    virtual std::optional<MatchRecord> LockMatch(const std::string& id) = 0;
+    // Writes command count, turn start, time-outs, state and end time.
+    virtual void UpdateMatch(const MatchRecord& match) = 0;
+    virtual std::optional<std::string> RunningMatchOf(const std::string& accountId) = 0;
+    // Running matches whose current activation began at or before `time`.
+    virtual std::vector<std::string> RunningMatchesWithTurnSince(int64_t time) = 0;
+    virtual int64_t RunningMatchCount() = 0;
+    // Removes matches (and their commands) that ended before `time`; their results stay.
+    virtual void DeleteMatchesEndedBefore(int64_t time) = 0;
+    // Fails (throws) when the position is taken: a position holds one command forever.
+    virtual void InsertCommand(const std::string& matchId, int32_t position, const StoredCommand& command) = 0;
+    virtual std::vector<StoredCommand> CommandsOf(const std::string& matchId, int32_t from) = 0;
+
+    // Results of finished matches, kept after the match itself is gone.
+    virtual void InsertMatchResult(const MatchResultRecord& result) = 0;
+    virtual std::optional<MatchResultRecord> MatchResultOf(const std::string& matchId, const std::string& accountId) = 0;
+    // Newest first.
+    virtual std::vector<MatchResultRecord> RecentMatchResultsOf(const std::string& accountId, int32_t limit) = 0;
+
+    // Presence: the time of a player's last request.
+    virtual void SetLastSeen(const std::string& accountId, int64_t now) = 0;
+
+    // Friendships and requests. `pairKey` names the two players whatever their order.
+    virtual void InsertFriendship(const FriendshipRecord& friendship, const std::string& pairKey) = 0;
+    // Locked until the transaction ends; also serialises the pair's challenges.
+    virtual std::optional<FriendshipRecord> LockFriendship(const std::string& id) = 0;
+    virtual bool FriendshipOfPairExists(const std::string& pairKey) = 0;
+    virtual void AcceptFriendship(const std::string& id) = 0;
+    // Removes the friendship and its challenges.
+    virtual void DeleteFriendship(const std::string& id) = 0;
+    virtual std::vector<FriendView> FriendshipsOf(const std::string& accountId) = 0;
+
+    // Challenges: at most one row per friendship, lapsed or not.
+    virtual void InsertChallenge(const ChallengeRecord& challenge) = 0;
+    virtual std::optional<ChallengeRecord> ChallengeById(const std::string& id) = 0;
+    virtual std::optional<ChallengeRecord> ChallengeOfFriendship(const std::string& friendshipId) = 0;
+    virtual void DeleteChallenge(const std::string& id) = 0;
+    // Challenges sent or received by the player, created after `time`, oldest first.
+    virtual std::vector<ChallengeView> ChallengesOf(const std::string& accountId, int64_t time) = 0;
 };
 
 // The server's storage. `Read` runs a function in a read-only transaction, `Write` in one that

@@ -12,12 +12,16 @@ namespace Quorvane::GameServer::Testing {
 void ServerFixture::SetUp() {
     ASSERT_TRUE(InitCrypto());
     _dataDir = std::filesystem::temp_directory_path() / ("quorvane-test-" + Foundation::NewRandomIdHex());
+    if (!TestPostgresServer().empty()) {
+        _database = std::make_unique<ScratchDatabase>();
+    }
     StartServer();
 }
 
 void ServerFixture::TearDown() {
     _client.reset();
     _app.reset();
+    _database.reset();
     std::error_code ignored;
     std::filesystem::remove_all(_dataDir, ignored);
 }
@@ -26,6 +30,7 @@ void ServerFixture::StartServer() {
     ServerSettings settings;
     settings.listenPort = 0;
     settings.dataDir = _dataDir.string();
+    settings.database = _database ? _database->Url() : "";
     settings.threads = 2;
     settings.accessLog = false;
     settings.ratePerAddress = 100000;
@@ -49,8 +54,6 @@ void ServerFixture::Restart() {
     StartServer();
 }
 
-namespace {
-
 Reply ToReply(const httplib::Result& result) {
     Reply reply;
     if (!result) {
@@ -65,8 +68,6 @@ Reply ToReply(const httplib::Result& result) {
 httplib::Headers Bearer(const std::string& token) {
     return token.empty() ? httplib::Headers{} : httplib::Headers{{"Authorization", "Bearer " + token}};
 }
-
-} // namespace
 
 Reply ServerFixture::Post(const std::string& path, const std::string& body, const std::string& token) {
     return ToReply(_client->Post(path.c_str(), Bearer(token), body, "application/json"));

@@ -3,6 +3,7 @@
 #include "foundation/Random.h"
 #include "gameserver/App.h"
 #include "gameserver/Clock.h"
+#include "tests/gameserver/ScratchDatabase.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -50,11 +51,17 @@ struct Reply {
     std::string Error() const { return body.is_object() && body.contains("error") ? body["error"].get<std::string>() : ""; }
 };
 
+// The status and body of an answer (status 0 when the request failed).
+Reply ToReply(const httplib::Result& result);
+// The authorization header of a token (none for an empty one).
+httplib::Headers Bearer(const std::string& token);
+
 // 2026-01-10 12:00:00 UTC.
 inline constexpr int64_t StartTime = 1768046400;
 
 // Starts a server on 127.0.0.1 at a free port with a fresh data folder, a manual clock and a
-// scripted random source, and stops it at the end of the test.
+// scripted random source, and stops it at the end of the test. Under the with-postgres script it
+// stores into a fresh PostgreSQL database instead of SQLite.
 class ServerFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -78,6 +85,7 @@ protected:
     std::unique_ptr<httplib::Client> _client;
 
 private:
+    std::unique_ptr<ScratchDatabase> _database;
     void StartServer();
 };
 

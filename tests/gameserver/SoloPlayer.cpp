@@ -16,6 +16,30 @@ nlohmann::json ToDto(const Core::BattleCommand& c) {
 
 } // namespace
 
+std::vector<Core::BattleCommand> PlayPlannedActivation(Core::Battle& battle, const Core::BattleUnit& unit) {
+    const Core::EnemyIntent intent = Core::EnemyPlanner::Plan(battle, &unit);
+    std::vector<Core::BattleCommand> planned;
+    if (intent.Kind != Core::IntentKind::Wait && !(intent.MoveTo == unit.Position())) {
+        planned.push_back(Core::BattleCommand::Move(unit.Id(), intent.MoveTo));
+    }
+    planned.push_back(intent.Kind == Core::IntentKind::Attack ? Core::BattleCommand::Attack(unit.Id(), *intent.TargetId)
+                                                              : Core::BattleCommand::Wait(unit.Id()));
+    const std::string id = unit.Id();
+    std::vector<Core::BattleCommand> played;
+    for (const Core::BattleCommand& command : planned) {
+        if (Core::BattleCommandExtensions::Execute(battle, command) == Core::ActionResult::Ok) {
+            played.push_back(command);
+            continue;
+        }
+        const auto wait = Core::BattleCommand::Wait(id);
+        if (Core::BattleCommandExtensions::Execute(battle, wait) == Core::ActionResult::Ok) {
+            played.push_back(wait);
+        }
+        break;
+    }
+    return played;
+}
+
 PlayedMatch PlayWithPlanner(const nlohmann::json& setup) {
     Core::MatchSetup match;
     match.Arena = *Core::ArenaCatalog::ById(setup["arenaId"]);
@@ -35,25 +59,8 @@ PlayedMatch PlayWithPlanner(const nlohmann::json& setup) {
             Core::EnemyPlanner::Act(battle, unit);
             continue;
         }
-        const Core::EnemyIntent intent = Core::EnemyPlanner::Plan(battle, unit);
-        std::vector<Core::BattleCommand> commands;
-        if (intent.Kind != Core::IntentKind::Wait && !(intent.MoveTo == unit->Position())) {
-            commands.push_back(Core::BattleCommand::Move(unit->Id(), intent.MoveTo));
-        }
-        commands.push_back(intent.Kind == Core::IntentKind::Attack
-                               ? Core::BattleCommand::Attack(unit->Id(), *intent.TargetId)
-                               : Core::BattleCommand::Wait(unit->Id()));
-        const std::string id = unit->Id();
-        for (const Core::BattleCommand& command : commands) {
-            if (Core::BattleCommandExtensions::Execute(battle, command) == Core::ActionResult::Ok) {
-                played.commands.push_back(ToDto(command));
-                continue;
-            }
-            const auto wait = Core::BattleCommand::Wait(id);
-            if (Core::BattleCommandExtensions::Execute(battle, wait) == Core::ActionResult::Ok) {
-                played.commands.push_back(ToDto(wait));
-            }
-            break;
+        for (const Core::BattleCommand& command : PlayPlannedActivation(battle, *unit)) {
+            played.commands.push_back(ToDto(command));
         }
     }
     played.decided = battle.Outcome() != Core::BattleOutcome::Ongoing;

@@ -1,0 +1,115 @@
+// The player-versus-player load run: 500 matches at once against a quorvane-server process on
+// loopback (SQLite, four I/O threads, the access log on). Every pair of scripted players polls
+// once per second and plays the planner's activation when its turn comes, as phones would, until
+// its match ends. Reports requests per second, p50 / p99 latency, the server's CPU time per match
+// and the share of one core per 100 matches running at once.
+//
+//   gameserver_pvp_bench                                  the full run, 500 matches
+//   gameserver_pvp_bench --benchmark_filter=/50$          a short one
+// With QUORVANE_TEST_POSTGRES set (tests/gameserver/with-postgres.sh) the same runs also go to two
+// server processes sharing one PostgreSQL database.
+#include "tests/gameserver/MatchCrowd.h"
+#include "tests/gameserver/ScratchDatabase.h"
+#include "tests/gameserver/ServerProcess.h"
+
+#include "foundation/Random.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+using namespace Quorvane::GameServer::Testing;
+
+namespace {
+
+constexpr std::chrono::seconds PlayLimit{300};
+
+void Report(benchmark::State& state, const LoadFigures& f) {
+    state.counters["matches"] = f.matches;
+    state.counters["finished"] = f.finished;
+    state.counters["diverged"] = f.diverged;
+    state.counters["concurrent"] = f.averageConcurrent;
+    state.counters["requests_per_s"] = f.requestsPerSecond;
+    state.counters["p50_ms"] = f.p50Milliseconds;
+    state.counters["p99_ms"] = f.p99Milliseconds;
+    state.counters["cpu_ms_per_match"] = f.cpuMillisecondsPerMatch;
+    state.counters["core_pct_per_100_matches"] = f.corePercentPer100Matches;
+}
+
+void RunLoad(benchmark::State& state, bool postgres) {
+    const int matches = int(state.range(0));
+    for (auto _ : state) {
+        const auto dir = std::filesystem::temp_directory_path() / ("quorvane-load-" + Quorvane::Foundation::NewRandomIdHex());
+        std::filesystem::create_directories(dir);
+        std::unique_ptr<ScratchDatabase> database;
+        if (postgres) {
+            database = std::make_unique<ScratchDatabase>();
+        }
+        {
+            std::vector<std::unique_ptr<ServerProcess>> servers;
+            std::vector<uint16_t> ports;
+            for (int i = 0; i < (postgres ? 2 : 1); ++i) {
+                std::vector<std::string> options{"--data-dir", (dir / std::to_string(i)).string(), "--threads", "4",
+                                                 "--secret", std::string(40, 'k')};
+                if (database) {
+                    options.insert(options.end(), {"--db", database->Url()});
+                }
+                servers.push_back(std::make_unique<ServerProcess>(options, dir / ("server" + std::to_string(i) + ".log")));
+                ports.push_back(servers.back()->Port());
+            }
+            auto crowd = SeatCrowd(ports, matches, "yuk");
+            Report(state, PlayPaced(crowd, PlayLimit, [&] {
+                       double seconds = 0;
+                       for (const auto& server : servers) {
+                           seconds += server->CpuSeconds();
+                       }
+                       return seconds;
+                   }));
+        }
+        database.reset();
+        std::filesystem::remove_all(dir);
+    }
+}
+
+void BM_PvpLoadSqlite(benchmark::State& state) { RunLoad(state, false); }
+
+// The server's CPU time for one request of a kind, requests sent one after another on one
+// connection: a poll with nothing new, and /healthz as the floor of the HTTP layer.
+void BM_ServerCpuPerRequest(benchmark::State& state) {
+    const bool poll = state.range(0) == 1;
+    constexpr int Requests = 5000;
+    for (auto _ : state) {
+        const auto dir = std::filesystem::temp_directory_path() / ("quorvane-cpu-" + Quorvane::Foundation::NewRandomIdHex());
+        std::filesystem::create_directories(dir);
+        {
+            ServerProcess server({"--data-dir", dir.string(), "--threads", "4"}, dir / "server.log");
+            auto crowd = SeatCrowd({server.Port()}, 1, "cpu");
+            PvpPlayer& player = *crowd[0]->players[0];
+            const double before = server.CpuSeconds();
+            for (int i = 0; i < Requests; ++i) {
+                if (poll) {
+                    player.Poll();
+                } else {
+                    crowd[0]->apis[0]->Get("/healthz");
+                }
+            }
+            state.counters["server_us_per_request"] = 1e6 * (server.CpuSeconds() - before) / Requests;
+        }
+        std::filesystem::remove_all(dir);
+    }
+}
+
+void BM_PvpLoadPostgresTwoServers(benchmark::State& state) {
+    if (TestPostgresServer().empty()) {
+        state.SkipWithError("QUORVANE_TEST_POSTGRES is not set (run under tests/gameserver/with-postgres.sh)");
+        return;
+    }
+    RunLoad(state, true);
+}
+
+} // namespace
+
+BENCHMARK(BM_ServerCpuPerRequest)->ArgName("poll")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PvpLoadSqlite)->Arg(500)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PvpLoadPostgresTwoServers)->Arg(500)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

@@ -1,0 +1,538 @@
+#include "gameserver/Pvp.h"
+
+#include "core/Arena.h"
+#include "core/BattleCommand.h"
+#include "core/Placement.h"
+#include "foundation/Random.h"
+#include "gameserver/ApiError.h"
+#include "gameserver/Economy.h"
+#include "gameserver/Solo.h"
+
+#include <algorithm>
+#include <charconv>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+
+namespace Quorvane::GameServer {
+
+namespace {
+
+constexpr const char* MatchNotFound = "Maç bulunamadı.";
+constexpr const char* NotYourMatch = "Bu maç senin değil.";
+constexpr const char* AlreadyPlaying = "Devam eden bir maçın var.";
+constexpr const char* BoxLabel = "Oyuncu maçı ödülü";
+constexpr size_t TeamSize = 3;
+constexpr int64_t PurgeIntervalSeconds = 60;
+
+struct Rewards {
+    int32_t winCredits, lossCredits, winIzotop, lossIzotop, boxPercent;
+};
+constexpr Rewards PvpRewards{40, 10, 8, 2, 30};
+
+Core::Placement PlacementOf(const MatchRecord& m) {
+    Core::MatchSetup setup;
+    if (const auto* arena = Core::ArenaCatalog::ById(m.arenaId)) {
+        setup.Arena = *arena;
+    }
+    setup.PlayerNames = m.teams[0];
+    setup.EnemyNames = m.teams[1];
+    setup.PlayerGear = Core::KusamiCoz(m.loadoutLines[0]);
+    setup.EnemyGear = Core::KusamiCoz(m.loadoutLines[1]);
+    return Core::StandardPlacement(setup);
+}
+
+Core::Battle StartingBattle(const MatchRecord& m) {
+    Core::Placement placement = PlacementOf(m);
+    return Core::Battle(std::move(placement.Field), std::move(placement.Units));
+}
+
+Core::BattleCommand ToCommand(const StoredCommand& c) {
+    return Core::BattleCommand::FromWire(c.kind, c.unitId, c.x, c.y, c.targetId);
+}
+
+StoredCommand ToStored(const Core::BattleCommand& c) {
+    return {int32_t(c.Kind), c.UnitId, c.X, c.Y, c.TargetId.value_or("")};
+}
+
+nlohmann::ordered_json ToDto(const StoredCommand& c) {
+    nlohmann::ordered_json dto;
+    dto["kind"] = c.kind;
+    dto["unitId"] = c.unitId;
+    dto["x"] = c.x;
+    dto["y"] = c.y;
+    dto["targetId"] = c.targetId;
+    return dto;
+}
+
+// The snapshot fields that depend on the battle alone, kept with the match so a poll needs none.
+std::string StateOf(const Core::Battle& battle) {
+    nlohmann::ordered_json state;
+    state["round"] = battle.Round();
+    const Core::BattleUnit* current = battle.CurrentUnit();
+    state["currentUnitId"] = current != nullptr ? current->Id() : "";
+    state["outcome"] = int32_t(battle.Outcome());
+    state["fingerprint"] = Core::BattleCommandExtensions::StateFingerprint(battle);
+    nlohmann::ordered_json units = nlohmann::ordered_json::array();
+    for (const Core::BattleUnit& unit : battle.Units()) {
+        nlohmann::ordered_json u;
+        u["id"] = unit.Id();
+        u["name"] = unit.Name();
+        u["team"] = int32_t(unit.Team());
+        u["x"] = unit.Position().X;
+        u["y"] = unit.Position().Y;
+        u["health"] = unit.Health();
+        u["attack"] = unit.Attack();
+        u["defense"] = unit.Defense();
+        u["speed"] = unit.Speed();
+        units.push_back(std::move(u));
+    }
+    state["units"] = std::move(units);
+    return Dump(state);
+}
+
+bool Running(const MatchRecord& m) { return m.endedAt == 0; }
+
+// The side the player commands; 404 for a match that is unknown or gone, 403 for a stranger's.
+int SideOf(const std::optional<MatchRecord>& m, const std::string& accountId, int64_t now) {
+    if (!m || (!Running(*m) && now - m->endedAt >= Pvp::KeptSeconds)) {
+        throw ApiError(404, MatchNotFound);
+    }
+    for (int side = 0; side < 2; ++side) {
+        if (m->players[size_t(side)] == accountId) {
+            return side;
+        }
+    }
+    throw ApiError(403, NotYourMatch);
+}
+
+int32_t ParseSince(const std::optional<std::string>& text) {
+    int32_t since = 0;
+    if (text) {
+        const char* end = text->data() + text->size();
+        const auto [ptr, ec] = std::from_chars(text->data(), end, since);
+        if (ec != std::errc() || ptr != end) {
+            throw ApiError(400, Texts::BadRequest);
+        }
+    }
+    if (since < 0) {
+        throw ApiError(400, Texts::BadRequest);
+    }
+    return since;
+}
+
+// One JSON object of the members of two (texts this server wrote, each an object).
+std::string JoinObjects(const std::string& first, const std::string& second) {
+    if (first.size() <= 2) {
+        return second;
+    }
+    return first.substr(0, first.size() - 1) + "," + second.substr(1);
+}
+
+// The match state as the player sees it: the snapshot, the timer, the commands from `since` on
+// and, once the match is over, the player's result. The snapshot is the stored state with the
+// match's id, count and the player's side joined to it, so a poll parses no JSON.
+std::string StateAnswer(StoreTransaction& tx, const MatchRecord& m, int side, int32_t since, int64_t now) {
+    nlohmann::ordered_json identity;
+    identity["matchId"] = m.id;
+    identity["commandCount"] = m.commandCount;
+    identity["yourTeam"] = side;
+    nlohmann::ordered_json answer;
+    answer["turnSecondsLeft"] = Running(m) ? std::max<int64_t>(0, Pvp::TurnSeconds - (now - m.turnStartedAt)) : 0;
+    nlohmann::ordered_json commands = nlohmann::ordered_json::array();
+    if (since < m.commandCount) {
+        for (const StoredCommand& c : tx.CommandsOf(m.id, since)) {
+            commands.push_back(ToDto(c));
+        }
+    }
+    answer["commands"] = std::move(commands);
+    answer["over"] = !Running(m);
+    MatchResultRecord result;
+    if (!Running(m)) {
+        result = tx.MatchResultOf(m.id, m.players[size_t(side)]).value_or(result);
+    }
+    answer["boxDropped"] = result.boxDropped;
+    answer["izotopDelta"] = result.izotopDelta;
+    answer["youWon"] = result.won;
+    answer["creditDelta"] = result.creditDelta;
+    answer["ratingBefore"] = result.ratingBefore;
+    answer["ratingAfter"] = result.ratingAfter;
+    return "{\"snapshot\":" + JoinObjects(Dump(identity), m.stateJson) + "," + Dump(answer).substr(1);
+}
+
+} // namespace
+
+bool IsReadyTeam(const std::vector<std::string>& team, const std::vector<std::string>& unlocked) {
+    const std::set<std::string> distinct(team.begin(), team.end());
+    return team.size() == TeamSize && distinct.size() == TeamSize &&
+           std::all_of(team.begin(), team.end(), [&](const std::string& name) {
+               return std::find(unlocked.begin(), unlocked.end(), name) != unlocked.end();
+           });
+}
+
+// Battles after a known number of commands. Positions never change once written, so a battle
+// cached at count N is exactly the stored match's battle whenever the match holds N commands;
+// any other count misses and the battle is rebuilt from the store.
+class Pvp::BattleCache {
+public:
+    static constexpr size_t Capacity = 4096;
+
+    std::optional<Core::Battle> Find(const std::string& matchId, int32_t commandCount) {
+        std::lock_guard lock(_mutex);
+        const auto it = _battles.find(matchId);
+        if (it == _battles.end() || it->second.first != commandCount) {
+            return std::nullopt;
+        }
+        return it->second.second;
+    }
+    void Put(const std::string& matchId, int32_t commandCount, Core::Battle battle) {
+        std::lock_guard lock(_mutex);
+        if (_battles.size() >= Capacity && _battles.find(matchId) == _battles.end()) {
+            _battles.clear();
+        }
+        _battles.insert_or_assign(matchId, std::make_pair(commandCount, std::move(battle)));
+    }
+    void Forget(const std::string& matchId) {
+        std::lock_guard lock(_mutex);
+        _battles.erase(matchId);
+    }
+
+private:
+    std::mutex _mutex;
+    std::unordered_map<std::string, std::pair<int32_t, Core::Battle>> _battles;
+};
+
+// One locked match during a write: its record, its battle and who asks.
+struct Pvp::Progress {
+    StoreTransaction& tx;
+    MatchRecord match;
+    Core::Battle battle;
+    int side;
+    int64_t now;
+
+    void Append(const Core::BattleCommand& command) {
+        tx.InsertCommand(match.id, match.commandCount, ToStored(command));
+        ++match.commandCount;
+    }
+};
+
+Pvp::Pvp(ServerContext& context) : _context(context), _battles(std::make_unique<BattleCache>()) {}
+
+Pvp::~Pvp() = default;
+
+bool Pvp::RatingsFit(int32_t a, int32_t b, int64_t waitedSeconds) {
+    return std::abs(int64_t(a) - b) <= RatingWindow + RatingWindowPerSecond * std::max<int64_t>(0, waitedSeconds);
+}
+
+void Pvp::Queue(const std::string& accountId, const QueueBody& body) {
+    const int64_t now = _context.clock.NowSeconds();
+    _context.store.Write([&](StoreTransaction& tx) {
+        const auto player = tx.PlayerById(accountId);
+        if (!player) {
+            throw ApiError(401, Texts::NotSignedIn);
+        }
+        if (!IsReadyTeam(body.characters, tx.UnlockedCharactersOf(accountId))) {
+            throw ApiError(400, Texts::TeamIncomplete);
+        }
+        if (tx.RunningMatchOf(accountId)) {
+            throw ApiError(409, AlreadyPlaying);
+        }
+        tx.PutQueueEntry({accountId, body.characters, player->rating, now, now});
+    });
+    PairQueue(now);
+}
+
+void Pvp::LeaveQueue(const std::string& accountId) {
+    _context.store.Write([&](StoreTransaction& tx) { tx.DeleteQueueEntry(accountId); });
+}
+
+std::string Pvp::Active(const std::string& accountId) {
+    struct Found {
+        std::optional<std::string> match;
+        bool queued = false;
+    };
+    const auto find = [&] {
+        return _context.store.Reading([&](StoreTransaction& tx) {
+            Found found{tx.RunningMatchOf(accountId), false};
+            found.queued = !found.match && tx.IsQueued(accountId);
+            return found;
+        });
+    };
+    Found found = find();
+    if (found.queued) {
+        PairQueue(_context.clock.NowSeconds());
+        found = find();
+    }
+    nlohmann::ordered_json answer;
+    answer["matchId"] = found.match.value_or("");
+    return Dump(answer);
+}
+
+// Oldest entry first: each takes the longest-waiting later entry whose rating fits its wait.
+void Pvp::PairQueue(int64_t now) {
+    _context.store.Write([&](StoreTransaction& tx) {
+        const std::vector<QueueEntryRecord> entries = tx.LockQueue();
+        std::vector<bool> taken(entries.size(), false);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const QueueEntryRecord& e = entries[i];
+            if (std::max(e.queuedAt, e.lastSeen) < now - QueueStaleSeconds || tx.RunningMatchOf(e.accountId)) {
+                tx.DeleteQueueEntry(e.accountId);
+                taken[i] = true;
+            }
+        }
+        for (size_t i = 0; i < entries.size(); ++i) {
+            for (size_t j = i + 1; j < entries.size() && !taken[i]; ++j) {
+                if (!taken[j] && RatingsFit(entries[i].rating, entries[j].rating, now - entries[i].queuedAt)) {
+                    CreateMatch(tx, {entries[i].accountId, entries[j].accountId}, {entries[i].team, entries[j].team}, now);
+                    taken[i] = taken[j] = true;
+                }
+            }
+        }
+    });
+}
+
+std::string Pvp::CreateMatch(StoreTransaction& tx, const std::array<std::string, 2>& players,
+                             const std::array<std::vector<std::string>, 2>& teams, int64_t now) {
+    MatchRecord m;
+    for (size_t side = 0; side < 2; ++side) {
+        if (tx.RunningMatchOf(players[side])) {
+            throw ApiError(409, AlreadyPlaying);
+        }
+        const auto account = tx.AccountById(players[side]);
+        const auto player = tx.PlayerById(players[side]);
+        if (!account || !player) {
+            throw ApiError(404, Texts::NotFound);
+        }
+        m.players[side] = players[side];
+        m.names[side] = account->displayName;
+        m.teams[side] = teams[side];
+        m.loadoutLines[side] = player->loadoutLines;
+        tx.DeleteQueueEntry(players[side]);
+    }
+    m.id = Foundation::NewRandomIdHex();
+    m.arenaId = Core::ArenaCatalog::ByIndex(_context.random.Next(Core::ArenaCatalog::Count))->Id();
+    m.createdAt = now;
+    m.turnStartedAt = now;
+    m.stateJson = StateOf(StartingBattle(m));
+    tx.InsertMatch(m);
+    return m.id;
+}
+
+std::string Pvp::Setup(const std::string& accountId, const std::string& matchId) {
+    const int64_t now = _context.clock.NowSeconds();
+    const auto m = _context.store.Reading([&](StoreTransaction& tx) { return tx.MatchById(matchId); });
+    const int side = SideOf(m, accountId, now);
+    const Core::Placement placement = PlacementOf(*m);
+    nlohmann::ordered_json setup;
+    setup["matchId"] = m->id;
+    setup["width"] = placement.Field.Width();
+    setup["height"] = placement.Field.Height();
+    nlohmann::ordered_json blocked = nlohmann::ordered_json::array();
+    for (const Core::GridPosition& tile : placement.Field.BlockedTiles()) {
+        blocked.push_back(tile.X);
+        blocked.push_back(tile.Y);
+    }
+    setup["blockedTiles"] = std::move(blocked);
+    nlohmann::ordered_json units = nlohmann::ordered_json::array();
+    for (const Core::BattleUnit& unit : placement.Units) {
+        nlohmann::ordered_json u;
+        u["id"] = unit.Id();
+        u["name"] = unit.Name();
+        u["team"] = int32_t(unit.Team());
+        u["x"] = unit.Position().X;
+        u["y"] = unit.Position().Y;
+        u["attack"] = unit.Attack();
+        u["defense"] = unit.Defense();
+        u["speed"] = unit.Speed();
+        units.push_back(std::move(u));
+    }
+    setup["units"] = std::move(units);
+    setup["yourTeam"] = side;
+    setup["yourName"] = m->names[size_t(side)];
+    setup["opponentName"] = m->names[size_t(1 - side)];
+    return Dump(setup);
+}
+
+std::string Pvp::Poll(const std::string& accountId, const std::string& matchId, const std::optional<std::string>& sinceText) {
+    const int32_t since = ParseSince(sinceText);
+    const int64_t now = _context.clock.NowSeconds();
+    // Most polls find the timer running and change nothing: one read answers them.
+    const auto quick = _context.store.Reading([&](StoreTransaction& tx) -> std::optional<std::string> {
+        const auto m = tx.MatchProgressById(matchId);
+        const int side = SideOf(m, accountId, now);
+        if (Running(*m) && now - m->turnStartedAt >= TurnSeconds) {
+            return std::nullopt;
+        }
+        return StateAnswer(tx, *m, side, since, now);
+    });
+    if (quick) {
+        return *quick;
+    }
+    return Advance(accountId, matchId, since, now, [](Progress&) {});
+}
+
+std::string Pvp::Commands(const std::string& accountId, const std::string& matchId, const CommandsBody& body) {
+    if (body.since < 0) {
+        throw ApiError(400, Texts::BadRequest);
+    }
+    return Advance(accountId, matchId, body.since, _context.clock.NowSeconds(), [&](Progress& progress) {
+        if (Running(progress.match) && body.since == progress.match.commandCount) {
+            ApplyCommands(progress, body.commands);
+        }
+    });
+}
+
+std::string Pvp::Surrender(const std::string& accountId, const std::string& matchId) {
+    return Advance(accountId, matchId, std::nullopt, _context.clock.NowSeconds(), [&](Progress& progress) {
+        if (Running(progress.match)) {
+            Finish(progress, 1 - progress.side, true);
+        }
+    });
+}
+
+std::string Pvp::Advance(const std::string& accountId, const std::string& matchId, std::optional<int32_t> since, int64_t now,
+                         const std::function<void(Progress&)>& step) {
+    std::optional<std::pair<int32_t, Core::Battle>> settled;
+    std::string answer = _context.store.Writing([&](StoreTransaction& tx) {
+        auto m = tx.LockMatch(matchId);
+        const int side = accountId.empty() ? 0 : SideOf(m, accountId, now);
+        if (!m) {
+            return std::string();
+        }
+        auto cached = _battles->Find(matchId, m->commandCount);
+        Progress progress{tx, *m, cached ? std::move(*cached) : StartingBattle(*m), side, now};
+        if (!cached) {
+            for (const StoredCommand& c : tx.CommandsOf(matchId, 0)) {
+                Core::BattleCommandExtensions::Execute(progress.battle, ToCommand(c));
+            }
+        }
+        RunTimers(progress);
+        step(progress);
+        if (progress.match.commandCount != m->commandCount || progress.match.endedAt != m->endedAt ||
+            progress.match.timeouts != m->timeouts) {
+            progress.match.stateJson = StateOf(progress.battle);
+            tx.UpdateMatch(progress.match);
+        }
+        settled.reset();
+        if (Running(progress.match)) {
+            settled.emplace(progress.match.commandCount, progress.battle);
+        }
+        return accountId.empty() ? std::string()
+                                 : StateAnswer(tx, progress.match, side, since.value_or(progress.match.commandCount), now);
+    });
+    if (settled) {
+        _battles->Put(matchId, settled->first, std::move(settled->second));
+    } else {
+        _battles->Forget(matchId);
+    }
+    return answer;
+}
+
+// Each activation gets TurnSeconds; one that runs out is ended with a wait for the side's current
+// unit and counts as that side's time-out. The next activation's time starts where this one's
+// ended, so a server that was away for a while catches up turn by turn.
+void Pvp::RunTimers(Progress& progress) {
+    MatchRecord& m = progress.match;
+    while (Running(m) && progress.now - m.turnStartedAt >= TurnSeconds) {
+        const Core::BattleUnit* unit = progress.battle.CurrentUnit();
+        if (unit == nullptr) {
+            return;
+        }
+        const size_t side = size_t(unit->Team());
+        const Core::BattleCommand wait = Core::BattleCommand::Wait(unit->Id());
+        Core::BattleCommandExtensions::Execute(progress.battle, wait);
+        progress.Append(wait);
+        m.turnStartedAt += TurnSeconds;
+        if (++m.timeouts[side] >= TimeoutsToForfeit) {
+            Finish(progress, int(1 - side), true);
+        }
+    }
+}
+
+// In order, while the sender's side is to act and each command's unit is on that side; the first
+// command that fails any check or that the rules refuse drops it and the rest.
+void Pvp::ApplyCommands(Progress& progress, const std::vector<CommandBody>& commands) {
+    Core::Battle& battle = progress.battle;
+    const auto side = Core::Team(progress.side);
+    bool acted = false;
+    bool activationEnded = false;
+    for (const CommandBody& c : commands) {
+        const Core::BattleCommand command = Core::BattleCommand::FromWire(c.kind, c.unitId, c.x, c.y, c.targetId);
+        const Core::BattleUnit* unit = battle.UnitById(command.UnitId);
+        if (battle.Outcome() != Core::BattleOutcome::Ongoing || battle.CurrentTeam() != side || unit == nullptr ||
+            unit->Team() != side || Core::BattleCommandExtensions::Execute(battle, command) != Core::ActionResult::Ok) {
+            break;
+        }
+        progress.Append(command);
+        acted = true;
+        activationEnded = activationEnded || command.Kind != Core::CommandKind::Move;
+    }
+    if (acted) {
+        progress.match.timeouts[size_t(progress.side)] = 0;
+    }
+    if (activationEnded) {
+        progress.match.turnStartedAt = progress.now;
+    }
+    if (battle.Outcome() != Core::BattleOutcome::Ongoing) {
+        Finish(progress, battle.Outcome() == Core::BattleOutcome::PlayerWins ? 0 : 1, false);
+    }
+}
+
+// Scores both players: Elo with K = 32 on the ratings before, credits, izotop and a chance of a
+// box for the winner. The loser of a surrender or a forfeit gets no credits.
+void Pvp::Finish(Progress& progress, int winner, bool bySurrender) {
+    MatchRecord& m = progress.match;
+    std::array<PlayerRecord, 2> players;
+    for (size_t side = 0; side < 2; ++side) {
+        auto player = progress.tx.PlayerById(m.players[side]);
+        if (!player) {
+            throw ApiError(500, Texts::InternalError);
+        }
+        players[side] = std::move(*player);
+    }
+    const std::array<int32_t, 2> before{players[0].rating, players[1].rating};
+    for (size_t side = 0; side < 2; ++side) {
+        PlayerRecord& p = players[side];
+        const bool won = int(side) == winner;
+        const int32_t credits = won ? PvpRewards.winCredits : bySurrender ? 0 : PvpRewards.lossCredits;
+        const int32_t izotop = won ? PvpRewards.winIzotop : PvpRewards.lossIzotop;
+        const bool box = won && _context.random.Next(100) < PvpRewards.boxPercent;
+        p.rating = std::max(0, before[side] + Solo::EloDelta(before[side], before[1 - side], won));
+        p.credits += credits;
+        p.izotop += izotop;
+        (won ? p.wins : p.losses) += 1;
+        progress.tx.UpdatePlayer(p);
+        if (box) {
+            GrantBox(progress.tx, p.id, BoxLabel, progress.now);
+        }
+        progress.tx.InsertMatchResult({m.id, p.id, progress.now, progress.battle.Round(), m.names[1 - side],
+                                       before[1 - side], won, credits, izotop, before[side], p.rating, box, bySurrender});
+    }
+    m.endedAt = progress.now;
+}
+
+void Pvp::Sweep() {
+    const int64_t now = _context.clock.NowSeconds();
+    if (QueueLength() > 0) {
+        PairQueue(now);
+    }
+    const auto due = _context.store.Reading(
+        [&](StoreTransaction& tx) { return tx.RunningMatchesWithTurnSince(now - TurnSeconds); });
+    for (const std::string& matchId : due) {
+        Advance("", matchId, std::nullopt, now, [](Progress&) {});
+    }
+    if (now - _lastPurge >= PurgeIntervalSeconds) {
+        _lastPurge = now;
+        _context.store.Write([&](StoreTransaction& tx) { tx.DeleteMatchesEndedBefore(now - KeptSeconds); });
+    }
+}
+
+int64_t Pvp::RunningMatches() {
+    return _context.store.Reading([](StoreTransaction& tx) { return tx.RunningMatchCount(); });
+}
+
+int64_t Pvp::QueueLength() {
+    return _context.store.Reading([](StoreTransaction& tx) { return tx.QueueLength(); });
+}
+
+} // namespace Quorvane::GameServer

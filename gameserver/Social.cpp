@@ -1,0 +1,234 @@
+#include "gameserver/Social.h"
+
+#include "foundation/Random.h"
+#include "gameserver/AccountRules.h"
+#include "gameserver/ApiError.h"
+
+#include <ctime>
+
+namespace Quorvane::GameServer {
+
+namespace {
+
+constexpr const char* PlayerNotFound = "Oyuncu bulunamadı.";
+constexpr const char* NotYourself = "Kendine arkadaşlık isteği gönderemezsin.";
+constexpr const char* PairExists = "Bu oyuncuyla zaten bir arkadaşlığın ya da isteğin var.";
+constexpr const char* FriendshipNotFound = "Arkadaşlık bulunamadı.";
+constexpr const char* OnlyAddresseeAccepts = "Bu isteği yalnızca alan oyuncu kabul edebilir.";
+constexpr const char* AlreadyFriends = "Zaten arkadaşsınız.";
+constexpr const char* NotFriendsYet = "Önce arkadaş olmalısınız.";
+constexpr const char* ChallengeOpen = "Bu arkadaşınla zaten açık bir davetin var.";
+constexpr const char* ChallengeNotFound = "Davet bulunamadı ya da süresi doldu.";
+constexpr const char* OnlyChallengedAccepts = "Bu daveti yalnızca davet edilen kabul edebilir.";
+constexpr size_t SeenRemembered = 100000;
+
+std::string PairKey(const std::string& a, const std::string& b) { return a < b ? a + ":" + b : b + ":" + a; }
+
+bool Involves(const std::string& accountId, const std::string& a, const std::string& b) {
+    return accountId == a || accountId == b;
+}
+
+// The friendship locked, when the player is one of its two; 404 otherwise.
+FriendshipRecord LockedFriendship(StoreTransaction& tx, const std::string& accountId, const std::string& id) {
+    const auto friendship = tx.LockFriendship(id);
+    if (!friendship || !Involves(accountId, friendship->requesterId, friendship->addresseeId)) {
+        throw ApiError(404, FriendshipNotFound);
+    }
+    return *friendship;
+}
+
+// The open challenge with its friendship locked, when the player is one of its two; 404 otherwise.
+ChallengeRecord LockedChallenge(StoreTransaction& tx, const std::string& accountId, const std::string& id, int64_t now) {
+    const auto first = tx.ChallengeById(id);
+    if (first) {
+        tx.LockFriendship(first->friendshipId);
+    }
+    const auto challenge = first ? tx.ChallengeById(id) : std::nullopt;
+    if (!challenge || !Involves(accountId, challenge->challengerId, challenge->addresseeId) ||
+        now - challenge->createdAt >= Social::ChallengeSeconds) {
+        throw ApiError(404, ChallengeNotFound);
+    }
+    return *challenge;
+}
+
+nlohmann::ordered_json FriendJson(const FriendView& view, int64_t now) {
+    nlohmann::ordered_json f;
+    f["friendshipId"] = view.friendshipId;
+    f["playerId"] = view.otherId;
+    f["displayName"] = view.otherDisplayName;
+    f["online"] = view.otherLastSeen > 0 && now - view.otherLastSeen < Social::OnlineSeconds;
+    return f;
+}
+
+std::vector<std::string> ReadyTeamOf(StoreTransaction& tx, const std::string& accountId) {
+    const auto player = tx.PlayerById(accountId);
+    if (!player || !IsReadyTeam(player->selectedTeam, tx.UnlockedCharactersOf(accountId))) {
+        throw ApiError(400, Texts::TeamIncomplete);
+    }
+    return player->selectedTeam;
+}
+
+} // namespace
+
+std::string IsoUtc(int64_t seconds) {
+    const std::time_t time = std::time_t(seconds);
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+void Social::Seen(const std::string& accountId) {
+    const int64_t now = _context.clock.NowSeconds();
+    {
+        std::lock_guard lock(_seenMutex);
+        const auto it = _seenWritten.find(accountId);
+        if (it != _seenWritten.end() && now - it->second < PresenceWriteSeconds) {
+            return;
+        }
+        if (_seenWritten.size() >= SeenRemembered) {
+            _seenWritten.clear();
+        }
+        _seenWritten[accountId] = now;
+    }
+    _context.store.Write([&](StoreTransaction& tx) { tx.SetLastSeen(accountId, now); });
+}
+
+std::string Social::Friends(const std::string& accountId) {
+    const int64_t now = _context.clock.NowSeconds();
+    const auto views = _context.store.Reading([&](StoreTransaction& tx) { return tx.FriendshipsOf(accountId); });
+    nlohmann::ordered_json answer;
+    answer["friends"] = nlohmann::ordered_json::array();
+    answer["incoming"] = nlohmann::ordered_json::array();
+    answer["outgoing"] = nlohmann::ordered_json::array();
+    for (const FriendView& view : views) {
+        answer[view.accepted ? "friends" : view.outgoing ? "outgoing" : "incoming"].push_back(FriendJson(view, now));
+    }
+    return Dump(answer);
+}
+
+void Social::RequestFriend(const std::string& accountId, const FriendRequestBody& body) {
+    const int64_t now = _context.clock.NowSeconds();
+    _context.store.Write([&](StoreTransaction& tx) {
+        const auto other = tx.AccountByUserNameKey(CaseFoldKey(body.userName));
+        if (!other) {
+            throw ApiError(404, PlayerNotFound);
+        }
+        if (other->id == accountId) {
+            throw ApiError(400, NotYourself);
+        }
+        const std::string pair = PairKey(accountId, other->id);
+        if (tx.FriendshipOfPairExists(pair)) {
+            throw ApiError(409, PairExists);
+        }
+        tx.InsertFriendship({Foundation::NewRandomIdHex(), accountId, other->id, false, now}, pair);
+    });
+}
+
+void Social::AcceptFriend(const std::string& accountId, const std::string& friendshipId) {
+    _context.store.Write([&](StoreTransaction& tx) {
+        const FriendshipRecord friendship = LockedFriendship(tx, accountId, friendshipId);
+        if (friendship.addresseeId != accountId) {
+            throw ApiError(403, OnlyAddresseeAccepts);
+        }
+        if (friendship.accepted) {
+            throw ApiError(409, AlreadyFriends);
+        }
+        tx.AcceptFriendship(friendshipId);
+    });
+}
+
+void Social::RemoveFriend(const std::string& accountId, const std::string& friendshipId) {
+    _context.store.Write([&](StoreTransaction& tx) {
+        LockedFriendship(tx, accountId, friendshipId);
+        tx.DeleteFriendship(friendshipId);
+    });
+}
+
+std::string Social::Challenges(const std::string& accountId) {
+    const int64_t now = _context.clock.NowSeconds();
+    const auto views =
+        _context.store.Reading([&](StoreTransaction& tx) { return tx.ChallengesOf(accountId, now - ChallengeSeconds); });
+    nlohmann::ordered_json answer;
+    answer["incoming"] = nlohmann::ordered_json::array();
+    answer["outgoing"] = nlohmann::ordered_json::array();
+    for (const ChallengeView& view : views) {
+        nlohmann::ordered_json c;
+        c["id"] = view.id;
+        if (!view.outgoing) {
+            c["fromName"] = view.challengerDisplayName;
+        }
+        c["secondsLeft"] = view.createdAt + ChallengeSeconds - now;
+        answer[view.outgoing ? "outgoing" : "incoming"].push_back(std::move(c));
+    }
+    return Dump(answer);
+}
+
+void Social::Challenge(const std::string& accountId, const std::string& friendshipId) {
+    const int64_t now = _context.clock.NowSeconds();
+    _context.store.Write([&](StoreTransaction& tx) {
+        const FriendshipRecord friendship = LockedFriendship(tx, accountId, friendshipId);
+        if (!friendship.accepted) {
+            throw ApiError(409, NotFriendsYet);
+        }
+        if (const auto existing = tx.ChallengeOfFriendship(friendshipId)) {
+            if (now - existing->createdAt < ChallengeSeconds) {
+                throw ApiError(409, ChallengeOpen);
+            }
+            tx.DeleteChallenge(existing->id);
+        }
+        const std::string& other = friendship.requesterId == accountId ? friendship.addresseeId : friendship.requesterId;
+        tx.InsertChallenge({Foundation::NewRandomIdHex(), friendshipId, accountId, other, now});
+    });
+}
+
+std::string Social::AcceptChallenge(const std::string& accountId, const std::string& challengeId) {
+    const int64_t now = _context.clock.NowSeconds();
+    return _context.store.Writing([&](StoreTransaction& tx) {
+        const ChallengeRecord challenge = LockedChallenge(tx, accountId, challengeId, now);
+        if (challenge.addresseeId != accountId) {
+            throw ApiError(403, OnlyChallengedAccepts);
+        }
+        const std::array<std::vector<std::string>, 2> teams{ReadyTeamOf(tx, challenge.challengerId),
+                                                            ReadyTeamOf(tx, accountId)};
+        const std::string matchId = _pvp.CreateMatch(tx, {challenge.challengerId, accountId}, teams, now);
+        tx.DeleteChallenge(challengeId);
+        nlohmann::ordered_json answer;
+        answer["matchId"] = matchId;
+        return Dump(answer);
+    });
+}
+
+void Social::CancelChallenge(const std::string& accountId, const std::string& challengeId) {
+    const int64_t now = _context.clock.NowSeconds();
+    _context.store.Write([&](StoreTransaction& tx) {
+        LockedChallenge(tx, accountId, challengeId, now);
+        tx.DeleteChallenge(challengeId);
+    });
+}
+
+std::string Social::History(const std::string& accountId) {
+    const auto results =
+        _context.store.Reading([&](StoreTransaction& tx) { return tx.RecentMatchResultsOf(accountId, HistoryLength); });
+    nlohmann::ordered_json matches = nlohmann::ordered_json::array();
+    for (const MatchResultRecord& r : results) {
+        nlohmann::ordered_json row;
+        row["matchId"] = r.matchId;
+        row["endedAt"] = IsoUtc(r.endedAt);
+        row["rounds"] = r.rounds;
+        row["opponentRating"] = r.opponentRating;
+        row["opponentName"] = r.opponentName;
+        row["won"] = r.won;
+        row["creditDelta"] = r.creditDelta;
+        row["ratingBefore"] = r.ratingBefore;
+        row["ratingAfter"] = r.ratingAfter;
+        row["bySurrender"] = r.bySurrender;
+        matches.push_back(std::move(row));
+    }
+    nlohmann::ordered_json answer;
+    answer["matches"] = std::move(matches);
+    return Dump(answer);
+}
+
+} // namespace Quorvane::GameServer

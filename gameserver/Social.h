@@ -1,0 +1,50 @@
+#pragma once
+
+#include "gameserver/Bodies.h"
+#include "gameserver/Context.h"
+#include "gameserver/Pvp.h"
+
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace Quorvane::GameServer {
+
+// ISO 8601 in UTC, "2026-01-10T12:00:00Z".
+std::string IsoUtc(int64_t seconds);
+
+// Friends and friend requests, presence, friendly challenges and the match history.
+class Social {
+public:
+    static constexpr int64_t OnlineSeconds = 60;
+    static constexpr int64_t ChallengeSeconds = 60;
+    // Presence is written at most this often per player and process, so ordinary requests stay
+    // reads; "online" is therefore exact to within this.
+    static constexpr int64_t PresenceWriteSeconds = 10;
+    static constexpr int32_t HistoryLength = 50;
+
+    Social(ServerContext& context, Pvp& pvp) : _context(context), _pvp(pvp) {}
+
+    // Records that the player sent a request.
+    void Seen(const std::string& accountId);
+
+    std::string Friends(const std::string& accountId);
+    void RequestFriend(const std::string& accountId, const FriendRequestBody& body);
+    void AcceptFriend(const std::string& accountId, const std::string& friendshipId);
+    void RemoveFriend(const std::string& accountId, const std::string& friendshipId);
+
+    std::string Challenges(const std::string& accountId);
+    void Challenge(const std::string& accountId, const std::string& friendshipId);
+    std::string AcceptChallenge(const std::string& accountId, const std::string& challengeId);
+    void CancelChallenge(const std::string& accountId, const std::string& challengeId);
+
+    std::string History(const std::string& accountId);
+
+private:
+    ServerContext& _context;
+    Pvp& _pvp;
+    std::mutex _seenMutex;
+    std::unordered_map<std::string, int64_t> _seenWritten;
+};
+
+} // namespace Quorvane::GameServer

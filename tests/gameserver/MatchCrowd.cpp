@@ -1,0 +1,159 @@
+#include "tests/gameserver/MatchCrowd.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace Quorvane::GameServer::Testing {
+
+namespace {
+
+constexpr int RegisteringThreads = 16;
+constexpr int PlayingThreads = 64;
+constexpr std::chrono::milliseconds PollPeriod{1000};
+constexpr const char* Team = R"({"characters":["NeonRay","IronBulk","ByteHex"]})";
+
+std::unique_ptr<ApiClient> RegisterPlayer(uint16_t port, const std::string& userName) {
+    ApiClient registrar(port, "");
+    const nlohmann::json body = {{"userName", userName}, {"email", ""}, {"password", "secret1"}};
+    const Reply reply = registrar.Post("/api/auth/register", body.dump());
+    if (reply.status != 200) {
+        throw std::runtime_error("register " + userName + ": " + reply.text);
+    }
+    return std::make_unique<ApiClient>(port, reply.body["token"].get<std::string>());
+}
+
+double Percentile(std::vector<double>& values, double fraction) {
+    if (values.empty()) {
+        return 0;
+    }
+    const size_t index = std::min(values.size() - 1, size_t(fraction * double(values.size())));
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(index), values.end());
+    return values[index];
+}
+
+} // namespace
+
+void CrowdMatch::Step() {
+    for (auto& player : players) {
+        if (!player->Over()) {
+            player->Step();
+        }
+    }
+}
+
+std::vector<std::unique_ptr<CrowdMatch>> SeatCrowd(const std::vector<uint16_t>& ports, int count, const std::string& prefix) {
+    std::vector<std::unique_ptr<ApiClient>> apis(size_t(2 * count));
+    std::vector<std::thread> registering;
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    for (int t = 0; t < RegisteringThreads; ++t) {
+        registering.emplace_back([&] {
+            for (size_t i; (i = next++) < apis.size();) {
+                try {
+                    apis[i] = RegisterPlayer(ports[i % ports.size()], prefix + std::to_string(i));
+                } catch (...) {
+                    std::lock_guard lock(failureMutex);
+                    failure = std::current_exception();
+                }
+            }
+        });
+    }
+    for (auto& thread : registering) {
+        thread.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    std::vector<std::unique_ptr<CrowdMatch>> matches;
+    for (int m = 0; m < count; ++m) {
+        auto match = std::make_unique<CrowdMatch>();
+        for (size_t side = 0; side < 2; ++side) {
+            match->apis[side] = std::move(apis[size_t(2 * m) + side]);
+            if (match->apis[side]->Post("/api/match/queue", Team).status != 200) {
+                throw std::runtime_error("queue failed");
+            }
+        }
+        const std::string id = match->apis[0]->Get("/api/match/active").body.value("matchId", "");
+        for (size_t side = 0; side < 2; ++side) {
+            match->players[side] = std::make_unique<PvpPlayer>(*match->apis[side]);
+            if (id.empty() || !match->players[side]->Enter(id)) {
+                throw std::runtime_error("no match for pair " + std::to_string(m));
+            }
+        }
+        matches.push_back(std::move(match));
+    }
+    return matches;
+}
+
+LoadFigures PlayPaced(std::vector<std::unique_ptr<CrowdMatch>>& matches, std::chrono::seconds limit,
+                      const std::function<double()>& serverCpuSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = start + limit;
+    // Requests made before (setting up) are not part of the figures.
+    std::vector<std::array<size_t, 2>> requestsBefore;
+    for (const auto& match : matches) {
+        requestsBefore.push_back({match->apis[0]->Latencies().size(), match->apis[1]->Latencies().size()});
+    }
+    std::vector<Clock::duration> playTime(matches.size(), Clock::duration::zero());
+    const double cpuBefore = serverCpuSeconds();
+
+    const size_t threads = std::min(matches.size(), size_t(PlayingThreads));
+    std::vector<std::thread> playing;
+    for (size_t t = 0; t < threads; ++t) {
+        playing.emplace_back([&, t] {
+            // This thread's matches, each with its next poll; the first polls spread over a period.
+            std::vector<std::pair<Clock::time_point, size_t>> due;
+            for (size_t m = t; m < matches.size(); m += threads) {
+                due.emplace_back(start + PollPeriod * m / matches.size(), m);
+            }
+            while (!due.empty()) {
+                const auto earliest = std::min_element(due.begin(), due.end());
+                std::this_thread::sleep_until(earliest->first);
+                CrowdMatch& match = *matches[earliest->second];
+                match.Step();
+                if (match.Over() || match.Diverged() || Clock::now() >= deadline) {
+                    playTime[earliest->second] = Clock::now() - start;
+                    due.erase(earliest);
+                } else {
+                    earliest->first += PollPeriod;
+                }
+            }
+        });
+    }
+    for (auto& thread : playing) {
+        thread.join();
+    }
+
+    LoadFigures figures;
+    figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    figures.serverCpuSeconds = serverCpuSeconds() - cpuBefore;
+    figures.matches = int(matches.size());
+    std::vector<double> latencies;
+    double matchSeconds = 0;
+    for (size_t m = 0; m < matches.size(); ++m) {
+        const CrowdMatch& match = *matches[m];
+        figures.finished += match.Over() ? 1 : 0;
+        figures.diverged += match.Diverged() ? 1 : 0;
+        matchSeconds += std::chrono::duration<double>(playTime[m]).count();
+        for (size_t side = 0; side < 2; ++side) {
+            const auto& own = match.apis[side]->Latencies();
+            latencies.insert(latencies.end(), own.begin() + std::ptrdiff_t(requestsBefore[m][side]), own.end());
+        }
+    }
+    figures.requests = int64_t(latencies.size());
+    figures.requestsPerSecond = double(figures.requests) / figures.seconds;
+    figures.p50Milliseconds = 1000 * Percentile(latencies, 0.50);
+    figures.p99Milliseconds = 1000 * Percentile(latencies, 0.99);
+    figures.averageConcurrent = matchSeconds / figures.seconds;
+    figures.cpuMillisecondsPerMatch = 1000 * figures.serverCpuSeconds / std::max(1, figures.matches);
+    figures.corePercentPer100Matches =
+        figures.averageConcurrent > 0 ? 100 * (figures.serverCpuSeconds / figures.seconds) / (figures.averageConcurrent / 100) : 0;
+    return figures;
+}
+
+} // namespace Quorvane::GameServer::Testing

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Quorvane::GameServer::Testing {
+
+// The path of the quorvane-server executable of this build.
+std::string ServerExecutable();
+
+// A quorvane-server process listening on 127.0.0.1 at a port of its own choosing: started with
+// the given options (after --listen 127.0.0.1:0 and generous rate limits), its stderr written to
+// `logFile`, its port read from the line it prints once it listens.
+class ServerProcess {
+public:
+    // Throws std::runtime_error (with the log's text) when the server does not come up in 60 s.
+    ServerProcess(const std::vector<std::string>& options, std::filesystem::path logFile);
+    // Ends the server with SIGTERM, as an operator would.
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    uint16_t Port() const { return _port; }
+    // kill -9, then waits for it to be gone.
+    void Kill();
+    // User plus system CPU time the process has used so far.
+    double CpuSeconds() const;
+
+private:
+    pid_t _pid = -1;
+    uint16_t _port = 0;
+    std::filesystem::path _log;
+};
+
+} // namespace Quorvane::GameServer::Testing
