@@ -19,6 +19,7 @@ TextLabel& LabelOf(Element& element) { return *element.Get<TextLabel>(); }
 
 Element& AppView::BuildMatchmaking(Element& parent) {
     Element& screen = BuildScreenRoot("MatchScreen", parent);
+    UiKit::Atmosphere(screen, UiTheme::Accent);
     Element& column = UiKit::Rect("Column", screen);
     Center(column, 820, 480);
     UiKit::Column(column, 16, {}, TextAlign::UpperCenter);

@@ -116,6 +116,7 @@ TextLabel& AppView::StatIkonu(Element& parent, const std::string& icon, Color co
 
 Element& AppView::BuildRoster(Element& parent) {
     Element& screen = BuildScreenRoot("RosterScreen", parent);
+    UiKit::Atmosphere(screen, UiTheme::Accent);
     BuildRosterTopBar(screen);
 
     Element& hint = UiKit::Label("Hint", screen, "", 24, UiTheme::InkFaint);

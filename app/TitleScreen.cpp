@@ -364,6 +364,8 @@ void AppView::ProfiliCekVeGir(const std::string& user, const std::string& passwo
 }
 
 void AppView::KurulumuGeriYukle() {
+    _kurulumKirli = false; // what the server holds replaces any change not saved yet
+    _kurulumBekleyen = 0;
     if (const auto& profile = _server->Player()) {
         _flow.RestoreTeam(profile->selectedTeam);
         _flow.Loadout().Restore(profile->loadoutLines);
@@ -378,6 +380,8 @@ void AppView::SetMode(bool registering) {
 
 void AppView::Cikis() {
     _server->SignOut();
+    _kurulumKirli = false;
+    _kurulumBekleyen = 0;
     _menuOpen = false;
     Typed(_passwordField).Text.clear();
     Typed(_passwordAgainField).Text.clear();

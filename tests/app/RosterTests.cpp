@@ -184,6 +184,15 @@ TEST_F(RosterTest, ThreeChangesWithinASecondAreSavedOnceAfterTheLastOneHasRested
     EXPECT_EQ(body["loadoutLines"], (std::vector<std::string>{"NeonRay=w_plazma"}));
 }
 
+TEST_F(RosterTest, SigningOutCancelsAPendingSave) {
+    SignIn(RichProfile);
+    Tap("Card_NeonRay/Take");
+    view->Cikis();
+    host.StepFor(2.0f, Frame);
+    EXPECT_FALSE(view->KurulumKirli());
+    EXPECT_EQ(Requests("POST /api/player/setup"), 0);
+}
+
 TEST_F(RosterTest, AGuestsChangesAreNeverSent) {
     EnterAsGuest();
     PickTeam({"NeonRay"});
