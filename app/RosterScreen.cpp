@@ -141,8 +141,7 @@ Element& AppView::BuildRoster(Element& parent) {
     _startButton = start.Get<Host::Ui::Button>();
     _startLabel = &CaptionOf(start);
 
-    // Its action belongs to the player-versus-player search.
-    Element& pvp = UiKit::Button("Pvp", screen, PlayerMatchText, nullptr, UiTheme::AccentDim, 40);
+    Element& pvp = UiKit::Button("Pvp", screen, PlayerMatchText, [this] { StartPvpSearch(); }, UiTheme::AccentDim, 40);
     NoWrap(pvp);
     pvp.SetAnchors({0.5f, 0}, {1, 0});
     pvp.SetPivot({0.5f, 0});
