@@ -93,6 +93,8 @@ void AppView::Update() {
     if (_flow.Screen() == AppScreen::Matchmaking) {
         MatchmakingStep();
     }
+    PvpMaciniIlerlet();
+    SurenMacaDon();
     BattleCleanUpStep();
     Refresh();
     LayoutStep();

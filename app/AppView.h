@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace Quorvane::Audio {
@@ -54,7 +55,8 @@ struct AppServices {
 // version check and every screen, builds them all at start, and each frame runs the shell's steps
 // in a fixed order and then refreshes the visible screen. Screens are members of this component,
 // one source file each: the shell (AppView.cpp), the splash, the update prompt, the title screen,
-// the roster, the matchmaking screen, the modal panels and the solo match (MatchFlow.cpp).
+// the roster, the matchmaking screen, the modal panels, the solo match (MatchFlow.cpp) and the match
+// against another player (PvpMatch.cpp).
 class AppView : public Host::Component {
 public:
     static constexpr float SplashSeconds = 1.8f;
@@ -63,6 +65,11 @@ public:
     // A long frame (a stall, a dragged window) advances the splash by at most this much.
     static constexpr float SplashMaxStep = 0.05f;
     static constexpr float ResetCodeSeconds = 300;
+    // A player search with no opponent after this long becomes a bot match.
+    static constexpr float PvpBotaDusmeSaniyesi = 12.0f;
+    // The found opponent is shown this long before the battle starts.
+    static constexpr float PvpTanitimSaniyesi = 1.4f;
+    static constexpr float PvpPollSeconds = 1.0f;
 
     enum class ResetStep : int32_t { None = 0, Account = 1, Code = 2, Password = 3 };
 
@@ -100,6 +107,10 @@ public:
     // found nobody (the bot shows at once, the battle follows after the rest of the search).
     void StartBattle();
     void BotaDus();
+    // The match against another player: the roster's "OYUNCUYA KARŞI" button, and a friendly
+    // match after a challenge was accepted (an empty id, or a team not yet complete, starts nothing).
+    void StartPvpSearch();
+    void DostlukMaciniBaslat(const std::string& matchId);
     // Called after every team or gear change: the setup is saved once the changes stop.
     void KurulumuIsaretle();
 
@@ -120,6 +131,12 @@ public:
     const std::optional<std::string>& SonucMesaji() const { return _sonucMesaji; }
     BattleScene::BattleView* Battle() const { return _battle; }
     bool KurulumKirli() const { return _kurulumKirli; }
+    const std::optional<std::string>& PvpMatchId() const { return _pvpMatchId; }
+    int32_t PvpSince() const { return _pvpSince; }
+    bool PvpBusy() const { return _pvpBusy; }
+    const std::optional<std::string>& PvpRakipAdi() const { return _pvpRakipAdi; }
+    // The friends page's message line.
+    const std::optional<std::string>& ArkadasMesaji() const { return _arkadasMesaji; }
     // What the title screen shows, for the developer tools and tests.
     float SplashTime() const { return _splashTime; }
     ResetStep CurrentResetStep() const { return _resetStep; }
@@ -229,6 +246,19 @@ private:
     void MaciBildir(const std::vector<Core::BattleCommand>& transcript, bool surrendered);
     void SonucuGoster(const std::optional<std::string>& message);
     void KurulumuIlerlet();
+    static std::vector<Server::CommandDto> ToWire(std::span<const Core::BattleCommand> commands);
+
+    // The match against another player (PvpMatch.cpp).
+    void PvpAramasiIlerlet();
+    bool PvpZamaniGeldi(float dt);
+    void PvpMaciniKur();
+    void PvpSavasiBaslat();
+    void PvpHamleGonder(std::span<const Core::BattleCommand> commands);
+    void PvpMaciniIlerlet();
+    void PvpDurumuUygula();
+    void PvpTeslimBildir();
+    void PvpBitir();
+    void SurenMacaDon();
 
     AppServices _services;
     Presentation::AppFlow _flow;
@@ -325,6 +355,19 @@ private:
     BattleScene::BattleView* _battle = nullptr;
     bool _kurulumKirli = false;
     float _kurulumBekleyen = 0;
+
+    // The match against another player. `_pvpBusy` keeps its requests (search poll, setup, send,
+    // battle poll, running-match check) to one at a time; `_pvpTimer` is the poll clock of both
+    // the search and the battle.
+    std::optional<std::string> _pvpMatchId;
+    int32_t _pvpSince = 0;
+    float _pvpTimer = 0;
+    bool _pvpBusy = false;
+    bool _pvpResumeChecked = false;
+    std::optional<std::string> _pvpRakipAdi;
+    // Game-clock time at which the announced match starts; 0 when none is announced.
+    float _pvpTanitimBitis = 0;
+    std::optional<std::string> _arkadasMesaji;
 
     // Confirm and result panels.
     Element* _confirmPanel = nullptr;

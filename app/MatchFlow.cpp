@@ -24,16 +24,6 @@ constexpr const char* DefaultPlayerName = "Senin takımın";
 // passed, and the battle follows after the rest.
 constexpr float FallbackShare = 0.65f;
 
-std::vector<Server::CommandDto> ToWire(const std::vector<Core::BattleCommand>& transcript) {
-    std::vector<Server::CommandDto> commands;
-    commands.reserve(transcript.size());
-    for (const Core::BattleCommand& command : transcript) {
-        commands.push_back({int32_t(command.Kind), command.UnitId, command.X, command.Y,
-                            command.TargetId.value_or(std::string())});
-    }
-    return commands;
-}
-
 // The message of a reported match, in order of precedence.
 const char* ResultMessage(const Server::SoloResult& result) {
     if (result.surrendered) {
@@ -46,6 +36,16 @@ const char* ResultMessage(const Server::SoloResult& result) {
 }
 
 } // namespace
+
+std::vector<Server::CommandDto> AppView::ToWire(std::span<const Core::BattleCommand> commands) {
+    std::vector<Server::CommandDto> wire;
+    wire.reserve(commands.size());
+    for (const Core::BattleCommand& command : commands) {
+        wire.push_back({int32_t(command.Kind), command.UnitId, command.X, command.Y,
+                        command.TargetId.value_or(std::string())});
+    }
+    return wire;
+}
 
 // --- Starting ------------------------------------------------------------------------------------
 
@@ -109,7 +109,8 @@ void AppView::SoloKurulumuIste(bool ranked) {
 
 void AppView::MatchmakingStep() {
     if (_flow.IsPvpSearch()) {
-        return; // the player search has its own step
+        PvpAramasiIlerlet();
+        return;
     }
     _searchElapsed += GetHost().Clock().DeltaTime();
     if (!_soloKurulumBekleniyor && _searchElapsed >= _flow.SearchSeconds() && _flow.BeginBattle()) {
@@ -205,6 +206,9 @@ void AppView::KurulumuIlerlet() {
     }
     _kurulumKirli = false;
     _kurulumBekleyen = 0;
+    // A saved setup may belong to a match started elsewhere: look for a running one again.
+    _pvpResumeChecked = false;
+    _pvpMatchId.reset();
     _server->SaveSetup(_flow.Team(), _flow.Loadout().ToLines(), [this](bool ok, const std::string& error) {
         if (!ok) {
             _serverError = error;

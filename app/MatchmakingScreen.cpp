@@ -62,7 +62,9 @@ void AppView::RefreshMatchmaking() {
 
     std::string found;
     const auto& opponent = _flow.Opponent();
-    if (opponent && _searchElapsed > 0.6f * _flow.SearchSeconds()) {
+    if (_pvpRakipAdi) {
+        found = "RAKİP BULUNDU: " + *_pvpRakipAdi;
+    } else if (opponent && _searchElapsed > 0.6f * _flow.SearchSeconds()) {
         found = "BULUNDU: " + opponent->Name() + "  (" + std::to_string(opponent->Rating()) + " " +
                 std::string(UiTheme::RatingName) + ")";
     }

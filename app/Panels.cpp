@@ -168,6 +168,7 @@ void AppView::SonucEkraniniGizle() { _resultPanel->SetActive(false); }
 void AppView::SonucuKapat() { SavastanCik(); }
 
 void AppView::SavastanCik() {
+    PvpBitir();
     SonucEkraniniGizle();
     if (_flow.Screen() == Presentation::AppScreen::Battle) {
         _flow.Back();

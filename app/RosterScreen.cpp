@@ -146,8 +146,7 @@ Element& AppView::BuildRoster(Element& parent) {
     Element& start = bandButton("Start", BotMatchText, [this] { StartBattle(); }, UiTheme::Surface, 30, true);
     _startButton = start.Get<Host::Ui::Button>();
     _startLabel = &CaptionOf(start);
-    // Its action belongs to the player-versus-player search.
-    Element& pvp = bandButton("Pvp", PlayerMatchText, nullptr, UiTheme::AccentDim, 40, false);
+    Element& pvp = bandButton("Pvp", PlayerMatchText, [this] { StartPvpSearch(); }, UiTheme::AccentDim, 40, false);
     _pvpButton = pvp.Get<Host::Ui::Button>();
     _pvpLabel = &CaptionOf(pvp);
     return screen;

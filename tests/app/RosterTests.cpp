@@ -1,5 +1,6 @@
 // The roster, the matchmaking screen of a solo search, the modal panels and the delayed setup
 // save, on the headless host against a scripted loopback game server.
+#include <algorithm>
 #include "app/AppView.h"
 #include "audio/UiSound.h"
 #include "host/audio/SoundFile.h"
@@ -179,7 +180,12 @@ TEST_F(RosterTest, ThreeChangesWithinASecondAreSavedOnceAfterTheLastOneHasRested
     ASSERT_TRUE(StepUntilIdle());
     host.StepFor(2.0f, Frame);
     EXPECT_EQ(Requests("POST /api/player/setup"), 1);
-    const auto body = nlohmann::json::parse(server.Requests().back().body);
+    // The save re-arms the running-match check, whose request may follow it.
+    const auto& requests = server.Requests();
+    const auto save = std::find_if(requests.rbegin(), requests.rend(),
+                                   [](const auto& request) { return request.path == "/api/player/setup"; });
+    ASSERT_NE(save, requests.rend());
+    const auto body = nlohmann::json::parse(save->body);
     EXPECT_EQ(body["team"], (std::vector<std::string>{"NeonRay", "VoltEdge", "IronBulk"}));
     EXPECT_EQ(body["loadoutLines"], (std::vector<std::string>{"NeonRay=w_plazma"}));
 }

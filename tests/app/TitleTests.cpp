@@ -36,7 +36,9 @@ TEST_F(TitleTest, SignInLoadsTheProfileRestoresTheSetupAndOpensTheRoster) {
     Fill("UserName", "deniz");
     Fill("Password", "gizli123");
     Submit();
-    EXPECT_EQ(Paths(), (std::vector<std::string>{"POST /api/auth/login", "GET /api/player/profile"}));
+    // On the roster, the shell asks once whether a match of this player still runs.
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"POST /api/auth/login", "GET /api/player/profile",
+                                                 "GET /api/match/active"}));
     EXPECT_EQ(Body(0), nlohmann::json({{"userName", "deniz"}, {"password", "gizli123"}}));
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
     EXPECT_EQ(view->Flow().SignedInWith(), SignInMethod::Credentials);
