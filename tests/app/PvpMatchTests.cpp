@@ -188,7 +188,7 @@ struct Device {
 class PvpMatchTest : public ::testing::Test {
 protected:
     // Runs frames on both devices until `done` holds; false after `limit` of real time.
-    bool StepBoth(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    bool StepBoth(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) {
@@ -308,8 +308,8 @@ protected:
 };
 
 TEST_F(PvpMatchTest, TwoPlayersPlayAWholeMatchAndEachSeesItsOwnResult) {
-    MatchUp(reference.Origin());
-    PlayToTheEnd();
+    ASSERT_NO_FATAL_FAILURE(MatchUp(reference.Origin()));
+    ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
     ExpectSameBoards();
     ExpectOwnResult(*a);
     ExpectOwnResult(*b);

@@ -333,6 +333,10 @@ TEST_F(RosterTest, TheFallBackFromAPlayerSearchShowsTheBotAtOnce) {
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Battle);
 }
 
+// Signed in with a full team already: no change of the team, so no setup save, is under way.
+constexpr const char* ReadyProfile =
+    R"({"playerId":"p1","displayName":"Deniz","rating":1432,"selectedTeam":["NeonRay","VoltEdge","ByteHex"]})";
+
 constexpr const char* SoloSetupAnswer =
     R"({"setupId":"s1","arenaId":"sutunlar","playerTeam":["IronBulk","NeonRay","VoltEdge"],)"
     R"("enemyTeam":["EmberFang","GlacierMind","SableRook"],"playerLoadoutLines":["NeonRay=w_plazma"],)"
@@ -340,8 +344,7 @@ constexpr const char* SoloSetupAnswer =
 
 TEST_F(RosterTest, TheBattleWaitsForTheServersSetupAndTakesItOver) {
     server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::seconds(3)});
-    SignIn(RichProfile);
-    PickTeam({"NeonRay", "VoltEdge", "ByteHex"});
+    SignIn(ReadyProfile);
     Tap("Start");
     // Far past the longest search in a few long frames, while the answer is still on its way.
     host.StepFor(16, 0.5f);
@@ -355,8 +358,7 @@ TEST_F(RosterTest, TheBattleWaitsForTheServersSetupAndTakesItOver) {
 
 TEST_F(RosterTest, ASetupThatArrivesAfterTheCancelChangesNothing) {
     server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::milliseconds(300)});
-    SignIn(RichProfile);
-    PickTeam({"NeonRay", "VoltEdge", "ByteHex"});
+    SignIn(ReadyProfile);
     Tap("Start");
     Settle();
     Tap("MatchScreen/Cancel");
@@ -369,8 +371,7 @@ TEST_F(RosterTest, ASetupThatArrivesAfterTheCancelChangesNothing) {
 
 TEST_F(RosterTest, AnAnswerForACancelledSearchDoesNotStartTheNextOne) {
     server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::milliseconds(300)});
-    SignIn(RichProfile);
-    PickTeam({"NeonRay", "VoltEdge", "ByteHex"});
+    SignIn(ReadyProfile);
     Tap("Start");
     Settle();
     Tap("MatchScreen/Cancel");
