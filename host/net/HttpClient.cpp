@@ -213,9 +213,16 @@ void HttpClient::StartWaiting()
 void HttpClient::RunDueTimer()
 {
     if (_timerDue && Clock::now() >= *_timerDue) {
-        _timerDue.reset(); // curl sets the next one from inside the call
+        _timerDue.reset();
         int running = 0;
         curl_multi_socket_action(Multi(_multi), CURL_SOCKET_TIMEOUT, 0, &running);
+        // curl calls the timer function only when its next expiry changes; when it stays what it
+        // was, nothing re-arms the timer we just cleared, and a transfer on a silent connection
+        // would never reach its time-out. Ask for the expiry instead of waiting to be told.
+        long next = -1;
+        if (!_timerDue && curl_multi_timeout(Multi(_multi), &next) == CURLM_OK && next >= 0) {
+            _timerDue = Clock::now() + std::chrono::milliseconds(next);
+        }
     }
 }
 
