@@ -334,6 +334,9 @@ std::string AppView::CodeStepIntro() const {
 
 void AppView::Gonder() {
     _serverError.reset();
+    // Forgotten too: a refusal that lands before the next refresh has seen the cleared line is
+    // still a new one, and sounds again.
+    _sonHata.reset();
     const std::string user = Typed(_userField).Text;
     const std::string password = Typed(_passwordField).Text;
     const auto done = [this, user, password](bool ok, const std::string& error) {
@@ -409,8 +412,10 @@ void AppView::ResetFailed(const std::string& error) {
 }
 
 void AppView::ResetGonder() {
-    // A new attempt drops the last refusal, so a stale "Kodu yaz." never sits under a request.
+    // A new attempt drops the last refusal, so a stale "Kodu yaz." never sits under a request;
+    // the same refusal again sounds again.
     _serverError.reset();
+    _sonHata.reset();
     switch (_resetStep) {
     case ResetStep::Account: {
         const std::string account = Foundation::TrimUnicode(Typed(_userField).Text);
