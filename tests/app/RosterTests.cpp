@@ -373,6 +373,8 @@ TEST_F(RosterTest, AnAnswerForACancelledSearchDoesNotStartTheNextOne) {
     server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::milliseconds(300)});
     SignIn(ReadyProfile);
     Tap("Start");
+    // Once the server has the first request, it has taken the short delay for it.
+    ASSERT_TRUE(StepUntil([this] { return Requests("POST /api/match/solo/start") == 1; }));
     Settle();
     Tap("MatchScreen/Cancel");
     server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::seconds(4)});
