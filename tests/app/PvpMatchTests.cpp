@@ -101,9 +101,7 @@ private:
             if (poll(fds.data(), fds.size(), 10) <= 0) {
                 continue;
             }
-            if ((fds[0].revents & POLLIN) != 0) {
-                Accept();
-            }
+            // The pairs first, then the new connection: `fds` holds only the pairs polled.
             for (size_t i = _pairs.size(); i-- > 0;) {
                 const auto [client, server] = _pairs[i];
                 const short fromClient = fds[1 + 2 * i].revents, fromServer = fds[2 + 2 * i].revents;
@@ -113,6 +111,9 @@ private:
                     close(server);
                     _pairs.erase(_pairs.begin() + std::ptrdiff_t(i));
                 }
+            }
+            if ((fds[0].revents & POLLIN) != 0) {
+                Accept();
             }
         }
     }
@@ -143,9 +144,11 @@ struct Device {
         return options;
     }
     BattleView* Battle() const { return view->Battle(); }
+    // The local side is to act in a match still played: once the server has called the match over,
+    // the board is left as it was behind the result panel, and a tap there would close the panel.
     bool MyTurn() const {
         const BattleView* battle = Battle();
-        return battle != nullptr && battle->GetBattle() != nullptr && battle->Model() &&
+        return view->PvpMatchId() && battle != nullptr && battle->GetBattle() != nullptr && battle->Model() &&
                battle->GetBattle()->Outcome() == Core::BattleOutcome::Ongoing && battle->GetPresenter()->IsPlayerTurn();
     }
     void Tap(std::string_view path) {
@@ -214,7 +217,9 @@ protected:
         device.view->Canvas().Root().FindInSubtree("UserName")->Get<Host::Ui::InputField>()->Text = user;
         device.view->Canvas().Root().FindInSubtree("Password")->Get<Host::Ui::InputField>()->Text = Password;
         device.Tap("Submit");
-        ASSERT_TRUE(StepBoth([&] { return device.view->Flow().Screen() == AppScreen::Roster; }));
+        ASSERT_TRUE(StepBoth([&] { return device.view->Flow().Screen() == AppScreen::Roster; }))
+            << "sign-in of " << user << ": " << device.view->ServerError().value_or("no error") << ", "
+            << device.view->Http().InFlight() << " requests in flight";
         device.host.StepFor(0.3f, 1.0f / 60.0f);
         const std::vector<std::string> brought = device.view->Flow().Team();
         for (const std::string& name : brought) {
@@ -308,12 +313,6 @@ protected:
 };
 
 TEST_F(PvpMatchTest, TwoPlayersPlayAWholeMatchAndEachSeesItsOwnResult) {
-#if defined(__SANITIZE_ADDRESS__)
-    // Under the sanitizer on a loaded machine one run in several stalls until the server's turn
-    // timer forfeits the match; until that stall is understood the match is played in the other
-    // builds only.
-    GTEST_SKIP() << "stalls now and then under the address sanitizer";
-#endif
     ASSERT_NO_FATAL_FAILURE(MatchUp(reference.Origin()));
     ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
     ExpectSameBoards();
@@ -326,10 +325,7 @@ TEST_F(PvpMatchTest, TwoPlayersPlayAWholeMatchAndEachSeesItsOwnResult) {
     EXPECT_EQ(a->Battle(), nullptr);
 }
 
-// Off for now: about one run in eight, a request of the cut device stays in flight for minutes
-// after the relay dropped its connection, far past the client's 20 s time-out, so that device
-// stops polling. Run with --gtest_also_run_disabled_tests to see it.
-TEST_F(PvpMatchTest, DISABLED_TheMatchGoesOnAfterOnePlayersConnectionWasCutForAWhile) {
+TEST_F(PvpMatchTest, TheMatchGoesOnAfterOnePlayersConnectionWasCutForAWhile) {
     Relay relay(uint16_t(std::stoi(reference.Origin().substr(reference.Origin().rfind(':') + 1))));
     MatchUp(relay.Origin());
     int32_t sinceAtCut = 0;

@@ -4,16 +4,12 @@
 // when a screenshot is missing or blank.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "battle_scene/BattleView.h"
 #include "host/app/SdlHost.h"
-#include "host/gfx/Picture.h"
 #include "tests/battle_scene/ScriptedPlayer.h"
+#include "tests/support/Screenshots.h"
 
 namespace {
 
@@ -21,23 +17,6 @@ using namespace Quorvane;
 using BattleScene::BattleView;
 
 constexpr float Frame = 1.0f / 60.0f;
-
-// A picture counts as drawn when it has a good number of distinct colours (a blank or cleared
-// frame has one or two).
-bool LooksDrawn(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    const auto image = Host::DecodePicture(bytes);
-    if (!image) {
-        return false;
-    }
-    std::set<uint32_t> colours;
-    for (size_t i = 0; i + 3 < image->Pixels.size(); i += 4 * 7) {
-        colours.insert(uint32_t(image->Pixels[i]) | uint32_t(image->Pixels[i + 1]) << 8 |
-                       uint32_t(image->Pixels[i + 2]) << 16);
-    }
-    return colours.size() > 50;
-}
 
 class ShotRun {
 public:
@@ -51,11 +30,7 @@ public:
     }
 
     bool Shoot(const std::filesystem::path& path) {
-        _host.App().CaptureScreenshot(path);
-        _host.RunOneFrame(Frame);
-        const bool drawn = LooksDrawn(path);
-        std::printf("%s: %s\n", path.string().c_str(), drawn ? "drawn" : "MISSING OR BLANK");
-        return drawn;
+        return Host::Testing::ShootWindow(_host, path, Frame);
     }
 
     // Plays until the player's unit has a target in reach, and chooses it.
@@ -123,13 +98,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path dir = argv[1];
-    Host::SdlHostOptions options;
-    options.Title = "Quorvane battle";
-    options.AssetsRoot = dir / "no-assets";
-    std::string error;
-    auto host = Host::SdlHost::Create(options, error);
+    auto host = Host::Testing::OpenShotWindow("quorvane-battle-shots", "Quorvane battle", dir);
     if (!host) {
-        std::fprintf(stderr, "quorvane-battle-shots: %s\n", error.c_str());
         return 1;
     }
     auto& view = host->Add<BattleView>(host->Add<Host::UiLayer>(host->Assets()), nullptr);

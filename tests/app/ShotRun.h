@@ -1,0 +1,155 @@
+#pragma once
+
+// What the screenshot tools share: driving the game's shell on the real backend by taps, waiting
+// on it frame by frame, saving screenshots and checking that they show something.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/AppView.h"
+#include "battle_scene/BattleView.h"
+#include "host/app/SdlHost.h"
+#include "server/GameServer.h"
+#include "tests/battle_scene/ScriptedPlayer.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/UiTaps.h"
+
+namespace Quorvane::App::Testing {
+
+inline constexpr float ShotFrame = 1.0f / 60.0f;
+inline constexpr const char* ShotPassword = "gizli123";
+
+// Registers the account on the server through a client of its own, before the game signs in.
+inline bool RegisterAccount(const std::string& origin, const std::string& user) {
+    Host::HttpClient http;
+    Server::GameServer client(http, origin);
+    bool done = false, ok = false;
+    client.Register(user, "", ShotPassword, [&](bool success, const std::string&) {
+        done = true;
+        ok = success;
+    });
+    for (int i = 0; i < 5000 && !done; ++i) {
+        http.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return ok;
+}
+
+class ShotRun {
+public:
+    // With `paced`, the game's clock never runs ahead of the wall clock, as on a real device; a
+    // run that meets another process (a second player) needs that, a run on its own does not.
+    ShotRun(Host::SdlHost& host, AppView& view, std::filesystem::path dir, std::string size, bool paced = false)
+        : _host(host), _view(view), _dir(std::move(dir)), _size(std::move(size)), _paced(paced) {}
+
+    void Frame(float step = ShotFrame) {
+        _host.RunOneFrame(step);
+        if (_paced) {
+            _gameTime += std::chrono::duration<float>(step);
+            std::this_thread::sleep_until(_started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(_gameTime));
+        }
+    }
+    void Frames(float seconds, float step = ShotFrame) {
+        for (float t = 0; t < seconds; t += step) {
+            Frame(step);
+        }
+    }
+    // Runs frames until `done` holds, for at most `seconds` of game time.
+    template <class Done>
+    bool Until(Done done, float seconds) {
+        for (float t = 0; t < seconds && !done(); t += ShotFrame) {
+            Frame();
+        }
+        return done();
+    }
+
+    // Saves the window as NAME-SIZE.png in the folder and tells whether it shows something.
+    bool Shoot(const std::string& name) {
+        return Host::Testing::ShootWindow(_host, _dir / (name + "-" + _size + ".png"), ShotFrame);
+    }
+
+    bool Tap(std::string_view path) {
+        const Host::Ui::Element* element = Host::Testing::FindElement(_view.Interface(), path);
+        if (element == nullptr) {
+            std::fprintf(stderr, "nothing to tap on %s\n", std::string(path).c_str());
+            return false;
+        }
+        TapPixel(Host::Testing::ScreenCentre(_view.Interface(), *element));
+        Frames(0.3f); // what the tap opened has faded in
+        return true;
+    }
+
+    bool Enter(const std::string& user) {
+        Host::Ui::Element* name = Host::Testing::FindElement(_view.Interface(), "UserName");
+        Host::Ui::Element* password = Host::Testing::FindElement(_view.Interface(), "Password");
+        if (name == nullptr || password == nullptr) {
+            return false;
+        }
+        name->Get<Host::Ui::InputField>()->Text = user;
+        password->Get<Host::Ui::InputField>()->Text = ShotPassword;
+        return Tap("Submit") && Until([this] { return _view.Flow().Screen() == Presentation::AppScreen::Roster; }, 10) &&
+               (Frames(1.0f), true);
+    }
+
+    // Takes off the team a new account comes with.
+    bool EmptyTeam() {
+        const std::vector<std::string> brought = _view.Flow().Team();
+        for (const std::string& member : brought) {
+            if (!Tap("Card_" + member + "/Take")) {
+                return false;
+            }
+        }
+        Frames(0.5f);
+        return _view.Flow().Team().empty();
+    }
+
+    bool PickTeam() {
+        for (const char* member : {"NeonRay", "VoltEdge", "ByteHex"}) {
+            if (!Tap("Card_" + std::string(member) + "/Take")) {
+                return false;
+            }
+        }
+        Frames(0.5f);
+        return _view.Flow().IsTeamReady();
+    }
+
+    // Waits for the battle to be set up and its first board built.
+    bool ToBattle() {
+        return Until([this] { return _view.Battle() != nullptr && _view.Battle()->Model(); }, 30);
+    }
+
+    // True while the local side is to act in a battle still undecided.
+    bool MyTurn() const {
+        const BattleScene::BattleView* battle = _view.Battle();
+        return battle != nullptr && battle->GetBattle() != nullptr && battle->Model() &&
+               battle->GetBattle()->Outcome() == Core::BattleOutcome::Ongoing && battle->GetPresenter()->IsPlayerTurn();
+    }
+
+    // Plays the local side's turn by tapping the board and the overlay.
+    void PlayTurn() {
+        BattleScene::Testing::ScriptedPlayer player(*_view.Battle(), _host, [this](glm::vec2 pixel) {
+            TapPixel(pixel);
+            Frames(0.2f, 0.05f);
+        });
+        player.PlayTurn();
+    }
+
+private:
+    void TapPixel(glm::vec2 pixel) {
+        _host.Input().Tap(pixel.x, pixel.y);
+        Frame();
+        Frame();
+    }
+
+    Host::SdlHost& _host;
+    AppView& _view;
+    std::filesystem::path _dir;
+    std::string _size;
+    bool _paced;
+    std::chrono::steady_clock::time_point _started = std::chrono::steady_clock::now();
+    std::chrono::duration<float> _gameTime{0};
+};
+
+} // namespace Quorvane::App::Testing
