@@ -99,12 +99,8 @@ void BattleView::HandleInput() {
         return;
     }
     // A tap on a screen or panel of the interface, or on a panel or button of the overlay, is
-    // theirs, not the board's. The layer knows the canvas under this frame's pointer; the overlay
-    // learns of a touch only in the pass after it began, so the tap itself is held against the
-    // overlay's last frame.
-    const float screenHeight = float(GetHost().App().ScreenHeight());
-    const float scale = _overlay.Scale();
-    if (_ui.PointerOverInterface() || _recorder.CoversPoint({tap->x / scale, (screenHeight - tap->y) / scale})) {
+    // theirs, not the board's.
+    if (_ui.PointerOverInterface()) {
         return;
     }
     const auto tile = BoardGeometry::TryScreenToTile(GetHost().Scene().MainCamera(), *tap, _battle->Field().Width(),

@@ -26,14 +26,4 @@ bool OverlayRecorder::Button(const Host::OverlayRect& rect, std::string_view tex
     return _overlay.Button(rect, text);
 }
 
-bool OverlayRecorder::CoversPoint(glm::vec2 point) const {
-    for (const OverlayItem& item : _items) {
-        const bool control = item.Type == OverlayItem::Kind::Box || item.Type == OverlayItem::Kind::Button;
-        if (control && item.Rect.Contains(point)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace Quorvane::BattleScene

@@ -11,8 +11,7 @@
 namespace Quorvane::BattleScene {
 
 // What the battle overlay drew in one frame, element by element: the shell's tools and the tests
-// read the texts and places from it, and the scene uses the panels and buttons to keep a tap on
-// the overlay from also landing on the board underneath.
+// read the texts and places from it.
 struct OverlayItem {
     enum class Kind { Rect, Box, Label, Button };
     Kind Type = Kind::Label;
@@ -36,8 +35,6 @@ public:
     }
 
     const std::vector<OverlayItem>& Items() const { return _items; }
-    // Whether a point (overlay units) lies on a panel or a button of the last frame.
-    bool CoversPoint(glm::vec2 point) const;
 
 private:
     void Record(OverlayItem::Kind kind, const Host::OverlayRect& rect, std::string_view text);

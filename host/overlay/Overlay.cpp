@@ -33,7 +33,7 @@ void Overlay::Begin(int32_t screenWidth, int32_t screenHeight, float scale, cons
     _pointer = pointer;
     _pointerUnits = {pointer.Position.x / _scale, (_screen.y - pointer.Position.y) / _scale};
     _buttonIndex = 0;
-    _overControls = false;
+    _controls.clear();
     _labelsUsed = _measuresUsed = 0;
 }
 
@@ -41,8 +41,16 @@ void Overlay::End() {
     if (_pointer.Released) {
         _activeButton = -1;
     }
-    _pointerOverControls = _overControls && _pointer.Present;
+    _controls.swap(_lastControls);
+    _lastScreen = _screen;
+    _lastScale = _scale;
     _out = nullptr;
+}
+
+bool Overlay::CoversPixel(glm::vec2 pixel) const {
+    const glm::vec2 units{pixel.x / _lastScale, (_lastScreen.y - pixel.y) / _lastScale};
+    return std::any_of(_lastControls.begin(), _lastControls.end(),
+                       [units](const OverlayRect& rect) { return rect.Contains(units); });
 }
 
 TextBlock& Overlay::NextBlock(std::vector<std::unique_ptr<TextBlock>>& pool, size_t& used) {
@@ -71,7 +79,7 @@ void Overlay::Outline(const OverlayRect& r, const Color& color) {
 }
 
 void Overlay::Box(const OverlayRect& rect) {
-    _overControls = _overControls || rect.Contains(_pointerUnits);
+    _controls.push_back(rect);
     SolidRect(rect, BoxFill);
     Outline(rect, BoxLine);
 }
@@ -101,7 +109,7 @@ void Overlay::Label(const OverlayRect& rect, std::string_view text, const LabelS
 bool Overlay::Button(const OverlayRect& rect, std::string_view text, const LabelStyle& style) {
     const int index = _buttonIndex++;
     const bool inside = rect.Contains(_pointerUnits);
-    _overControls = _overControls || inside;
+    _controls.push_back(rect);
     if (_pointer.Pressed && inside) {
         _activeButton = index;
     }

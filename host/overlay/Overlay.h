@@ -54,9 +54,10 @@ public:
     // Width and height of a text in a style; wrapped at `wrapWidth` when the style wraps.
     glm::vec2 Measure(std::string_view text, const LabelStyle& style, float wrapWidth = 0);
 
-    // Whether the pointer lay over a box or a button in the last finished frame: a tap there is
-    // the overlay's, not the board's.
-    bool PointerOverControls() const { return _pointerOverControls; }
+    // Whether a window pixel (lower-left origin) lies on a box or a button of the last finished
+    // frame. Others read input before the overlay's pass of the frame draws, so a touch in its first
+    // frame is held against what the screen showed when the player touched it.
+    bool CoversPixel(glm::vec2 pixel) const;
 
     static LabelStyle ButtonStyle();
 
@@ -73,7 +74,10 @@ private:
     glm::vec2 _pointerUnits{0, 0};
     int _buttonIndex = 0;
     int _activeButton = -1;
-    bool _overControls = false, _pointerOverControls = false;
+    // The boxes and buttons of the frame being drawn and of the last finished one.
+    std::vector<OverlayRect> _controls, _lastControls;
+    glm::vec2 _lastScreen{1, 1};
+    float _lastScale = 1;
     std::vector<std::unique_ptr<TextBlock>> _labels, _measures;
     size_t _labelsUsed = 0, _measuresUsed = 0;
 };

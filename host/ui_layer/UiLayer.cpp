@@ -28,7 +28,9 @@ void UiLayer::Update() {
     Host& host = GetHost();
     ReadUiInput(host.Input(), _input);
     const Ui::PointerInput& pointer = _input.Pointer;
-    _pointerOverCanvas = (pointer.Present || pointer.Released) && _canvas.HitTest(pointer.Position) != nullptr;
+    const bool pointed = pointer.Present || pointer.Released;
+    _pointerOverCanvas = pointed && _canvas.HitTest(pointer.Position) != nullptr;
+    _pointerOverOverlay = pointed && !_pointerOverCanvas && DrawOverlay && _overlay.CoversPixel(pointer.Position);
     _canvas.Update(_input, host.Clock());
 }
 

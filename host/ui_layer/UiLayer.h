@@ -52,7 +52,7 @@ public:
 
     // Whether this frame's pointer lay over a canvas element or an overlay control: a tap there is
     // the interface's, not the board's.
-    bool PointerOverInterface() const { return _pointerOverCanvas || _overlay.PointerOverControls(); }
+    bool PointerOverInterface() const { return _pointerOverCanvas || _pointerOverOverlay; }
     // The interface input of this frame, as the canvas saw it.
     const Ui::UiInput& FrameInput() const { return _input; }
 
@@ -68,6 +68,7 @@ private:
     Quorvane::Host::Overlay _overlay;
     Ui::UiInput _input;
     bool _pointerOverCanvas = false;
+    bool _pointerOverOverlay = false;
     int32_t _screenWidth = 0, _screenHeight = 0;
 };
 

@@ -47,13 +47,13 @@ TEST_F(OverlayTest, DrawsInScaledUnitsFromTheTopLeft) {
 
 TEST_F(OverlayTest, AButtonReportsOnePressWhenReleasedInside) {
     EXPECT_FALSE(FrameWithButton({50, 30}, true, false));
-    EXPECT_TRUE(overlay.PointerOverControls());
+    EXPECT_TRUE(overlay.CoversPixel({50 * 2, 1440 - 30 * 2}));
     EXPECT_TRUE(FrameWithButton({60, 30}, false, true));
     EXPECT_FALSE(FrameWithButton({60, 30}, false, false));
     EXPECT_TRUE(FrameWithButton({60, 30}, true, true)) << "a tap within one frame";
     EXPECT_FALSE(FrameWithButton({50, 30}, true, false));
     EXPECT_FALSE(FrameWithButton({400, 300}, false, true)) << "released outside";
-    EXPECT_FALSE(overlay.PointerOverControls());
+    EXPECT_FALSE(overlay.CoversPixel({400 * 2, 1440 - 300 * 2}));
     EXPECT_FALSE(FrameWithButton({400, 300}, true, false));
     EXPECT_FALSE(FrameWithButton({50, 30}, false, true)) << "pressed outside";
 }

@@ -276,5 +276,44 @@ TEST_F(UiLayerTest, AnElementShownInAComponentsUpdateRunsItsBehavioursInThatFram
     EXPECT_EQ(marker.Screen, (Ui::ScreenInfo{1920, 1080, {10, 20, 1800, 1000}}));
 }
 
+// A later component that reads in its Update, as the battle board does, whether the frame's tap
+// is the interface's.
+class TapReader final : public Component {
+public:
+    explicit TapReader(const UiLayer& ui) : _ui(ui) {}
+    void Update() override {
+        if (GetHost().Input().TapThisFrame()) {
+            Taken.push_back(_ui.PointerOverInterface());
+        }
+    }
+    std::vector<bool> Taken;
+
+private:
+    const UiLayer& _ui;
+};
+
+TEST_F(UiLayerTest, ATouchOnAnOverlayPanelOrButtonIsTheInterfacesFromItsFirstFrame) {
+    ui.DrawOverlay = [](Overlay& overlay) {
+        overlay.Button({0, 0, 200, 100}, "TESLİM OL");
+        overlay.Box({0, 200, 300, 100});
+        overlay.SolidRect({600, 300, 100, 100}, {1, 0, 1, 1});
+    };
+    TapReader& reader = host.Add<TapReader>(ui);
+    host.Step();
+    // At 1080 lines the scale is 1.5: the button spans 300 x 150 pixels from the top left, the
+    // panel 450 x 150 pixels from 300 down; a plain rectangle takes no touch.
+    for (const glm::vec2 tap : {glm::vec2{150, 1005}, glm::vec2{400, 700}, glm::vec2{975, 555}, glm::vec2{900, 100}}) {
+        host.Input().Tap(tap.x, tap.y);
+        host.Step();
+    }
+    EXPECT_EQ(reader.Taken, (std::vector<bool>{true, true, false, false}));
+
+    ui.DrawOverlay = nullptr;
+    host.Step();
+    host.Input().Tap(150, 1005);
+    host.Step();
+    EXPECT_FALSE(reader.Taken.back()) << "an overlay no longer drawn covers nothing";
+}
+
 } // namespace
 } // namespace Quorvane::Host
