@@ -3,6 +3,8 @@
 #include "core/Gear.h"
 #include "core/Roster.h"
 #include "gameserver/ApiError.h"
+#include "gameserver/Pvp.h"
+#include "presentation/Loadout.h"
 
 #include <algorithm>
 #include <set>
@@ -17,37 +19,24 @@ constexpr const char* UnknownGear = "Kuşamda bilinmeyen eşya var.";
 constexpr const char* SlotTwice = "Bir karakter her yuvada tek eşya taşıyabilir.";
 constexpr const char* KeyTwice = "Bir eşya tek karakterde olabilir.";
 constexpr const char* NotOwned = "Sahip olmadığın bir eşya kuşamda.";
-constexpr size_t TeamSize = 3;
-
-std::vector<std::string> SplitKeys(const std::string& text) {
-    std::vector<std::string> keys;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = text.find(',', start);
-        keys.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) {
-            return keys;
-        }
-        start = comma + 1;
-    }
-}
 
 } // namespace
 
 std::string CheckLoadoutLines(const std::vector<std::string>& lines, const std::vector<ItemCount>& owned) {
     std::set<std::string> names;
     std::set<std::string> worn;
-    for (const std::string& line : lines) {
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos || eq == 0) {
+    for (const std::string& text : lines) {
+        const auto line = Presentation::LoadoutLine::Parse(text);
+        if (!line) {
             return BadLine;
         }
-        const std::string name = line.substr(0, eq);
+        const std::string name(line->Name);
         if (Core::Roster::ByName(name) == nullptr || !names.insert(name).second) {
             return BadLine;
         }
         std::set<Core::GearSlot> slots;
-        for (const std::string& key : SplitKeys(line.substr(eq + 1))) {
+        for (const std::string_view piece : line->KeyList()) {
+            const std::string key(piece);
             const auto* item = Core::GearCatalog::ById(key);
             if (key.empty() || item == nullptr || key != Core::GearCatalog::WithLevel(item->Id, Core::GearCatalog::LevelOf(key))) {
                 return UnknownGear;
@@ -74,13 +63,7 @@ void Economy::SaveSetup(const std::string& accountId, const SetupBody& body) {
         if (!player) {
             throw ApiError(401, Texts::NotSignedIn);
         }
-        const auto unlocked = tx.UnlockedCharactersOf(accountId);
-        const std::set<std::string> distinct(body.team.begin(), body.team.end());
-        const bool teamOk = body.team.size() == TeamSize && distinct.size() == TeamSize &&
-                            std::all_of(body.team.begin(), body.team.end(), [&](const std::string& name) {
-                                return std::find(unlocked.begin(), unlocked.end(), name) != unlocked.end();
-                            });
-        if (!teamOk) {
+        if (!IsReadyTeam(body.team, tx.UnlockedCharactersOf(accountId))) {
             throw ApiError(400, BadTeam);
         }
         if (const std::string refusal = CheckLoadoutLines(body.loadoutLines, tx.ItemsOf(accountId)); !refusal.empty()) {

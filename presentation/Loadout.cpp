@@ -22,20 +22,6 @@ void Remove(std::vector<std::string>& keys, std::string_view key) {
     std::erase_if(keys, [key](const std::string& k) { return k == key; });
 }
 
-// Every piece of the text between the commas, empty ones included.
-std::vector<std::string_view> SplitAtCommas(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = text.find(',', start);
-        pieces.push_back(text.substr(start, comma - start));
-        if (comma == std::string_view::npos) {
-            return pieces;
-        }
-        start = comma + 1;
-    }
-}
-
 } // namespace
 
 std::optional<LoadoutLine> LoadoutLine::Parse(std::string_view line) {
@@ -44,6 +30,19 @@ std::optional<LoadoutLine> LoadoutLine::Parse(std::string_view line) {
         return std::nullopt;
     }
     return LoadoutLine{line.substr(0, mark), line.substr(mark + 1)};
+}
+
+std::vector<std::string_view> LoadoutLine::KeyList() const {
+    std::vector<std::string_view> pieces;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = Keys.find(',', start);
+        pieces.push_back(Keys.substr(start, comma - start));
+        if (comma == std::string_view::npos) {
+            return pieces;
+        }
+        start = comma + 1;
+    }
 }
 
 const std::vector<std::string>* Loadout::Find(std::string_view characterName) const {
@@ -143,7 +142,7 @@ void Loadout::Restore(std::span<const std::string> lines) {
         }
         std::vector<std::string> keys;
         std::bitset<SlotCount> usedSlots;
-        for (std::string_view piece : SplitAtCommas(line->Keys)) {
+        for (std::string_view piece : line->KeyList()) {
             const Core::GearDefinition* gear =
                 piece.empty() ? nullptr : Core::GearCatalog::ById(std::string(piece));
             if (gear == nullptr || Contains(keys, piece)) {

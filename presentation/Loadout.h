@@ -54,6 +54,8 @@ struct LoadoutLine {
     std::string_view Keys;
 
     static std::optional<LoadoutLine> Parse(std::string_view line);
+    // Every piece of the key text between the commas, empty ones included.
+    std::vector<std::string_view> KeyList() const;
 };
 
 } // namespace Quorvane::Presentation
