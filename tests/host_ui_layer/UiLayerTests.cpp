@@ -305,6 +305,7 @@ TEST_F(UiLayerTest, ATouchOnAnOverlayPanelOrButtonIsTheInterfacesFromItsFirstFra
     for (const glm::vec2 tap : {glm::vec2{150, 1005}, glm::vec2{400, 700}, glm::vec2{975, 555}, glm::vec2{900, 100}}) {
         host.Input().Tap(tap.x, tap.y);
         host.Step();
+        host.Step(); // the touch ends
     }
     EXPECT_EQ(reader.Taken, (std::vector<bool>{true, true, false, false}));
 
