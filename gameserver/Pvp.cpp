@@ -12,6 +12,7 @@
 #include <charconv>
 #include <mutex>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 namespace Quorvane::GameServer {
@@ -65,6 +66,28 @@ nlohmann::ordered_json ToDto(const StoredCommand& c) {
     return dto;
 }
 
+// The units as the match set-up (where each stands, with its stats after gear) and the state
+// (the same with its health) list them.
+nlohmann::ordered_json UnitsJson(std::span<const Core::BattleUnit> units, bool withHealth) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const Core::BattleUnit& unit : units) {
+        nlohmann::ordered_json u;
+        u["id"] = unit.Id();
+        u["name"] = unit.Name();
+        u["team"] = int32_t(unit.Team());
+        u["x"] = unit.Position().X;
+        u["y"] = unit.Position().Y;
+        if (withHealth) {
+            u["health"] = unit.Health();
+        }
+        u["attack"] = unit.Attack();
+        u["defense"] = unit.Defense();
+        u["speed"] = unit.Speed();
+        list.push_back(std::move(u));
+    }
+    return list;
+}
+
 // The snapshot fields that depend on the battle alone, kept with the match so a poll needs none.
 std::string StateOf(const Core::Battle& battle) {
     nlohmann::ordered_json state;
@@ -73,21 +96,7 @@ std::string StateOf(const Core::Battle& battle) {
     state["currentUnitId"] = current != nullptr ? current->Id() : "";
     state["outcome"] = int32_t(battle.Outcome());
     state["fingerprint"] = Core::BattleCommandExtensions::StateFingerprint(battle);
-    nlohmann::ordered_json units = nlohmann::ordered_json::array();
-    for (const Core::BattleUnit& unit : battle.Units()) {
-        nlohmann::ordered_json u;
-        u["id"] = unit.Id();
-        u["name"] = unit.Name();
-        u["team"] = int32_t(unit.Team());
-        u["x"] = unit.Position().X;
-        u["y"] = unit.Position().Y;
-        u["health"] = unit.Health();
-        u["attack"] = unit.Attack();
-        u["defense"] = unit.Defense();
-        u["speed"] = unit.Speed();
-        units.push_back(std::move(u));
-    }
-    state["units"] = std::move(units);
+    state["units"] = UnitsJson(battle.Units(), true);
     return Dump(state);
 }
 
@@ -333,20 +342,7 @@ std::string Pvp::Setup(const std::string& accountId, const std::string& matchId)
         blocked.push_back(tile.Y);
     }
     setup["blockedTiles"] = std::move(blocked);
-    nlohmann::ordered_json units = nlohmann::ordered_json::array();
-    for (const Core::BattleUnit& unit : placement.Units) {
-        nlohmann::ordered_json u;
-        u["id"] = unit.Id();
-        u["name"] = unit.Name();
-        u["team"] = int32_t(unit.Team());
-        u["x"] = unit.Position().X;
-        u["y"] = unit.Position().Y;
-        u["attack"] = unit.Attack();
-        u["defense"] = unit.Defense();
-        u["speed"] = unit.Speed();
-        units.push_back(std::move(u));
-    }
-    setup["units"] = std::move(units);
+    setup["units"] = UnitsJson(placement.Units, false);
     setup["yourTeam"] = side;
     setup["yourName"] = m->names[size_t(side)];
     setup["opponentName"] = m->names[size_t(1 - side)];

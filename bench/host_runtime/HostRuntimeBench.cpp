@@ -9,7 +9,7 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
 #include "host/gfx/GlRenderer.h"
 #include "host/gfx/SpriteGeometry.h"
 #include "host/headless/HeadlessHost.h"
@@ -76,7 +76,7 @@ void BM_HeadlessFrame(benchmark::State& state) {
     HeadlessHost host(Width, Height);
     host.Add<BenchScreen>();
     Warm(host);
-    const size_t before = AllocationCount();
+    const int64_t before = AllocationCount();
     for (auto _ : state) {
         host.Step();
     }
@@ -118,7 +118,7 @@ void BM_OffscreenGlFrame(benchmark::State& state) {
             renderer.DrawFrame(host.LastRenderQueue(), host.Draw2D(), Width, Height);
             glFinish();
         }
-        const size_t before = AllocationCount();
+        const int64_t before = AllocationCount();
         for (auto _ : state) {
             const auto start = std::chrono::steady_clock::now();
             host.Step();

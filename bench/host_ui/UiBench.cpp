@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
 #include "host/ui/Canvas.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Kept in its own file: the replaced operators must not be inlined next to their callers.
-#include "AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
