@@ -39,14 +39,18 @@ std::string PollAnswer() {
     state.turnSecondsLeft = 41;
     state.commands = {{int32_t(Core::CommandKind::Move), "e0", 2, 6, ""},
                       {int32_t(Core::CommandKind::Attack), "e0", 0, 0, "p0"}};
-    Server::MatchSnapshot snapshot;
-    snapshot.matchId = "m1";
-    snapshot.round = 3;
-    snapshot.currentUnitId = "p1";
-    snapshot.commandCount = 14;
-    snapshot.fingerprint = "r3|tp1|e0:20@2,6#6/4/5;e1:22@3,7#6/4/5;e2:22@4,7#6/4/5;p0:14@2,5#6/4/5;p1:22@3,0#6/4/5;"
-                           "p2:22@4,0#6/4/5;";
-    for (const Server::SetupUnit& unit : *Setup().units) {
+    Server::MatchSnapshot snapshot{
+        .matchId = "m1",
+        .round = 3,
+        .currentUnitId = "p1",
+        .commandCount = 14,
+        .fingerprint = "r3|tp1|e0:20@2,6#6/4/5;e1:22@3,7#6/4/5;e2:22@4,7#6/4/5;p0:14@2,5#6/4/5;p1:22@3,0#6/4/5;"
+                       "p2:22@4,0#6/4/5;",
+        .yourTeam = 0,
+        .units = {},
+    };
+    const Server::MatchSetup setup = Setup();
+    for (const Server::SetupUnit& unit : *setup.units) {
         snapshot.units.push_back({unit.id, unit.name, unit.team, unit.x, unit.y, 22, 6, 4, 5});
     }
     state.snapshot = snapshot;
