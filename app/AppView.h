@@ -129,6 +129,7 @@ public:
     // What the match screens show, for the developer tools and tests.
     float SearchElapsed() const { return _searchElapsed; }
     const std::optional<std::string>& SonucMesaji() const { return _sonucMesaji; }
+    const std::optional<std::string>& RosterNotice() const { return _rosterNotice; }
     BattleScene::BattleView* Battle() const { return _battle; }
     bool KurulumKirli() const { return _kurulumKirli; }
     const std::optional<std::string>& PvpMatchId() const { return _pvpMatchId; }
@@ -352,6 +353,9 @@ private:
     // must not change the match that followed it.
     int32_t _soloKurulumNo = 0;
     std::optional<std::string> _sonucMesaji;
+    // Shown on the roster's hint line in place of the hint until the next match starts: what the
+    // player must know after a match ended without a board to tell it on.
+    std::optional<std::string> _rosterNotice;
     BattleScene::BattleView* _battle = nullptr;
     bool _kurulumKirli = false;
     float _kurulumBekleyen = 0;

@@ -66,6 +66,7 @@ void AppView::StartBattle() {
     }
     _searchElapsed = 0;
     _sonucMesaji.reset();
+    _rosterNotice.reset();
     _soloKurulumBekleniyor = false;
     SoloKurulumuIste(true);
 }

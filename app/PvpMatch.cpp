@@ -42,6 +42,7 @@ void AppView::StartPvpSearch() {
         return;
     }
     _serverError.reset();
+    _rosterNotice.reset();
     _pvpMatchId.reset();
     _pvpRakipAdi.reset();
     _pvpSince = 0;
@@ -176,6 +177,7 @@ void AppView::PvpMaciniIlerlet() {
             PvpDurumuUygula();
         } else if (_server->LastStatus() == NotFoundStatus && _pvpMatchId) {
             SonucuGoster(NotFoundText);
+            _rosterNotice = NotFoundText; // the board goes with the step back; the roster tells it
             PvpBitir();
             if (_flow.Screen() == AppScreen::Battle) {
                 _flow.Back();

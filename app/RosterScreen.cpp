@@ -276,7 +276,8 @@ void AppView::RefreshRoster() {
     RefreshWallet();
     SetText(*_barTeam, std::to_string(_flow.Team().size()) + "/" + std::to_string(Presentation::AppFlow::TeamSize) +
                            " seçildi");
-    SetText(*_rosterHint, Hint);
+    SetText(*_rosterHint, _rosterNotice.value_or(Hint));
+    _rosterHint->Tint = _rosterNotice ? UiTheme::Gold : UiTheme::InkFaint;
     for (CardWidget& card : _cards) {
         RefreshCard(card);
     }

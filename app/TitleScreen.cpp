@@ -383,6 +383,7 @@ void AppView::SetMode(bool registering) {
 
 void AppView::Cikis() {
     _server->SignOut();
+    _rosterNotice.reset();
     _kurulumKirli = false;
     _kurulumBekleyen = 0;
     _menuOpen = false;

@@ -1,0 +1,202 @@
+// The match against another player against a scripted game server: the paths a live server seldom
+// takes on cue — nobody to meet, a match the server forgot, a match decided but not scored, a
+// board that drifted, a running match after a restart, a friendly match without a full team, and
+// a tap while a poll is under way.
+#include "battle_scene/BattleView.h"
+#include "tests/app/AppFixture.h"
+#include "tests/battle_scene/ScriptedPlayer.h"
+#include "tests/support/UiTaps.h"
+
+namespace Quorvane::App::Testing {
+namespace {
+
+using Presentation::AppScreen;
+
+constexpr const char* TeamProfile =
+    R"({"playerId":"p1","displayName":"Deniz","unlockedCharacters":["NeonRay","VoltEdge","IronBulk","ByteHex"],)"
+    R"("selectedTeam":["NeonRay","VoltEdge","ByteHex"],"loadoutLines":[]})";
+constexpr const char* NoMatch = R"({"matchId":""})";
+constexpr const char* RunningMatch = R"({"matchId":"m1"})";
+// The local side is faster: it acts first.
+constexpr const char* SetupAnswer =
+    R"({"matchId":"m1","width":8,"height":8,"blockedTiles":[],"yourTeam":0,"yourName":"Deniz","opponentName":"Bora",)"
+    R"("units":[{"id":"p0","name":"NeonRay","team":0,"x":2,"y":0,"attack":6,"defense":3,"speed":9},)"
+    R"({"id":"p1","name":"VoltEdge","team":0,"x":3,"y":0,"attack":6,"defense":3,"speed":8},)"
+    R"({"id":"p2","name":"ByteHex","team":0,"x":4,"y":0,"attack":6,"defense":3,"speed":7},)"
+    R"({"id":"e0","name":"IronBulk","team":1,"x":2,"y":7,"attack":6,"defense":3,"speed":3},)"
+    R"({"id":"e1","name":"VoltEdge","team":1,"x":3,"y":7,"attack":6,"defense":3,"speed":2},)"
+    R"({"id":"e2","name":"ByteHex","team":1,"x":4,"y":7,"attack":6,"defense":3,"speed":1}]})";
+
+// A poll answer with no new command; `outcome` and `fingerprint` as given, the rest as a match in
+// its first round.
+std::string StateAnswer(int outcome, const std::string& fingerprint, bool over = false) {
+    return R"({"snapshot":{"matchId":"m1","round":1,"currentUnitId":"p0","outcome":)" + std::to_string(outcome) +
+           R"(,"commandCount":0,"fingerprint":")" + fingerprint + R"(","yourTeam":0,"units":[]},)" +
+           R"("turnSecondsLeft":40,"commands":[],"over":)" + (over ? "true" : "false") + "}";
+}
+
+class PvpFlowTest : public AppTest {
+protected:
+    PvpFlowTest() : AppTest(1280, 720) {}
+
+    // Signs in with a full team; the server knows of a running match or not.
+    void SignIn(const char* activeMatch, const char* profile = TeamProfile) {
+        server.Reply("POST", "/api/auth/login", ScriptedReply{200, AuthAnswer});
+        server.Reply("GET", "/api/player/profile", ScriptedReply{200, profile});
+        server.Reply("GET", "/api/match/active", ScriptedReply{200, activeMatch});
+        server.Reply("POST", "/api/match/queue", ScriptedReply{200, "{}"});
+        server.Reply("DELETE", "/api/match/queue", ScriptedReply{200, "{}"});
+        server.Reply("GET", "/api/match/m1/setup", ScriptedReply{200, SetupAnswer});
+        server.Reply("POST", "/api/player/setup", ScriptedReply{200, "{}"});
+        LaunchPastSplash();
+        Field("UserName").Text = "deniz";
+        Field("Password").Text = "gizli123";
+        Click("Submit");
+        ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Roster; }));
+        StepGameSeconds(0.3f);
+    }
+    // Game time at 20 frames a second, each frame with a moment for the loopback server to answer.
+    void StepGameSeconds(float seconds) {
+        for (float t = 0; t < seconds; t += 0.05f) {
+            host.Step(0.05f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // The match on `m1` is announced and its battle has its first board.
+    void UntilBattle() {
+        ASSERT_TRUE(StepUntil([this] { return view->Battle() != nullptr && view->Battle()->Model(); }));
+        EXPECT_TRUE(view->Battle()->IsPvp());
+    }
+    int Requests(const std::string& path) const {
+        const auto paths = server.Paths();
+        return int(std::count(paths.begin(), paths.end(), path));
+    }
+    std::string TextAt(std::string_view path) {
+        const Element* element = Host::Testing::FindElement(view->Interface(), path);
+        return element != nullptr ? element->Get<Host::Ui::TextLabel>()->Text : "(not shown)";
+    }
+    bool ResultShown() { return Host::Testing::FindElement(view->Interface(), "ResultScreen") != nullptr; }
+};
+
+TEST_F(PvpFlowTest, ASearchThatFindsNobodyTurnsIntoABotMatchAfterTwelveSeconds) {
+    SignIn(NoMatch);
+    ASSERT_TRUE(Host::Testing::TapElement(host, view->Interface(), "Pvp", Frame));
+    ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Matchmaking; }));
+    StepGameSeconds(AppView::PvpBotaDusmeSaniyesi - 0.6f);
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
+    EXPECT_EQ(Requests("DELETE /api/match/queue"), 0);
+    EXPECT_GE(Requests("GET /api/match/active"), 3) << "the search polls while it waits";
+
+    StepGameSeconds(1.0f);
+    EXPECT_EQ(Requests("DELETE /api/match/queue"), 1) << "the queue is left for the bot";
+    EXPECT_FALSE(view->Flow().IsPvpSearch()) << "the search became a match against a bot";
+    EXPECT_FALSE(view->PvpMatchId());
+}
+
+TEST_F(PvpFlowTest, ARunningMatchIsAnnouncedAndEnteredAgainAfterARestart) {
+    SignIn(RunningMatch);
+    ASSERT_TRUE(StepUntil([this] { return view->PvpRakipAdi().has_value(); }));
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
+    host.Step(Frame);
+    EXPECT_EQ(TextAt("MatchScreen/Column/Found"), "RAKİP BULUNDU: Bora");
+    StepGameSeconds(AppView::PvpTanitimSaniyesi - 0.3f);
+    EXPECT_EQ(view->Battle(), nullptr) << "the announcement lasts its 1.4 s";
+    UntilBattle();
+    EXPECT_EQ(Requests("POST /api/match/queue"), 0) << "no new search";
+}
+
+// What a poll answer does to the match: the answer, whether polling goes on, the screen after it,
+// the text given to the board and the roster's notice.
+struct PollCase {
+    const char* name;
+    int status;
+    std::string body;
+    bool polling;
+    AppScreen screen;
+    std::optional<std::string> boardText;
+    std::optional<std::string> rosterNotice;
+};
+
+class PollAnswerTest : public PvpFlowTest, public ::testing::WithParamInterface<PollCase> {};
+
+TEST_P(PollAnswerTest, DecidesWhetherTheMatchGoesOn) {
+    const PollCase& c = GetParam();
+    server.Reply("GET", "/api/match/m1", ScriptedReply{c.status, c.body});
+    SignIn(RunningMatch);
+    UntilBattle();
+    ASSERT_TRUE(StepUntil([this] { return Requests("GET /api/match/m1") >= 1 && !view->PvpBusy(); }));
+    StepGameSeconds(3.0f);
+    EXPECT_EQ(Requests("GET /api/match/m1") > 1, c.polling);
+    EXPECT_EQ(view->PvpMatchId().has_value(), c.polling);
+    EXPECT_EQ(view->Flow().Screen(), c.screen);
+    EXPECT_EQ(view->SonucMesaji(), c.boardText);
+    EXPECT_FALSE(ResultShown());
+    EXPECT_EQ(view->RosterNotice(), c.rosterNotice);
+    if (c.rosterNotice) {
+        EXPECT_EQ(TextAt("RosterScreen/Hint"), *c.rosterNotice);
+        ASSERT_TRUE(Host::Testing::TapElement(host, view->Interface(), "Pvp", Frame));
+        EXPECT_FALSE(view->RosterNotice()) << "a new search clears the notice";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, PollAnswerTest,
+    ::testing::Values(
+        PollCase{"Ongoing", 200, StateAnswer(0, ""), true, AppScreen::Battle, std::nullopt, std::nullopt},
+        PollCase{"DecidedButNotScored", 200, StateAnswer(1, ""), false, AppScreen::Battle, std::nullopt,
+                 std::nullopt},
+        PollCase{"Drifted", 200, StateAnswer(0, "r9|tx|"), false, AppScreen::Battle,
+                 "Sunucuyla ayrışma oluştu — maç bırakıldı.", std::nullopt},
+        PollCase{"Unknown", 404, R"({"error":"Maç bulunamadı."})", false, AppScreen::Roster,
+                 "Maç sunucuda bulunamadı — sonucu geçmişten görebilirsin.",
+                 "Maç sunucuda bulunamadı — sonucu geçmişten görebilirsin."},
+        PollCase{"ServerTrouble", 500, R"({"error":"Sunucu hatası."})", true, AppScreen::Battle, std::nullopt,
+                 std::nullopt}),
+    [](const ::testing::TestParamInfo<PollCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PvpFlowTest, ATapWhileAPollIsUnderWayMovesNothing) {
+    server.Reply("GET", "/api/match/m1", ScriptedReply{200, StateAnswer(0, ""), std::chrono::seconds(2)});
+    SignIn(RunningMatch);
+    UntilBattle();
+    ASSERT_TRUE(StepUntil([this] { return view->PvpBusy(); })) << "the first poll is under way";
+    BattleScene::BattleView& battle = *view->Battle();
+    ASSERT_TRUE(battle.GetPresenter()->IsPlayerTurn());
+    const Core::GridPosition before = battle.GetBattle()->UnitById("p0")->Position();
+    BattleScene::Testing::ScriptedPlayer player(battle, host, [this](glm::vec2 pixel) {
+        host.Input().Tap(pixel.x, pixel.y);
+        host.Step(Frame);
+        host.Step(Frame);
+    });
+    player.TapTile({before.X, before.Y + 1});
+    EXPECT_TRUE(view->PvpBusy());
+    EXPECT_EQ(battle.GetBattle()->UnitById("p0")->Position(), before);
+    ASSERT_TRUE(StepUntil([this] { return !view->PvpBusy(); }));
+    EXPECT_EQ(Requests("POST /api/match/m1/commands"), 0) << "the dropped move was never sent";
+    EXPECT_EQ(battle.GetBattle()->UnitById("p0")->Position(), before);
+
+    server.Reply("POST", "/api/match/m1/commands", ScriptedReply{200, StateAnswer(0, "")});
+    player.TapTile({before.X, before.Y + 1});
+    ASSERT_TRUE(StepUntil([this] { return Requests("POST /api/match/m1/commands") == 1; }))
+        << "the same tap with nothing under way sends the move";
+}
+
+TEST_F(PvpFlowTest, AFriendlyMatchNeedsAFullTeam) {
+    SignIn(NoMatch, R"({"playerId":"p1","displayName":"Deniz","selectedTeam":[]})");
+    view->DostlukMaciniBaslat("m1");
+    EXPECT_EQ(view->ArkadasMesaji(), "Önce takımını kur.");
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
+    EXPECT_FALSE(view->PvpMatchId());
+    StepGameSeconds(0.5f);
+    EXPECT_EQ(Requests("GET /api/match/m1/setup"), 0);
+}
+
+TEST_F(PvpFlowTest, AnAcceptedChallengeSetsUpItsMatch) {
+    SignIn(NoMatch);
+    view->DostlukMaciniBaslat("m1");
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
+    UntilBattle();
+    EXPECT_EQ(Requests("POST /api/match/queue"), 0) << "a friendly match does not queue";
+}
+
+} // namespace
+} // namespace Quorvane::App::Testing
