@@ -180,6 +180,24 @@ TEST_F(PvpFlowTest, ATapWhileAPollIsUnderWayMovesNothing) {
         << "the same tap with nothing under way sends the move";
 }
 
+TEST_F(PvpFlowTest, SurrenderingIsReportedAndLeavesTheBattle) {
+    server.Reply("GET", "/api/match/m1", ScriptedReply{200, StateAnswer(0, "")});
+    server.Reply("POST", "/api/match/m1/surrender", ScriptedReply{200, StateAnswer(2, "", true)});
+    SignIn(RunningMatch);
+    UntilBattle();
+    host.Step(Frame); // the overlay has drawn its button
+    BattleScene::Testing::ScriptedPlayer player(*view->Battle(), host, [this](glm::vec2 pixel) {
+        host.Input().Tap(pixel.x, pixel.y);
+        host.Step(Frame);
+        host.Step(Frame);
+    });
+    player.PressButton("TESLİM OL");
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
+    EXPECT_EQ(view->SonucMesaji(), "Teslim oldun — mağlubiyet kaydedildi, ödül yok.");
+    EXPECT_FALSE(view->PvpMatchId());
+    ASSERT_TRUE(StepUntil([this] { return Requests("POST /api/match/m1/surrender") == 1; }));
+}
+
 TEST_F(PvpFlowTest, AFriendlyMatchNeedsAFullTeam) {
     SignIn(NoMatch, R"({"playerId":"p1","displayName":"Deniz","selectedTeam":[]})");
     view->DostlukMaciniBaslat("m1");
