@@ -1,7 +1,8 @@
 #include "gameserver/store/PostgresStore.h"
 
+#include "gameserver/store/StoreRows.h"
+
 #include <libpq-fe.h>
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdlib>
@@ -9,9 +10,12 @@
 #include <random>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 
 namespace Quorvane::GameServer {
+
+using namespace StoreRows;
 
 namespace {
 
@@ -201,21 +205,6 @@ CREATE INDEX challenges_by_addressee ON challenges(addressee_id);
 constexpr const char* MigrationLock = "SELECT pg_advisory_xact_lock(7305150311)";
 constexpr int WriteAttempts = 12;
 
-#define QV_ACCOUNT_COLUMNS \
-    "SELECT id, user_name, email, email_verified, phone, display_name, COALESCE(player_code, ''), password_hash, created_at FROM accounts "
-#define QV_GRANT_COLUMNS \
-    "SELECT id, account_id, kind, amount, character_name, item_id, source_label, opened, claimed, created_at FROM grants"
-#define QV_PLAYER_COLUMNS \
-    "SELECT id, credits, izotop, rating, wins, losses, daily_streak, last_daily_day, selected_team, loadout_lines, " \
-    "reward_day, rewarded_matches FROM players WHERE id = $1"
-#define QV_MATCH_BY_ID \
-    "SELECT id, player0, player1, name0, name1, arena_id, team0, team1, lines0, lines1, created_at, command_count, " \
-    "turn_started_at, timeouts0, timeouts1, state, ended_at FROM matches WHERE id = $1"
-#define QV_RESULT_COLUMNS \
-    "SELECT match_id, account_id, ended_at, rounds, opponent_name, opponent_rating, won, credit_delta, izotop_delta, " \
-    "rating_before, rating_after, box_dropped, by_surrender FROM match_results "
-#define QV_CHALLENGE_COLUMNS "SELECT id, friendship_id, challenger_id, addressee_id, created_at FROM challenges "
-
 // A failed statement, with PostgreSQL's SQLSTATE so that a lost race can be told apart.
 class PostgresError : public std::runtime_error {
 public:
@@ -226,21 +215,6 @@ public:
 private:
     std::string _state;
 };
-
-std::string ToJsonList(const std::vector<std::string>& texts) { return nlohmann::json(texts).dump(); }
-
-std::vector<std::string> FromJsonList(const std::string& text) {
-    const auto value = nlohmann::json::parse(text, nullptr, false);
-    std::vector<std::string> texts;
-    if (value.is_array()) {
-        for (const auto& item : value) {
-            if (item.is_string()) {
-                texts.push_back(item.get<std::string>());
-            }
-        }
-    }
-    return texts;
-}
 
 [[noreturn]] void Fail(const std::string& what, PGresult* result, PGconn* connection) {
     const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
@@ -288,14 +262,9 @@ struct PostgresStore::Connection {
 
 namespace {
 
-// One run of a prepared statement with its parameters as text (NULL for OrNull of an empty text).
-class Query {
+// One run of a prepared statement with its parameters as text (NULL for an empty NullIfEmpty).
+class Query final : public ResultRow {
 public:
-    struct NullIfEmpty {
-        const std::string& text;
-    };
-    static NullIfEmpty OrNull(const std::string& text) { return {text}; }
-
     template <class... Args>
     Query(PostgresStore::Connection& connection, const char* sql, const Args&... args) {
         (Add(args), ...);
@@ -317,16 +286,15 @@ public:
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
-    // Advances to the next row; false when there is none.
-    bool Next() { return ++_row < _rows; }
+    bool Next() override { return ++_row < _rows; }
 
-    int64_t Int(int column) const { return std::strtoll(PQgetvalue(_result, _row, column), nullptr, 10); }
-    int32_t Int32(int column) const { return int32_t(Int(column)); }
-    bool Bool(int column) const {
+    int64_t Int64(int column) const override { return std::strtoll(PQgetvalue(_result, _row, column), nullptr, 10); }
+    int32_t Int32(int column) const override { return int32_t(Int64(column)); }
+    bool Bool(int column) const override {
         const char* value = PQgetvalue(_result, _row, column);
         return std::strcmp(value, "t") == 0 || std::strcmp(value, "1") == 0;
     }
-    std::string Text(int column) const { return PQgetvalue(_result, _row, column); }
+    std::string Text(int column) const override { return PQgetvalue(_result, _row, column); }
 
 private:
     void Add(const std::string& value) { Push(value, false); }
@@ -335,6 +303,10 @@ private:
     void Add(int32_t value) { Push(std::to_string(value), false); }
     void Add(bool value) { Push(value ? "1" : "0", false); }
     void Add(NullIfEmpty value) { Push(value.text, value.text.empty()); }
+    template <class... Values>
+    void Add(const std::tuple<Values...>& values) {
+        std::apply([this](const auto&... value) { (Add(value), ...); }, values);
+    }
     void Push(std::string text, bool null) {
         _texts.push_back(std::move(text));
         _nulls.push_back(null);
@@ -347,20 +319,6 @@ private:
     int _row = -1;
 };
 
-AccountRecord ReadAccount(const Query& q) {
-    AccountRecord a;
-    a.id = q.Text(0);
-    a.userName = q.Text(1);
-    a.email = q.Text(2);
-    a.emailVerified = q.Bool(3);
-    a.phone = q.Text(4);
-    a.displayName = q.Text(5);
-    a.playerCode = q.Text(6);
-    a.passwordHash = q.Text(7);
-    a.createdAt = q.Int(8);
-    return a;
-}
-
 class PostgresTransaction final : public StoreTransaction {
 public:
     explicit PostgresTransaction(PostgresStore::Connection& c) : _c(c) {}
@@ -369,17 +327,16 @@ public:
         Query(_c,
               "INSERT INTO accounts (id, user_name, user_name_key, email, email_key, email_verified, phone, display_name, "
               "player_code, password_hash, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
-              a.id, a.userName, userNameKey, a.email, Query::OrNull(emailKey), a.emailVerified, a.phone, a.displayName,
-              Query::OrNull(a.playerCode), a.passwordHash, a.createdAt);
+              AccountParameters(a, userNameKey, emailKey));
     }
     std::optional<AccountRecord> AccountById(const std::string& id) override {
-        return OneAccount(QV_ACCOUNT_COLUMNS "WHERE id = $1", id);
+        return FirstRow(Query(_c, QV_ACCOUNT_COLUMNS "WHERE id = $1", id), ReadAccount);
     }
     std::optional<AccountRecord> AccountByUserNameKey(const std::string& key) override {
-        return OneAccount(QV_ACCOUNT_COLUMNS "WHERE user_name_key = $1", key);
+        return FirstRow(Query(_c, QV_ACCOUNT_COLUMNS "WHERE user_name_key = $1", key), ReadAccount);
     }
     std::optional<AccountRecord> AccountByEmailKey(const std::string& key) override {
-        return OneAccount(QV_ACCOUNT_COLUMNS "WHERE email_key = $1", key);
+        return FirstRow(Query(_c, QV_ACCOUNT_COLUMNS "WHERE email_key = $1", key), ReadAccount);
     }
     bool PlayerCodeTaken(const std::string& code) override {
         return Query(_c, "SELECT 1 FROM accounts WHERE player_code = $1", code).Next();
@@ -389,7 +346,7 @@ public:
     }
     void SetEmail(const std::string& id, const std::string& email, const std::string& emailKey) override {
         Query(_c, "UPDATE accounts SET email = $1, email_key = $2, email_verified = 0 WHERE id = $3", email,
-              Query::OrNull(emailKey), id);
+              NullIfEmpty{emailKey}, id);
     }
     void SetPhone(const std::string& id, const std::string& phone) override {
         Query(_c, "UPDATE accounts SET phone = $1 WHERE id = $2", phone, id);
@@ -405,11 +362,7 @@ public:
         Query(_c, "INSERT INTO tokens (hash, account_id, last_used) VALUES ($1, $2, $3)", tokenHash, accountId, now);
     }
     std::optional<TokenRecord> TokenByHash(const std::string& tokenHash) override {
-        Query q(_c, "SELECT account_id, last_used FROM tokens WHERE hash = $1", tokenHash);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        return TokenRecord{q.Text(0), q.Int(1)};
+        return FirstRow(Query(_c, "SELECT account_id, last_used FROM tokens WHERE hash = $1", tokenHash), ReadToken);
     }
     void TouchToken(const std::string& tokenHash, int64_t now) override {
         Query(_c, "UPDATE tokens SET last_used = $1 WHERE hash = $2", now, tokenHash);
@@ -423,12 +376,8 @@ public:
         Query(_c, "INSERT INTO sign_in_failures (scope, at) VALUES ($1, $2)", scope, at);
     }
     std::vector<int64_t> SignInFailuresSince(const std::string& scope, int64_t since) override {
-        Query q(_c, "SELECT at FROM sign_in_failures WHERE scope = $1 AND at >= $2 ORDER BY at", scope, since);
-        std::vector<int64_t> times;
-        while (q.Next()) {
-            times.push_back(q.Int(0));
-        }
-        return times;
+        return AllRows(Query(_c, "SELECT at FROM sign_in_failures WHERE scope = $1 AND at >= $2 ORDER BY at", scope, since),
+                       ReadInt64);
     }
     void ClearSignInFailures(const std::string& scope) override {
         Query(_c, "DELETE FROM sign_in_failures WHERE scope = $1", scope);
@@ -439,14 +388,11 @@ public:
               "INSERT INTO reset_codes (account_id, code_hash, issued_at, attempts) VALUES ($1, $2, $3, $4) "
               "ON CONFLICT (account_id) DO UPDATE SET code_hash = excluded.code_hash, issued_at = excluded.issued_at, "
               "attempts = excluded.attempts",
-              accountId, code.codeHash, code.issuedAt, code.attempts);
+              accountId, ResetCodeParameters(code));
     }
     std::optional<ResetCodeRecord> ResetCodeOf(const std::string& accountId) override {
-        Query q(_c, "SELECT code_hash, issued_at, attempts FROM reset_codes WHERE account_id = $1", accountId);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        return ResetCodeRecord{q.Text(0), q.Int(1), q.Int32(2)};
+        return FirstRow(Query(_c, "SELECT code_hash, issued_at, attempts FROM reset_codes WHERE account_id = $1", accountId),
+                        ReadResetCode);
     }
     void SetResetCodeAttempts(const std::string& accountId, int32_t attempts) override {
         Query(_c, "UPDATE reset_codes SET attempts = $1 WHERE account_id = $2", attempts, accountId);
@@ -459,11 +405,8 @@ public:
               token.accountId, token.expiresAt);
     }
     std::optional<ResetTokenRecord> ResetTokenByHash(const std::string& tokenHash) override {
-        Query q(_c, "SELECT account_id, expires_at FROM reset_tokens WHERE hash = $1", tokenHash);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        return ResetTokenRecord{q.Text(0), q.Int(1)};
+        return FirstRow(Query(_c, "SELECT account_id, expires_at FROM reset_tokens WHERE hash = $1", tokenHash),
+                        ReadResetToken);
     }
     void DeleteResetTokensOf(const std::string& accountId) override {
         Query(_c, "DELETE FROM reset_tokens WHERE account_id = $1", accountId);
@@ -474,116 +417,69 @@ public:
               "INSERT INTO players (id, credits, izotop, rating, wins, losses, daily_streak, last_daily_day, "
               "selected_team, loadout_lines, reward_day, rewarded_matches) "
               "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)",
-              p.id, p.credits, p.izotop, p.rating, p.wins, p.losses, p.dailyStreak, p.lastDailyDay,
-              ToJsonList(p.selectedTeam), ToJsonList(p.loadoutLines), p.rewardDay, p.rewardedMatches);
+              p.id, PlayerFigureParameters(p));
     }
     std::optional<PlayerRecord> PlayerById(const std::string& id) override {
-        Query q(_c, QV_PLAYER_COLUMNS, id);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        PlayerRecord p;
-        p.id = q.Text(0);
-        p.credits = q.Int32(1);
-        p.izotop = q.Int32(2);
-        p.rating = q.Int32(3);
-        p.wins = q.Int32(4);
-        p.losses = q.Int32(5);
-        p.dailyStreak = q.Int32(6);
-        p.lastDailyDay = q.Int(7);
-        p.selectedTeam = FromJsonList(q.Text(8));
-        p.loadoutLines = FromJsonList(q.Text(9));
-        p.rewardDay = q.Int(10);
-        p.rewardedMatches = q.Int32(11);
-        return p;
+        return FirstRow(Query(_c, QV_PLAYER_COLUMNS "WHERE id = $1", id), ReadPlayer);
     }
     void UpdatePlayer(const PlayerRecord& p) override {
         Query(_c,
               "UPDATE players SET credits = $1, izotop = $2, rating = $3, wins = $4, losses = $5, daily_streak = $6, "
               "last_daily_day = $7, selected_team = $8, loadout_lines = $9, reward_day = $10, rewarded_matches = $11 "
               "WHERE id = $12",
-              p.credits, p.izotop, p.rating, p.wins, p.losses, p.dailyStreak, p.lastDailyDay, ToJsonList(p.selectedTeam),
-              ToJsonList(p.loadoutLines), p.rewardDay, p.rewardedMatches, p.id);
+              PlayerFigureParameters(p), p.id);
     }
     std::vector<ItemCount> ItemsOf(const std::string& id) override {
-        Query q(_c, "SELECT item_key, count FROM items WHERE account_id = $1 ORDER BY item_key", id);
-        std::vector<ItemCount> items;
-        while (q.Next()) {
-            items.push_back({q.Text(0), q.Int32(1)});
-        }
-        return items;
+        return AllRows(Query(_c, "SELECT item_key, count FROM items WHERE account_id = $1 ORDER BY item_key", id),
+                       ReadItemCount);
     }
     int32_t ItemCountOf(const std::string& id, const std::string& key) override {
-        Query q(_c, "SELECT count FROM items WHERE account_id = $1 AND item_key = $2", id, key);
-        return q.Next() ? q.Int32(0) : 0;
+        return FirstRow(Query(_c, "SELECT count FROM items WHERE account_id = $1 AND item_key = $2", id, key), ReadInt32)
+            .value_or(0);
     }
     void SetItemCount(const std::string& id, const std::string& key, int32_t count) override {
-        if (count <= 0) {
-            Query(_c, "DELETE FROM items WHERE account_id = $1 AND item_key = $2", id, key);
-            return;
-        }
-        Query(_c,
-              "INSERT INTO items (account_id, item_key, count) VALUES ($1, $2, $3) "
-              "ON CONFLICT (account_id, item_key) DO UPDATE SET count = excluded.count",
-              id, key, count);
+        SetCount("DELETE FROM items WHERE account_id = $1 AND item_key = $2",
+                 "INSERT INTO items (account_id, item_key, count) VALUES ($1, $2, $3) "
+                 "ON CONFLICT (account_id, item_key) DO UPDATE SET count = excluded.count",
+                 id, key, count);
     }
     std::vector<std::string> UnlockedCharactersOf(const std::string& id) override {
-        return Texts(Query(_c, "SELECT name FROM unlocked_characters WHERE account_id = $1 ORDER BY seq", id));
+        return AllRows(Query(_c, "SELECT name FROM unlocked_characters WHERE account_id = $1 ORDER BY seq", id), ReadText);
     }
     void UnlockCharacter(const std::string& id, const std::string& name) override {
         Query(_c, "INSERT INTO unlocked_characters (account_id, name) VALUES ($1, $2) ON CONFLICT DO NOTHING", id, name);
     }
     std::vector<FragmentCount> FragmentsOf(const std::string& id) override {
-        Query q(_c, "SELECT name, count FROM fragments WHERE account_id = $1 ORDER BY name", id);
-        std::vector<FragmentCount> fragments;
-        while (q.Next()) {
-            fragments.push_back({q.Text(0), q.Int32(1)});
-        }
-        return fragments;
+        return AllRows(Query(_c, "SELECT name, count FROM fragments WHERE account_id = $1 ORDER BY name", id),
+                       ReadFragmentCount);
     }
     void SetFragments(const std::string& id, const std::string& name, int32_t count) override {
-        if (count <= 0) {
-            Query(_c, "DELETE FROM fragments WHERE account_id = $1 AND name = $2", id, name);
-            return;
-        }
-        Query(_c,
-              "INSERT INTO fragments (account_id, name, count) VALUES ($1, $2, $3) "
-              "ON CONFLICT (account_id, name) DO UPDATE SET count = excluded.count",
-              id, name, count);
+        SetCount("DELETE FROM fragments WHERE account_id = $1 AND name = $2",
+                 "INSERT INTO fragments (account_id, name, count) VALUES ($1, $2, $3) "
+                 "ON CONFLICT (account_id, name) DO UPDATE SET count = excluded.count",
+                 id, name, count);
     }
 
     void InsertGrant(const GrantRecord& g) override {
         Query(_c,
               "INSERT INTO grants (id, account_id, kind, amount, character_name, item_id, source_label, opened, claimed, "
               "created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
-              g.id, g.accountId, g.kind, g.amount, g.characterName, g.itemId, g.sourceLabel, g.opened, g.claimed,
-              g.createdAt);
+              GrantParameters(g));
     }
     std::optional<GrantRecord> GrantById(const std::string& grantId) override {
-        Query q(_c, QV_GRANT_COLUMNS " WHERE id = $1", grantId);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        return ReadGrant(q);
+        return FirstRow(Query(_c, QV_GRANT_COLUMNS "WHERE id = $1", grantId), ReadGrant);
     }
     std::vector<GrantRecord> OpenGrantsOf(const std::string& accountId) override {
-        Query q(_c, QV_GRANT_COLUMNS " WHERE account_id = $1 AND claimed = 0 ORDER BY created_at, seq", accountId);
-        std::vector<GrantRecord> grants;
-        while (q.Next()) {
-            grants.push_back(ReadGrant(q));
-        }
-        return grants;
+        return AllRows(Query(_c, QV_GRANT_COLUMNS "WHERE account_id = $1 AND claimed = 0 ORDER BY created_at, seq", accountId),
+                       ReadGrant);
     }
     void MarkGrantClaimed(const std::string& grantId, const std::string& opened) override {
         Query(_c, "UPDATE grants SET claimed = 1, opened = $1 WHERE id = $2", opened, grantId);
     }
 
     std::optional<std::string> SynthesisResult(const std::string& accountId, const std::string& token) override {
-        Query q(_c, "SELECT result FROM syntheses WHERE account_id = $1 AND token = $2", accountId, token);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        return q.Text(0);
+        return FirstRow(Query(_c, "SELECT result FROM syntheses WHERE account_id = $1 AND token = $2", accountId, token),
+                        ReadText);
     }
     void InsertSynthesisResult(const std::string& accountId, const std::string& token, const std::string& resultJson) override {
         Query(_c, "INSERT INTO syntheses (account_id, token, result) VALUES ($1, $2, $3)", accountId, token, resultJson);
@@ -592,20 +488,18 @@ public:
     void InsertSoloSetup(const SoloSetupRecord& s) override {
         Query(_c,
               "INSERT INTO solo_setups (id, account_id, ranked, created_at, setup, reported) VALUES ($1, $2, $3, $4, $5, $6)",
-              s.id, s.accountId, s.ranked, s.createdAt, s.setupJson, s.reported);
+              SoloSetupParameters(s));
     }
     std::optional<SoloSetupRecord> SoloSetupById(const std::string& setupId) override {
-        Query q(_c, "SELECT id, account_id, ranked, created_at, setup, reported FROM solo_setups WHERE id = $1", setupId);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        return SoloSetupRecord{q.Text(0), q.Text(1), q.Bool(2), q.Int(3), q.Text(4), q.Bool(5)};
+        return FirstRow(Query(_c, QV_SOLO_SETUP_COLUMNS "WHERE id = $1", setupId), ReadSoloSetup);
     }
     void MarkSoloSetupReported(const std::string& setupId) override {
         Query(_c, "UPDATE solo_setups SET reported = 1 WHERE id = $1", setupId);
     }
     int64_t OpenSoloSetupsSince(int64_t createdAfter) override {
-        return Count(Query(_c, "SELECT COUNT(*) FROM solo_setups WHERE reported = 0 AND created_at > $1", createdAfter));
+        return FirstRow(Query(_c, "SELECT COUNT(*) FROM solo_setups WHERE reported = 0 AND created_at > $1", createdAfter),
+                        ReadInt64)
+            .value_or(0);
     }
 
     void PutQueueEntry(const QueueEntryRecord& e) override {
@@ -613,7 +507,7 @@ public:
               "INSERT INTO match_queue (account_id, team, rating, queued_at) VALUES ($1, $2, $3, $4) "
               "ON CONFLICT (account_id) DO UPDATE SET team = excluded.team, rating = excluded.rating, "
               "queued_at = excluded.queued_at",
-              e.accountId, ToJsonList(e.team), e.rating, e.queuedAt);
+              QueueEntryParameters(e));
     }
     void DeleteQueueEntry(const std::string& accountId) override {
         Query(_c, "DELETE FROM match_queue WHERE account_id = $1", accountId);
@@ -622,67 +516,50 @@ public:
         return Query(_c, "SELECT 1 FROM match_queue WHERE account_id = $1", accountId).Next();
     }
     std::vector<QueueEntryRecord> LockQueue() override {
-        Query q(_c,
-                "SELECT q.account_id, q.team, q.rating, q.queued_at, COALESCE(p.last_seen, 0) FROM match_queue q "
-                "LEFT JOIN presence p ON p.account_id = q.account_id ORDER BY q.queued_at, q.seq "
-                "FOR UPDATE OF q SKIP LOCKED");
-        std::vector<QueueEntryRecord> entries;
-        while (q.Next()) {
-            entries.push_back({q.Text(0), FromJsonList(q.Text(1)), q.Int32(2), q.Int(3), q.Int(4)});
-        }
-        return entries;
+        return AllRows(Query(_c, "SELECT q.account_id, q.team, q.rating, q.queued_at, COALESCE(p.last_seen, 0) FROM match_queue q "
+                                 "LEFT JOIN presence p ON p.account_id = q.account_id ORDER BY q.queued_at, q.seq "
+                                 "FOR UPDATE OF q SKIP LOCKED"),
+                       ReadQueueEntry);
     }
-    int64_t QueueLength() override { return Count(Query(_c, "SELECT COUNT(*) FROM match_queue")); }
+    int64_t QueueLength() override {
+        return FirstRow(Query(_c, "SELECT COUNT(*) FROM match_queue"), ReadInt64).value_or(0);
+    }
 
     void InsertMatch(const MatchRecord& m) override {
         Query(_c,
               "INSERT INTO matches (id, player0, player1, name0, name1, arena_id, team0, team1, lines0, lines1, "
               "created_at, command_count, turn_started_at, timeouts0, timeouts1, state, ended_at) "
               "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17)",
-              m.id, m.players[0], m.players[1], m.names[0], m.names[1], m.arenaId, ToJsonList(m.teams[0]),
-              ToJsonList(m.teams[1]), ToJsonList(m.loadoutLines[0]), ToJsonList(m.loadoutLines[1]), m.createdAt,
-              m.commandCount, m.turnStartedAt, m.timeouts[0], m.timeouts[1], m.stateJson, m.endedAt);
+              m.id, MatchSetupParameters(m), MatchProgressParameters(m));
     }
-    std::optional<MatchRecord> MatchById(const std::string& id) override { return OneMatch(QV_MATCH_BY_ID, id); }
+    std::optional<MatchRecord> MatchById(const std::string& id) override {
+        return FirstRow(Query(_c, QV_MATCH_COLUMNS "WHERE id = $1", id), ReadMatch);
+    }
     std::optional<MatchRecord> MatchProgressById(const std::string& id) override {
-        Query q(_c,
-                "SELECT id, player0, player1, name0, name1, command_count, turn_started_at, timeouts0, timeouts1, state, "
-                "ended_at FROM matches WHERE id = $1",
-                id);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        MatchRecord m;
-        m.id = q.Text(0);
-        m.players = {q.Text(1), q.Text(2)};
-        m.names = {q.Text(3), q.Text(4)};
-        m.commandCount = q.Int32(5);
-        m.turnStartedAt = q.Int(6);
-        m.timeouts = {q.Int32(7), q.Int32(8)};
-        m.stateJson = q.Text(9);
-        m.endedAt = q.Int(10);
-        return m;
+        return FirstRow(Query(_c, QV_MATCH_PROGRESS_COLUMNS "WHERE id = $1", id), ReadMatchProgress);
     }
     std::optional<MatchRecord> LockMatch(const std::string& id) override {
-        return OneMatch(QV_MATCH_BY_ID " FOR UPDATE", id);
+        return FirstRow(Query(_c, QV_MATCH_COLUMNS "WHERE id = $1 FOR UPDATE", id), ReadMatch);
     }
     void UpdateMatch(const MatchRecord& m) override {
         Query(_c,
               "UPDATE matches SET command_count = $1, turn_started_at = $2, timeouts0 = $3, timeouts1 = $4, state = $5, "
               "ended_at = $6 WHERE id = $7",
-              m.commandCount, m.turnStartedAt, m.timeouts[0], m.timeouts[1], m.stateJson, m.endedAt, m.id);
+              MatchProgressParameters(m), m.id);
     }
     std::optional<std::string> RunningMatchOf(const std::string& accountId) override {
-        Query q(_c,
-                "SELECT id FROM matches WHERE player0 = $1 AND ended_at = 0 UNION ALL "
-                "SELECT id FROM matches WHERE player1 = $1 AND ended_at = 0 LIMIT 1",
-                accountId);
-        return q.Next() ? std::optional<std::string>(q.Text(0)) : std::nullopt;
+        return FirstRow(Query(_c,
+                              "SELECT id FROM matches WHERE player0 = $1 AND ended_at = 0 UNION ALL "
+                              "SELECT id FROM matches WHERE player1 = $1 AND ended_at = 0 LIMIT 1",
+                              accountId),
+                        ReadText);
     }
     std::vector<std::string> RunningMatchesWithTurnSince(int64_t time) override {
-        return Texts(Query(_c, "SELECT id FROM matches WHERE ended_at = 0 AND turn_started_at <= $1", time));
+        return AllRows(Query(_c, "SELECT id FROM matches WHERE ended_at = 0 AND turn_started_at <= $1", time), ReadText);
     }
-    int64_t RunningMatchCount() override { return Count(Query(_c, "SELECT COUNT(*) FROM matches WHERE ended_at = 0")); }
+    int64_t RunningMatchCount() override {
+        return FirstRow(Query(_c, "SELECT COUNT(*) FROM matches WHERE ended_at = 0"), ReadInt64).value_or(0);
+    }
     void DeleteMatchesEndedBefore(int64_t time) override {
         Query(_c,
               "DELETE FROM match_commands WHERE match_id IN "
@@ -694,18 +571,14 @@ public:
         Query(_c,
               "INSERT INTO match_commands (match_id, position, kind, unit_id, x, y, target_id) "
               "VALUES ($1, $2, $3, $4, $5, $6, $7)",
-              matchId, position, c.kind, c.unitId, c.x, c.y, c.targetId);
+              matchId, position, CommandParameters(c));
     }
     std::vector<StoredCommand> CommandsOf(const std::string& matchId, int32_t from) override {
-        Query q(_c,
-                "SELECT kind, unit_id, x, y, target_id FROM match_commands WHERE match_id = $1 AND position >= $2 "
-                "ORDER BY position",
-                matchId, from);
-        std::vector<StoredCommand> commands;
-        while (q.Next()) {
-            commands.push_back({q.Int32(0), q.Text(1), q.Int32(2), q.Int32(3), q.Text(4)});
-        }
-        return commands;
+        return AllRows(Query(_c,
+                             "SELECT kind, unit_id, x, y, target_id FROM match_commands WHERE match_id = $1 AND position >= $2 "
+                             "ORDER BY position",
+                             matchId, from),
+                       ReadCommand);
     }
 
     void InsertMatchResult(const MatchResultRecord& r) override {
@@ -713,20 +586,16 @@ public:
               "INSERT INTO match_results (match_id, account_id, ended_at, rounds, opponent_name, opponent_rating, won, "
               "credit_delta, izotop_delta, rating_before, rating_after, box_dropped, by_surrender) "
               "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)",
-              r.matchId, r.accountId, r.endedAt, r.rounds, r.opponentName, r.opponentRating, r.won, r.creditDelta,
-              r.izotopDelta, r.ratingBefore, r.ratingAfter, r.boxDropped, r.bySurrender);
+              ResultParameters(r));
     }
     std::optional<MatchResultRecord> MatchResultOf(const std::string& matchId, const std::string& accountId) override {
-        Query q(_c, QV_RESULT_COLUMNS "WHERE match_id = $1 AND account_id = $2", matchId, accountId);
-        return q.Next() ? std::optional<MatchResultRecord>(ReadResult(q)) : std::nullopt;
+        return FirstRow(Query(_c, QV_RESULT_COLUMNS "WHERE match_id = $1 AND account_id = $2", matchId, accountId),
+                        ReadResult);
     }
     std::vector<MatchResultRecord> RecentMatchResultsOf(const std::string& accountId, int32_t limit) override {
-        Query q(_c, QV_RESULT_COLUMNS "WHERE account_id = $1 ORDER BY ended_at DESC, seq DESC LIMIT $2", accountId, limit);
-        std::vector<MatchResultRecord> results;
-        while (q.Next()) {
-            results.push_back(ReadResult(q));
-        }
-        return results;
+        return AllRows(
+            Query(_c, QV_RESULT_COLUMNS "WHERE account_id = $1 ORDER BY ended_at DESC, seq DESC LIMIT $2", accountId, limit),
+            ReadResult);
     }
 
     void SetLastSeen(const std::string& accountId, int64_t now) override {
@@ -740,15 +609,10 @@ public:
         Query(_c,
               "INSERT INTO friendships (id, requester_id, addressee_id, pair_key, accepted, created_at) "
               "VALUES ($1, $2, $3, $4, $5, $6)",
-              f.id, f.requesterId, f.addresseeId, pairKey, f.accepted, f.createdAt);
+              FriendshipParameters(f, pairKey));
     }
     std::optional<FriendshipRecord> LockFriendship(const std::string& id) override {
-        Query q(_c,
-                "SELECT id, requester_id, addressee_id, accepted, created_at FROM friendships WHERE id = $1 FOR UPDATE", id);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        return FriendshipRecord{q.Text(0), q.Text(1), q.Text(2), q.Bool(3), q.Int(4)};
+        return FirstRow(Query(_c, QV_FRIENDSHIP_COLUMNS "WHERE id = $1 FOR UPDATE", id), ReadFriendship);
     }
     bool FriendshipOfPairExists(const std::string& pairKey) override {
         return Query(_c, "SELECT 1 FROM friendships WHERE pair_key = $1", pairKey).Next();
@@ -761,96 +625,47 @@ public:
         Query(_c, "DELETE FROM friendships WHERE id = $1", id);
     }
     std::vector<FriendView> FriendshipsOf(const std::string& accountId) override {
-        Query q(_c,
-                "SELECT f.id, a.id, a.display_name, COALESCE(p.last_seen, 0), f.accepted, f.requester_id = $1 "
-                "FROM friendships f JOIN accounts a "
-                "ON a.id = CASE WHEN f.requester_id = $1 THEN f.addressee_id ELSE f.requester_id END "
-                "LEFT JOIN presence p ON p.account_id = a.id "
-                "WHERE f.requester_id = $1 OR f.addressee_id = $1 ORDER BY f.created_at, f.id",
-                accountId);
-        std::vector<FriendView> views;
-        while (q.Next()) {
-            views.push_back({q.Text(0), q.Text(1), q.Text(2), q.Int(3), q.Bool(4), q.Bool(5)});
-        }
-        return views;
+        return AllRows(Query(_c,
+                             "SELECT f.id, a.id, a.display_name, COALESCE(p.last_seen, 0), f.accepted, f.requester_id = $1 "
+                             "FROM friendships f JOIN accounts a "
+                             "ON a.id = CASE WHEN f.requester_id = $1 THEN f.addressee_id ELSE f.requester_id END "
+                             "LEFT JOIN presence p ON p.account_id = a.id "
+                             "WHERE f.requester_id = $1 OR f.addressee_id = $1 ORDER BY f.created_at, f.id",
+                             accountId),
+                       ReadFriendView);
     }
 
     void InsertChallenge(const ChallengeRecord& c) override {
         Query(_c,
               "INSERT INTO challenges (id, friendship_id, challenger_id, addressee_id, created_at) "
               "VALUES ($1, $2, $3, $4, $5)",
-              c.id, c.friendshipId, c.challengerId, c.addresseeId, c.createdAt);
+              ChallengeParameters(c));
     }
     std::optional<ChallengeRecord> ChallengeById(const std::string& id) override {
-        return OneChallenge(QV_CHALLENGE_COLUMNS "WHERE id = $1", id);
+        return FirstRow(Query(_c, QV_CHALLENGE_COLUMNS "WHERE id = $1", id), ReadChallenge);
     }
     std::optional<ChallengeRecord> ChallengeOfFriendship(const std::string& friendshipId) override {
-        return OneChallenge(QV_CHALLENGE_COLUMNS "WHERE friendship_id = $1", friendshipId);
+        return FirstRow(Query(_c, QV_CHALLENGE_COLUMNS "WHERE friendship_id = $1", friendshipId), ReadChallenge);
     }
     void DeleteChallenge(const std::string& id) override { Query(_c, "DELETE FROM challenges WHERE id = $1", id); }
     std::vector<ChallengeView> ChallengesOf(const std::string& accountId, int64_t time) override {
-        Query q(_c,
-                "SELECT c.id, a.display_name, c.challenger_id = $1, c.created_at FROM challenges c "
-                "JOIN accounts a ON a.id = c.challenger_id "
-                "WHERE (c.challenger_id = $1 OR c.addressee_id = $1) AND c.created_at > $2 ORDER BY c.created_at, c.id",
-                accountId, time);
-        std::vector<ChallengeView> views;
-        while (q.Next()) {
-            views.push_back({q.Text(0), q.Text(1), q.Bool(2), q.Int(3)});
-        }
-        return views;
+        return AllRows(Query(_c,
+                             "SELECT c.id, a.display_name, c.challenger_id = $1, c.created_at FROM challenges c "
+                             "JOIN accounts a ON a.id = c.challenger_id "
+                             "WHERE (c.challenger_id = $1 OR c.addressee_id = $1) AND c.created_at > $2 ORDER BY c.created_at, c.id",
+                             accountId, time),
+                       ReadChallengeView);
     }
 
 private:
-    static std::vector<std::string> Texts(Query&& q) {
-        std::vector<std::string> texts;
-        while (q.Next()) {
-            texts.push_back(q.Text(0));
+    // A holding of counted things: a count of 0 or less removes the row, any other count is stored.
+    void SetCount(const char* deleteSql, const char* upsertSql, const std::string& id, const std::string& key,
+                  int32_t count) {
+        if (count <= 0) {
+            Query(_c, deleteSql, id, key);
+        } else {
+            Query(_c, upsertSql, id, key, count);
         }
-        return texts;
-    }
-    static int64_t Count(Query&& q) { return q.Next() ? q.Int(0) : 0; }
-    static GrantRecord ReadGrant(const Query& q) {
-        return GrantRecord{q.Text(0), q.Text(1), q.Text(2), q.Int32(3), q.Text(4),
-                           q.Text(5), q.Text(6), q.Text(7), q.Bool(8),  q.Int(9)};
-    }
-    static MatchResultRecord ReadResult(const Query& q) {
-        return MatchResultRecord{q.Text(0),  q.Text(1), q.Int(2),    q.Int32(3), q.Text(4), q.Int32(5), q.Bool(6),
-                                 q.Int32(7), q.Int32(8), q.Int32(9), q.Int32(10), q.Bool(11), q.Bool(12)};
-    }
-    std::optional<AccountRecord> OneAccount(const char* sql, const std::string& key) {
-        Query q(_c, sql, key);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        return ReadAccount(q);
-    }
-    std::optional<MatchRecord> OneMatch(const char* sql, const std::string& id) {
-        Query q(_c, sql, id);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        MatchRecord m;
-        m.id = q.Text(0);
-        m.players = {q.Text(1), q.Text(2)};
-        m.names = {q.Text(3), q.Text(4)};
-        m.arenaId = q.Text(5);
-        m.teams = {FromJsonList(q.Text(6)), FromJsonList(q.Text(7))};
-        m.loadoutLines = {FromJsonList(q.Text(8)), FromJsonList(q.Text(9))};
-        m.createdAt = q.Int(10);
-        m.commandCount = q.Int32(11);
-        m.turnStartedAt = q.Int(12);
-        m.timeouts = {q.Int32(13), q.Int32(14)};
-        m.stateJson = q.Text(15);
-        m.endedAt = q.Int(16);
-        return m;
-    }
-    std::optional<ChallengeRecord> OneChallenge(const char* sql, const std::string& key) {
-        Query q(_c, sql, key);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        return ChallengeRecord{q.Text(0), q.Text(1), q.Text(2), q.Text(3), q.Int(4)};
     }
 
     PostgresStore::Connection& _c;
@@ -888,48 +703,21 @@ PostgresStore::PostgresStore(const std::string& uri, int connections) : _uri(uri
             throw;
         }
     }
-    _idle.push_back(std::move(first));
+    _pool.Add(std::move(first));
     for (int i = 1; i < std::max(1, connections); ++i) {
-        _idle.push_back(OpenConnection(uri));
+        _pool.Add(OpenConnection(uri));
     }
 }
 
 PostgresStore::~PostgresStore() = default;
 
 int PostgresStore::SchemaVersion() {
-    int version = 0;
-    auto connection = Take();
-    try {
-        Query q(*connection, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
-        if (q.Next()) {
-            version = q.Int32(0);
-        }
-    } catch (...) {
-        Give(std::move(connection));
-        throw;
-    }
-    Give(std::move(connection));
-    return version;
-}
-
-std::unique_ptr<PostgresStore::Connection> PostgresStore::Take() {
-    std::unique_lock lock(_mutex);
-    _available.wait(lock, [this] { return !_idle.empty(); });
-    auto connection = std::move(_idle.back());
-    _idle.pop_back();
-    return connection;
-}
-
-void PostgresStore::Give(std::unique_ptr<Connection> connection) {
-    {
-        std::lock_guard lock(_mutex);
-        _idle.push_back(std::move(connection));
-    }
-    _available.notify_one();
+    auto connection = _pool.Take();
+    return FirstRow(Query(*connection, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"), ReadInt32).value_or(0);
 }
 
 void PostgresStore::Run(const char* begin, bool writing, const std::function<void(StoreTransaction&)>& work) {
-    auto connection = Take();
+    auto connection = _pool.Take();
     for (int attempt = 1;; ++attempt) {
         try {
             // A connection the server dropped (a restart of PostgreSQL) is opened again.
@@ -941,17 +729,14 @@ void PostgresStore::Run(const char* begin, bool writing, const std::function<voi
             PostgresTransaction transaction(*connection);
             work(transaction);
             connection->Execute("COMMIT");
-            Give(std::move(connection));
             return;
         } catch (const PostgresError& error) {
             PQclear(PQexec(connection->db, "ROLLBACK"));
             if (!writing || !error.LostRace() || attempt == WriteAttempts) {
-                Give(std::move(connection));
                 throw;
             }
         } catch (...) {
             PQclear(PQexec(connection->db, "ROLLBACK"));
-            Give(std::move(connection));
             throw;
         }
         // Let the winner of the race finish before this transaction runs again.

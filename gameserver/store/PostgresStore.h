@@ -1,12 +1,9 @@
 #pragma once
 
+#include "gameserver/store/ConnectionPool.h"
 #include "gameserver/store/Store.h"
 
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
 namespace Quorvane::GameServer {
 
@@ -35,14 +32,10 @@ public:
     struct Connection;
 
 private:
-    std::unique_ptr<Connection> Take();
-    void Give(std::unique_ptr<Connection> connection);
     void Run(const char* begin, bool writing, const std::function<void(StoreTransaction&)>& work);
 
     std::string _uri;
-    std::mutex _mutex;
-    std::condition_variable _available;
-    std::vector<std::unique_ptr<Connection>> _idle;
+    ConnectionPool<Connection> _pool;
 };
 
 } // namespace Quorvane::GameServer

@@ -1,12 +1,16 @@
 #include "gameserver/store/SqliteStore.h"
 
-#include <nlohmann/json.hpp>
+#include "gameserver/store/StoreRows.h"
+
 #include <sqlite3.h>
 
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 
 namespace Quorvane::GameServer {
+
+using namespace StoreRows;
 
 namespace {
 
@@ -188,37 +192,8 @@ CREATE INDEX challenges_by_addressee ON challenges(addressee_id);
 )sql",
 };
 
-// Column lists shared by several queries; string literals so that each joined query text is
-// itself a literal (the statement cache is keyed by the text's address).
-#define QV_ACCOUNT_COLUMNS \
-    "SELECT id, user_name, email, email_verified, phone, display_name, COALESCE(player_code, ''), password_hash, created_at FROM accounts "
-#define QV_GRANT_COLUMNS \
-    "SELECT id, account_id, kind, amount, character_name, item_id, source_label, opened, claimed, created_at FROM grants"
-#define QV_MATCH_BY_ID \
-    "SELECT id, player0, player1, name0, name1, arena_id, team0, team1, lines0, lines1, created_at, command_count, " \
-    "turn_started_at, timeouts0, timeouts1, state, ended_at FROM matches WHERE id = ?"
-#define QV_RESULT_COLUMNS \
-    "SELECT match_id, account_id, ended_at, rounds, opponent_name, opponent_rating, won, credit_delta, izotop_delta, " \
-    "rating_before, rating_after, box_dropped, by_surrender FROM match_results "
-#define QV_CHALLENGE_COLUMNS "SELECT id, friendship_id, challenger_id, addressee_id, created_at FROM challenges "
-
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
     throw std::runtime_error(what + ": " + sqlite3_errmsg(db));
-}
-
-std::string ToJsonList(const std::vector<std::string>& texts) { return nlohmann::json(texts).dump(); }
-
-std::vector<std::string> FromJsonList(const std::string& text) {
-    const auto value = nlohmann::json::parse(text, nullptr, false);
-    std::vector<std::string> texts;
-    if (value.is_array()) {
-        for (const auto& item : value) {
-            if (item.is_string()) {
-                texts.push_back(item.get<std::string>());
-            }
-        }
-    }
-    return texts;
 }
 
 } // namespace
@@ -257,13 +232,12 @@ struct SqliteStore::Connection {
 namespace {
 
 // One run of a prepared statement with its bound values; reset when it goes out of scope.
-class Query {
+class Query final : public ResultRow {
 public:
     template <class... Args>
     Query(SqliteStore::Connection& connection, const char* sql, const Args&... args)
         : _db(connection.db), _statement(connection.Prepared(sql)) {
-        int index = 1;
-        (Bind(index++, args), ...);
+        (Bind(args), ...);
     }
     ~Query() {
         sqlite3_reset(_statement);
@@ -272,8 +246,7 @@ public:
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
-    // Advances to the next row; false when there is none.
-    bool Next() {
+    bool Next() override {
         const int status = sqlite3_step(_statement);
         if (status == SQLITE_ROW) {
             return true;
@@ -288,27 +261,34 @@ public:
         }
     }
 
-    int64_t Int(int column) const { return sqlite3_column_int64(_statement, column); }
-    int32_t Int32(int column) const { return sqlite3_column_int(_statement, column); }
-    bool Bool(int column) const { return sqlite3_column_int(_statement, column) != 0; }
-    std::string Text(int column) const {
+    int64_t Int64(int column) const override { return sqlite3_column_int64(_statement, column); }
+    int32_t Int32(int column) const override { return sqlite3_column_int(_statement, column); }
+    bool Bool(int column) const override { return sqlite3_column_int(_statement, column) != 0; }
+    std::string Text(int column) const override {
         const auto* text = sqlite3_column_text(_statement, column);
         return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
     }
 
 private:
-    void Bind(int index, const std::string& value) { Check(sqlite3_bind_text(_statement, index, value.data(), int(value.size()), SQLITE_TRANSIENT)); }
-    void Bind(int index, const char* value) { Check(sqlite3_bind_text(_statement, index, value, -1, SQLITE_TRANSIENT)); }
-    void Bind(int index, int64_t value) { Check(sqlite3_bind_int64(_statement, index, value)); }
-    void Bind(int index, int32_t value) { Check(sqlite3_bind_int(_statement, index, value)); }
-    void Bind(int index, bool value) { Check(sqlite3_bind_int(_statement, index, value ? 1 : 0)); }
-    // An empty text binds as NULL: used for the optional unique keys (e-mail, player code).
-    struct NullIfEmpty {
-        const std::string& text;
-    };
-    void Bind(int index, NullIfEmpty value) {
-        Check(value.text.empty() ? sqlite3_bind_null(_statement, index)
-                                 : sqlite3_bind_text(_statement, index, value.text.data(), int(value.text.size()), SQLITE_TRANSIENT));
+    // Each call binds the next parameter.
+    void Bind(const std::string& value) { BindText(value.data(), int(value.size())); }
+    void Bind(const char* value) { BindText(value, -1); }
+    void Bind(int64_t value) { Check(sqlite3_bind_int64(_statement, ++_bound, value)); }
+    void Bind(int32_t value) { Check(sqlite3_bind_int(_statement, ++_bound, value)); }
+    void Bind(bool value) { Check(sqlite3_bind_int(_statement, ++_bound, value ? 1 : 0)); }
+    void Bind(NullIfEmpty value) {
+        if (value.text.empty()) {
+            Check(sqlite3_bind_null(_statement, ++_bound));
+        } else {
+            Bind(value.text);
+        }
+    }
+    template <class... Values>
+    void Bind(const std::tuple<Values...>& values) {
+        std::apply([this](const auto&... value) { (Bind(value), ...); }, values);
+    }
+    void BindText(const char* text, int size) {
+        Check(sqlite3_bind_text(_statement, ++_bound, text, size, SQLITE_TRANSIENT));
     }
     void Check(int status) {
         if (status != SQLITE_OK) {
@@ -318,25 +298,8 @@ private:
 
     sqlite3* _db;
     sqlite3_stmt* _statement;
-
-public:
-    static NullIfEmpty OrNull(const std::string& text) { return {text}; }
+    int _bound = 0;
 };
-
-AccountRecord ReadAccount(const Query& q) {
-    AccountRecord a;
-    a.id = q.Text(0);
-    a.userName = q.Text(1);
-    a.email = q.Text(2);
-    a.emailVerified = q.Bool(3);
-    a.phone = q.Text(4);
-    a.displayName = q.Text(5);
-    a.playerCode = q.Text(6);
-    a.passwordHash = q.Text(7);
-    a.createdAt = q.Int(8);
-    return a;
-}
-
 
 class SqliteTransaction final : public StoreTransaction {
 public:
@@ -346,18 +309,17 @@ public:
         Query(_c,
               "INSERT INTO accounts (id, user_name, user_name_key, email, email_key, email_verified, phone, display_name, "
               "player_code, password_hash, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              a.id, a.userName, userNameKey, a.email, Query::OrNull(emailKey), a.emailVerified, a.phone, a.displayName,
-              Query::OrNull(a.playerCode), a.passwordHash, a.createdAt)
+              AccountParameters(a, userNameKey, emailKey))
             .Run();
     }
     std::optional<AccountRecord> AccountById(const std::string& id) override {
-        return OneAccount(QV_ACCOUNT_COLUMNS "WHERE id = ?", id);
+        return FirstRow(Query(_c, QV_ACCOUNT_COLUMNS "WHERE id = ?", id), ReadAccount);
     }
     std::optional<AccountRecord> AccountByUserNameKey(const std::string& key) override {
-        return OneAccount(QV_ACCOUNT_COLUMNS "WHERE user_name_key = ?", key);
+        return FirstRow(Query(_c, QV_ACCOUNT_COLUMNS "WHERE user_name_key = ?", key), ReadAccount);
     }
     std::optional<AccountRecord> AccountByEmailKey(const std::string& key) override {
-        return OneAccount(QV_ACCOUNT_COLUMNS "WHERE email_key = ?", key);
+        return FirstRow(Query(_c, QV_ACCOUNT_COLUMNS "WHERE email_key = ?", key), ReadAccount);
     }
     bool PlayerCodeTaken(const std::string& code) override {
         return Query(_c, "SELECT 1 FROM accounts WHERE player_code = ?", code).Next();
@@ -367,7 +329,7 @@ public:
     }
     void SetEmail(const std::string& id, const std::string& email, const std::string& emailKey) override {
         Query(_c, "UPDATE accounts SET email = ?, email_key = ?, email_verified = 0 WHERE id = ?", email,
-              Query::OrNull(emailKey), id)
+              NullIfEmpty{emailKey}, id)
             .Run();
     }
     void SetPhone(const std::string& id, const std::string& phone) override {
@@ -384,11 +346,7 @@ public:
         Query(_c, "INSERT INTO tokens (hash, account_id, last_used) VALUES (?, ?, ?)", tokenHash, accountId, now).Run();
     }
     std::optional<TokenRecord> TokenByHash(const std::string& tokenHash) override {
-        Query q(_c, "SELECT account_id, last_used FROM tokens WHERE hash = ?", tokenHash);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        return TokenRecord{q.Text(0), q.Int(1)};
+        return FirstRow(Query(_c, "SELECT account_id, last_used FROM tokens WHERE hash = ?", tokenHash), ReadToken);
     }
     void TouchToken(const std::string& tokenHash, int64_t now) override {
         Query(_c, "UPDATE tokens SET last_used = ? WHERE hash = ?", now, tokenHash).Run();
@@ -404,12 +362,8 @@ public:
         Query(_c, "INSERT INTO sign_in_failures (scope, at) VALUES (?, ?)", scope, at).Run();
     }
     std::vector<int64_t> SignInFailuresSince(const std::string& scope, int64_t since) override {
-        Query q(_c, "SELECT at FROM sign_in_failures WHERE scope = ? AND at >= ? ORDER BY at", scope, since);
-        std::vector<int64_t> times;
-        while (q.Next()) {
-            times.push_back(q.Int(0));
-        }
-        return times;
+        return AllRows(Query(_c, "SELECT at FROM sign_in_failures WHERE scope = ? AND at >= ? ORDER BY at", scope, since),
+                       ReadInt64);
     }
     void ClearSignInFailures(const std::string& scope) override {
         Query(_c, "DELETE FROM sign_in_failures WHERE scope = ?", scope).Run();
@@ -420,15 +374,12 @@ public:
               "INSERT INTO reset_codes (account_id, code_hash, issued_at, attempts) VALUES (?, ?, ?, ?) "
               "ON CONFLICT (account_id) DO UPDATE SET code_hash = excluded.code_hash, issued_at = excluded.issued_at, "
               "attempts = excluded.attempts",
-              accountId, code.codeHash, code.issuedAt, code.attempts)
+              accountId, ResetCodeParameters(code))
             .Run();
     }
     std::optional<ResetCodeRecord> ResetCodeOf(const std::string& accountId) override {
-        Query q(_c, "SELECT code_hash, issued_at, attempts FROM reset_codes WHERE account_id = ?", accountId);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        return ResetCodeRecord{q.Text(0), q.Int(1), q.Int32(2)};
+        return FirstRow(Query(_c, "SELECT code_hash, issued_at, attempts FROM reset_codes WHERE account_id = ?", accountId),
+                        ReadResetCode);
     }
     void SetResetCodeAttempts(const std::string& accountId, int32_t attempts) override {
         Query(_c, "UPDATE reset_codes SET attempts = ? WHERE account_id = ?", attempts, accountId).Run();
@@ -442,11 +393,8 @@ public:
             .Run();
     }
     std::optional<ResetTokenRecord> ResetTokenByHash(const std::string& tokenHash) override {
-        Query q(_c, "SELECT account_id, expires_at FROM reset_tokens WHERE hash = ?", tokenHash);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        return ResetTokenRecord{q.Text(0), q.Int(1)};
+        return FirstRow(Query(_c, "SELECT account_id, expires_at FROM reset_tokens WHERE hash = ?", tokenHash),
+                        ReadResetToken);
     }
     void DeleteResetTokensOf(const std::string& accountId) override {
         Query(_c, "DELETE FROM reset_tokens WHERE account_id = ?", accountId).Run();
@@ -456,128 +404,71 @@ public:
         Query(_c,
               "INSERT INTO players (id, credits, izotop, rating, wins, losses, daily_streak, last_daily_day, "
               "selected_team, loadout_lines, reward_day, rewarded_matches) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              p.id, p.credits, p.izotop, p.rating, p.wins, p.losses, p.dailyStreak, p.lastDailyDay,
-              ToJsonList(p.selectedTeam), ToJsonList(p.loadoutLines), p.rewardDay, p.rewardedMatches)
+              p.id, PlayerFigureParameters(p))
             .Run();
     }
     std::optional<PlayerRecord> PlayerById(const std::string& id) override {
-        Query q(_c,
-                "SELECT id, credits, izotop, rating, wins, losses, daily_streak, last_daily_day, selected_team, "
-                "loadout_lines, reward_day, rewarded_matches FROM players WHERE id = ?",
-                id);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        PlayerRecord p;
-        p.id = q.Text(0);
-        p.credits = q.Int32(1);
-        p.izotop = q.Int32(2);
-        p.rating = q.Int32(3);
-        p.wins = q.Int32(4);
-        p.losses = q.Int32(5);
-        p.dailyStreak = q.Int32(6);
-        p.lastDailyDay = q.Int(7);
-        p.selectedTeam = FromJsonList(q.Text(8));
-        p.loadoutLines = FromJsonList(q.Text(9));
-        p.rewardDay = q.Int(10);
-        p.rewardedMatches = q.Int32(11);
-        return p;
+        return FirstRow(Query(_c, QV_PLAYER_COLUMNS "WHERE id = ?", id), ReadPlayer);
     }
     void UpdatePlayer(const PlayerRecord& p) override {
         Query(_c,
               "UPDATE players SET credits = ?, izotop = ?, rating = ?, wins = ?, losses = ?, daily_streak = ?, "
               "last_daily_day = ?, selected_team = ?, loadout_lines = ?, reward_day = ?, rewarded_matches = ? WHERE id = ?",
-              p.credits, p.izotop, p.rating, p.wins, p.losses, p.dailyStreak, p.lastDailyDay, ToJsonList(p.selectedTeam),
-              ToJsonList(p.loadoutLines), p.rewardDay, p.rewardedMatches, p.id)
+              PlayerFigureParameters(p), p.id)
             .Run();
     }
     std::vector<ItemCount> ItemsOf(const std::string& id) override {
-        Query q(_c, "SELECT item_key, count FROM items WHERE account_id = ? ORDER BY item_key", id);
-        std::vector<ItemCount> items;
-        while (q.Next()) {
-            items.push_back({q.Text(0), q.Int32(1)});
-        }
-        return items;
+        return AllRows(Query(_c, "SELECT item_key, count FROM items WHERE account_id = ? ORDER BY item_key", id),
+                       ReadItemCount);
     }
     int32_t ItemCountOf(const std::string& id, const std::string& key) override {
-        Query q(_c, "SELECT count FROM items WHERE account_id = ? AND item_key = ?", id, key);
-        return q.Next() ? q.Int32(0) : 0;
+        return FirstRow(Query(_c, "SELECT count FROM items WHERE account_id = ? AND item_key = ?", id, key), ReadInt32)
+            .value_or(0);
     }
     void SetItemCount(const std::string& id, const std::string& key, int32_t count) override {
-        if (count <= 0) {
-            Query(_c, "DELETE FROM items WHERE account_id = ? AND item_key = ?", id, key).Run();
-            return;
-        }
-        Query(_c,
-              "INSERT INTO items (account_id, item_key, count) VALUES (?, ?, ?) "
-              "ON CONFLICT (account_id, item_key) DO UPDATE SET count = excluded.count",
-              id, key, count)
-            .Run();
+        SetCount("DELETE FROM items WHERE account_id = ? AND item_key = ?",
+                 "INSERT INTO items (account_id, item_key, count) VALUES (?, ?, ?) "
+                 "ON CONFLICT (account_id, item_key) DO UPDATE SET count = excluded.count",
+                 id, key, count);
     }
     std::vector<std::string> UnlockedCharactersOf(const std::string& id) override {
-        Query q(_c, "SELECT name FROM unlocked_characters WHERE account_id = ? ORDER BY rowid", id);
-        std::vector<std::string> names;
-        while (q.Next()) {
-            names.push_back(q.Text(0));
-        }
-        return names;
+        return AllRows(Query(_c, "SELECT name FROM unlocked_characters WHERE account_id = ? ORDER BY rowid", id), ReadText);
     }
     void UnlockCharacter(const std::string& id, const std::string& name) override {
         Query(_c, "INSERT INTO unlocked_characters (account_id, name) VALUES (?, ?) ON CONFLICT DO NOTHING", id, name).Run();
     }
     std::vector<FragmentCount> FragmentsOf(const std::string& id) override {
-        Query q(_c, "SELECT name, count FROM fragments WHERE account_id = ? ORDER BY name", id);
-        std::vector<FragmentCount> fragments;
-        while (q.Next()) {
-            fragments.push_back({q.Text(0), q.Int32(1)});
-        }
-        return fragments;
+        return AllRows(Query(_c, "SELECT name, count FROM fragments WHERE account_id = ? ORDER BY name", id),
+                       ReadFragmentCount);
     }
     void SetFragments(const std::string& id, const std::string& name, int32_t count) override {
-        if (count <= 0) {
-            Query(_c, "DELETE FROM fragments WHERE account_id = ? AND name = ?", id, name).Run();
-            return;
-        }
-        Query(_c,
-              "INSERT INTO fragments (account_id, name, count) VALUES (?, ?, ?) "
-              "ON CONFLICT (account_id, name) DO UPDATE SET count = excluded.count",
-              id, name, count)
-            .Run();
+        SetCount("DELETE FROM fragments WHERE account_id = ? AND name = ?",
+                 "INSERT INTO fragments (account_id, name, count) VALUES (?, ?, ?) "
+                 "ON CONFLICT (account_id, name) DO UPDATE SET count = excluded.count",
+                 id, name, count);
     }
 
     void InsertGrant(const GrantRecord& g) override {
         Query(_c,
               "INSERT INTO grants (id, account_id, kind, amount, character_name, item_id, source_label, opened, claimed, "
               "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              g.id, g.accountId, g.kind, g.amount, g.characterName, g.itemId, g.sourceLabel, g.opened, g.claimed,
-              g.createdAt)
+              GrantParameters(g))
             .Run();
     }
     std::optional<GrantRecord> GrantById(const std::string& grantId) override {
-        Query q(_c, QV_GRANT_COLUMNS " WHERE id = ?", grantId);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        return ReadGrant(q);
+        return FirstRow(Query(_c, QV_GRANT_COLUMNS "WHERE id = ?", grantId), ReadGrant);
     }
     std::vector<GrantRecord> OpenGrantsOf(const std::string& accountId) override {
-        Query q(_c, QV_GRANT_COLUMNS " WHERE account_id = ? AND claimed = 0 ORDER BY created_at, rowid", accountId);
-        std::vector<GrantRecord> grants;
-        while (q.Next()) {
-            grants.push_back(ReadGrant(q));
-        }
-        return grants;
+        return AllRows(Query(_c, QV_GRANT_COLUMNS "WHERE account_id = ? AND claimed = 0 ORDER BY created_at, rowid", accountId),
+                       ReadGrant);
     }
     void MarkGrantClaimed(const std::string& grantId, const std::string& opened) override {
         Query(_c, "UPDATE grants SET claimed = 1, opened = ? WHERE id = ?", opened, grantId).Run();
     }
 
     std::optional<std::string> SynthesisResult(const std::string& accountId, const std::string& token) override {
-        Query q(_c, "SELECT result FROM syntheses WHERE account_id = ? AND token = ?", accountId, token);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        return q.Text(0);
+        return FirstRow(Query(_c, "SELECT result FROM syntheses WHERE account_id = ? AND token = ?", accountId, token),
+                        ReadText);
     }
     void InsertSynthesisResult(const std::string& accountId, const std::string& token, const std::string& resultJson) override {
         Query(_c, "INSERT INTO syntheses (account_id, token, result) VALUES (?, ?, ?)", accountId, token, resultJson).Run();
@@ -586,22 +477,19 @@ public:
     void InsertSoloSetup(const SoloSetupRecord& s) override {
         Query(_c,
               "INSERT INTO solo_setups (id, account_id, ranked, created_at, setup, reported) VALUES (?, ?, ?, ?, ?, ?)",
-              s.id, s.accountId, s.ranked, s.createdAt, s.setupJson, s.reported)
+              SoloSetupParameters(s))
             .Run();
     }
     std::optional<SoloSetupRecord> SoloSetupById(const std::string& setupId) override {
-        Query q(_c, "SELECT id, account_id, ranked, created_at, setup, reported FROM solo_setups WHERE id = ?", setupId);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        return SoloSetupRecord{q.Text(0), q.Text(1), q.Bool(2), q.Int(3), q.Text(4), q.Bool(5)};
+        return FirstRow(Query(_c, QV_SOLO_SETUP_COLUMNS "WHERE id = ?", setupId), ReadSoloSetup);
     }
     void MarkSoloSetupReported(const std::string& setupId) override {
         Query(_c, "UPDATE solo_setups SET reported = 1 WHERE id = ?", setupId).Run();
     }
     int64_t OpenSoloSetupsSince(int64_t createdAfter) override {
-        Query q(_c, "SELECT COUNT(*) FROM solo_setups WHERE reported = 0 AND created_at > ?", createdAfter);
-        return q.Next() ? q.Int(0) : 0;
+        return FirstRow(Query(_c, "SELECT COUNT(*) FROM solo_setups WHERE reported = 0 AND created_at > ?", createdAfter),
+                        ReadInt64)
+            .value_or(0);
     }
 
     void PutQueueEntry(const QueueEntryRecord& e) override {
@@ -609,7 +497,7 @@ public:
               "INSERT INTO match_queue (account_id, team, rating, queued_at) VALUES (?, ?, ?, ?) "
               "ON CONFLICT (account_id) DO UPDATE SET team = excluded.team, rating = excluded.rating, "
               "queued_at = excluded.queued_at",
-              e.accountId, ToJsonList(e.team), e.rating, e.queuedAt)
+              QueueEntryParameters(e))
             .Run();
     }
     void DeleteQueueEntry(const std::string& accountId) override {
@@ -620,18 +508,12 @@ public:
     }
     // Writers run one at a time (BEGIN IMMEDIATE), so the whole queue is this transaction's.
     std::vector<QueueEntryRecord> LockQueue() override {
-        Query q(_c,
-                "SELECT q.account_id, q.team, q.rating, q.queued_at, COALESCE(p.last_seen, 0) FROM match_queue q "
-                "LEFT JOIN presence p ON p.account_id = q.account_id ORDER BY q.queued_at, q.rowid");
-        std::vector<QueueEntryRecord> entries;
-        while (q.Next()) {
-            entries.push_back({q.Text(0), FromJsonList(q.Text(1)), q.Int32(2), q.Int(3), q.Int(4)});
-        }
-        return entries;
+        return AllRows(Query(_c, "SELECT q.account_id, q.team, q.rating, q.queued_at, COALESCE(p.last_seen, 0) FROM match_queue q "
+                                 "LEFT JOIN presence p ON p.account_id = q.account_id ORDER BY q.queued_at, q.rowid"),
+                       ReadQueueEntry);
     }
     int64_t QueueLength() override {
-        Query q(_c, "SELECT COUNT(*) FROM match_queue");
-        return q.Next() ? q.Int(0) : 0;
+        return FirstRow(Query(_c, "SELECT COUNT(*) FROM match_queue"), ReadInt64).value_or(0);
     }
 
     void InsertMatch(const MatchRecord& m) override {
@@ -639,59 +521,36 @@ public:
               "INSERT INTO matches (id, player0, player1, name0, name1, arena_id, team0, team1, lines0, lines1, "
               "created_at, command_count, turn_started_at, timeouts0, timeouts1, state, ended_at) "
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              m.id, m.players[0], m.players[1], m.names[0], m.names[1], m.arenaId, ToJsonList(m.teams[0]),
-              ToJsonList(m.teams[1]), ToJsonList(m.loadoutLines[0]), ToJsonList(m.loadoutLines[1]), m.createdAt,
-              m.commandCount, m.turnStartedAt, m.timeouts[0], m.timeouts[1], m.stateJson, m.endedAt)
+              m.id, MatchSetupParameters(m), MatchProgressParameters(m))
             .Run();
     }
     std::optional<MatchRecord> MatchById(const std::string& id) override {
-        Query q(_c, QV_MATCH_BY_ID, id);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        MatchRecord m;
-        m.id = q.Text(0);
-        m.players = {q.Text(1), q.Text(2)};
-        m.names = {q.Text(3), q.Text(4)};
-        m.arenaId = q.Text(5);
-        m.teams = {FromJsonList(q.Text(6)), FromJsonList(q.Text(7))};
-        m.loadoutLines = {FromJsonList(q.Text(8)), FromJsonList(q.Text(9))};
-        m.createdAt = q.Int(10);
-        m.commandCount = q.Int32(11);
-        m.turnStartedAt = q.Int(12);
-        m.timeouts = {q.Int32(13), q.Int32(14)};
-        m.stateJson = q.Text(15);
-        m.endedAt = q.Int(16);
-        return m;
+        return FirstRow(Query(_c, QV_MATCH_COLUMNS "WHERE id = ?", id), ReadMatch);
     }
     std::optional<MatchRecord> MatchProgressById(const std::string& id) override {
-        Query q(_c,
-                "SELECT id, player0, player1, name0, name1, command_count, turn_started_at, timeouts0, timeouts1, state, "
-                "ended_at FROM matches WHERE id = ?",
-                id);
-        return q.Next() ? std::optional<MatchRecord>(ReadProgress(q)) : std::nullopt;
+        return FirstRow(Query(_c, QV_MATCH_PROGRESS_COLUMNS "WHERE id = ?", id), ReadMatchProgress);
     }
+    // Writers run one at a time (BEGIN IMMEDIATE), so reading the match is locking it.
     std::optional<MatchRecord> LockMatch(const std::string& id) override { return MatchById(id); }
     void UpdateMatch(const MatchRecord& m) override {
         Query(_c,
               "UPDATE matches SET command_count = ?, turn_started_at = ?, timeouts0 = ?, timeouts1 = ?, state = ?, "
               "ended_at = ? WHERE id = ?",
-              m.commandCount, m.turnStartedAt, m.timeouts[0], m.timeouts[1], m.stateJson, m.endedAt, m.id)
+              MatchProgressParameters(m), m.id)
             .Run();
     }
     std::optional<std::string> RunningMatchOf(const std::string& accountId) override {
-        Query q(_c,
-                "SELECT id FROM matches WHERE player0 = ? AND ended_at = 0 UNION ALL "
-                "SELECT id FROM matches WHERE player1 = ? AND ended_at = 0 LIMIT 1",
-                accountId, accountId);
-        return q.Next() ? std::optional<std::string>(q.Text(0)) : std::nullopt;
+        return FirstRow(Query(_c,
+                              "SELECT id FROM matches WHERE player0 = ? AND ended_at = 0 UNION ALL "
+                              "SELECT id FROM matches WHERE player1 = ? AND ended_at = 0 LIMIT 1",
+                              accountId, accountId),
+                        ReadText);
     }
     std::vector<std::string> RunningMatchesWithTurnSince(int64_t time) override {
-        return Texts(Query(_c, "SELECT id FROM matches WHERE ended_at = 0 AND turn_started_at <= ?", time));
+        return AllRows(Query(_c, "SELECT id FROM matches WHERE ended_at = 0 AND turn_started_at <= ?", time), ReadText);
     }
     int64_t RunningMatchCount() override {
-        Query q(_c, "SELECT COUNT(*) FROM matches WHERE ended_at = 0");
-        return q.Next() ? q.Int(0) : 0;
+        return FirstRow(Query(_c, "SELECT COUNT(*) FROM matches WHERE ended_at = 0"), ReadInt64).value_or(0);
     }
     void DeleteMatchesEndedBefore(int64_t time) override {
         Query(_c,
@@ -703,19 +562,15 @@ public:
     void InsertCommand(const std::string& matchId, int32_t position, const StoredCommand& c) override {
         Query(_c,
               "INSERT INTO match_commands (match_id, position, kind, unit_id, x, y, target_id) VALUES (?, ?, ?, ?, ?, ?, ?)",
-              matchId, position, c.kind, c.unitId, c.x, c.y, c.targetId)
+              matchId, position, CommandParameters(c))
             .Run();
     }
     std::vector<StoredCommand> CommandsOf(const std::string& matchId, int32_t from) override {
-        Query q(_c,
-                "SELECT kind, unit_id, x, y, target_id FROM match_commands WHERE match_id = ? AND position >= ? "
-                "ORDER BY position",
-                matchId, from);
-        std::vector<StoredCommand> commands;
-        while (q.Next()) {
-            commands.push_back({q.Int32(0), q.Text(1), q.Int32(2), q.Int32(3), q.Text(4)});
-        }
-        return commands;
+        return AllRows(Query(_c,
+                             "SELECT kind, unit_id, x, y, target_id FROM match_commands WHERE match_id = ? AND position >= ? "
+                             "ORDER BY position",
+                             matchId, from),
+                       ReadCommand);
     }
 
     void InsertMatchResult(const MatchResultRecord& r) override {
@@ -723,21 +578,16 @@ public:
               "INSERT INTO match_results (match_id, account_id, ended_at, rounds, opponent_name, opponent_rating, won, "
               "credit_delta, izotop_delta, rating_before, rating_after, box_dropped, by_surrender) "
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              r.matchId, r.accountId, r.endedAt, r.rounds, r.opponentName, r.opponentRating, r.won, r.creditDelta,
-              r.izotopDelta, r.ratingBefore, r.ratingAfter, r.boxDropped, r.bySurrender)
+              ResultParameters(r))
             .Run();
     }
     std::optional<MatchResultRecord> MatchResultOf(const std::string& matchId, const std::string& accountId) override {
-        Query q(_c, QV_RESULT_COLUMNS "WHERE match_id = ? AND account_id = ?", matchId, accountId);
-        return q.Next() ? std::optional<MatchResultRecord>(ReadResult(q)) : std::nullopt;
+        return FirstRow(Query(_c, QV_RESULT_COLUMNS "WHERE match_id = ? AND account_id = ?", matchId, accountId), ReadResult);
     }
     std::vector<MatchResultRecord> RecentMatchResultsOf(const std::string& accountId, int32_t limit) override {
-        Query q(_c, QV_RESULT_COLUMNS "WHERE account_id = ? ORDER BY ended_at DESC, rowid DESC LIMIT ?", accountId, limit);
-        std::vector<MatchResultRecord> results;
-        while (q.Next()) {
-            results.push_back(ReadResult(q));
-        }
-        return results;
+        return AllRows(
+            Query(_c, QV_RESULT_COLUMNS "WHERE account_id = ? ORDER BY ended_at DESC, rowid DESC LIMIT ?", accountId, limit),
+            ReadResult);
     }
 
     void SetLastSeen(const std::string& accountId, int64_t now) override {
@@ -752,15 +602,12 @@ public:
         Query(_c,
               "INSERT INTO friendships (id, requester_id, addressee_id, pair_key, accepted, created_at) "
               "VALUES (?, ?, ?, ?, ?, ?)",
-              f.id, f.requesterId, f.addresseeId, pairKey, f.accepted, f.createdAt)
+              FriendshipParameters(f, pairKey))
             .Run();
     }
+    // Writers run one at a time (BEGIN IMMEDIATE), so reading the friendship is locking it.
     std::optional<FriendshipRecord> LockFriendship(const std::string& id) override {
-        Query q(_c, "SELECT id, requester_id, addressee_id, accepted, created_at FROM friendships WHERE id = ?", id);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        return FriendshipRecord{q.Text(0), q.Text(1), q.Text(2), q.Bool(3), q.Int(4)};
+        return FirstRow(Query(_c, QV_FRIENDSHIP_COLUMNS "WHERE id = ?", id), ReadFriendship);
     }
     bool FriendshipOfPairExists(const std::string& pairKey) override {
         return Query(_c, "SELECT 1 FROM friendships WHERE pair_key = ?", pairKey).Next();
@@ -773,92 +620,49 @@ public:
         Query(_c, "DELETE FROM friendships WHERE id = ?", id).Run();
     }
     std::vector<FriendView> FriendshipsOf(const std::string& accountId) override {
-        Query q(_c,
-                "SELECT f.id, a.id, a.display_name, COALESCE(p.last_seen, 0), f.accepted, f.requester_id = ? "
-                "FROM friendships f JOIN accounts a "
-                "ON a.id = CASE WHEN f.requester_id = ? THEN f.addressee_id ELSE f.requester_id END "
-                "LEFT JOIN presence p ON p.account_id = a.id "
-                "WHERE f.requester_id = ? OR f.addressee_id = ? ORDER BY f.created_at, f.id",
-                accountId, accountId, accountId, accountId);
-        std::vector<FriendView> views;
-        while (q.Next()) {
-            views.push_back({q.Text(0), q.Text(1), q.Text(2), q.Int(3), q.Bool(4), q.Bool(5)});
-        }
-        return views;
+        return AllRows(Query(_c,
+                             "SELECT f.id, a.id, a.display_name, COALESCE(p.last_seen, 0), f.accepted, f.requester_id = ? "
+                             "FROM friendships f JOIN accounts a "
+                             "ON a.id = CASE WHEN f.requester_id = ? THEN f.addressee_id ELSE f.requester_id END "
+                             "LEFT JOIN presence p ON p.account_id = a.id "
+                             "WHERE f.requester_id = ? OR f.addressee_id = ? ORDER BY f.created_at, f.id",
+                             accountId, accountId, accountId, accountId),
+                       ReadFriendView);
     }
 
     void InsertChallenge(const ChallengeRecord& c) override {
         Query(_c,
               "INSERT INTO challenges (id, friendship_id, challenger_id, addressee_id, created_at) VALUES (?, ?, ?, ?, ?)",
-              c.id, c.friendshipId, c.challengerId, c.addresseeId, c.createdAt)
+              ChallengeParameters(c))
             .Run();
     }
     std::optional<ChallengeRecord> ChallengeById(const std::string& id) override {
-        return OneChallenge(QV_CHALLENGE_COLUMNS "WHERE id = ?", id);
+        return FirstRow(Query(_c, QV_CHALLENGE_COLUMNS "WHERE id = ?", id), ReadChallenge);
     }
     std::optional<ChallengeRecord> ChallengeOfFriendship(const std::string& friendshipId) override {
-        return OneChallenge(QV_CHALLENGE_COLUMNS "WHERE friendship_id = ?", friendshipId);
+        return FirstRow(Query(_c, QV_CHALLENGE_COLUMNS "WHERE friendship_id = ?", friendshipId), ReadChallenge);
     }
     void DeleteChallenge(const std::string& id) override {
         Query(_c, "DELETE FROM challenges WHERE id = ?", id).Run();
     }
     std::vector<ChallengeView> ChallengesOf(const std::string& accountId, int64_t time) override {
-        Query q(_c,
-                "SELECT c.id, a.display_name, c.challenger_id = ?, c.created_at FROM challenges c "
-                "JOIN accounts a ON a.id = c.challenger_id "
-                "WHERE (c.challenger_id = ? OR c.addressee_id = ?) AND c.created_at > ? ORDER BY c.created_at, c.id",
-                accountId, accountId, accountId, time);
-        std::vector<ChallengeView> views;
-        while (q.Next()) {
-            views.push_back({q.Text(0), q.Text(1), q.Bool(2), q.Int(3)});
-        }
-        return views;
+        return AllRows(Query(_c,
+                             "SELECT c.id, a.display_name, c.challenger_id = ?, c.created_at FROM challenges c "
+                             "JOIN accounts a ON a.id = c.challenger_id "
+                             "WHERE (c.challenger_id = ? OR c.addressee_id = ?) AND c.created_at > ? ORDER BY c.created_at, c.id",
+                             accountId, accountId, accountId, time),
+                       ReadChallengeView);
     }
 
 private:
-    static std::vector<std::string> Texts(Query&& q) {
-        std::vector<std::string> texts;
-        while (q.Next()) {
-            texts.push_back(q.Text(0));
+    // A holding of counted things: a count of 0 or less removes the row, any other count is stored.
+    void SetCount(const char* deleteSql, const char* upsertSql, const std::string& id, const std::string& key,
+                  int32_t count) {
+        if (count <= 0) {
+            Query(_c, deleteSql, id, key).Run();
+        } else {
+            Query(_c, upsertSql, id, key, count).Run();
         }
-        return texts;
-    }
-    static MatchRecord ReadProgress(const Query& q) {
-        MatchRecord m;
-        m.id = q.Text(0);
-        m.players = {q.Text(1), q.Text(2)};
-        m.names = {q.Text(3), q.Text(4)};
-        m.commandCount = q.Int32(5);
-        m.turnStartedAt = q.Int(6);
-        m.timeouts = {q.Int32(7), q.Int32(8)};
-        m.stateJson = q.Text(9);
-        m.endedAt = q.Int(10);
-        return m;
-    }
-    static MatchResultRecord ReadResult(const Query& q) {
-        return MatchResultRecord{q.Text(0),  q.Text(1), q.Int(2),    q.Int32(3), q.Text(4), q.Int32(5), q.Bool(6),
-                                 q.Int32(7), q.Int32(8), q.Int32(9), q.Int32(10), q.Bool(11), q.Bool(12)};
-    }
-    std::optional<ChallengeRecord> OneChallenge(const char* sql, const std::string& key) {
-        Query q(_c, sql, key);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        return ChallengeRecord{q.Text(0), q.Text(1), q.Text(2), q.Text(3), q.Int(4)};
-    }
-
-    static GrantRecord ReadGrant(const Query& q) {
-        return GrantRecord{q.Text(0), q.Text(1), q.Text(2), q.Int32(3), q.Text(4),
-                           q.Text(5), q.Text(6), q.Text(7), q.Bool(8),  q.Int(9)};
-    }
-
-    template <class Key>
-    std::optional<AccountRecord> OneAccount(const char* sql, const Key& key) {
-        Query q(_c, sql, key);
-        if (!q.Next()) {
-            return std::nullopt;
-        }
-        return ReadAccount(q);
     }
 
     SqliteStore::Connection& _c;
@@ -897,16 +701,16 @@ SqliteStore::SqliteStore(const std::string& path, int connections) {
             throw;
         }
     }
-    _idle.push_back(std::move(first));
+    _pool.Add(std::move(first));
     for (int i = 1; i < std::max(1, connections); ++i) {
-        _idle.push_back(OpenConnection(path));
+        _pool.Add(OpenConnection(path));
     }
     _checkpointer = std::thread(&SqliteStore::Checkpoints, this, OpenConnection(path));
 }
 
 SqliteStore::~SqliteStore() {
     {
-        std::lock_guard lock(_mutex);
+        std::lock_guard lock(_stopMutex);
         _stopping = true;
     }
     _stop.notify_all();
@@ -914,7 +718,7 @@ SqliteStore::~SqliteStore() {
 }
 
 void SqliteStore::Checkpoints(std::unique_ptr<Connection> connection) {
-    std::unique_lock lock(_mutex);
+    std::unique_lock lock(_stopMutex);
     while (!_stop.wait_for(lock, std::chrono::seconds(1), [this] { return _stopping; })) {
         lock.unlock();
         // PASSIVE: copies what no reader still needs and never waits for readers or writers.
@@ -924,36 +728,12 @@ void SqliteStore::Checkpoints(std::unique_ptr<Connection> connection) {
 }
 
 int SqliteStore::SchemaVersion() {
-    auto connection = Take();
-    int version = 0;
-    {
-        Query q(*connection, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
-        if (q.Next()) {
-            version = q.Int32(0);
-        }
-    }
-    Give(std::move(connection));
-    return version;
-}
-
-std::unique_ptr<SqliteStore::Connection> SqliteStore::Take() {
-    std::unique_lock lock(_mutex);
-    _available.wait(lock, [this] { return !_idle.empty(); });
-    auto connection = std::move(_idle.back());
-    _idle.pop_back();
-    return connection;
-}
-
-void SqliteStore::Give(std::unique_ptr<Connection> connection) {
-    {
-        std::lock_guard lock(_mutex);
-        _idle.push_back(std::move(connection));
-    }
-    _available.notify_one();
+    auto connection = _pool.Take();
+    return FirstRow(Query(*connection, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"), ReadInt32).value_or(0);
 }
 
 void SqliteStore::Run(const char* begin, const std::function<void(StoreTransaction&)>& work) {
-    auto connection = Take();
+    auto connection = _pool.Take();
     try {
         // Prepared like every other statement: parsing BEGIN and COMMIT anew cost a twentieth of
         // the server's time under load.
@@ -965,10 +745,8 @@ void SqliteStore::Run(const char* begin, const std::function<void(StoreTransacti
         if (!sqlite3_get_autocommit(connection->db)) {
             sqlite3_exec(connection->db, "ROLLBACK", nullptr, nullptr, nullptr);
         }
-        Give(std::move(connection));
         throw;
     }
-    Give(std::move(connection));
 }
 
 void SqliteStore::Read(const std::function<void(StoreTransaction&)>& work) { Run("BEGIN DEFERRED", work); }

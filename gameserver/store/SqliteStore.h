@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gameserver/store/ConnectionPool.h"
 #include "gameserver/store/Store.h"
 
 #include <condition_variable>
@@ -7,7 +8,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace Quorvane::GameServer {
 
@@ -33,18 +33,15 @@ public:
     struct Connection;
 
 private:
-    std::unique_ptr<Connection> Take();
-    void Give(std::unique_ptr<Connection> connection);
     void Run(const char* begin, const std::function<void(StoreTransaction&)>& work);
 
     // Writers of this process queue here rather than in SQLite's busy handler, which waits by
     // sleeping in steps of up to 100 ms; the busy handler is left for other processes.
     std::mutex _writeMutex;
-    std::mutex _mutex;
-    std::condition_variable _available;
-    std::vector<std::unique_ptr<Connection>> _idle;
+    ConnectionPool<Connection> _pool;
 
     void Checkpoints(std::unique_ptr<Connection> connection);
+    std::mutex _stopMutex;
     bool _stopping = false;
     std::condition_variable _stop;
     std::thread _checkpointer;

@@ -1,0 +1,289 @@
+#pragma once
+
+// What the SQLite and the PostgreSQL store share between their SQL and the records: the columns a
+// record is selected and read from, the order in which a record's fields are bound as parameters,
+// and the loops over result rows. The SQL around these pieces (placeholders, locking, ordering)
+// stays with each store.
+
+#include "gameserver/store/Store.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace Quorvane::GameServer::StoreRows {
+
+// The current row of a statement's result, columns counted from 0. Each store's query class
+// implements it over its own library.
+class ResultRow {
+public:
+    // Advances to the next row; false when there is none.
+    virtual bool Next() = 0;
+    virtual std::string Text(int column) const = 0;
+    virtual int64_t Int64(int column) const = 0;
+    virtual int32_t Int32(int column) const = 0;
+    virtual bool Bool(int column) const = 0;
+
+protected:
+    ~ResultRow() = default;
+};
+
+// A parameter that binds as NULL when the text is empty: the optional unique keys (e-mail, player
+// code), where many accounts have none. Each store's query class binds it, and binds a std::tuple
+// as its elements in order.
+struct NullIfEmpty {
+    const std::string& text;
+};
+
+// The first row as a record; none when the result is empty.
+template <class Record>
+std::optional<Record> FirstRow(ResultRow&& result, Record (*read)(const ResultRow&)) {
+    if (!result.Next()) {
+        return std::nullopt;
+    }
+    return read(result);
+}
+
+// Every row as a record, in the result's order.
+template <class Record>
+std::vector<Record> AllRows(ResultRow&& result, Record (*read)(const ResultRow&)) {
+    std::vector<Record> records;
+    while (result.Next()) {
+        records.push_back(read(result));
+    }
+    return records;
+}
+
+// Lists of texts (teams, loadout lines) are stored as JSON text columns; anything that is not a
+// list of texts reads as an empty list, and non-text entries are left out.
+inline std::string ToJsonList(const std::vector<std::string>& texts) { return nlohmann::json(texts).dump(); }
+
+inline std::vector<std::string> FromJsonList(const std::string& text) {
+    const auto value = nlohmann::json::parse(text, nullptr, false);
+    std::vector<std::string> texts;
+    if (value.is_array()) {
+        for (const auto& item : value) {
+            if (item.is_string()) {
+                texts.push_back(item.get<std::string>());
+            }
+        }
+    }
+    return texts;
+}
+
+// Single columns: ids, names, times and counts.
+inline std::string ReadText(const ResultRow& row) { return row.Text(0); }
+inline int64_t ReadInt64(const ResultRow& row) { return row.Int64(0); }
+inline int32_t ReadInt32(const ResultRow& row) { return row.Int32(0); }
+
+// The select lists below are string literals, so that a store's query text joined from one of them
+// is itself a literal (the statement caches are keyed by the text's address).
+
+#define QV_ACCOUNT_COLUMNS                                                                                  \
+    "SELECT id, user_name, email, email_verified, phone, display_name, COALESCE(player_code, ''), password_hash, " \
+    "created_at FROM accounts "
+
+inline AccountRecord ReadAccount(const ResultRow& row) {
+    AccountRecord a;
+    a.id = row.Text(0);
+    a.userName = row.Text(1);
+    a.email = row.Text(2);
+    a.emailVerified = row.Bool(3);
+    a.phone = row.Text(4);
+    a.displayName = row.Text(5);
+    a.playerCode = row.Text(6);
+    a.passwordHash = row.Text(7);
+    a.createdAt = row.Int64(8);
+    return a;
+}
+
+// id, user_name, user_name_key, email, email_key, email_verified, phone, display_name, player_code,
+// password_hash, created_at.
+inline auto AccountParameters(const AccountRecord& a, const std::string& userNameKey, const std::string& emailKey) {
+    return std::tuple(a.id, a.userName, userNameKey, a.email, NullIfEmpty{emailKey}, a.emailVerified, a.phone,
+                      a.displayName, NullIfEmpty{a.playerCode}, a.passwordHash, a.createdAt);
+}
+
+inline TokenRecord ReadToken(const ResultRow& row) { return {row.Text(0), row.Int64(1)}; }
+
+inline ResetCodeRecord ReadResetCode(const ResultRow& row) { return {row.Text(0), row.Int64(1), row.Int32(2)}; }
+
+// code_hash, issued_at, attempts.
+inline auto ResetCodeParameters(const ResetCodeRecord& code) {
+    return std::tuple(code.codeHash, code.issuedAt, code.attempts);
+}
+
+inline ResetTokenRecord ReadResetToken(const ResultRow& row) { return {row.Text(0), row.Int64(1)}; }
+
+#define QV_PLAYER_COLUMNS                                                                                        \
+    "SELECT id, credits, izotop, rating, wins, losses, daily_streak, last_daily_day, selected_team, loadout_lines, " \
+    "reward_day, rewarded_matches FROM players "
+
+inline PlayerRecord ReadPlayer(const ResultRow& row) {
+    PlayerRecord p;
+    p.id = row.Text(0);
+    p.credits = row.Int32(1);
+    p.izotop = row.Int32(2);
+    p.rating = row.Int32(3);
+    p.wins = row.Int32(4);
+    p.losses = row.Int32(5);
+    p.dailyStreak = row.Int32(6);
+    p.lastDailyDay = row.Int64(7);
+    p.selectedTeam = FromJsonList(row.Text(8));
+    p.loadoutLines = FromJsonList(row.Text(9));
+    p.rewardDay = row.Int64(10);
+    p.rewardedMatches = row.Int32(11);
+    return p;
+}
+
+// Everything but the id, which an insert binds first and an update last: credits, izotop, rating,
+// wins, losses, daily_streak, last_daily_day, selected_team, loadout_lines, reward_day,
+// rewarded_matches.
+inline auto PlayerFigureParameters(const PlayerRecord& p) {
+    return std::tuple(p.credits, p.izotop, p.rating, p.wins, p.losses, p.dailyStreak, p.lastDailyDay,
+                      ToJsonList(p.selectedTeam), ToJsonList(p.loadoutLines), p.rewardDay, p.rewardedMatches);
+}
+
+inline ItemCount ReadItemCount(const ResultRow& row) { return {row.Text(0), row.Int32(1)}; }
+
+inline FragmentCount ReadFragmentCount(const ResultRow& row) { return {row.Text(0), row.Int32(1)}; }
+
+#define QV_GRANT_COLUMNS \
+    "SELECT id, account_id, kind, amount, character_name, item_id, source_label, opened, claimed, created_at FROM grants "
+
+inline GrantRecord ReadGrant(const ResultRow& row) {
+    return {row.Text(0), row.Text(1), row.Text(2), row.Int32(3), row.Text(4),
+            row.Text(5), row.Text(6), row.Text(7), row.Bool(8),  row.Int64(9)};
+}
+
+// In the order of the select list.
+inline auto GrantParameters(const GrantRecord& g) {
+    return std::tuple(g.id, g.accountId, g.kind, g.amount, g.characterName, g.itemId, g.sourceLabel, g.opened,
+                      g.claimed, g.createdAt);
+}
+
+#define QV_SOLO_SETUP_COLUMNS "SELECT id, account_id, ranked, created_at, setup, reported FROM solo_setups "
+
+inline SoloSetupRecord ReadSoloSetup(const ResultRow& row) {
+    return {row.Text(0), row.Text(1), row.Bool(2), row.Int64(3), row.Text(4), row.Bool(5)};
+}
+
+// In the order of the select list.
+inline auto SoloSetupParameters(const SoloSetupRecord& s) {
+    return std::tuple(s.id, s.accountId, s.ranked, s.createdAt, s.setupJson, s.reported);
+}
+
+// Columns: account id, team, rating, queued at, last seen.
+inline QueueEntryRecord ReadQueueEntry(const ResultRow& row) {
+    return {row.Text(0), FromJsonList(row.Text(1)), row.Int32(2), row.Int64(3), row.Int64(4)};
+}
+
+// account_id, team, rating, queued_at.
+inline auto QueueEntryParameters(const QueueEntryRecord& e) {
+    return std::tuple(e.accountId, ToJsonList(e.team), e.rating, e.queuedAt);
+}
+
+// A match's progress comes first, so that the whole match reads as its progress followed by its
+// setup.
+#define QV_MATCH_PROGRESS_LIST \
+    "id, player0, player1, name0, name1, command_count, turn_started_at, timeouts0, timeouts1, state, ended_at"
+#define QV_MATCH_PROGRESS_COLUMNS "SELECT " QV_MATCH_PROGRESS_LIST " FROM matches "
+#define QV_MATCH_COLUMNS \
+    "SELECT " QV_MATCH_PROGRESS_LIST ", arena_id, team0, team1, lines0, lines1, created_at FROM matches "
+
+// A match without its setup (arena, teams, loadout lines, creation time).
+inline MatchRecord ReadMatchProgress(const ResultRow& row) {
+    MatchRecord m;
+    m.id = row.Text(0);
+    m.players = {row.Text(1), row.Text(2)};
+    m.names = {row.Text(3), row.Text(4)};
+    m.commandCount = row.Int32(5);
+    m.turnStartedAt = row.Int64(6);
+    m.timeouts = {row.Int32(7), row.Int32(8)};
+    m.stateJson = row.Text(9);
+    m.endedAt = row.Int64(10);
+    return m;
+}
+
+inline MatchRecord ReadMatch(const ResultRow& row) {
+    MatchRecord m = ReadMatchProgress(row);
+    m.arenaId = row.Text(11);
+    m.teams = {FromJsonList(row.Text(12)), FromJsonList(row.Text(13))};
+    m.loadoutLines = {FromJsonList(row.Text(14)), FromJsonList(row.Text(15))};
+    m.createdAt = row.Int64(16);
+    return m;
+}
+
+// player0, player1, name0, name1, arena_id, team0, team1, lines0, lines1, created_at.
+inline auto MatchSetupParameters(const MatchRecord& m) {
+    return std::tuple(m.players[0], m.players[1], m.names[0], m.names[1], m.arenaId, ToJsonList(m.teams[0]),
+                      ToJsonList(m.teams[1]), ToJsonList(m.loadoutLines[0]), ToJsonList(m.loadoutLines[1]),
+                      m.createdAt);
+}
+
+// What changes while a match runs: command_count, turn_started_at, timeouts0, timeouts1, state,
+// ended_at.
+inline auto MatchProgressParameters(const MatchRecord& m) {
+    return std::tuple(m.commandCount, m.turnStartedAt, m.timeouts[0], m.timeouts[1], m.stateJson, m.endedAt);
+}
+
+// Columns: kind, unit id, x, y, target id.
+inline StoredCommand ReadCommand(const ResultRow& row) {
+    return {row.Int32(0), row.Text(1), row.Int32(2), row.Int32(3), row.Text(4)};
+}
+
+// kind, unit_id, x, y, target_id.
+inline auto CommandParameters(const StoredCommand& c) { return std::tuple(c.kind, c.unitId, c.x, c.y, c.targetId); }
+
+#define QV_RESULT_COLUMNS                                                                                          \
+    "SELECT match_id, account_id, ended_at, rounds, opponent_name, opponent_rating, won, credit_delta, izotop_delta, " \
+    "rating_before, rating_after, box_dropped, by_surrender FROM match_results "
+
+inline MatchResultRecord ReadResult(const ResultRow& row) {
+    return {row.Text(0),  row.Text(1),  row.Int64(2), row.Int32(3),  row.Text(4), row.Int32(5), row.Bool(6),
+            row.Int32(7), row.Int32(8), row.Int32(9), row.Int32(10), row.Bool(11), row.Bool(12)};
+}
+
+// In the order of the select list.
+inline auto ResultParameters(const MatchResultRecord& r) {
+    return std::tuple(r.matchId, r.accountId, r.endedAt, r.rounds, r.opponentName, r.opponentRating, r.won,
+                      r.creditDelta, r.izotopDelta, r.ratingBefore, r.ratingAfter, r.boxDropped, r.bySurrender);
+}
+
+#define QV_FRIENDSHIP_COLUMNS "SELECT id, requester_id, addressee_id, accepted, created_at FROM friendships "
+
+inline FriendshipRecord ReadFriendship(const ResultRow& row) {
+    return {row.Text(0), row.Text(1), row.Text(2), row.Bool(3), row.Int64(4)};
+}
+
+// id, requester_id, addressee_id, pair_key, accepted, created_at.
+inline auto FriendshipParameters(const FriendshipRecord& f, const std::string& pairKey) {
+    return std::tuple(f.id, f.requesterId, f.addresseeId, pairKey, f.accepted, f.createdAt);
+}
+
+// Columns: friendship id, the other player's id, display name and last request, accepted, whether
+// the viewer sent the request.
+inline FriendView ReadFriendView(const ResultRow& row) {
+    return {row.Text(0), row.Text(1), row.Text(2), row.Int64(3), row.Bool(4), row.Bool(5)};
+}
+
+#define QV_CHALLENGE_COLUMNS "SELECT id, friendship_id, challenger_id, addressee_id, created_at FROM challenges "
+
+inline ChallengeRecord ReadChallenge(const ResultRow& row) {
+    return {row.Text(0), row.Text(1), row.Text(2), row.Text(3), row.Int64(4)};
+}
+
+// In the order of the select list.
+inline auto ChallengeParameters(const ChallengeRecord& c) {
+    return std::tuple(c.id, c.friendshipId, c.challengerId, c.addresseeId, c.createdAt);
+}
+
+// Columns: challenge id, the challenger's display name, whether the viewer sent it, created at.
+inline ChallengeView ReadChallengeView(const ResultRow& row) {
+    return {row.Text(0), row.Text(1), row.Bool(2), row.Int64(3)};
+}
+
+} // namespace Quorvane::GameServer::StoreRows
