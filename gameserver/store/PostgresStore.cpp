@@ -470,8 +470,9 @@ public:
         return FirstRow(Query(_c, QV_GRANT_COLUMNS "WHERE id = $1", grantId), ReadGrant);
     }
     std::vector<GrantRecord> OpenGrantsOf(const std::string& accountId) override {
-        return AllRows(Query(_c, QV_GRANT_COLUMNS "WHERE account_id = $1 AND claimed = 0 ORDER BY created_at, seq", accountId),
-                       ReadGrant);
+        return AllRows(
+            Query(_c, QV_GRANT_COLUMNS "WHERE account_id = $1 AND claimed = 0 ORDER BY created_at, seq", accountId),
+            ReadGrant);
     }
     void MarkGrantClaimed(const std::string& grantId, const std::string& opened) override {
         Query(_c, "UPDATE grants SET claimed = 1, opened = $1 WHERE id = $2", opened, grantId);
@@ -516,9 +517,10 @@ public:
         return Query(_c, "SELECT 1 FROM match_queue WHERE account_id = $1", accountId).Next();
     }
     std::vector<QueueEntryRecord> LockQueue() override {
-        return AllRows(Query(_c, "SELECT q.account_id, q.team, q.rating, q.queued_at, COALESCE(p.last_seen, 0) FROM match_queue q "
-                                 "LEFT JOIN presence p ON p.account_id = q.account_id ORDER BY q.queued_at, q.seq "
-                                 "FOR UPDATE OF q SKIP LOCKED"),
+        return AllRows(Query(_c,
+                             "SELECT q.account_id, q.team, q.rating, q.queued_at, COALESCE(p.last_seen, 0) FROM match_queue q "
+                             "LEFT JOIN presence p ON p.account_id = q.account_id ORDER BY q.queued_at, q.seq "
+                             "FOR UPDATE OF q SKIP LOCKED"),
                        ReadQueueEntry);
     }
     int64_t QueueLength() override {

@@ -459,8 +459,9 @@ public:
         return FirstRow(Query(_c, QV_GRANT_COLUMNS "WHERE id = ?", grantId), ReadGrant);
     }
     std::vector<GrantRecord> OpenGrantsOf(const std::string& accountId) override {
-        return AllRows(Query(_c, QV_GRANT_COLUMNS "WHERE account_id = ? AND claimed = 0 ORDER BY created_at, rowid", accountId),
-                       ReadGrant);
+        return AllRows(
+            Query(_c, QV_GRANT_COLUMNS "WHERE account_id = ? AND claimed = 0 ORDER BY created_at, rowid", accountId),
+            ReadGrant);
     }
     void MarkGrantClaimed(const std::string& grantId, const std::string& opened) override {
         Query(_c, "UPDATE grants SET claimed = 1, opened = ? WHERE id = ?", opened, grantId).Run();
@@ -508,8 +509,9 @@ public:
     }
     // Writers run one at a time (BEGIN IMMEDIATE), so the whole queue is this transaction's.
     std::vector<QueueEntryRecord> LockQueue() override {
-        return AllRows(Query(_c, "SELECT q.account_id, q.team, q.rating, q.queued_at, COALESCE(p.last_seen, 0) FROM match_queue q "
-                                 "LEFT JOIN presence p ON p.account_id = q.account_id ORDER BY q.queued_at, q.rowid"),
+        return AllRows(Query(_c,
+                             "SELECT q.account_id, q.team, q.rating, q.queued_at, COALESCE(p.last_seen, 0) FROM match_queue q "
+                             "LEFT JOIN presence p ON p.account_id = q.account_id ORDER BY q.queued_at, q.rowid"),
                        ReadQueueEntry);
     }
     int64_t QueueLength() override {

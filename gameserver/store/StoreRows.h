@@ -82,9 +82,9 @@ inline int32_t ReadInt32(const ResultRow& row) { return row.Int32(0); }
 // The select lists below are string literals, so that a store's query text joined from one of them
 // is itself a literal (the statement caches are keyed by the text's address).
 
-#define QV_ACCOUNT_COLUMNS                                                                                  \
-    "SELECT id, user_name, email, email_verified, phone, display_name, COALESCE(player_code, ''), password_hash, " \
-    "created_at FROM accounts "
+#define QV_ACCOUNT_COLUMNS \
+    "SELECT id, user_name, email, email_verified, phone, display_name, COALESCE(player_code, ''), " \
+    "password_hash, created_at FROM accounts "
 
 inline AccountRecord ReadAccount(const ResultRow& row) {
     AccountRecord a;
@@ -118,9 +118,9 @@ inline auto ResetCodeParameters(const ResetCodeRecord& code) {
 
 inline ResetTokenRecord ReadResetToken(const ResultRow& row) { return {row.Text(0), row.Int64(1)}; }
 
-#define QV_PLAYER_COLUMNS                                                                                        \
-    "SELECT id, credits, izotop, rating, wins, losses, daily_streak, last_daily_day, selected_team, loadout_lines, " \
-    "reward_day, rewarded_matches FROM players "
+#define QV_PLAYER_COLUMNS \
+    "SELECT id, credits, izotop, rating, wins, losses, daily_streak, last_daily_day, selected_team, " \
+    "loadout_lines, reward_day, rewarded_matches FROM players "
 
 inline PlayerRecord ReadPlayer(const ResultRow& row) {
     PlayerRecord p;
@@ -238,7 +238,7 @@ inline StoredCommand ReadCommand(const ResultRow& row) {
 // kind, unit_id, x, y, target_id.
 inline auto CommandParameters(const StoredCommand& c) { return std::tuple(c.kind, c.unitId, c.x, c.y, c.targetId); }
 
-#define QV_RESULT_COLUMNS                                                                                          \
+#define QV_RESULT_COLUMNS \
     "SELECT match_id, account_id, ended_at, rounds, opponent_name, opponent_rating, won, credit_delta, izotop_delta, " \
     "rating_before, rating_after, box_dropped, by_surrender FROM match_results "
 
