@@ -305,7 +305,7 @@ private:
     void Add(NullIfEmpty value) { Push(value.text, value.text.empty()); }
     template <class... Values>
     void Add(const std::tuple<Values...>& values) {
-        std::apply([this](const auto&... value) { (Add(value), ...); }, values);
+        std::apply([this](const auto&... value) { (this->Add(value), ...); }, values);
     }
     void Push(std::string text, bool null) {
         _texts.push_back(std::move(text));

@@ -285,7 +285,7 @@ private:
     }
     template <class... Values>
     void Bind(const std::tuple<Values...>& values) {
-        std::apply([this](const auto&... value) { (Bind(value), ...); }, values);
+        std::apply([this](const auto&... value) { (this->Bind(value), ...); }, values);
     }
     void BindText(const char* text, int size) {
         Check(sqlite3_bind_text(_statement, ++_bound, text, size, SQLITE_TRANSIENT));
