@@ -299,6 +299,9 @@ void Canvas::DispatchPointer(const PointerInput& pointer) {
         _selected = selectable ? _pressed : nullptr;
         InputField* field = _pressed != nullptr ? _pressed->Get<InputField>() : nullptr;
         SetFocus(field != nullptr && field->Interactable ? _pressed : nullptr);
+        if (field != nullptr && field->Interactable) {
+            PlaceCaret(*field, units.x);
+        }
         Queue(_pressed, EventKind::Press);
     }
     _pressInside = _pressed != nullptr && PressTarget(hit) == _pressed;
@@ -377,6 +380,28 @@ void Canvas::SetFocus(Element* inputField) {
         field.Caret = Foundation::CodePointCount(field.Text);
         field.CaretBlinkStart = _now;
     }
+}
+
+// A tap in a field puts the caret on the character boundary nearest to it, as the text was last
+// laid out (masked, for a password).
+void Canvas::PlaceCaret(InputField& field, float x) {
+    if (field.TextComponent == nullptr || field.TextViewport == nullptr) {
+        return;
+    }
+    TextLabel& label = *field.TextComponent;
+    const float local = x - field.TextViewport->Rect().Min.x - label.OffsetX;
+    const size_t count = std::min(label.Block.CharacterCount(), Foundation::CodePointCount(field.Text));
+    size_t nearest = 0;
+    float nearestDistance = std::abs(label.Block.CaretX(0, label.Size, label.CharacterSpacing) - local);
+    for (size_t index = 1; index <= count; ++index) {
+        const float distance = std::abs(label.Block.CaretX(index, label.Size, label.CharacterSpacing) - local);
+        if (distance < nearestDistance) {
+            nearest = index;
+            nearestDistance = distance;
+        }
+    }
+    field.Caret = nearest;
+    field.CaretBlinkStart = _now;
 }
 
 void Canvas::DispatchKeys(const UiInput& input, float now) {

@@ -83,6 +83,7 @@ private:
     void FlushEvents();
     void Deliver(Element& target, EventKind kind, glm::vec2 delta);
     void SetFocus(Element* inputField);
+    void PlaceCaret(InputField& field, float x);
     void Forget(const Element& element);
 
     void DispatchPointer(const PointerInput& pointer);

@@ -222,6 +222,25 @@ TEST_F(Dispatch, CaretStaysInsideALongFieldAndBlinks) {
     EXPECT_EQ(list.Vertices().size() + 4, withCaret);
 }
 
+TEST_F(Dispatch, ATapInAFieldPutsTheCaretOnTheNearestCharacterBoundary) {
+    Element& e = MakeField("Name", {100, 700});
+    Frame();
+    Tap({300, 748});
+    Keys({}, "Çağrı Işık");
+    InputField& field = *e.Get<InputField>();
+    TextBlock& block = field.TextComponent->Block;
+    const float left = field.TextViewport->Rect().Min.x;
+    for (const size_t index : {size_t(0), size_t(3), size_t(10)}) {
+        Tap({left + block.CaretX(index, 30, 0) + 1, 748});
+        EXPECT_EQ(field.Caret, index);
+    }
+    Tap({480, 748});
+    EXPECT_EQ(field.Caret, 10u) << "past the end of the text";
+    Tap({left + block.CaretX(3, 30, 0) - 1, 748});
+    Keys({}, "x");
+    EXPECT_EQ(field.Text, "Çağxrı Işık") << "typing goes in where the player tapped";
+}
+
 TEST_F(Dispatch, AButtonThatDestroysItselfOnClickIsForgotten) {
     int clicks = 0;
     Element& doomed = MakeButton(canvas.Root(), "Doomed", {100, 100}, {200, 96}, clicks);
