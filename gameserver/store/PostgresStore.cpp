@@ -686,7 +686,7 @@ std::unique_ptr<PostgresStore::Connection> OpenConnection(const std::string& uri
 
 } // namespace
 
-PostgresStore::PostgresStore(const std::string& uri, int connections) : _uri(uri) {
+PostgresStore::PostgresStore(const std::string& uri, int connections) {
     auto first = OpenConnection(uri);
     for (int version = 1; version <= int(std::size(Migrations)); ++version) {
         first->Execute("BEGIN");

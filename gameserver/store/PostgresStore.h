@@ -34,7 +34,6 @@ public:
 private:
     void Run(const char* begin, bool writing, const std::function<void(StoreTransaction&)>& work);
 
-    std::string _uri;
     ConnectionPool<Connection> _pool;
 };
 

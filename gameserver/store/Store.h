@@ -185,8 +185,8 @@ struct ChallengeView {
 
 // The operations of one transaction. Every method works inside the transaction it was handed in;
 // nothing is visible to others before the transaction commits, and an exception thrown by the
-// caller's function undoes all of it. Implementations (SQLite here; a PostgreSQL one shares this
-// interface) use bound parameters only.
+// caller's function undoes all of it. Both implementations (SQLite and PostgreSQL) use bound
+// parameters only.
 class StoreTransaction {
 public:
     virtual ~StoreTransaction() = default;
