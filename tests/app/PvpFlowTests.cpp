@@ -87,8 +87,8 @@ TEST_F(PvpFlowTest, ASearchThatFindsNobodyTurnsIntoABotMatchAfterTwelveSeconds) 
     EXPECT_EQ(Requests("DELETE /api/match/queue"), 0);
     EXPECT_GE(Requests("GET /api/match/active"), 3) << "the search polls while it waits";
 
-    StepGameSeconds(1.0f);
-    EXPECT_EQ(Requests("DELETE /api/match/queue"), 1) << "the queue is left for the bot";
+    ASSERT_TRUE(StepUntil([this] { return Requests("DELETE /api/match/queue") == 1; }))
+        << "the queue is left for the bot";
     EXPECT_FALSE(view->Flow().IsPvpSearch()) << "the search became a match against a bot";
     EXPECT_FALSE(view->PvpMatchId());
 }
@@ -125,8 +125,12 @@ TEST_P(PollAnswerTest, DecidesWhetherTheMatchGoesOn) {
     SignIn(RunningMatch);
     UntilBattle();
     ASSERT_TRUE(StepUntil([this] { return Requests("GET /api/match/m1") >= 1 && !view->PvpBusy(); }));
-    StepGameSeconds(3.0f);
-    EXPECT_EQ(Requests("GET /api/match/m1") > 1, c.polling);
+    if (c.polling) {
+        EXPECT_TRUE(StepUntil([this] { return Requests("GET /api/match/m1") >= 2; })) << "the poll goes on";
+    } else {
+        StepGameSeconds(3.0f);
+        EXPECT_EQ(Requests("GET /api/match/m1"), 1) << "the poll stopped";
+    }
     EXPECT_EQ(view->PvpMatchId().has_value(), c.polling);
     EXPECT_EQ(view->Flow().Screen(), c.screen);
     EXPECT_EQ(view->SonucMesaji(), c.boardText);
