@@ -52,7 +52,8 @@ protected:
         Field("UserName").Text = "deniz";
         Field("Password").Text = "gizli123";
         Click("Submit");
-        ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Roster; }));
+        // A running match may take the player on from the roster before this looks.
+        ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() != AppScreen::Title; }));
         StepGameSeconds(0.3f);
     }
     // Game time at 20 frames a second, each frame with a moment for the loopback server to answer.
