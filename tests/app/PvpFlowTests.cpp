@@ -37,17 +37,19 @@ std::string StateAnswer(int outcome, const std::string& fingerprint, bool over =
 
 class PvpFlowTest : public AppTest {
 protected:
-    PvpFlowTest() : AppTest(1280, 720) {}
-
-    // Signs in with a full team; the server knows of a running match or not.
-    void SignIn(const char* activeMatch, const char* profile = TeamProfile) {
+    // The server's answers every test starts from; a test replaces some before it signs in.
+    PvpFlowTest() : AppTest(1280, 720) {
         server.Reply("POST", "/api/auth/login", ScriptedReply{200, AuthAnswer});
-        server.Reply("GET", "/api/player/profile", ScriptedReply{200, profile});
-        server.Reply("GET", "/api/match/active", ScriptedReply{200, activeMatch});
         server.Reply("POST", "/api/match/queue", ScriptedReply{200, "{}"});
         server.Reply("DELETE", "/api/match/queue", ScriptedReply{200, "{}"});
         server.Reply("GET", "/api/match/m1/setup", ScriptedReply{200, SetupAnswer});
         server.Reply("POST", "/api/player/setup", ScriptedReply{200, "{}"});
+    }
+
+    // Signs in with a full team; the server knows of a running match or not.
+    void SignIn(const char* activeMatch, const char* profile = TeamProfile) {
+        server.Reply("GET", "/api/player/profile", ScriptedReply{200, profile});
+        server.Reply("GET", "/api/match/active", ScriptedReply{200, activeMatch});
         LaunchPastSplash();
         Field("UserName").Text = "deniz";
         Field("Password").Text = "gizli123";
@@ -95,6 +97,8 @@ TEST_F(PvpFlowTest, ASearchThatFindsNobodyTurnsIntoABotMatchAfterTwelveSeconds) 
 }
 
 TEST_F(PvpFlowTest, ARunningMatchIsAnnouncedAndEnteredAgainAfterARestart) {
+    // The set-up comes late enough that the announcement starts after the sign-in's last frame.
+    server.Reply("GET", "/api/match/m1/setup", ScriptedReply{200, SetupAnswer, std::chrono::milliseconds(500)});
     SignIn(RunningMatch);
     ASSERT_TRUE(StepUntil([this] { return view->PvpRakipAdi().has_value(); }));
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
