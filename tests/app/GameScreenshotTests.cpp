@@ -53,7 +53,7 @@ void CheckTitleScreen(const Shape& shape) {
     std::filesystem::remove(png);
     std::filesystem::create_directories(home);
     // The splash (1.8 s) advances at most 0.05 s a frame, so it ends after 36 frames whatever the
-    // clock says; twelve seconds leave that time, and the panel's reveal after it, even on a
+    // clock says; eight seconds leave that time, and the panel's reveal after it, even on a
     // loaded machine drawing only a few frames a second. A private home keeps the player's
     // preferences out. Nothing listens on port 9, so the title screen shows without any server.
     // Mesa's own allocations are not ours to answer for under the leak checker.
@@ -61,7 +61,7 @@ void CheckTitleScreen(const Shape& shape) {
         "env -u DISPLAY -u WAYLAND_DISPLAY -u QUORVANE_SERVER SDL_VIDEODRIVER=offscreen "
         "ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME=" +
         Quoted(home) + " HOME=" + Quoted(home) + " " + Quoted(Game) + " --window " + size +
-        " --server http://127.0.0.1:9 -shot " + Quoted(png) + " -shotAfter 12 >/dev/null 2>&1";
+        " --server http://127.0.0.1:9 -shot " + Quoted(png) + " -shotAfter 8 >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     std::filesystem::remove_all(home);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
