@@ -356,8 +356,9 @@ TEST_F(RosterTest, TheBattleWaitsForTheServersSetupAndTakesItOver) {
     EXPECT_EQ(view->Flow().Team(), (std::vector<std::string>{"IronBulk", "NeonRay", "VoltEdge"}));
 }
 
+// The answers below take long enough to come after the cancel even on a loaded machine.
 TEST_F(RosterTest, ASetupThatArrivesAfterTheCancelChangesNothing) {
-    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::milliseconds(300)});
+    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::milliseconds(1500)});
     SignIn(ReadyProfile);
     Tap("Start");
     Settle();
@@ -370,10 +371,10 @@ TEST_F(RosterTest, ASetupThatArrivesAfterTheCancelChangesNothing) {
 }
 
 TEST_F(RosterTest, AnAnswerForACancelledSearchDoesNotStartTheNextOne) {
-    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::milliseconds(300)});
+    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::milliseconds(1500)});
     SignIn(ReadyProfile);
     Tap("Start");
-    // Once the server has the first request, it has taken the short delay for it.
+    // Once the server has the first request, it has taken the shorter delay for it.
     ASSERT_TRUE(StepUntil([this] { return Requests("POST /api/match/solo/start") == 1; }));
     Settle();
     Tap("MatchScreen/Cancel");
