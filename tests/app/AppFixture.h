@@ -88,6 +88,12 @@ protected:
         return *element;
     }
     Host::Ui::InputField& Field(std::string_view name) { return *Find(name).Get<Host::Ui::InputField>(); }
+    // Types the credentials into the sign-in card and presses its button.
+    void SubmitSignIn(const std::string& user = "deniz", const std::string& password = "gizli123") {
+        Field("UserName").Text = user;
+        Field("Password").Text = password;
+        Click("Submit");
+    }
     std::string Text(std::string_view name) { return Find(name).Get<Host::Ui::TextLabel>()->Text; }
 
     // Where the middle of an element is drawn, in units: each element's scale works about its pivot.

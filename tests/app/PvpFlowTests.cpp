@@ -51,9 +51,7 @@ protected:
         server.Reply("GET", "/api/player/profile", ScriptedReply{200, profile});
         server.Reply("GET", "/api/match/active", ScriptedReply{200, activeMatch});
         LaunchPastSplash();
-        Field("UserName").Text = "deniz";
-        Field("Password").Text = "gizli123";
-        Click("Submit");
+        SubmitSignIn();
         // A running match may take the player on from the roster before this looks.
         ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() != AppScreen::Title; }));
         StepGameSeconds(0.3f);

@@ -33,9 +33,7 @@ protected:
         server.Reply("POST", "/api/auth/login", ScriptedReply{200, AuthAnswer});
         server.Reply("GET", "/api/player/profile", ScriptedReply{200, profile});
         LaunchPastSplash();
-        Field("UserName").Text = "deniz";
-        Field("Password").Text = "gizli123";
-        Click("Submit");
+        SubmitSignIn();
         ASSERT_TRUE(StepUntilIdle());
         host.Step(Frame);
         ASSERT_EQ(view->Flow().Screen(), AppScreen::Roster);

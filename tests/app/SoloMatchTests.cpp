@@ -80,9 +80,7 @@ protected:
             ASSERT_TRUE(Quorvane::Testing::PumpUntil(http, [&done] { return done > 0; }));
         }
         LaunchAgainst(reference.Origin());
-        Field("UserName").Text = user;
-        Field("Password").Text = Password;
-        Tap("Submit");
+        SubmitSignIn(user, Password);
         ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Roster; }));
         host.StepFor(0.3f, Frame);
     }
@@ -173,9 +171,7 @@ TEST_F(SoloMatchTest, AReportTheServerRefusesClosesTheMatchAsALossWithItsText) {
                                     R"("enemyTeam":["EmberFang","GlacierMind","SableRook"],"opponentName":"Kor"})"});
     server.Reply("POST", "/api/match/solo/report", ScriptedReply{500, R"({"error":"Kayıt bozuk."})"});
     LaunchAgainst(server.Origin());
-    Field("UserName").Text = "deniz";
-    Field("Password").Text = Password;
-    Tap("Submit");
+    SubmitSignIn("deniz", Password);
     ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Roster; }));
     host.StepFor(0.3f, Frame);
     PickTeamAndStart();
