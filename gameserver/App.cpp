@@ -61,13 +61,8 @@ std::unique_ptr<IMailer> MailerFor(const ServerSettings& settings) {
 
 void WriteAccessLine(const Request& request, int status, double seconds) {
     static std::mutex mutex;
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
     // One write per line: stderr is unbuffered, so each << of the pieces would be a system call.
-    const std::string line = std::string(stamp) + ' ' + (request.method.empty() ? "-" : request.method) + ' ' +
+    const std::string line = IsoUtc(std::time(nullptr)) + ' ' + (request.method.empty() ? "-" : request.method) + ' ' +
                              request.route + ' ' + std::to_string(status) + ' ' +
                              std::to_string(int64_t(seconds * 1e6)) + "us\n";
     std::lock_guard lock(mutex);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace Quorvane::GameServer {
 
@@ -37,5 +38,11 @@ inline constexpr int64_t SecondsPerDay = 86400;
 inline int64_t UtcDay(int64_t seconds) {
     return seconds >= 0 ? seconds / SecondsPerDay : (seconds - SecondsPerDay + 1) / SecondsPerDay;
 }
+
+// A time (seconds since the epoch) written in UTC with a strftime format.
+std::string FormatUtc(int64_t seconds, const char* format);
+
+// "2026-12-23T16:27:35Z": the times the answers and the access log carry.
+inline std::string IsoUtc(int64_t seconds) { return FormatUtc(seconds, "%Y-%m-%dT%H:%M:%SZ"); }
 
 } // namespace Quorvane::GameServer

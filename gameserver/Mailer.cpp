@@ -1,13 +1,13 @@
 #include "gameserver/Mailer.h"
 
 #include "foundation/Random.h"
+#include "gameserver/Clock.h"
 
 #include <curl/curl.h>
 #include <sodium.h>
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -27,14 +27,8 @@ std::string EncodedWord(const std::string& text) {
     return "=?UTF-8?B?" + base64 + "?=";
 }
 
-std::string RfcDate(long long unixSeconds) {
-    const std::time_t time = std::time_t(unixSeconds);
-    std::tm utc{};
-    gmtime_r(&time, &utc);
-    char buffer[64];
-    std::strftime(buffer, sizeof buffer, "%a, %d %b %Y %H:%M:%S +0000", &utc);
-    return buffer;
-}
+// The Date header's form (RFC 5322), always in UTC.
+std::string RfcDate(long long unixSeconds) { return FormatUtc(unixSeconds, "%a, %d %b %Y %H:%M:%S +0000"); }
 
 // Hands curl the message text piece by piece.
 struct Upload {

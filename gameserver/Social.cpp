@@ -4,7 +4,6 @@
 #include "gameserver/AccountRules.h"
 #include "gameserver/ApiError.h"
 
-#include <ctime>
 
 namespace Quorvane::GameServer {
 
@@ -69,15 +68,6 @@ std::vector<std::string> ReadyTeamOf(StoreTransaction& tx, const std::string& ac
 }
 
 } // namespace
-
-std::string IsoUtc(int64_t seconds) {
-    const std::time_t time = std::time_t(seconds);
-    std::tm utc{};
-    gmtime_r(&time, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
 
 void Social::Seen(const std::string& accountId) {
     const int64_t now = _context.clock.NowSeconds();

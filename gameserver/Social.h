@@ -11,7 +11,6 @@
 namespace Quorvane::GameServer {
 
 // ISO 8601 in UTC, "2026-01-10T12:00:00Z".
-std::string IsoUtc(int64_t seconds);
 
 // Friends and friend requests, presence, friendly challenges and the match history.
 class Social {

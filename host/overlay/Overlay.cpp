@@ -42,13 +42,12 @@ void Overlay::End() {
         _activeButton = -1;
     }
     _controls.swap(_lastControls);
-    _lastScreen = _screen;
-    _lastScale = _scale;
     _out = nullptr;
 }
 
 bool Overlay::CoversPixel(glm::vec2 pixel) const {
-    const glm::vec2 units{pixel.x / _lastScale, (_lastScreen.y - pixel.y) / _lastScale};
+    // Between passes the screen and scale are still those of the last one.
+    const glm::vec2 units{pixel.x / _scale, (_screen.y - pixel.y) / _scale};
     return std::any_of(_lastControls.begin(), _lastControls.end(),
                        [units](const OverlayRect& rect) { return rect.Contains(units); });
 }

@@ -55,8 +55,9 @@ public:
     glm::vec2 Measure(std::string_view text, const LabelStyle& style, float wrapWidth = 0);
 
     // Whether a window pixel (lower-left origin) lies on a box or a button of the last finished
-    // frame. Others read input before the overlay's pass of the frame draws, so a touch in its first
-    // frame is held against what the screen showed when the player touched it.
+    // frame; asked between passes. Others read input before the overlay's pass of the frame draws,
+    // so a touch in its first frame is held against what the screen showed when the player touched
+    // it.
     bool CoversPixel(glm::vec2 pixel) const;
 
     static LabelStyle ButtonStyle();
@@ -76,8 +77,6 @@ private:
     int _activeButton = -1;
     // The boxes and buttons of the frame being drawn and of the last finished one.
     std::vector<OverlayRect> _controls, _lastControls;
-    glm::vec2 _lastScreen{1, 1};
-    float _lastScale = 1;
     std::vector<std::unique_ptr<TextBlock>> _labels, _measures;
     size_t _labelsUsed = 0, _measuresUsed = 0;
 };

@@ -147,9 +147,7 @@ struct Device {
     // The local side is to act in a match still played: once the server has called the match over,
     // the board is left as it was behind the result panel, and a tap there would close the panel.
     bool MyTurn() const {
-        const BattleView* battle = Battle();
-        return view->PvpMatchId() && battle != nullptr && battle->GetBattle() != nullptr && battle->Model() &&
-               battle->GetBattle()->Outcome() == Core::BattleOutcome::Ongoing && battle->GetPresenter()->IsPlayerTurn();
+        return view->PvpMatchId() && Battle() != nullptr && BattleScene::Testing::LocalSideToAct(*Battle());
     }
     void Tap(std::string_view path) {
         ASSERT_TRUE(Host::Testing::TapElement(host, view->Interface(), path, 1.0f / 60.0f)) << path;

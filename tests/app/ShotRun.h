@@ -121,11 +121,7 @@ public:
     }
 
     // True while the local side is to act in a battle still undecided.
-    bool MyTurn() const {
-        const BattleScene::BattleView* battle = _view.Battle();
-        return battle != nullptr && battle->GetBattle() != nullptr && battle->Model() &&
-               battle->GetBattle()->Outcome() == Core::BattleOutcome::Ongoing && battle->GetPresenter()->IsPlayerTurn();
-    }
+    bool MyTurn() const { return _view.Battle() != nullptr && BattleScene::Testing::LocalSideToAct(*_view.Battle()); }
 
     // Plays the local side's turn by tapping the board and the overlay.
     void PlayTurn() {

@@ -51,7 +51,7 @@ protected:
             host.StepFor(0.25f, 0.05f);
         });
         for (int step = 0; step < 5000 && !battle.FinishReported(); ++step) {
-            if (battle.GetPresenter()->IsPlayerTurn() && battle.GetBattle()->Outcome() == Core::BattleOutcome::Ongoing) {
+            if (BattleScene::Testing::LocalSideToAct(battle)) {
                 player.PlayTurn();
             } else {
                 host.Step(0.05f);

@@ -23,6 +23,12 @@ inline glm::vec2 PixelOfTile(Host::Host& host, Core::GridPosition tile) {
     return PixelOf(host, {float(tile.X), 0.0f, float(tile.Y)});
 }
 
+// True while the local side is to act in a battle built and still undecided.
+inline bool LocalSideToAct(const BattleView& view) {
+    return view.GetBattle() != nullptr && view.Model() &&
+           view.GetBattle()->Outcome() == Core::BattleOutcome::Ongoing && view.GetPresenter()->IsPlayerTurn();
+}
+
 // The window pixel at the centre of the overlay button labelled `text` in the last frame.
 inline std::optional<glm::vec2> ButtonPixel(const BattleView& view, Host::Host& host, const std::string& text) {
     for (const OverlayItem& item : view.OverlayItems()) {
