@@ -182,6 +182,20 @@ void Stretch(Element& rect, float padding) {
     rect.SetOffsetMax({-padding, -padding});
 }
 
+void Center(Element& rect, float width, float height) {
+    rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect.SetPivot({0.5f, 0.5f});
+    rect.SetSizeDelta({width, height});
+}
+
+void Place(Element& rect, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 position, glm::vec2 size,
+           std::optional<glm::vec2> pivot) {
+    rect.SetAnchors(anchorMin, anchorMax);
+    rect.SetPivot(pivot.value_or(glm::vec2(0, 1)));
+    rect.SetAnchoredPosition(position);
+    rect.SetSizeDelta(size);
+}
+
 void TopBar(Element& rect, float height) {
     rect.SetAnchors({0, 1}, {1, 1});
     rect.SetPivot({0.5f, 1});

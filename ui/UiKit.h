@@ -57,6 +57,12 @@ Element& Icon(std::string name, Element& parent, SpritePtr sprite, const Color& 
 
 // Fills the parent, inset by `padding` on every side.
 void Stretch(Element& rect, float padding = 0);
+// Anchors both corners and the pivot at the parent's middle, with the given size.
+void Center(Element& rect, float width, float height);
+// Sets both anchors, the pivot (the top-left corner unless given), the anchored position and the
+// size, in that order.
+void Place(Element& rect, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 position, glm::vec2 size,
+           std::optional<glm::vec2> pivot = std::nullopt);
 // A full-width strip of `height` along the parent's top edge.
 void TopBar(Element& rect, float height);
 // A full-width strip of `height` along the parent's bottom edge.

@@ -110,7 +110,7 @@ TEST(ShellLayout, CenterAndPlaceSetAnchorsPivotPositionAndSize) {
     Host::TextEngine text;
     Host::Ui::Canvas canvas(text);
     Element& rect = canvas.Root().AddChild("Rect");
-    AppView::Place(rect, {0, 1}, {1, 1}, {10, -20}, {-40, 96});
+    UiKit::Place(rect, {0, 1}, {1, 1}, {10, -20}, {-40, 96});
     EXPECT_EQ(rect.AnchorMin(), glm::vec2(0, 1));
     EXPECT_EQ(rect.AnchorMax(), glm::vec2(1, 1));
     EXPECT_EQ(rect.Pivot(), glm::vec2(0, 1)); // the top-left corner unless told
@@ -120,11 +120,11 @@ TEST(ShellLayout, CenterAndPlaceSetAnchorsPivotPositionAndSize) {
     EXPECT_EQ(rect.Rect().Min, glm::vec2(10, 1080 - 20 - 96));
     EXPECT_EQ(rect.Rect().Max, glm::vec2(1920 - 40 + 10, 1080 - 20));
 
-    AppView::Place(rect, {1, 0.5f}, {1, 0.5f}, {-140, 0}, {700, 200}, glm::vec2(1, 0.5f));
+    UiKit::Place(rect, {1, 0.5f}, {1, 0.5f}, {-140, 0}, {700, 200}, glm::vec2(1, 0.5f));
     canvas.Layout();
     EXPECT_EQ(rect.Rect().Min, glm::vec2(1920 - 140 - 700, 440));
 
-    AppView::Center(rect, 300, 100);
+    UiKit::Center(rect, 300, 100);
     rect.SetAnchoredPosition({0, 0});
     canvas.Layout();
     EXPECT_EQ(rect.Rect().Min, glm::vec2(960 - 150, 540 - 50));
