@@ -1,9 +1,21 @@
 #include "app/AppView.h"
 
+#include "app/ConfirmPanel.h"
+#include "app/ItemScreen.h"
+#include "app/LoadoutScreen.h"
+#include "app/MatchStage.h"
+#include "app/MatchmakingScreen.h"
+#include "app/MenuPanel.h"
+#include "app/ResultPanel.h"
+#include "app/RosterScreen.h"
+#include "app/SettingsPanel.h"
+#include "app/SoloMatch.h"
+#include "app/Soundtrack.h"
+#include "app/SpriteLibrary.h"
+#include "app/UpdatePrompt.h"
 #include "audio/UiSound.h"
 #include "host/app/Host.h"
-#include "host/gfx/Picture.h"
-#include "host/gfx/Texture.h"
+#include "ui/Motion.h"
 
 namespace Quorvane::App {
 
@@ -14,7 +26,7 @@ AppView& AddAppView(Host::Host& host, AppServices services) {
     return host.Add<AppView>(std::move(services), ui);
 }
 
-AppView::AppView(AppServices services, Host::UiLayer& ui) : _services(std::move(services)), _ui(ui) {}
+AppView::AppView(AppServices services, Host::UiLayer& ui) : _appServices(std::move(services)), _ui(ui) {}
 
 AppView::~AppView() {
     if (UiKit::BoundSound() == _sound.get()) {
@@ -24,80 +36,99 @@ AppView::~AppView() {
 
 void AppView::Start() {
     Host::Host& host = GetHost();
-    _server = std::make_unique<Server::GameServer>(_http, _services.ServerOrigin);
+    _server = std::make_unique<Server::GameServer>(_http, _appServices.ServerOrigin);
     host.Scene().MainCamera().SetClearColor(UiTheme::Background);
-    _sound = std::make_unique<Audio::UiSound>(_services.Audio, _services.Preferences, host.Assets(),
+    _sound = std::make_unique<Audio::UiSound>(_appServices.Audio, _appServices.Preferences, host.Assets(),
                                               host.Clock(), _random);
     UiKit::BindSound(_sound.get());
     _ui.Canvas().OnBack = [this] { _flow.Back(); };
+    MakeScreens();
     BuildInterface();
     Refresh();
 }
 
-void AppView::BuildInterface() {
-    _appCanvas = &UiKit::Rect("AppCanvas", _ui.Canvas().Root());
-    UiKit::Stretch(*_appCanvas);
-    _background = &UiKit::Panel("Background", *_appCanvas, UiTheme::Background);
-    UiKit::Stretch(*_background);
-    _safeArea = &UiKit::SafeArea(*_appCanvas);
+// Each part gets the shared services and the few parts it works with; what depends on another is
+// made after it.
+void AppView::MakeScreens() {
+    _sprites = std::make_unique<SpriteLibrary>(GetHost().Assets());
+    _soundtrack = std::make_unique<Soundtrack>(_flow, *_sound, _navigation);
+    _confirm = std::make_unique<ConfirmPanel>();
+    _services = std::make_unique<ScreenServices>(
+        ScreenServices{GetHost(), _ui, _flow, *_server, *_sound, _appServices.Preferences, _random, *_sprites,
+                       _navigation, *_soundtrack, _notices, *_confirm});
+    ScreenServices& services = *_services;
+    _result = std::make_unique<ResultPanel>(services);
+    _stage = std::make_unique<MatchStage>(services);
+    _solo = std::make_unique<SoloMatch>(services, *_stage, *_result);
+    _pvp = std::make_unique<PvpMatch>(services, *_stage, *_result, *_solo);
+    _setupSave = std::make_unique<SetupSave>(services, *_pvp);
+    _splash = std::make_unique<SplashScreen>(services);
+    _title = std::make_unique<TitleScreen>(services, *_setupSave);
+    _roster = std::make_unique<RosterScreen>(services, *_solo, *_pvp, *_setupSave);
+    _loadout = std::make_unique<LoadoutScreen>();
+    _matchmaking = std::make_unique<MatchmakingScreen>(services, *_stage, *_pvp);
+    _menu = std::make_unique<MenuPanel>();
+    _item = std::make_unique<ItemScreen>();
+    _settings = std::make_unique<SettingsPanel>(services);
+}
 
-    BuildTitle(*_safeArea);
-    _rosterScreen = &BuildRoster(*_safeArea);
-    // The later screens fill these roots; building them now keeps the drawing order and Refresh.
-    _loadoutScreen = &BuildScreenRoot("LoadoutScreen", *_safeArea);
-    _matchScreen = &BuildMatchmaking(*_safeArea);
-    _menuPanel = &BuildScreenRoot("MenuPanel", *_safeArea);
-    _confirmPanel = &BuildConfirm(*_safeArea);
-    BuildScreenRoot("ItemScreen", *_safeArea);
-    for (Element* screen : {_rosterScreen, _loadoutScreen, _matchScreen}) {
+// The drawing order: the screens over the background in the safe area, the panels over them, and
+// the splash and the update prompt over everything.
+void AppView::BuildInterface() {
+    Element& appCanvas = UiKit::Rect("AppCanvas", _ui.Canvas().Root());
+    UiKit::Stretch(appCanvas);
+    _background = &UiKit::Panel("Background", appCanvas, UiTheme::Background);
+    UiKit::Stretch(*_background);
+    Element& safeArea = UiKit::SafeArea(appCanvas);
+
+    _title->Build(safeArea);
+    Element& roster = _roster->Build(safeArea);
+    Element& loadout = _loadout->Build(safeArea);
+    Element& matchmaking = _matchmaking->Build(safeArea);
+    Element& menu = _menu->Build(safeArea);
+    _confirm->Build(safeArea);
+    _item->Build(safeArea);
+    for (Element* screen : {&roster, &loadout, &matchmaking}) {
         Ui::Reveal::Ekle(*screen, 0, 0, 0.28f);
     }
-    Ui::Reveal::Ekle(*_menuPanel, 0, 0, 0.2f);
-    _settingsPanel = &BuildSettings(*_safeArea);
-    SesEtiketiniTazele();
-    _resultPanel = &BuildResult(*_safeArea);
+    Ui::Reveal::Ekle(menu, 0, 0, 0.2f);
+    _settings->Build(safeArea);
+    _settings->SesEtiketiniTazele();
+    _result->Build(safeArea);
 
-    BuildSplash(*_appCanvas);
+    _splash->Build(appCanvas);
     _versionCheck = std::make_unique<Server::VersionCheck>(
-        _http, _services.ServerOrigin, GetHost().App().VersionText(), _services.CheckForUpdates);
+        _http, _appServices.ServerOrigin, GetHost().App().VersionText(), _appServices.CheckForUpdates);
     _versionCheck->Begin();
-    BuildUpdatePrompt(*_appCanvas);
-}
-
-// A screen root over the whole safe area, hidden until its screen shows.
-Element& AppView::BuildScreenRoot(const char* name, Element& parent) {
-    Element& screen = UiKit::Rect(name, parent);
-    UiKit::Stretch(screen);
-    screen.SetActive(false);
-    return screen;
-}
-
-Element& AppView::SizedLabel(const char* name, Element& parent, std::string text, float size, Color color,
-                             Host::TextAlign align, float height) {
-    Element& element = UiKit::Label(name, parent, std::move(text), size, color, align);
-    UiKit::FixedHeight(element, height);
-    return element;
+    _updatePrompt = std::make_unique<UpdatePrompt>(*_services, *_versionCheck, _appServices.CheckForUpdates);
+    _updatePrompt->Build(appCanvas);
 }
 
 void AppView::Update() {
     _http.Step();
-    SplashStep();
-    MusicStep();
-    VoiceStep();
-    ResetCountdownStep();
-    if (_settingsPanel->Active() != _settingsOpen) {
-        _settingsPanel->SetActive(_settingsOpen);
-    }
-    UpdatePromptStep();
-    KurulumuIlerlet();
+    _splash->SplashStep();
+    _soundtrack->MusicStep();
+    _soundtrack->VoiceStep();
+    _title->ResetCountdownStep();
+    _settings->Step();
+    _updatePrompt->UpdatePromptStep();
+    _setupSave->KurulumuIlerlet();
     if (_flow.Screen() == AppScreen::Matchmaking) {
         MatchmakingStep();
     }
-    PvpMaciniIlerlet();
-    SurenMacaDon();
-    BattleCleanUpStep();
+    _pvp->PvpMaciniIlerlet();
+    _pvp->SurenMacaDon();
+    _stage->BattleCleanUpStep();
     Refresh();
     LayoutStep();
+}
+
+void AppView::MatchmakingStep() {
+    if (_flow.IsPvpSearch()) {
+        _pvp->PvpAramasiIlerlet();
+    } else {
+        _solo->MatchmakingStep();
+    }
 }
 
 // After Refresh: the title's auth panel is fitted to this frame's texts. The interface layer runs
@@ -105,93 +136,79 @@ void AppView::Update() {
 // so a screen shown this frame starts its fade in this frame's drawing.
 void AppView::LayoutStep() {
     _ui.Canvas().Layout();
-    if (_titleScreen->Active()) {
-        FitAuthPanel();
-    }
-}
-
-void AppView::MusicStep() {
-    const AppScreen screen = _flow.Screen();
-    if (screen != AppScreen::Title) {
-        if (_sound->MuzikCaliyor()) {
-            _sound->MuzigiDurdur();
-        }
-    } else if (!_sound->Muted()) {
-        _sound->MuzigiBaslat();
-    }
-    if (_sound->Muted()) {
-        _sound->OrtamiDurdur();
-        return;
-    }
-    if (screen == AppScreen::Battle) {
-        _sound->OrtamSavas();
-    } else if (_menuOpen && _menuPage == "reaktor") {
-        _sound->OrtamForge();
-    } else {
-        _sound->OrtamMenu();
-    }
-}
-
-void AppView::VoiceStep() {
-    if (_flow.Screen() != _konusmaEkrani) {
-        _sound->KonusmayiDurdur();
-    }
-}
-
-void AppView::Konustur(const std::string& characterName) {
-    _konusmaEkrani = _flow.Screen();
-    _sound->Konusma(characterName);
-}
-
-void AppView::ResetCountdownStep() {
-    if (_resetStep == ResetStep::Code && _resetSeconds > 0) {
-        _resetSeconds -= GetHost().Clock().DeltaTime();
+    if (_title->Root().Active()) {
+        _title->FitAuthPanel();
     }
 }
 
 void AppView::Refresh() {
     const AppScreen screen = _flow.Screen();
     _background->SetActive(screen != AppScreen::Battle);
-    _titleScreen->SetActive(screen == AppScreen::Title);
-    _rosterScreen->SetActive(screen == AppScreen::Roster);
-    _loadoutScreen->SetActive(screen == AppScreen::Loadout);
-    _matchScreen->SetActive(screen == AppScreen::Matchmaking);
-    _menuPanel->SetActive(screen == AppScreen::Roster && _menuOpen);
+    _title->Root().SetActive(screen == AppScreen::Title);
+    _roster->Root().SetActive(screen == AppScreen::Roster);
+    _loadout->Root().SetActive(screen == AppScreen::Loadout);
+    _matchmaking->Root().SetActive(screen == AppScreen::Matchmaking);
+    _menu->Root().SetActive(screen == AppScreen::Roster && _navigation.MenuOpen());
     switch (screen) {
-    case AppScreen::Title: RefreshTitle(); break;
-    case AppScreen::Roster: RefreshRoster(); break;
-    case AppScreen::Matchmaking: RefreshMatchmaking(); break;
-    default: break; // the loadout screen has no refresh yet; the battle draws itself
+    case AppScreen::Title:
+        _title->RefreshTitle();
+        break;
+    case AppScreen::Roster:
+        _roster->RefreshRoster();
+        break;
+    case AppScreen::Matchmaking:
+        _matchmaking->RefreshMatchmaking();
+        break;
+    default:
+        break; // the loadout screen has no refresh yet; the battle draws itself
     }
 }
 
-void AppView::Center(Element& rect, float width, float height) {
-    rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rect.SetPivot({0.5f, 0.5f});
-    rect.SetSizeDelta({width, height});
-}
-
-void AppView::Place(Element& rect, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 position,
-                    glm::vec2 size, std::optional<glm::vec2> pivot) {
-    rect.SetAnchors(anchorMin, anchorMax);
-    rect.SetPivot(pivot.value_or(glm::vec2(0, 1)));
-    rect.SetAnchoredPosition(position);
-    rect.SetSizeDelta(size);
-}
+// --- For the developer tools and the tests -------------------------------------------------------
 
 std::shared_ptr<Host::Sprite> AppView::LoadSprite(const std::string& path) {
-    if (path.empty()) {
-        return nullptr;
-    }
-    if (const auto cached = _sprites.find(path); cached != _sprites.end()) {
-        return cached->second;
-    }
-    std::shared_ptr<Host::Sprite> sprite;
-    if (auto picture = Host::LoadPicture(GetHost().Assets(), path)) {
-        sprite = Host::Sprite::Whole(Host::Texture::Create(std::move(*picture)));
-    }
-    _sprites.emplace(path, sprite);
-    return sprite;
+    return _sprites->LoadSprite(path);
+}
+
+void AppView::Konustur(const std::string& characterName) {
+    _soundtrack->Konustur(characterName);
+}
+
+void AppView::Cikis() {
+    _title->Cikis();
+}
+
+void AppView::StartBattle() {
+    _solo->StartBattle();
+}
+
+void AppView::BotaDus() {
+    _solo->BotaDus();
+}
+
+void AppView::DostlukMaciniBaslat(const std::string& matchId) {
+    _pvp->DostlukMaciniBaslat(matchId);
+}
+
+void AppView::OnayIste(const std::string& baslik, const std::string& metin, std::function<void()> eylem) {
+    _confirm->OnayIste(baslik, metin, std::move(eylem));
+}
+
+void AppView::SonucEkraniniAc(bool kazandi, int32_t elmasFarki, const std::optional<std::string>& detay,
+                              int32_t sinyalFarki, bool sandik, int32_t izotop) {
+    _result->SonucEkraniniAc(kazandi, elmasFarki, detay, sinyalFarki, sandik, izotop);
+}
+
+float AppView::SearchElapsed() const {
+    return _stage->SearchElapsed();
+}
+
+const std::optional<std::string>& AppView::SonucMesaji() const {
+    return _stage->SonucMesaji();
+}
+
+BattleScene::BattleView* AppView::Battle() const {
+    return _stage->Battle();
 }
 
 } // namespace Quorvane::App

@@ -1,6 +1,8 @@
-// The matchmaking screen: the (partly simulated) search for an opponent, shown until the battle
-// starts, with the way back to the roster.
-#include "app/AppView.h"
+#include "app/MatchmakingScreen.h"
+
+#include "app/MatchStage.h"
+#include "app/PvpMatch.h"
+#include "app/ScreenBuilders.h"
 
 #include <cmath>
 
@@ -13,15 +15,17 @@ namespace {
 
 constexpr const char* QueueNote = "\n<color=#8E96A6>Kuyruktasın. Rakip bulununca savaş kendiliğinden başlar.</color>";
 
-TextLabel& LabelOf(Element& element) { return *element.Get<TextLabel>(); }
-
 } // namespace
 
-Element& AppView::BuildMatchmaking(Element& parent) {
+MatchmakingScreen::MatchmakingScreen(ScreenServices& services, const MatchStage& stage, const PvpMatch& pvp)
+    : _services(services), _stage(stage), _pvp(pvp) {}
+
+Element& MatchmakingScreen::Build(Element& parent) {
     Element& screen = BuildScreenRoot("MatchScreen", parent);
+    _matchScreen = &screen;
     UiKit::Atmosphere(screen, UiTheme::Accent);
     Element& column = UiKit::Rect("Column", screen);
-    Center(column, 820, 480);
+    UiKit::Center(column, 820, 480);
     UiKit::Column(column, 16, {}, TextAlign::UpperCenter);
 
     Element& title = SizedLabel("Title", column, "RAKİP ARANIYOR", UiTheme::SizeTitle, UiTheme::Ink,
@@ -39,21 +43,21 @@ Element& AppView::BuildMatchmaking(Element& parent) {
     return screen;
 }
 
-void AppView::EslesmeyiIptal() {
-    if (_flow.IsPvpSearch()) {
-        _server->LeaveQueue(nullptr);
+void MatchmakingScreen::EslesmeyiIptal() {
+    if (_services.Flow.IsPvpSearch()) {
+        _services.Server.LeaveQueue(nullptr);
     }
-    _flow.Back();
+    _services.Flow.Back();
 }
 
-void AppView::RefreshMatchmaking() {
-    const int32_t rating = PlayerRating();
+void MatchmakingScreen::RefreshMatchmaking() {
+    const int32_t rating = _stage.PlayerRating();
     std::string info = "Senin " + std::string(UiTheme::RatingName) + "in " + std::to_string(rating) +
-                       " — rakip aranıyor  (" + std::to_string(std::lround(_searchElapsed)) + " sn)";
-    if (_flow.IsPvpSearch()) {
+                       " — rakip aranıyor  (" + std::to_string(std::lround(_stage.SearchElapsed())) + " sn)";
+    if (_services.Flow.IsPvpSearch()) {
         info += QueueNote;
     } else {
-        const Core::ArenaDefinition& arena = _flow.Arena();
+        const Core::ArenaDefinition& arena = _services.Flow.Arena();
         info += "\n<color=#8E96A6>SAHA — " + arena.Name() + ": " + arena.Flavour() + "</color>";
     }
     if (_matchInfo->Text != info) {
@@ -61,10 +65,10 @@ void AppView::RefreshMatchmaking() {
     }
 
     std::string found;
-    const auto& opponent = _flow.Opponent();
-    if (_pvpRakipAdi) {
-        found = "RAKİP BULUNDU: " + *_pvpRakipAdi;
-    } else if (opponent && _searchElapsed > 0.6f * _flow.SearchSeconds()) {
+    const auto& opponent = _services.Flow.Opponent();
+    if (_pvp.PvpRakipAdi()) {
+        found = "RAKİP BULUNDU: " + *_pvp.PvpRakipAdi();
+    } else if (opponent && _stage.SearchElapsed() > 0.6f * _services.Flow.SearchSeconds()) {
         found = "BULUNDU: " + opponent->Name() + "  (" + std::to_string(opponent->Rating()) + " " +
                 std::string(UiTheme::RatingName) + ")";
     }

@@ -1,9 +1,8 @@
-// The match against another player through the game server: the queue and the search (with the
-// fall-back to a bot), the set-up and the announcement of the opponent, the battle in which the
-// local player's commands go to the server and the server's state drives both boards, the poll,
-// surrender, a match the server no longer knows, the way back into a running match after a restart,
-// and the friendly match entered through an accepted challenge.
-#include "app/AppView.h"
+#include "app/PvpMatch.h"
+
+#include "app/MatchStage.h"
+#include "app/ResultPanel.h"
+#include "app/SoloMatch.h"
 #include "battle_scene/BattleView.h"
 #include "host/app/Host.h"
 
@@ -35,52 +34,58 @@ std::vector<Core::BattleCommand> FromWire(const std::vector<Server::CommandDto>&
 
 } // namespace
 
+PvpMatch::PvpMatch(ScreenServices& services, MatchStage& stage, ResultPanel& result, SoloMatch& solo)
+    : _services(services), _stage(stage), _result(result), _solo(solo) {
+    // Leaving a match by any way forgets it, so its poll stops.
+    _result.OnSavastanCik([this] { PvpBitir(); });
+}
+
 // --- The search ----------------------------------------------------------------------------------
 
-void AppView::StartPvpSearch() {
-    if (!_server->IsSignedIn() || !_flow.IsTeamReady()) {
+void PvpMatch::StartPvpSearch() {
+    if (!_services.Server.IsSignedIn() || !_services.Flow.IsTeamReady()) {
         return;
     }
-    _serverError.reset();
-    _rosterNotice.reset();
+    _services.Notices.ServerError.reset();
+    _services.Notices.RosterNotice.reset();
     _pvpMatchId.reset();
     _pvpRakipAdi.reset();
     _pvpSince = 0;
     _pvpTanitimBitis = 0;
-    _searchElapsed = 0;
-    _server->QueueForMatch(_flow.Team(), [this](bool ok, const std::string& error) {
+    _stage.StartSearchClock(0);
+    _services.Server.QueueForMatch(_services.Flow.Team(), [this](bool ok, const std::string& error) {
         if (!ok) {
-            _serverError = error;
+            _services.Notices.ServerError = error;
             return;
         }
-        if (_flow.Screen() == AppScreen::Roster) { // the player may have left the roster meanwhile
-            _flow.StartPvpSearch();
+        if (_services.Flow.Screen() == AppScreen::Roster) { // the player may have left the roster meanwhile
+            _services.Flow.StartPvpSearch();
         }
     });
 }
 
-// The matchmaking screen's step while a player is searched for.
-void AppView::PvpAramasiIlerlet() {
-    const float dt = GetHost().Clock().DeltaTime();
-    _searchElapsed += dt;
+void PvpMatch::PvpAramasiIlerlet() {
+    const float dt = _services.Host.Clock().DeltaTime();
+    _stage.AdvanceSearchClock(dt);
     if (_pvpTanitimBitis > 0) {
-        if (GetHost().Clock().Time() >= _pvpTanitimBitis) {
+        if (_services.Host.Clock().Time() >= _pvpTanitimBitis) {
             PvpSavasiBaslat();
         }
         return;
     }
-    if (_searchElapsed >= PvpBotaDusmeSaniyesi && !_pvpBusy && !_pvpMatchId) {
-        BotaDus();
+    if (_stage.SearchElapsed() >= PvpBotaDusmeSaniyesi && !_pvpBusy && !_pvpMatchId) {
+        _solo.BotaDus();
         return;
     }
     if (_pvpBusy || !PvpZamaniGeldi(dt)) {
         return;
     }
     _pvpBusy = true;
-    _server->FetchActiveMatch([this](bool ok, const std::string&) {
+    _services.Server.FetchActiveMatch([this](bool ok, const std::string&) {
         _pvpBusy = false;
-        const auto& matchId = _server->ActiveMatchId();
-        if (ok && matchId && !matchId->empty() && _flow.Screen() == AppScreen::Matchmaking && !_pvpMatchId) {
+        const auto& matchId = _services.Server.ActiveMatchId();
+        if (ok && matchId && !matchId->empty() && _services.Flow.Screen() == AppScreen::Matchmaking &&
+            !_pvpMatchId) {
             _pvpMatchId = *matchId;
             PvpMaciniKur();
         }
@@ -88,7 +93,7 @@ void AppView::PvpAramasiIlerlet() {
 }
 
 // The shared poll clock of the search and the battle: true once a second has gathered.
-bool AppView::PvpZamaniGeldi(float dt) {
+bool PvpMatch::PvpZamaniGeldi(float dt) {
     _pvpTimer += dt;
     if (_pvpTimer < PvpPollSeconds) {
         return false;
@@ -97,155 +102,160 @@ bool AppView::PvpZamaniGeldi(float dt) {
     return true;
 }
 
-void AppView::PvpMaciniKur() {
+void PvpMatch::PvpMaciniKur() {
     _pvpBusy = true;
-    _server->FetchMatchSetup(*_pvpMatchId, [this](bool ok, const std::string& error) {
+    _services.Server.FetchMatchSetup(*_pvpMatchId, [this](bool ok, const std::string& error) {
         _pvpBusy = false;
-        if (_flow.Screen() != AppScreen::Matchmaking) {
+        if (_services.Flow.Screen() != AppScreen::Matchmaking) {
             return; // the player cancelled the search meanwhile: the answer has nowhere to go
         }
         if (!ok) {
-            _serverError = error;
+            _services.Notices.ServerError = error;
             _pvpMatchId.reset();
-            _flow.Back();
+            _services.Flow.Back();
             return;
         }
-        _pvpRakipAdi = _server->Setup2()->opponentName;
-        _pvpTanitimBitis = GetHost().Clock().Time() + PvpTanitimSaniyesi;
+        _pvpRakipAdi = _services.Server.Setup2()->opponentName;
+        _pvpTanitimBitis = _services.Host.Clock().Time() + PvpTanitimSaniyesi;
     });
 }
 
-void AppView::DostlukMaciniBaslat(const std::string& matchId) {
+void PvpMatch::DostlukMaciniBaslat(const std::string& matchId) {
     if (matchId.empty()) {
         return;
     }
     _pvpMatchId = matchId;
-    _searchElapsed = 0;
-    if (_flow.Screen() == AppScreen::Matchmaking || _flow.StartPvpSearch()) {
+    _stage.StartSearchClock(0);
+    if (_services.Flow.Screen() == AppScreen::Matchmaking || _services.Flow.StartPvpSearch()) {
         PvpMaciniKur();
         return;
     }
-    _arkadasMesaji = TeamFirstText;
+    _services.Notices.ArkadasMesaji = TeamFirstText;
     _pvpMatchId.reset();
 }
 
 // --- The battle ----------------------------------------------------------------------------------
 
-void AppView::PvpSavasiBaslat() {
-    SonucEkraniniGizle();
+void PvpMatch::PvpSavasiBaslat() {
+    _result.SonucEkraniniGizle();
     _pvpTanitimBitis = 0;
-    if (!_server->Setup2() || !_flow.BeginBattle()) {
+    if (!_services.Server.Setup2() || !_services.Flow.BeginBattle()) {
         return;
     }
-    const Server::MatchSetup& setup = *_server->Setup2();
-    BattleScene::BattleView& battle = GetHost().Add<BattleScene::BattleView>(_ui, _sound.get());
-    _battle = &battle;
+    const Server::MatchSetup& setup = *_services.Server.Setup2();
+    BattleScene::BattleView& battle = _stage.OpenBattle();
     battle.ConfigurePvp(setup, [this](std::span<const Core::BattleCommand> commands) { PvpHamleGonder(commands); });
     battle.SetOpponentName(setup.opponentName.empty() ? std::string(Presentation::AppFlow::DefaultOpponentName)
                                                       : setup.opponentName);
     battle.SetPlayerName(setup.yourName.empty() ? std::string(DefaultPlayerName) : setup.yourName);
     battle.SetOnSurrender([this](const std::vector<Core::BattleCommand>&) { PvpTeslimBildir(); });
-    battle.SetOnLeave([this] { SavastanCik(); });
+    battle.SetOnLeave([this] { _result.SavastanCik(); });
     _pvpSince = 0;
 }
 
-void AppView::PvpHamleGonder(std::span<const Core::BattleCommand> commands) {
+void PvpMatch::PvpHamleGonder(std::span<const Core::BattleCommand> commands) {
     if (!_pvpMatchId || _pvpBusy) {
         return; // not executed locally: the player simply acts again
     }
     _pvpBusy = true;
-    _server->SendMatchCommands(*_pvpMatchId, _pvpSince, ToWire(commands), [this](bool ok, const std::string& error) {
-        _pvpBusy = false;
-        if (ok) {
-            PvpDurumuUygula();
-        } else {
-            SonucuGoster(error);
-        }
-    });
+    _services.Server.SendMatchCommands(*_pvpMatchId, _pvpSince, ToWire(commands),
+                                       [this](bool ok, const std::string& error) {
+                                           _pvpBusy = false;
+                                           if (ok) {
+                                               PvpDurumuUygula();
+                                           } else {
+                                               _stage.SonucuGoster(error);
+                                           }
+                                       });
 }
 
-// Frame step of the battle: the state is fetched once per second while a match is played.
-void AppView::PvpMaciniIlerlet() {
-    if (_flow.Screen() != AppScreen::Battle || !_pvpMatchId || _battle == nullptr || _pvpBusy ||
-        !PvpZamaniGeldi(GetHost().Clock().DeltaTime())) {
+void PvpMatch::PvpMaciniIlerlet() {
+    if (_services.Flow.Screen() != AppScreen::Battle || !_pvpMatchId || _stage.Battle() == nullptr ||
+        _pvpBusy || !PvpZamaniGeldi(_services.Host.Clock().DeltaTime())) {
         return;
     }
     _pvpBusy = true;
-    _server->PollMatch(*_pvpMatchId, _pvpSince, [this](bool ok, const std::string&) {
+    _services.Server.PollMatch(*_pvpMatchId, _pvpSince, [this](bool ok, const std::string&) {
         _pvpBusy = false;
         if (ok) {
             PvpDurumuUygula();
-        } else if (_server->LastStatus() == NotFoundStatus && _pvpMatchId) {
-            SonucuGoster(NotFoundText);
-            _rosterNotice = NotFoundText; // the board goes with the step back; the roster tells it
+        } else if (_services.Server.LastStatus() == NotFoundStatus && _pvpMatchId) {
+            _stage.SonucuGoster(NotFoundText);
+            // The board goes with the step back; the roster tells it.
+            _services.Notices.RosterNotice = NotFoundText;
             PvpBitir();
-            if (_flow.Screen() == AppScreen::Battle) {
-                _flow.Back();
+            if (_services.Flow.Screen() == AppScreen::Battle) {
+                _services.Flow.Back();
             }
         } // any other failure: the next poll tries again
     });
 }
 
-void AppView::PvpDurumuUygula() {
-    const auto& state = _server->State();
-    if (!state || !state->snapshot || _battle == nullptr) {
+void PvpMatch::PvpDurumuUygula() {
+    const auto& state = _services.Server.State();
+    if (!state || !state->snapshot || _stage.Battle() == nullptr) {
         return;
     }
     if (state->over && _pvpMatchId) {
-        SonucuGoster(state->youWon ? WonTitle : LostTitle);
-        _battle->SetGuiVisible(false);
-        SonucEkraniniAc(state->youWon, state->creditDelta, state->youWon ? WonDetail : LostDetail,
-                        state->ratingAfter - state->ratingBefore, state->boxDropped, state->izotopDelta);
-        ProfiliTazele();
+        _stage.SonucuGoster(state->youWon ? WonTitle : LostTitle);
+        _stage.Battle()->SetGuiVisible(false);
+        _result.SonucEkraniniAc(state->youWon, state->creditDelta, state->youWon ? WonDetail : LostDetail,
+                                state->ratingAfter - state->ratingBefore, state->boxDropped,
+                                state->izotopDelta);
+        ProfiliTazele(_services.Server);
         PvpBitir();
         return;
     }
     if (!state->commands.empty()) {
-        _battle->ApplyRemoteCommands(FromWire(state->commands));
+        _stage.Battle()->ApplyRemoteCommands(FromWire(state->commands));
     }
     const Server::MatchSnapshot& snapshot = *state->snapshot;
     _pvpSince = snapshot.commandCount;
-    _battle->SetTurnSecondsLeft(float(state->turnSecondsLeft));
-    if (!_battle->FingerprintMatches(snapshot.fingerprint)) {
-        SonucuGoster(DriftText);
+    _stage.Battle()->SetTurnSecondsLeft(float(state->turnSecondsLeft));
+    if (!_stage.Battle()->FingerprintMatches(snapshot.fingerprint)) {
+        _stage.SonucuGoster(DriftText);
         PvpBitir();
     } else if (snapshot.outcome != 0) {
         PvpBitir(); // decided, but not scored yet: the result comes through the history
     }
 }
 
-void AppView::PvpTeslimBildir() {
+void PvpMatch::PvpTeslimBildir() {
     if (!_pvpMatchId) {
         return;
     }
-    _server->SurrenderMatch(*_pvpMatchId, nullptr);
-    SonucuGoster(SurrenderText);
+    _services.Server.SurrenderMatch(*_pvpMatchId, nullptr);
+    _stage.SonucuGoster(SurrenderText);
 }
 
-void AppView::PvpBitir() {
+void PvpMatch::PvpBitir() {
     _pvpMatchId.reset();
     _pvpSince = 0;
 }
 
+void PvpMatch::SurenMaciYenidenAra() {
+    _pvpResumeChecked = false;
+    _pvpMatchId.reset();
+}
+
 // --- Back into a running match -------------------------------------------------------------------
 
-// On the roster, once after start and after every setup save: a match the server still runs for
-// this player (the game was closed mid-match) is set up again.
-void AppView::SurenMacaDon() {
-    if (_flow.Screen() != AppScreen::Roster || !_server->IsSignedIn() || _pvpResumeChecked || _pvpBusy) {
+void PvpMatch::SurenMacaDon() {
+    if (_services.Flow.Screen() != AppScreen::Roster || !_services.Server.IsSignedIn() || _pvpResumeChecked ||
+        _pvpBusy) {
         return;
     }
     _pvpBusy = true;
     _pvpResumeChecked = true;
-    _server->FetchActiveMatch([this](bool ok, const std::string&) {
+    _services.Server.FetchActiveMatch([this](bool ok, const std::string&) {
         _pvpBusy = false;
-        const auto& matchId = _server->ActiveMatchId();
-        if (!ok || !matchId || matchId->empty() || _flow.Screen() != AppScreen::Roster) {
+        const auto& matchId = _services.Server.ActiveMatchId();
+        if (!ok || !matchId || matchId->empty() || _services.Flow.Screen() != AppScreen::Roster) {
             return;
         }
         _pvpMatchId = *matchId;
-        _searchElapsed = 0;
-        if (_flow.StartPvpSearch()) {
+        _stage.StartSearchClock(0);
+        if (_services.Flow.StartPvpSearch()) {
             PvpMaciniKur();
         } else {
             _pvpMatchId.reset(); // without a full team there is no matchmaking screen to set up on

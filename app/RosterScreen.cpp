@@ -1,9 +1,12 @@
-// The roster: the home screen of a signed-in player or a guest. A top bar with the menu and
-// settings buttons, the player's name and league, the wallet and the team counter; a scrolling
-// grid of character cards to pick a team of three from; and the two match buttons. Also the
-// small builders other screens reuse: the wallet box, the single-line caption, the stat icon.
-#include "app/AppView.h"
-#include "app/StandInIcons.h"
+#include "app/RosterScreen.h"
+
+#include "app/Navigation.h"
+#include "app/PvpMatch.h"
+#include "app/ScreenBuilders.h"
+#include "app/SetupSave.h"
+#include "app/SoloMatch.h"
+#include "app/Soundtrack.h"
+#include "app/SpriteLibrary.h"
 #include "audio/UiSound.h"
 #include "battle_scene/ClassEmblem.h"
 #include "core/Roster.h"
@@ -50,11 +53,6 @@ const char* ClassName(Core::CharacterClass characterClass) {
     return "";
 }
 
-TextLabel& LabelOf(Element& element) { return *element.Get<TextLabel>(); }
-
-// The caption of a button made by the toolkit.
-TextLabel& CaptionOf(Element& button) { return LabelOf(*button.FindChild("Label")); }
-
 Color Scaled(const Color& c, float by) { return {c.R * by, c.G * by, c.B * by, c.A}; }
 
 void SetText(TextLabel& label, std::string_view text) {
@@ -71,56 +69,19 @@ void ShowStat(TextLabel& label, int32_t value, int32_t base) {
 
 } // namespace
 
-std::shared_ptr<Host::Sprite> AppView::IconSprite(const std::string& path) {
-    std::shared_ptr<Host::Sprite> packaged = LoadSprite(path);
-    return packaged ? packaged : StandInIcon(path);
-}
-
-// --- Shared builders ----------------------------------------------------------------------------
-
-TextLabel& AppView::ParaKutusu(Element& parent, const std::string& ikon, Color renk, float genislik,
-                               std::shared_ptr<Host::Sprite> cizim) {
-    Element& box = UiKit::Card("Wallet" + ikon, parent, UiTheme::Background, UiTheme::Line, 8);
-    UiKit::FixedSize(box, genislik, 76);
-    Element& icon = UiKit::Icon("Icon", box, cizim ? cizim : IconSprite(ikon), renk, 34);
-    Place(icon, {0, 0.5f}, {0, 0.5f}, {16, 0}, {34, 34}, glm::vec2(0, 0.5f));
-    Element& value = UiKit::Label("Value", box, Dash, 30, UiTheme::Ink, TextAlign::MiddleRight);
-    Place(value, {1, 0.5f}, {1, 0.5f}, {-16, 0}, {genislik - 78, 40}, glm::vec2(1, 0.5f));
-    TextLabel& label = LabelOf(value);
-    label.Weight = Host::FontWeight::SemiBold;
-    label.Wrap = false;
-    return label;
-}
-
-void AppView::NoWrap(Element& button) {
-    for (size_t i = 0; i < button.ChildCount(); ++i) {
-        if (TextLabel* label = button.Child(i).Get<TextLabel>()) {
-            label->Wrap = false;
-            label->AutoSize = true;
-            label->MinSize = 14;
-            label->MaxSize = 30;
-            return;
-        }
-    }
-}
-
-TextLabel& AppView::StatIkonu(Element& parent, const std::string& icon, Color colour, float x, float y) {
-    Element& picture = UiKit::Icon("Icon", parent, IconSprite(icon), colour, 22);
-    Place(picture, {0, 1}, {0, 1}, {x, y}, {22, 22});
-    Element& value = UiKit::Label("Value", parent, "", 24, UiTheme::Ink, TextAlign::MiddleLeft);
-    Place(value, {0, 1}, {0, 1}, {x + 28, y + 2}, {64, 28});
-    return LabelOf(value);
-}
+RosterScreen::RosterScreen(ScreenServices& services, SoloMatch& solo, PvpMatch& pvp, SetupSave& setupSave)
+    : _services(services), _solo(solo), _pvp(pvp), _setupSave(setupSave) {}
 
 // --- Building -----------------------------------------------------------------------------------
 
-Element& AppView::BuildRoster(Element& parent) {
+Element& RosterScreen::Build(Element& parent) {
     Element& screen = BuildScreenRoot("RosterScreen", parent);
+    _rosterScreen = &screen;
     UiKit::Atmosphere(screen, UiTheme::Accent);
     BuildRosterTopBar(screen);
 
     Element& hint = UiKit::Label("Hint", screen, "", 24, UiTheme::InkFaint);
-    Place(hint, {0, 1}, {0, 1}, {24, -152}, {1400, 34});
+    UiKit::Place(hint, {0, 1}, {0, 1}, {24, -152}, {1400, 34});
     _rosterHint = &LabelOf(hint);
 
     Element& gridArea = UiKit::Rect("GridScroll", screen);
@@ -143,16 +104,18 @@ Element& AppView::BuildRoster(Element& parent) {
         button.SetOffsetMax({left ? -8.0f : -24.0f, 132});
         return button;
     };
-    Element& start = bandButton("Start", BotMatchText, [this] { StartBattle(); }, UiTheme::Surface, 30, true);
+    Element& start = bandButton(
+        "Start", BotMatchText, [this] { _solo.StartBattle(); }, UiTheme::Surface, 30, true);
     _startButton = start.Get<Host::Ui::Button>();
     _startLabel = &CaptionOf(start);
-    Element& pvp = bandButton("Pvp", PlayerMatchText, [this] { StartPvpSearch(); }, UiTheme::AccentDim, 40, false);
+    Element& pvp = bandButton(
+        "Pvp", PlayerMatchText, [this] { _pvp.StartPvpSearch(); }, UiTheme::AccentDim, 40, false);
     _pvpButton = pvp.Get<Host::Ui::Button>();
     _pvpLabel = &CaptionOf(pvp);
     return screen;
 }
 
-void AppView::BuildRosterTopBar(Element& screen) {
+void RosterScreen::BuildRosterTopBar(Element& screen) {
     Element& bar = UiKit::Panel("TopBar", screen, UiTheme::Surface);
     UiKit::TopBar(bar, TopBarHeight);
 
@@ -160,138 +123,142 @@ void AppView::BuildRosterTopBar(Element& screen) {
     const auto barButton = [&bar](const char* name, float side, Ui::SpritePtr sign, float signSize,
                                         UiKit::Action onClick) {
         Element& button = UiKit::Button(name, bar, "", std::move(onClick), UiTheme::SurfaceRaised, 30);
-        Place(button, {side, 0.5f}, {side, 0.5f}, {side == 0 ? 24.0f : -24.0f, 0}, {96, 96}, glm::vec2(side, 0.5f));
+        UiKit::Place(button, {side, 0.5f}, {side, 0.5f}, {side == 0 ? 24.0f : -24.0f, 0}, {96, 96},
+                     glm::vec2(side, 0.5f));
         Element& icon = UiKit::Picture("Icon", button, nullptr, UiTheme::Ink);
         Image& image = *icon.Get<Image>();
         image.Picture = std::move(sign);
         image.PreserveAspect = true;
         image.HitTestable = false;
-        Center(icon, signSize, signSize);
+        UiKit::Center(icon, signSize, signSize);
     };
-    barButton("Menu", 0, Ui::UiSprites::Hamburger(), 40, [this] { _menuOpen = !_menuOpen; });
-    barButton("Settings", 1, Ui::UiSprites::Gear(), 44, [this] { _settingsOpen = true; });
+    barButton("Menu", 0, Ui::UiSprites::Hamburger(), 40, [this] { _services.Navigation.ToggleMenu(); });
+    barButton("Settings", 1, Ui::UiSprites::Gear(), 44, [this] { _services.Navigation.OpenSettings(); });
 
     Element& name = UiKit::Label("Name", bar, Dash, 40, UiTheme::Ink);
-    Place(name, {0, 1}, {0, 1}, {144, -24}, {380, 46});
+    UiKit::Place(name, {0, 1}, {0, 1}, {144, -24}, {380, 46});
     _barName = &LabelOf(name);
     _barName->Weight = Host::FontWeight::Bold;
     _barName->Wrap = false;
     Element& meta = UiKit::Label("Meta", bar, OfflineMeta, 24, UiTheme::InkSoft);
-    Place(meta, {0, 1}, {0, 1}, {144, -80}, {380, 34});
+    UiKit::Place(meta, {0, 1}, {0, 1}, {144, -80}, {380, 34});
     _barMeta = &LabelOf(meta);
 
     Element& wallet = UiKit::Rect("Wallet", bar);
-    Center(wallet, 880, 84);
+    UiKit::Center(wallet, 880, 84);
     UiKit::Row(wallet, 12, {}, TextAlign::MiddleCenter).ControlHeight = false;
-    _barSignal = &ParaKutusu(wallet, "Icons/kupa", UiTheme::Accent, 190);
-    _barIzotop = &ParaKutusu(wallet, "izotop", UiTheme::Gold, 190, Ui::UiSprites::Isotope());
-    _barCredits = &ParaKutusu(wallet, "Icons/elmas", UiTheme::Gem, 190);
-    _barRecord = &ParaKutusu(wallet, "kilic", UiTheme::InkSoft, 250, Ui::UiSprites::Swords());
+    _barSignal = &ParaKutusu(_services.Sprites, wallet, "Icons/kupa", UiTheme::Accent, 190);
+    _barIzotop =
+        &ParaKutusu(_services.Sprites, wallet, "izotop", UiTheme::Gold, 190, Ui::UiSprites::Isotope());
+    _barCredits = &ParaKutusu(_services.Sprites, wallet, "Icons/elmas", UiTheme::Gem, 190);
+    _barRecord =
+        &ParaKutusu(_services.Sprites, wallet, "kilic", UiTheme::InkSoft, 250, Ui::UiSprites::Swords());
 
     Element& team = UiKit::Label("TeamCount", bar, "0/3", 24, UiTheme::InkSoft, TextAlign::MiddleRight);
-    Place(team, {1, 1}, {1, 1}, {-136, -28}, {300, 40}, glm::vec2(1, 1));
+    UiKit::Place(team, {1, 1}, {1, 1}, {-136, -28}, {300, 40}, glm::vec2(1, 1));
     _barTeam = &LabelOf(team);
 }
 
-void AppView::BuildCard(Element& parent, const Core::CharacterDefinition& character) {
+void RosterScreen::BuildCard(Element& parent, const Core::CharacterDefinition& character) {
     CardWidget card;
     card.Name = character.Name;
     Element& frame = UiKit::Panel("Card_" + character.Name, parent, UiTheme::Surface);
     card.Frame = frame.Get<Image>();
 
     // Without a packaged picture the card shows the class's sign on a backing of its colour.
-    const std::shared_ptr<Host::Sprite> picture = LoadSprite("Portraits/" + character.Name);
+    const std::shared_ptr<Host::Sprite> picture = _services.Sprites.LoadSprite("Portraits/" + character.Name);
     if (picture == nullptr) {
         Element& back = UiKit::Panel("PortraitBack", frame, UiTheme::SurfaceRaised);
-        Place(back, {0.5f, 1}, {0.5f, 1}, {-136, -8}, PortraitSize);
+        UiKit::Place(back, {0.5f, 1}, {0.5f, 1}, {-136, -8}, PortraitSize);
         back.Get<Image>()->HitTestable = false;
         card.PortraitBack = back.Get<Image>();
     }
     Element& portrait = UiKit::Picture("Portrait", frame);
-    Place(portrait, {0.5f, 1}, {0.5f, 1}, {-136, -8}, PortraitSize);
+    UiKit::Place(portrait, {0.5f, 1}, {0.5f, 1}, {-136, -8}, PortraitSize);
     card.Portrait = portrait.Get<Image>();
     card.Portrait->Picture = picture ? picture : Host::Sprite::Whole(BattleScene::ClassEmblem(character.Class));
     card.Portrait->PreserveAspect = picture == nullptr;
     card.Portrait->HitTestable = false;
 
     Element& lock = UiKit::Panel("Lock", frame, {0, 0, 0, 0.62f});
-    Place(lock, {0.5f, 1}, {0.5f, 1}, {-100, -74}, {200, 52});
-    Element& lockIcon = UiKit::Icon("LockIcon", lock, IconSprite("Icons/kilit"), UiTheme::Bad, 28);
-    Place(lockIcon, {0, 0.5f}, {0, 0.5f}, {18, 0}, {28, 28}, glm::vec2(0, 0.5f));
+    UiKit::Place(lock, {0.5f, 1}, {0.5f, 1}, {-100, -74}, {200, 52});
+    Element& lockIcon =
+        UiKit::Icon("LockIcon", lock, _services.Sprites.IconSprite("Icons/kilit"), UiTheme::Bad, 28);
+    UiKit::Place(lockIcon, {0, 0.5f}, {0, 0.5f}, {18, 0}, {28, 28}, glm::vec2(0, 0.5f));
     Element& lockText = UiKit::Label("LockText", lock, LockedText, 24, UiTheme::Bad);
-    Place(lockText, {0, 0.5f}, {0, 0.5f}, {54, 0}, {140, 32}, glm::vec2(0, 0.5f));
+    UiKit::Place(lockText, {0, 0.5f}, {0, 0.5f}, {54, 0}, {140, 32}, glm::vec2(0, 0.5f));
     LabelOf(lockText).Weight = Host::FontWeight::Bold;
     card.LockBadge = &lock;
 
     Element& name = UiKit::Label("Name", frame, character.Name, 30, UiTheme::Ink);
-    Place(name, {0, 1}, {0, 1}, {14, -202}, {260, 40});
+    UiKit::Place(name, {0, 1}, {0, 1}, {14, -202}, {260, 40});
     LabelOf(name).Weight = Host::FontWeight::Bold;
     Element& className = UiKit::Label("Class", frame, ClassName(character.Class), 20, UiTheme::Accent);
-    Place(className, {0, 1}, {0, 1}, {14, -242}, {260, 26});
+    UiKit::Place(className, {0, 1}, {0, 1}, {14, -242}, {260, 26});
 
-    card.Attack = &StatIkonu(frame, "Icons/saldiri", UiTheme::Bad, 14, -272);
-    card.Defense = &StatIkonu(frame, "Icons/savunma", UiTheme::Accent, 100, -272);
-    card.Speed = &StatIkonu(frame, "Icons/hiz", UiTheme::Gold, 186, -272);
+    card.Attack = &StatIkonu(_services.Sprites, frame, "Icons/saldiri", UiTheme::Bad, 14, -272);
+    card.Defense = &StatIkonu(_services.Sprites, frame, "Icons/savunma", UiTheme::Accent, 100, -272);
+    card.Speed = &StatIkonu(_services.Sprites, frame, "Icons/hiz", UiTheme::Gold, 186, -272);
 
     for (int32_t i = 0; i < Core::GearCatalog::SlotCount; ++i) {
         Element& dot = UiKit::Panel("Dot" + std::to_string(i), frame, UiTheme::Line);
-        Place(dot, {1, 1}, {1, 1}, {-14.0f - 22.0f * float(i), -310}, {14, 14}, glm::vec2(1, 1));
+        UiKit::Place(dot, {1, 1}, {1, 1}, {-14.0f - 22.0f * float(i), -310}, {14, 14}, glm::vec2(1, 1));
         card.GearDots[size_t(i)] = dot.Get<Image>();
     }
 
     const std::string characterName = character.Name;
     Element& take = UiKit::Button("Take", frame, TakeText, [this, characterName] { KartiAl(characterName); },
                                   UiTheme::SurfaceRaised, 24);
-    Place(take, {0, 0}, {0, 0}, {14, 14}, {124, 78}, glm::vec2(0, 0));
+    UiKit::Place(take, {0, 0}, {0, 0}, {14, 14}, {124, 78}, glm::vec2(0, 0));
     card.Take = take.Get<Host::Ui::Button>();
     card.TakeLabel = &CaptionOf(take);
     Element& detail = UiKit::Button("Detail", frame, "DETAY", [this, characterName] { KartDetayi(characterName); },
                                     UiTheme::SurfaceRaised, 24);
-    Place(detail, {1, 0}, {1, 0}, {-14, 14}, {124, 78}, glm::vec2(1, 0));
+    UiKit::Place(detail, {1, 0}, {1, 0}, {-14, 14}, {124, 78}, glm::vec2(1, 0));
     _cards.push_back(card);
 }
 
 // --- Actions ------------------------------------------------------------------------------------
 
-void AppView::KartiAl(const std::string& name) {
-    if (!_flow.ToggleTeamMember(name)) {
+void RosterScreen::KartiAl(const std::string& name) {
+    if (!_services.Flow.ToggleTeamMember(name)) {
         return; // a fourth member: nothing changes, nothing sounds, nothing is saved
     }
-    if (_flow.IsInTeam(name)) {
-        Konustur(name);
+    if (_services.Flow.IsInTeam(name)) {
+        _services.Soundtrack.Konustur(name);
     } else {
-        _sound->CharacterSelect();
+        _services.Sound.CharacterSelect();
     }
-    KurulumuIsaretle();
+    _setupSave.KurulumuIsaretle();
 }
 
-void AppView::KartDetayi(const std::string& name) {
-    _flow.OpenLoadout(name);
-    Konustur(name);
+void RosterScreen::KartDetayi(const std::string& name) {
+    _services.Flow.OpenLoadout(name);
+    _services.Soundtrack.Konustur(name);
 }
 
 // --- Refresh ------------------------------------------------------------------------------------
 
-void AppView::RefreshRoster() {
+void RosterScreen::RefreshRoster() {
     RefreshWallet();
-    SetText(*_barTeam, std::to_string(_flow.Team().size()) + "/" + std::to_string(Presentation::AppFlow::TeamSize) +
-                           " seçildi");
-    SetText(*_rosterHint, _rosterNotice.value_or(Hint));
-    _rosterHint->Tint = _rosterNotice ? UiTheme::Gold : UiTheme::InkFaint;
+    SetText(*_barTeam, std::to_string(_services.Flow.Team().size()) + "/" +
+                           std::to_string(Presentation::AppFlow::TeamSize) + " seçildi");
+    SetText(*_rosterHint, _services.Notices.RosterNotice.value_or(Hint));
+    _rosterHint->Tint = _services.Notices.RosterNotice ? UiTheme::Gold : UiTheme::InkFaint;
     for (CardWidget& card : _cards) {
         RefreshCard(card);
     }
 
-    const bool ready = _flow.IsTeamReady();
+    const bool ready = _services.Flow.IsTeamReady();
     _startButton->Interactable = ready;
     SetText(*_startLabel, ready ? BotMatchText : PickThreeText);
-    const bool signedIn = _server->IsSignedIn();
+    const bool signedIn = _services.Server.IsSignedIn();
     _pvpButton->Interactable = ready && signedIn;
     SetText(*_pvpLabel, !signedIn ? OfflineText : ready ? PlayerMatchText : PickThreeText);
 }
 
-void AppView::RefreshWallet() {
-    if (const auto& profile = _server->Player()) {
+void RosterScreen::RefreshWallet() {
+    if (const auto& profile = _services.Server.Player()) {
         SetText(*_barName, profile->displayName);
         SetText(*_barMeta, profile->league);
         SetText(*_barCredits, std::to_string(profile->credits));
@@ -300,16 +267,16 @@ void AppView::RefreshWallet() {
         SetText(*_barRecord, std::to_string(profile->wins) + "G / " + std::to_string(profile->losses) + "M");
         return;
     }
-    SetText(*_barName, _flow.UserName().value_or(GuestName));
+    SetText(*_barName, _services.Flow.UserName().value_or(GuestName));
     SetText(*_barMeta, OfflineMeta);
     for (TextLabel* value : {_barCredits, _barSignal, _barIzotop, _barRecord}) {
         SetText(*value, Dash);
     }
 }
 
-void AppView::RefreshCard(CardWidget& card) {
-    const bool inTeam = _flow.IsInTeam(card.Name);
-    const bool unlocked = _server->IsUnlocked(card.Name);
+void RosterScreen::RefreshCard(CardWidget& card) {
+    const bool inTeam = _services.Flow.IsInTeam(card.Name);
+    const bool unlocked = _services.Server.IsUnlocked(card.Name);
     const Core::CharacterDefinition& base = *Core::Roster::ByName(card.Name);
 
     card.Frame->Tint = inTeam ? UiTheme::AccentDim : UiTheme::Surface;
@@ -323,12 +290,12 @@ void AppView::RefreshCard(CardWidget& card) {
     }
     card.LockBadge->SetActive(!unlocked);
 
-    const Core::GearCatalog::Stats stats = _flow.Loadout().StatsFor(card.Name);
+    const Core::GearCatalog::Stats stats = _services.Flow.Loadout().StatsFor(card.Name);
     ShowStat(*card.Attack, stats.Attack, base.Attack);
     ShowStat(*card.Defense, stats.Defense, base.Defense);
     ShowStat(*card.Speed, stats.Speed, base.Speed);
 
-    const std::vector<std::string>& keys = _flow.Loadout().EquippedOn(card.Name);
+    const std::vector<std::string>& keys = _services.Flow.Loadout().EquippedOn(card.Name);
     for (size_t i = 0; i < card.GearDots.size(); ++i) {
         const Core::GearDefinition* gear = i < keys.size() ? Core::GearCatalog::ById(keys[i]) : nullptr;
         card.GearDots[i]->Tint =

@@ -1,9 +1,13 @@
-// The title screen: the game's branding and the panel where a player signs in, creates an
-// account, plays as a guest or recovers a password with a code sent by e-mail. Also sign-out.
-#include "app/AppView.h"
+#include "app/TitleScreen.h"
+
+#include "app/Navigation.h"
+#include "app/ScreenBuilders.h"
+#include "app/SetupSave.h"
+#include "app/SpriteLibrary.h"
 #include "audio/UiSound.h"
 #include "foundation/Text.h"
 #include "host/app/Host.h"
+#include "ui/Motion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,35 +95,36 @@ void SetMasked(InputField& field, bool masked) {
     }
 }
 
-Host::Ui::TextLabel& LabelOf(Element& element) {
-    return *element.Get<Host::Ui::TextLabel>();
-}
-
 } // namespace
+
+TitleScreen::TitleScreen(ScreenServices& services, SetupSave& setupSave)
+    : _services(services), _setupSave(setupSave) {}
 
 // --- Building -----------------------------------------------------------------------------------
 
-void AppView::BuildTitle(Element& parent) {
+Element& TitleScreen::Build(Element& parent) {
     _titleScreen = &UiKit::Rect("TitleScreen", parent);
     UiKit::Stretch(*_titleScreen);
-    auto keyArt = LoadSprite("Backgrounds/login");
-    UiKit::Atmosphere(*_titleScreen, UiTheme::Accent, keyArt ? keyArt : LoadSprite("Backgrounds/splash"));
+    auto keyArt = _services.Sprites.LoadSprite("Backgrounds/login");
+    UiKit::Atmosphere(*_titleScreen, UiTheme::Accent,
+                      keyArt ? keyArt : _services.Sprites.LoadSprite("Backgrounds/splash"));
     // The branding and the panel keep the reference composition on wider screens instead of
     // drifting apart to the far edges.
     _titleStage = &UiKit::Rect("Stage", *_titleScreen);
-    Place(*_titleStage, {0.5f, 0}, {0.5f, 1}, {0, 0}, {StageWidth, 0}, glm::vec2(0.5f, 0.5f));
+    UiKit::Place(*_titleStage, {0.5f, 0}, {0.5f, 1}, {0, 0}, {StageWidth, 0}, glm::vec2(0.5f, 0.5f));
     BuildBranding(*_titleStage);
     BuildAuthPanel(*_titleStage);
     BuildBrandRow(*_titleStage);
+    return *_titleScreen;
 }
 
-void AppView::BuildBranding(Element& stage) {
+void TitleScreen::BuildBranding(Element& stage) {
     Element& area = UiKit::Rect("BrandingArea", stage);
-    Place(area, {0, 0.5f}, {0, 0.5f}, {140, 40}, {760, 460}, glm::vec2(0, 0.5f));
+    UiKit::Place(area, {0, 0.5f}, {0, 0.5f}, {140, 40}, {760, 460}, glm::vec2(0, 0.5f));
     UiKit::Column(area, 16, {}, TextAlign::MiddleLeft);
     Ui::Reveal::Ekle(area, -22, 0, 0.28f);
 
-    auto logo = LoadSprite("Brand/game-logo");
+    auto logo = _services.Sprites.LoadSprite("Brand/game-logo");
     Element& picture = UiKit::Picture("Logo", area, logo ? logo->Source : nullptr);
     picture.Get<Host::Ui::Image>()->PreserveAspect = true;
     UiKit::FixedSize(picture, 700, 300);
@@ -137,10 +142,10 @@ void AppView::BuildBranding(Element& stage) {
     LabelOf(subtitle).CharacterSpacing = 8;
 }
 
-void AppView::BuildAuthPanel(Element& stage) {
+void TitleScreen::BuildAuthPanel(Element& stage) {
     _authPanel = &UiKit::Card("AuthPanel", stage, UiTheme::Surface, WithAlpha(UiTheme::Accent, 0.55f),
                               UiTheme::RadiusModal);
-    Place(*_authPanel, {1, 0.5f}, {1, 0.5f}, {-140, 0}, {700, 0}, glm::vec2(1, 0.5f));
+    UiKit::Place(*_authPanel, {1, 0.5f}, {1, 0.5f}, {-140, 0}, {700, 0}, glm::vec2(1, 0.5f));
     UiKit::Column(*_authPanel, 18, {36, 36, 36, 36}, TextAlign::UpperCenter);
     _authPanel->Add<Host::Ui::ContentSizeFitter>();
     _authPanelReveal = &Ui::Reveal::Ekle(*_authPanel, 28, 0.06f, 0.28f);
@@ -171,11 +176,11 @@ void AppView::BuildAuthPanel(Element& stage) {
     });
     _submitButton = submit.Get<Host::Ui::Button>();
     _submitLabel = &LabelOf(*submit.FindChild("Label"));
-    _ui.Canvas().SetDefaultButton(*_titleScreen, submit);
+    _services.Ui.Canvas().SetDefaultButton(*_titleScreen, submit);
 
     _authGuest = &UiKit::GhostButton("Guest", panel, GuestText, [this] {
-        _serverError.reset();
-        _flow.SignIn(SignInMethod::Guest);
+        _services.Notices.ServerError.reset();
+        _services.Flow.SignIn(SignInMethod::Guest);
     });
 
     _forgotRow = &UiKit::Rect("ForgotRow", panel);
@@ -204,12 +209,12 @@ void AppView::BuildAuthPanel(Element& stage) {
     _authSwitchLabel = &LabelOf(*switchButton.FindChild("Label"));
 }
 
-void AppView::BuildBrandRow(Element& stage) {
+void TitleScreen::BuildBrandRow(Element& stage) {
     Element& row = UiKit::Rect("Brand", stage);
-    Place(row, {0.5f, 0}, {0.5f, 0}, {0, 48}, {640, 72}, glm::vec2(0.5f, 0));
+    UiKit::Place(row, {0.5f, 0}, {0.5f, 0}, {0, 48}, {640, 72}, glm::vec2(0.5f, 0));
     UiKit::Row(row, 16, {}, TextAlign::MiddleCenter).ControlHeight =
         false; // the mark and text keep their heights
-    auto markSprite = LoadSprite("Brand/tavlo-mark");
+    auto markSprite = _services.Sprites.LoadSprite("Brand/tavlo-mark");
     Element& mark =
         UiKit::Picture("Mark", row, markSprite ? markSprite->Source : nullptr, Color{1, 1, 1, 0.75f});
     mark.Get<Host::Ui::Image>()->PreserveAspect = true;
@@ -217,25 +222,25 @@ void AppView::BuildBrandRow(Element& stage) {
     mark.SetActive(markSprite != nullptr);
     // Without the studio's mark the line stands alone and is centred under the panel.
     Element& text = UiKit::Label(
-        "BrandText", row, BrandMaker + std::string("v") + GetHost().App().VersionText(), UiTheme::SizeBody,
-        UiTheme::InkSoft, markSprite ? TextAlign::MiddleLeft : TextAlign::MiddleCenter);
+        "BrandText", row, BrandMaker + std::string("v") + _services.Host.App().VersionText(),
+        UiTheme::SizeBody, UiTheme::InkSoft, markSprite ? TextAlign::MiddleLeft : TextAlign::MiddleCenter);
     LabelOf(text).Wrap = false;
     UiKit::FixedSize(text, 400, 40);
 }
 
 // --- Refresh ------------------------------------------------------------------------------------
 
-void AppView::RefreshTitle() {
-    _titleStage->SetSizeAlong(0, std::min(_safeArea->Rect().Size().x, StageWidth));
+void TitleScreen::RefreshTitle() {
+    _titleStage->SetSizeAlong(0, std::min(_titleScreen->Parent()->Rect().Size().x, StageWidth));
     if (_resetStep != ResetStep::None) {
         RefreshRecovery();
     } else {
         RefreshSignIn();
     }
-    _submitButton->Interactable = !_server->Busy();
+    _submitButton->Interactable = !_services.Server.Busy();
 }
 
-void AppView::RefreshRecovery() {
+void TitleScreen::RefreshRecovery() {
     Container(_emailField).SetActive(false);
     _authGuest->SetActive(false);
     _forgotRow->SetActive(true); // pressing it again starts over at the account step
@@ -266,10 +271,10 @@ void AppView::RefreshRecovery() {
     UiKit::SetFieldLabel(_passwordAgainField, NewPasswordAgainLabel);
     _authSwitchText->Text = RecoverySwitchText;
     _authSwitchLabel->Text = RecoverySwitch;
-    ShowInfoLine(_serverError);
+    ShowInfoLine(_services.Notices.ServerError);
 }
 
-void AppView::RefreshSignIn() {
+void TitleScreen::RefreshSignIn() {
     _forgotRow->SetActive(true);
     _authGuest->SetActive(true);
     Container(_userField).SetActive(true);
@@ -288,20 +293,21 @@ void AppView::RefreshSignIn() {
     _authSwitchText->Text = _registering ? RegisterSwitchText : SignInSwitchText;
     _authSwitchLabel->Text = _registering ? RegisterSwitch : SignInSwitch;
 
-    const std::optional<std::string>& error = _serverError ? _serverError : _flow.LastError();
+    const std::optional<std::string>& error =
+        _services.Notices.ServerError ? _services.Notices.ServerError : _services.Flow.LastError();
     ShowInfoLine(error);
     if (error != _sonHata) {
         _sonHata = error;
         if (error && !error->empty()) {
             _errorReveal->Oynat();
-            _sound->Error();
+            _services.Sound.Error();
         }
     }
 }
 
 // The information line: an error in red, else the recovery's neutral note.
 // An empty line takes no room, so no gap opens between the fields and the button.
-void AppView::ShowInfoLine(const std::optional<std::string>& error) {
+void TitleScreen::ShowInfoLine(const std::optional<std::string>& error) {
     _errorLabel->Text = error ? *error : _resetInfo.value_or("");
     _errorLabel->Tint = error ? UiTheme::Bad : UiTheme::InkSoft;
     _errorLine->SetActive(!_errorLabel->Text.empty());
@@ -310,17 +316,17 @@ void AppView::ShowInfoLine(const std::optional<std::string>& error) {
 // After the layout: a message longer than one line gets the height it wraps to (seen from the
 // next frame on), and the registration form, taller than the safe area, shrinks to fit about the
 // panel's right-edge pivot instead of running off the screen.
-void AppView::FitAuthPanel() {
+void TitleScreen::FitAuthPanel() {
     Host::Ui::TextLabel& info = *_errorLabel;
     const float wrapped =
         info.Block.Height(info.Size, info.CharacterSpacing, true, _errorLine->Rect().Size().x);
     UiKit::FixedHeight(*_errorLine, std::max(InfoLineHeight, std::ceil(wrapped)));
-    const float available = _safeArea->Rect().Size().y - 2 * PanelMargin;
+    const float available = _titleScreen->Parent()->Rect().Size().y - 2 * PanelMargin;
     const float height = _authPanel->Rect().Size().y;
     _authPanel->SetScale(glm::vec2(height > available && height > 0 ? available / height : 1.0f));
 }
 
-std::string AppView::CodeStepIntro() const {
+std::string TitleScreen::CodeStepIntro() const {
     const int seconds = int(std::ceil(_resetSeconds));
     if (seconds <= 0) {
         return CodeExpiredIntro;
@@ -332,10 +338,10 @@ std::string AppView::CodeStepIntro() const {
 
 // --- Sign-in and registration -------------------------------------------------------------------
 
-void AppView::Gonder() {
+void TitleScreen::Gonder() {
     // A submission drops the last refusal and its announcement, so the same refusal sounds again
     // even when its answer comes back before the next refresh.
-    _serverError.reset();
+    _services.Notices.ServerError.reset();
     _sonHata.reset();
     const std::string user = Typed(_userField).Text;
     const std::string password = Typed(_passwordField).Text;
@@ -343,61 +349,66 @@ void AppView::Gonder() {
         if (ok) {
             ProfiliCekVeGir(user, password);
         } else {
-            _serverError = error;
+            _services.Notices.ServerError = error;
         }
     };
     if (!_registering) {
-        _server->SignIn(user, password, done);
+        _services.Server.SignIn(user, password, done);
     } else if (password != Typed(_passwordAgainField).Text) {
-        _serverError = std::string(AppFlow::PasswordsDifferText); // nothing is sent
+        _services.Notices.ServerError = std::string(AppFlow::PasswordsDifferText); // nothing is sent
     } else {
-        _server->Register(user, Typed(_emailField).Text, password, done);
+        _services.Server.Register(user, Typed(_emailField).Text, password, done);
     }
 }
 
-void AppView::ProfiliCekVeGir(const std::string& user, const std::string& password) {
-    _sound->Confirm();
-    _server->FetchProfile([this, user, password](bool ok, const std::string& error) {
+void TitleScreen::ProfiliCekVeGir(const std::string& user, const std::string& password) {
+    _services.Sound.Confirm();
+    _services.Server.FetchProfile([this, user, password](bool ok, const std::string& error) {
         if (!ok) {
-            _serverError = error; // shown, but the player still goes on with the team as it was
+            // Shown, but the player still goes on with the team as it was.
+            _services.Notices.ServerError = error;
         }
         KurulumuGeriYukle();
-        _flow.SignIn(user, password);
+        _services.Flow.SignIn(user, password);
     });
 }
 
-void AppView::KurulumuGeriYukle() {
-    _kurulumKirli = false; // what the server holds replaces any change not saved yet
-    _kurulumBekleyen = 0;
-    if (const auto& profile = _server->Player()) {
-        _flow.RestoreTeam(profile->selectedTeam);
-        _flow.Loadout().Restore(profile->loadoutLines);
+void TitleScreen::KurulumuGeriYukle() {
+    _setupSave.Cancel(); // what the server holds replaces any change not saved yet
+    if (const auto& profile = _services.Server.Player()) {
+        _services.Flow.RestoreTeam(profile->selectedTeam);
+        _services.Flow.Loadout().Restore(profile->loadoutLines);
     }
 }
 
-void AppView::SetMode(bool registering) {
-    _serverError.reset();
+void TitleScreen::SetMode(bool registering) {
+    _services.Notices.ServerError.reset();
     _registering = registering;
     _authPanelReveal->Oynat();
 }
 
-void AppView::Cikis() {
-    _server->SignOut();
-    _rosterNotice.reset();
-    _kurulumKirli = false;
-    _kurulumBekleyen = 0;
-    _menuOpen = false;
+void TitleScreen::Cikis() {
+    _services.Server.SignOut();
+    _services.Notices.RosterNotice.reset();
+    _setupSave.Cancel();
+    _services.Navigation.CloseMenu();
     Typed(_passwordField).Text.clear();
     Typed(_passwordAgainField).Text.clear();
-    _flow.RestoreTeam({});
-    _flow.Loadout().ClearAll();
-    _flow.Back();
+    _services.Flow.RestoreTeam({});
+    _services.Flow.Loadout().ClearAll();
+    _services.Flow.Back();
 }
 
 // --- Password recovery --------------------------------------------------------------------------
 
-void AppView::SetResetStep(ResetStep step) {
-    _serverError.reset();
+void TitleScreen::ResetCountdownStep() {
+    if (_resetStep == ResetStep::Code && _resetSeconds > 0) {
+        _resetSeconds -= _services.Host.Clock().DeltaTime();
+    }
+}
+
+void TitleScreen::SetResetStep(ResetStep step) {
+    _services.Notices.ServerError.reset();
     _resetStep = step;
     _resetInfo.reset();
     if (step == ResetStep::None) {
@@ -407,29 +418,29 @@ void AppView::SetResetStep(ResetStep step) {
     RefreshTitle();
 }
 
-void AppView::ResetFailed(const std::string& error) {
-    _serverError = error;
-    _sound->Error();
+void TitleScreen::ResetFailed(const std::string& error) {
+    _services.Notices.ServerError = error;
+    _services.Sound.Error();
 }
 
-void AppView::ResetGonder() {
+void TitleScreen::ResetGonder() {
     // A new attempt drops the last refusal, so a stale "Kodu yaz." never sits under a request,
     // and a repeated refusal is announced again.
-    _serverError.reset();
+    _services.Notices.ServerError.reset();
     _sonHata.reset();
     switch (_resetStep) {
     case ResetStep::Account: {
         const std::string account = Foundation::TrimUnicode(Typed(_userField).Text);
         if (account.empty()) {
-            _serverError = AccountMissingText;
+            _services.Notices.ServerError = AccountMissingText;
             return;
         }
         _resetAccount = account;
-        _server->RequestPasswordCode(account, [this](bool ok, const std::string& error) {
+        _services.Server.RequestPasswordCode(account, [this](bool ok, const std::string& error) {
             if (!ok) {
                 return ResetFailed(error);
             }
-            _sound->Confirm();
+            _services.Sound.Confirm();
             _resetSeconds = ResetCodeSeconds;
             Typed(_passwordField).Text.clear();
             SetResetStep(ResetStep::Code);
@@ -440,41 +451,43 @@ void AppView::ResetGonder() {
     case ResetStep::Code: {
         const std::string code = Foundation::TrimUnicode(Typed(_passwordField).Text);
         if (code.empty()) {
-            _serverError = CodeMissingText;
+            _services.Notices.ServerError = CodeMissingText;
             return;
         }
         // An expired countdown does not stop the request: the server has the last word.
-        _server->VerifyPasswordCode(_resetAccount.value_or(""), code,
-                                    [this](std::optional<std::string> token, const std::string& error) {
-                                        if (!token) {
-                                            return ResetFailed(error);
-                                        }
-                                        _sound->Confirm();
-                                        _resetToken = std::move(token);
-                                        Typed(_passwordField).Text.clear();
-                                        Typed(_passwordAgainField).Text.clear();
-                                        SetResetStep(ResetStep::Password);
-                                        _resetInfo = CodeVerifiedInfo;
-                                    });
+        _services.Server.VerifyPasswordCode(
+            _resetAccount.value_or(""), code,
+            [this](std::optional<std::string> token, const std::string& error) {
+                if (!token) {
+                    return ResetFailed(error);
+                }
+                _services.Sound.Confirm();
+                _resetToken = std::move(token);
+                Typed(_passwordField).Text.clear();
+                Typed(_passwordAgainField).Text.clear();
+                SetResetStep(ResetStep::Password);
+                _resetInfo = CodeVerifiedInfo;
+            });
         break;
     }
     case ResetStep::Password: {
         const std::string password = Typed(_passwordField).Text;
         if (password != Typed(_passwordAgainField).Text) {
-            _serverError = std::string(AppFlow::PasswordsDifferText);
+            _services.Notices.ServerError = std::string(AppFlow::PasswordsDifferText);
             return;
         }
-        _server->ResetPassword(_resetToken.value_or(""), password, [this](bool ok, const std::string& error) {
-            if (!ok) {
-                return ResetFailed(error);
-            }
-            _sound->Confirm();
-            Typed(_passwordField).Text.clear();
-            Typed(_passwordAgainField).Text.clear();
-            Typed(_userField).Text = _resetAccount.value_or("");
-            SetResetStep(ResetStep::None);
-            _resetInfo = PasswordChangedInfo;
-        });
+        _services.Server.ResetPassword(_resetToken.value_or(""), password,
+                                       [this](bool ok, const std::string& error) {
+                                           if (!ok) {
+                                               return ResetFailed(error);
+                                           }
+                                           _services.Sound.Confirm();
+                                           Typed(_passwordField).Text.clear();
+                                           Typed(_passwordAgainField).Text.clear();
+                                           Typed(_userField).Text = _resetAccount.value_or("");
+                                           SetResetStep(ResetStep::None);
+                                           _resetInfo = PasswordChangedInfo;
+                                       });
         break;
     }
     case ResetStep::None:

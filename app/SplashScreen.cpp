@@ -1,6 +1,6 @@
-// The splash: logo, progress bar and version over the screen background, fading out after
-// SplashSeconds.
-#include "app/AppView.h"
+#include "app/SplashScreen.h"
+
+#include "app/SpriteLibrary.h"
 #include "host/app/Host.h"
 #include "ui/UiSprites.h"
 
@@ -22,18 +22,20 @@ constexpr const char* GameName = "QUORVANE";
 
 } // namespace
 
-void AppView::BuildSplash(Element& root) {
+SplashScreen::SplashScreen(ScreenServices& services) : _services(services) {}
+
+void SplashScreen::Build(Element& root) {
     _splashScreen = &UiKit::Rect("SplashScreen", root);
     UiKit::Stretch(*_splashScreen);
     _splashGroup = &_splashScreen->Add<Host::Ui::GroupOpacity>();
     UiKit::Stretch(UiKit::Panel("Base", *_splashScreen, UiTheme::Background));
-    UiKit::Atmosphere(*_splashScreen, UiTheme::Accent, LoadSprite("Backgrounds/splash"));
+    UiKit::Atmosphere(*_splashScreen, UiTheme::Accent, _services.Sprites.LoadSprite("Backgrounds/splash"));
 
     _splashLogo = &UiKit::Rect("Logo", *_splashScreen);
-    Center(*_splashLogo, 760, 330);
+    UiKit::Center(*_splashLogo, 760, 330);
     _splashLogo->SetAnchoredPosition({0, 60});
     _splashLogo->Add<Host::Ui::GroupOpacity>().Opacity = 0;
-    if (auto logo = LoadSprite("Brand/game-logo")) {
+    if (auto logo = _services.Sprites.LoadSprite("Brand/game-logo")) {
         Element& picture = UiKit::Picture("Picture", *_splashLogo, logo->Source);
         UiKit::Stretch(picture);
         picture.Get<Host::Ui::Image>()->PreserveAspect = true;
@@ -53,28 +55,28 @@ void AppView::BuildSplash(Element& root) {
     barImage.Picture = Ui::UiSprites::Rounded(4);
     barImage.Mode = Host::Ui::ImageMode::NineSlice;
     barImage.Tint = {1, 1, 1, 0.08f};
-    Place(bar, bottom, bottom, {0, 180}, {BarWidth, BarHeight}, glm::vec2(0.5f, 0));
+    UiKit::Place(bar, bottom, bottom, {0, 180}, {BarWidth, BarHeight}, glm::vec2(0.5f, 0));
     _splashBarFill = &UiKit::Rect("Fill", bar);
     auto& fillImage = _splashBarFill->Add<Host::Ui::Image>();
     fillImage.Picture = Ui::UiSprites::Rounded(4);
     fillImage.Mode = Host::Ui::ImageMode::NineSlice;
     fillImage.Tint = UiTheme::Accent;
-    Place(*_splashBarFill, {0, 0}, {0, 1}, {0, 0}, {0, 0}, glm::vec2(0, 0.5f));
+    UiKit::Place(*_splashBarFill, {0, 0}, {0, 1}, {0, 0}, {0, 0}, glm::vec2(0, 0.5f));
 
-    Element& version = UiKit::Label("Version", *_splashScreen, "v" + GetHost().App().VersionText(),
+    Element& version = UiKit::Label("Version", *_splashScreen, "v" + _services.Host.App().VersionText(),
                                     UiTheme::SizeTiny, UiTheme::InkFaint, TextAlign::MiddleCenter);
-    Place(version, bottom, bottom, {0, 62}, {400, 32}, glm::vec2(0.5f, 0));
+    UiKit::Place(version, bottom, bottom, {0, 62}, {400, 32}, glm::vec2(0.5f, 0));
     Element& maker = UiKit::Label("Maker", *_splashScreen, SplashMakerLine, UiTheme::SizeSmall,
                                   UiTheme::InkFaint, TextAlign::MiddleCenter);
-    Place(maker, bottom, bottom, {0, 100}, {520, 40}, glm::vec2(0.5f, 0));
+    UiKit::Place(maker, bottom, bottom, {0, 100}, {520, 40}, glm::vec2(0.5f, 0));
 }
 
-void AppView::SplashStep() {
+void SplashScreen::SplashStep() {
     if (!_splashScreen->Active()) {
         return;
     }
     if (_splashTime < SplashSeconds) {
-        _splashTime += std::min(GetHost().Clock().DeltaTime(), SplashMaxStep);
+        _splashTime += std::min(_services.Host.Clock().DeltaTime(), SplashMaxStep);
         const float t = std::clamp(_splashTime / LogoFadeSeconds, 0.0f, 1.0f);
         const float s = t * t * (3 - 2 * t);
         _splashLogo->Get<Host::Ui::GroupOpacity>()->Opacity = s;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/ScreenServices.h"
+
+namespace Quorvane::App {
+
+class MatchStage;
+class PvpMatch;
+
+// The matchmaking screen: the (partly simulated) search for an opponent, shown until the battle
+// starts, with the way back to the roster.
+class MatchmakingScreen {
+public:
+    MatchmakingScreen(ScreenServices& services, const MatchStage& stage, const PvpMatch& pvp);
+
+    Element& Build(Element& parent);
+    Element& Root() { return *_matchScreen; }
+    // Every frame while the screen shows.
+    void RefreshMatchmaking();
+
+private:
+    void EslesmeyiIptal();
+
+    ScreenServices& _services;
+    const MatchStage& _stage;
+    const PvpMatch& _pvp;
+    Element* _matchScreen = nullptr;
+    Host::Ui::TextLabel* _matchInfo = nullptr;
+    Host::Ui::TextLabel* _matchFound = nullptr;
+};
+
+} // namespace Quorvane::App

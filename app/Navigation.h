@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace Quorvane::App {
+
+// Which overlays of the roster are open: the menu with its page, and the settings panel. The
+// screens behind them follow the application flow; these only lie over the roster.
+class Navigation {
+public:
+    bool MenuOpen() const { return _menuOpen; }
+    const std::string& MenuPage() const { return _menuPage; }
+    void ToggleMenu() { _menuOpen = !_menuOpen; }
+    void CloseMenu() { _menuOpen = false; }
+
+    bool SettingsOpen() const { return _settingsOpen; }
+    void OpenSettings() { _settingsOpen = true; }
+    void CloseSettings() { _settingsOpen = false; }
+
+private:
+    bool _menuOpen = false;
+    std::string _menuPage = "kartlar";
+    bool _settingsOpen = false;
+};
+
+} // namespace Quorvane::App

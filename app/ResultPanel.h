@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/ScreenServices.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Quorvane::App {
+
+// The panel that closes every match with its outcome and what it changed: gems, isotope, rating
+// and a dropped box. Its button, like the battle's way out, leaves the match.
+class ResultPanel {
+public:
+    explicit ResultPanel(ScreenServices& services);
+
+    Element& Build(Element& parent);
+
+    void SonucEkraniniAc(bool kazandi, int32_t elmasFarki, const std::optional<std::string>& detay,
+                         int32_t sinyalFarki = 0, bool sandik = false, int32_t izotop = 0);
+    void SonucEkraniniGizle();
+    // Leaves a finished match and returns to the roster: first the steps the match flows and
+    // pages have asked for, then the panel goes, the flow steps back and the profile is fetched.
+    void SavastanCik();
+    // Adds a step to every leaving, in the order added (the match against a player forgets its id).
+    void OnSavastanCik(std::function<void()> step);
+
+private:
+    void SonucuKapat();
+
+    ScreenServices& _services;
+    std::vector<std::function<void()>> _leaveSteps;
+    Element* _resultPanel = nullptr;
+    Element* _resultCard = nullptr;
+    Host::Ui::TextLabel* _resultTitle = nullptr;
+    Host::Ui::TextLabel* _resultCredits = nullptr;
+    Host::Ui::TextLabel* _resultIzotop = nullptr;
+    Host::Ui::TextLabel* _resultRating = nullptr;
+    Element* _resultBox = nullptr;
+    Host::Ui::TextLabel* _resultDetail = nullptr;
+};
+
+} // namespace Quorvane::App

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/ScreenServices.h"
+#include "core/Gear.h"
+#include "core/Units.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace Quorvane::App {
+
+class PvpMatch;
+class SetupSave;
+class SoloMatch;
+
+// The roster: the home screen of a signed-in player or a guest. A top bar with the menu and
+// settings buttons, the player's name and league, the wallet and the team counter; a scrolling
+// grid of character cards to pick a team of three from; and the two match buttons.
+class RosterScreen {
+public:
+    RosterScreen(ScreenServices& services, SoloMatch& solo, PvpMatch& pvp, SetupSave& setupSave);
+
+    Element& Build(Element& parent);
+    Element& Root() { return *_rosterScreen; }
+    // Every frame while the screen shows.
+    void RefreshRoster();
+
+private:
+    // One character card, refilled in place by the refresh.
+    struct CardWidget {
+        std::string Name;
+        Host::Ui::Image* Frame = nullptr;
+        Host::Ui::Image* Portrait = nullptr;
+        // Behind a stand-in portrait (the class's sign, when no picture is packaged); else null.
+        Host::Ui::Image* PortraitBack = nullptr;
+        Host::Ui::TextLabel* Attack = nullptr;
+        Host::Ui::TextLabel* Defense = nullptr;
+        Host::Ui::TextLabel* Speed = nullptr;
+        std::array<Host::Ui::Image*, Core::GearCatalog::SlotCount> GearDots{};
+        Host::Ui::Button* Take = nullptr;
+        Host::Ui::TextLabel* TakeLabel = nullptr;
+        Element* LockBadge = nullptr;
+    };
+
+    void BuildRosterTopBar(Element& screen);
+    void BuildCard(Element& parent, const Core::CharacterDefinition& character);
+    void RefreshWallet();
+    void RefreshCard(CardWidget& card);
+    void KartiAl(const std::string& name);
+    void KartDetayi(const std::string& name);
+
+    ScreenServices& _services;
+    SoloMatch& _solo;
+    PvpMatch& _pvp;
+    SetupSave& _setupSave;
+    Element* _rosterScreen = nullptr;
+    std::vector<CardWidget> _cards;
+    Host::Ui::TextLabel* _barName = nullptr;
+    Host::Ui::TextLabel* _barMeta = nullptr;
+    Host::Ui::TextLabel* _barCredits = nullptr;
+    Host::Ui::TextLabel* _barSignal = nullptr;
+    Host::Ui::TextLabel* _barIzotop = nullptr;
+    Host::Ui::TextLabel* _barRecord = nullptr;
+    Host::Ui::TextLabel* _barTeam = nullptr;
+    Host::Ui::TextLabel* _rosterHint = nullptr;
+    Host::Ui::Button* _startButton = nullptr;
+    Host::Ui::TextLabel* _startLabel = nullptr;
+    Host::Ui::Button* _pvpButton = nullptr;
+    Host::Ui::TextLabel* _pvpLabel = nullptr;
+};
+
+} // namespace Quorvane::App

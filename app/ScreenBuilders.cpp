@@ -1,0 +1,81 @@
+#include "app/ScreenBuilders.h"
+
+#include "app/SpriteLibrary.h"
+#include "ui/Motion.h"
+
+namespace Quorvane::App {
+
+using Host::TextAlign;
+using Host::Ui::TextLabel;
+
+Element& BuildScreenRoot(const char* name, Element& parent) {
+    Element& screen = UiKit::Rect(name, parent);
+    UiKit::Stretch(screen);
+    screen.SetActive(false);
+    return screen;
+}
+
+Element& SizedLabel(const char* name, Element& parent, std::string text, float size, Color color,
+                    TextAlign align, float height) {
+    Element& element = UiKit::Label(name, parent, std::move(text), size, color, align);
+    UiKit::FixedHeight(element, height);
+    return element;
+}
+
+TextLabel& LabelOf(Element& element) {
+    return *element.Get<TextLabel>();
+}
+
+TextLabel& CaptionOf(Element& button) {
+    return LabelOf(*button.FindChild("Label"));
+}
+
+void NoWrap(Element& button) {
+    for (size_t i = 0; i < button.ChildCount(); ++i) {
+        if (TextLabel* label = button.Child(i).Get<TextLabel>()) {
+            label->Wrap = false;
+            label->AutoSize = true;
+            label->MinSize = 14;
+            label->MaxSize = 30;
+            return;
+        }
+    }
+}
+
+TextLabel& ParaKutusu(SpriteLibrary& sprites, Element& parent, const std::string& ikon, Color renk,
+                      float genislik, std::shared_ptr<Host::Sprite> cizim) {
+    Element& box = UiKit::Card("Wallet" + ikon, parent, UiTheme::Background, UiTheme::Line, 8);
+    UiKit::FixedSize(box, genislik, 76);
+    Element& icon = UiKit::Icon("Icon", box, cizim ? cizim : sprites.IconSprite(ikon), renk, 34);
+    UiKit::Place(icon, {0, 0.5f}, {0, 0.5f}, {16, 0}, {34, 34}, glm::vec2(0, 0.5f));
+    Element& value = UiKit::Label("Value", box, "—", 30, UiTheme::Ink, TextAlign::MiddleRight);
+    UiKit::Place(value, {1, 0.5f}, {1, 0.5f}, {-16, 0}, {genislik - 78, 40}, glm::vec2(1, 0.5f));
+    TextLabel& label = LabelOf(value);
+    label.Weight = Host::FontWeight::SemiBold;
+    label.Wrap = false;
+    return label;
+}
+
+TextLabel& StatIkonu(SpriteLibrary& sprites, Element& parent, const std::string& icon, Color colour, float x,
+                     float y) {
+    Element& picture = UiKit::Icon("Icon", parent, sprites.IconSprite(icon), colour, 22);
+    UiKit::Place(picture, {0, 1}, {0, 1}, {x, y}, {22, 22});
+    Element& value = UiKit::Label("Value", parent, "", 24, UiTheme::Ink, TextAlign::MiddleLeft);
+    UiKit::Place(value, {0, 1}, {0, 1}, {x + 28, y + 2}, {64, 28});
+    return LabelOf(value);
+}
+
+ModalParts BuildModal(const char* name, Element& parent, float opacity, float fade, float width,
+                      const Color& outline, float spacing) {
+    Element& root = UiKit::Panel(name, parent, {0, 0, 0, opacity});
+    UiKit::Stretch(root);
+    Element& card = UiKit::Card("Card", root, UiTheme::Surface, outline, UiTheme::RadiusModal);
+    UiKit::Center(card, width, 0);
+    card.Add<Host::Ui::ContentSizeFitter>().Vertical = Host::Ui::FitMode::PreferredSize;
+    UiKit::Column(card, spacing, {40, 40, 36, 36}, TextAlign::UpperCenter);
+    Ui::Reveal::Ekle(root, 0, 0, fade);
+    root.SetActive(false);
+    return {root, card};
+}
+
+} // namespace Quorvane::App

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "foundation/Random.h"
+#include "host/prefs/PreferenceStore.h"
+#include "host/ui_layer/UiLayer.h"
+#include "presentation/AppFlow.h"
+#include "server/GameServer.h"
+#include "ui/UiKit.h"
+#include "ui/UiTheme.h"
+
+#include <optional>
+#include <string>
+
+namespace Quorvane::Audio {
+class UiSound;
+}
+namespace Quorvane::Host {
+class Host;
+}
+
+namespace Quorvane::App {
+
+using Host::Color;
+using Host::Ui::Element;
+namespace UiKit = Ui::UiKit;
+namespace UiTheme = Ui::UiTheme;
+
+class ConfirmPanel;
+class Navigation;
+class Soundtrack;
+class SpriteLibrary;
+
+// Messages that one screen shows and other parts of the shell set.
+struct ScreenNotices {
+    // The last failed server operation or refused input; only the title screen shows it.
+    std::optional<std::string> ServerError;
+    // Shown on the roster's hint line in place of the hint until the next match starts: what the
+    // player must know after a match ended without a board to tell it on.
+    std::optional<std::string> RosterNotice;
+    // The friends page's message line.
+    std::optional<std::string> ArkadasMesaji;
+};
+
+// What the shell hands every screen, panel and match flow: the parts they share. Everything here
+// is owned by the shell and outlives the screens; a screen keeps the structure by reference and
+// never reaches into the shell itself.
+struct ScreenServices {
+    // The host's clock, assets and application info; battle scenes are added to it.
+    Host::Host& Host;
+    // The interface layer whose canvas carries the screens.
+    Host::UiLayer& Ui;
+    Presentation::AppFlow& Flow;
+    Server::GameServer& Server;
+    Audio::UiSound& Sound;
+    Host::PreferenceStore& Preferences;
+    Foundation::IRandomSource& Random;
+    SpriteLibrary& Sprites;
+    // Which overlays of the roster are open.
+    App::Navigation& Navigation;
+    // The music and voice-line rules.
+    App::Soundtrack& Soundtrack;
+    ScreenNotices& Notices;
+    ConfirmPanel& Confirm;
+};
+
+// Asks the server for the profile again when signed in; the screens show it once it arrives.
+void ProfiliTazele(Server::GameServer& server);
+
+} // namespace Quorvane::App

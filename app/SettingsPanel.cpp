@@ -1,0 +1,49 @@
+#include "app/SettingsPanel.h"
+
+#include "app/Navigation.h"
+#include "app/ScreenBuilders.h"
+#include "app/Soundtrack.h"
+#include "audio/UiSound.h"
+
+namespace Quorvane::App {
+
+using Host::TextAlign;
+
+SettingsPanel::SettingsPanel(ScreenServices& services) : _services(services) {}
+
+Element& SettingsPanel::Build(Element& parent) {
+    const ModalParts modal = BuildModal("SettingsScreen", parent, 0.72f, 0.2f, 720, UiTheme::Line, 12);
+    Element& title =
+        SizedLabel("Title", modal.Card, "AYARLAR", 40, UiTheme::Ink, TextAlign::MiddleCenter, 54);
+    LabelOf(title).Weight = Host::FontWeight::SemiBold;
+    Element& sound = UiKit::SecondaryButton(
+        "Sound", modal.Card, "SES", [this] { SesiDegistir(); }, 30);
+    UiKit::FixedHeight(sound, 96);
+    _soundLabel = &CaptionOf(sound);
+    Element& close = UiKit::PrimaryButton(
+        "Close", modal.Card, "KAPAT", [this] { _services.Navigation.CloseSettings(); }, 30);
+    UiKit::FixedHeight(close, 96);
+    _settingsPanel = &modal.Root;
+    return modal.Root;
+}
+
+void SettingsPanel::Step() {
+    const bool wanted = _services.Navigation.SettingsOpen();
+    if (_settingsPanel->Active() != wanted) {
+        _settingsPanel->SetActive(wanted);
+    }
+}
+
+void SettingsPanel::SesEtiketiniTazele() {
+    if (_soundLabel != nullptr) {
+        _soundLabel->Text = _services.Sound.Muted() ? "SES: KAPALI" : "SES: AÇIK";
+    }
+}
+
+void SettingsPanel::SesiDegistir() {
+    _services.Sound.SetMuted(!_services.Sound.Muted());
+    SesEtiketiniTazele();
+    _services.Soundtrack.MusicStep();
+}
+
+} // namespace Quorvane::App

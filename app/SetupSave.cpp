@@ -1,0 +1,39 @@
+#include "app/SetupSave.h"
+
+#include "app/PvpMatch.h"
+#include "host/app/Host.h"
+
+namespace Quorvane::App {
+
+SetupSave::SetupSave(ScreenServices& services, PvpMatch& pvp) : _services(services), _pvp(pvp) {}
+
+void SetupSave::KurulumuIsaretle() {
+    _kurulumBekleyen = 0;
+    _kurulumKirli = true;
+}
+
+void SetupSave::Cancel() {
+    _kurulumKirli = false;
+    _kurulumBekleyen = 0;
+}
+
+void SetupSave::KurulumuIlerlet() {
+    if (!_kurulumKirli || !_services.Server.IsSignedIn()) {
+        return;
+    }
+    _kurulumBekleyen += _services.Host.Clock().DeltaTime();
+    if (_kurulumBekleyen < KurulumGecikmesi) {
+        return;
+    }
+    Cancel();
+    // A saved setup may belong to a match started elsewhere: look for a running one again.
+    _pvp.SurenMaciYenidenAra();
+    _services.Server.SaveSetup(_services.Flow.Team(), _services.Flow.Loadout().ToLines(),
+                               [this](bool ok, const std::string& error) {
+                                   if (!ok) {
+                                       _services.Notices.ServerError = error;
+                                   }
+                               });
+}
+
+} // namespace Quorvane::App

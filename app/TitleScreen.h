@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/ScreenServices.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Quorvane::Ui {
+class Reveal;
+}
+
+namespace Quorvane::App {
+
+class SetupSave;
+
+// The title screen: the game's branding and the panel where a player signs in, creates an
+// account, plays as a guest or recovers a password with a code sent by e-mail. Also sign-out,
+// which returns here.
+class TitleScreen {
+public:
+    static constexpr float ResetCodeSeconds = 300;
+
+    enum class ResetStep : int32_t { None = 0, Account = 1, Code = 2, Password = 3 };
+
+    TitleScreen(ScreenServices& services, SetupSave& setupSave);
+
+    Element& Build(Element& parent);
+    Element& Root() { return *_titleScreen; }
+    // Every frame while the screen shows.
+    void RefreshTitle();
+    // After the layout, while the screen shows: fits the panel to this frame's texts.
+    void FitAuthPanel();
+    // Frame step: the code step's countdown.
+    void ResetCountdownStep();
+
+    // Sign-out, from the account page.
+    void Cikis();
+
+    ResetStep CurrentResetStep() const { return _resetStep; }
+    float ResetSeconds() const { return _resetSeconds; }
+
+private:
+    void BuildBranding(Element& stage);
+    void BuildAuthPanel(Element& stage);
+    void BuildBrandRow(Element& stage);
+    void RefreshRecovery();
+    void RefreshSignIn();
+    void ShowInfoLine(const std::optional<std::string>& error);
+    void Gonder();
+    void ResetGonder();
+    void SetMode(bool registering);
+    void SetResetStep(ResetStep step);
+    void ProfiliCekVeGir(const std::string& user, const std::string& password);
+    void KurulumuGeriYukle();
+    void ResetFailed(const std::string& error);
+    std::string CodeStepIntro() const;
+
+    ScreenServices& _services;
+    SetupSave& _setupSave;
+    bool _registering = false;
+    // The error text last announced (sound and reveal).
+    std::optional<std::string> _sonHata;
+    ResetStep _resetStep = ResetStep::None;
+    std::optional<std::string> _resetAccount;
+    std::optional<std::string> _resetToken;
+    float _resetSeconds = 0;
+    std::optional<std::string> _resetInfo;
+    Element* _titleScreen = nullptr;
+    // The elements carrying the input fields.
+    Element* _userField = nullptr;
+    Element* _emailField = nullptr;
+    Element* _passwordField = nullptr;
+    Element* _passwordAgainField = nullptr;
+    Host::Ui::TextLabel* _authTitle = nullptr;
+    Host::Ui::TextLabel* _authIntro = nullptr;
+    Host::Ui::TextLabel* _errorLabel = nullptr;
+    Host::Ui::TextLabel* _submitLabel = nullptr;
+    Host::Ui::TextLabel* _authSwitchText = nullptr;
+    Host::Ui::TextLabel* _authSwitchLabel = nullptr;
+    Host::Ui::Button* _submitButton = nullptr;
+    Element* _titleStage = nullptr;
+    Element* _authPanel = nullptr;
+    Element* _errorLine = nullptr;
+    Element* _authGuest = nullptr;
+    Element* _forgotRow = nullptr;
+    Ui::Reveal* _authPanelReveal = nullptr;
+    Ui::Reveal* _errorReveal = nullptr;
+};
+
+} // namespace Quorvane::App
