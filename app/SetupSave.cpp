@@ -25,7 +25,7 @@ void SetupSave::KurulumuIlerlet() {
     if (_kurulumBekleyen < KurulumGecikmesi) {
         return;
     }
-    Cancel();
+    Cancel(); // every change so far goes with this save
     // A saved setup may belong to a match started elsewhere: look for a running one again.
     _pvp.SurenMaciYenidenAra();
     _services.Server.SaveSetup(_services.Flow.Team(), _services.Flow.Loadout().ToLines(),

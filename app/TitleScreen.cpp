@@ -231,7 +231,7 @@ void TitleScreen::BuildBrandRow(Element& stage) {
 // --- Refresh ------------------------------------------------------------------------------------
 
 void TitleScreen::RefreshTitle() {
-    _titleStage->SetSizeAlong(0, std::min(_titleScreen->Parent()->Rect().Size().x, StageWidth));
+    _titleStage->SetSizeAlong(0, std::min(SafeAreaSize().x, StageWidth));
     if (_resetStep != ResetStep::None) {
         RefreshRecovery();
     } else {
@@ -321,9 +321,14 @@ void TitleScreen::FitAuthPanel() {
     const float wrapped =
         info.Block.Height(info.Size, info.CharacterSpacing, true, _errorLine->Rect().Size().x);
     UiKit::FixedHeight(*_errorLine, std::max(InfoLineHeight, std::ceil(wrapped)));
-    const float available = _titleScreen->Parent()->Rect().Size().y - 2 * PanelMargin;
+    const float available = SafeAreaSize().y - 2 * PanelMargin;
     const float height = _authPanel->Rect().Size().y;
     _authPanel->SetScale(glm::vec2(height > available && height > 0 ? available / height : 1.0f));
+}
+
+// The screen is stretched over the safe area, its parent.
+glm::vec2 TitleScreen::SafeAreaSize() const {
+    return _titleScreen->Parent()->Rect().Size();
 }
 
 std::string TitleScreen::CodeStepIntro() const {

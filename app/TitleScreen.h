@@ -55,6 +55,7 @@ private:
     void KurulumuGeriYukle();
     void ResetFailed(const std::string& error);
     std::string CodeStepIntro() const;
+    glm::vec2 SafeAreaSize() const;
 
     ScreenServices& _services;
     SetupSave& _setupSave;
