@@ -34,11 +34,14 @@ function(quorvane_add_each_subdirectory dir)
   endforeach()
 endfunction()
 
-# quorvane_library(NAME <target> SOURCES ... [DEPS ...]) — a static library of one layer.
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+
+# quorvane_library(NAME <target> SOURCES ... [DEPS ...]) — a static library of the layer whose
+# folder it is defined in. It exports that layer's include root; DEPS bring theirs.
 function(quorvane_library)
   cmake_parse_arguments(Q "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_library(${Q_NAME} STATIC ${Q_SOURCES})
-  target_include_directories(${Q_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  quorvane_join_layer(${Q_NAME})
   target_link_libraries(${Q_NAME} PUBLIC ${Q_DEPS} PRIVATE quorvane_options)
 endfunction()
 
@@ -46,6 +49,7 @@ endfunction()
 function(quorvane_test)
   cmake_parse_arguments(Q "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_executable(${Q_NAME} ${Q_SOURCES})
+  target_include_directories(${Q_NAME} PRIVATE ${QUORVANE_SUPPORT_ROOT})
   target_link_libraries(${Q_NAME} PRIVATE ${Q_DEPS} GTest::gmock GTest::gtest_main quorvane_options)
   gtest_discover_tests(${Q_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null")
 endfunction()
@@ -54,6 +58,7 @@ endfunction()
 function(quorvane_bench)
   cmake_parse_arguments(Q "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_executable(${Q_NAME} ${Q_SOURCES})
+  target_include_directories(${Q_NAME} PRIVATE ${QUORVANE_SUPPORT_ROOT})
   target_link_libraries(${Q_NAME} PRIVATE ${Q_DEPS} benchmark::benchmark benchmark::benchmark_main quorvane_options)
 endfunction()
 

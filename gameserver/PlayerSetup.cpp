@@ -1,10 +1,10 @@
 #include "gameserver/Economy.h"
 
 #include "core/Gear.h"
+#include "core/LoadoutLines.h"
 #include "core/Roster.h"
 #include "gameserver/ApiError.h"
 #include "gameserver/Pvp.h"
-#include "presentation/Loadout.h"
 
 #include <algorithm>
 #include <set>
@@ -26,7 +26,7 @@ std::string CheckLoadoutLines(const std::vector<std::string>& lines, const std::
     std::set<std::string> names;
     std::set<std::string> worn;
     for (const std::string& text : lines) {
-        const auto line = Presentation::LoadoutLine::Parse(text);
+        const auto line = Core::LoadoutLine::Parse(text);
         if (!line) {
             return BadLine;
         }

@@ -2,12 +2,12 @@
 
 #include "core/Arena.h"
 #include "core/Gear.h"
+#include "core/Opponent.h"
 #include "core/Roster.h"
 #include "core/SoloReplay.h"
 #include "foundation/Random.h"
 #include "gameserver/ApiError.h"
 #include "gameserver/Economy.h"
-#include "presentation/Opponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,8 +144,8 @@ std::string Solo::Start(const std::string& accountId, bool ranked) {
         }
         Foundation::IRandomSource& rng = _context.random;
         // The game's own opponent rule, so a server-made opponent looks like a device-made one.
-        const Presentation::Opponent bot =
-            Presentation::OpponentFactory::Create(player->rating, &rng, player->selectedTeam, int32_t(TeamSize));
+        const Core::Opponent bot =
+            Core::OpponentFactory::Create(player->rating, &rng, player->selectedTeam, int32_t(TeamSize));
         const Core::ArenaDefinition* arena = Core::ArenaCatalog::ByIndex(rng.Next(Core::ArenaCatalog::Count));
         const GearTier& tier = TierFor(player->rating);
         std::vector<std::string> enemyLines;

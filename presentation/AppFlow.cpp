@@ -1,8 +1,8 @@
 #include "presentation/AppFlow.h"
 
 #include "core/Roster.h"
+#include "foundation/RandomOrFresh.h"
 #include "foundation/Text.h"
-#include "presentation/RandomOrFresh.h"
 
 #include <algorithm>
 
@@ -136,11 +136,11 @@ bool AppFlow::StartBattle(Foundation::IRandomSource* rng, int32_t playerRating) 
     if (!IsTeamReady()) {
         return false;
     }
-    RandomOrFresh source(rng);
+    Foundation::RandomOrFresh source(rng);
     _inspected.reset();
     _isPvpSearch = false;
-    _opponent = OpponentFactory::Create(playerRating, &*source, _team, TeamSize);
-    _searchSeconds = OpponentFactory::SearchSeconds(&*source);
+    _opponent = Core::OpponentFactory::Create(playerRating, &*source, _team, TeamSize);
+    _searchSeconds = Core::OpponentFactory::SearchSeconds(&*source);
     _arena = *Core::ArenaCatalog::ByIndex((*source).Next(Core::ArenaCatalog::Count));
     _screen = AppScreen::Matchmaking;
     return true;

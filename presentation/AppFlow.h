@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Arena.h"
+#include "core/Opponent.h"
 #include "foundation/Random.h"
 #include "presentation/Loadout.h"
-#include "presentation/Opponent.h"
 
 #include <cstdint>
 #include <optional>
@@ -69,8 +69,8 @@ public:
     void OpenLoadout(std::string_view name);
     void CloseLoadout();
 
-    const std::optional<Presentation::Opponent>& Opponent() const { return _opponent; }
-    void SetOpponent(std::optional<Presentation::Opponent> opponent) { _opponent = std::move(opponent); }
+    const std::optional<Core::Opponent>& Opponent() const { return _opponent; }
+    void SetOpponent(std::optional<Core::Opponent> opponent) { _opponent = std::move(opponent); }
     float SearchSeconds() const { return _searchSeconds; }
     void SetSearchSeconds(float seconds) { _searchSeconds = seconds; }
     const Core::ArenaDefinition& Arena() const { return _arena; }
@@ -104,7 +104,7 @@ private:
     std::optional<std::string> _inspected;
     std::optional<std::string> _lastError;
     std::optional<std::string> _userName;
-    std::optional<Presentation::Opponent> _opponent;
+    std::optional<Core::Opponent> _opponent;
     float _searchSeconds = 0.0f;
     Core::ArenaDefinition _arena;
     bool _isPvpSearch = false;

@@ -1,5 +1,6 @@
 #include "presentation/Loadout.h"
 
+#include "core/LoadoutLines.h"
 #include "core/Roster.h"
 
 #include <algorithm>
@@ -23,27 +24,6 @@ void Remove(std::vector<std::string>& keys, std::string_view key) {
 }
 
 } // namespace
-
-std::optional<LoadoutLine> LoadoutLine::Parse(std::string_view line) {
-    const size_t mark = line.find('=');
-    if (mark == std::string_view::npos || mark == 0) {
-        return std::nullopt;
-    }
-    return LoadoutLine{line.substr(0, mark), line.substr(mark + 1)};
-}
-
-std::vector<std::string_view> LoadoutLine::KeyList() const {
-    std::vector<std::string_view> pieces;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = Keys.find(',', start);
-        pieces.push_back(Keys.substr(start, comma - start));
-        if (comma == std::string_view::npos) {
-            return pieces;
-        }
-        start = comma + 1;
-    }
-}
 
 const std::vector<std::string>* Loadout::Find(std::string_view characterName) const {
     const auto it = _equipped.find(characterName);
@@ -136,7 +116,7 @@ std::vector<std::string> Loadout::ToLines() const {
 void Loadout::Restore(std::span<const std::string> lines) {
     _equipped.clear();
     for (const std::string& text : lines) {
-        const std::optional<LoadoutLine> line = LoadoutLine::Parse(text);
+        const std::optional<Core::LoadoutLine> line = Core::LoadoutLine::Parse(text);
         if (!line || Core::Roster::ByName(std::string(line->Name)) == nullptr) {
             continue;
         }

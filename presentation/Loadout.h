@@ -14,8 +14,7 @@ namespace Quorvane::Presentation {
 // Which items each character wears: at most one item per gear slot on a character, and every
 // item key on at most one character. Lists keep the order in which keys were put on.
 //
-// Loadout lines carry it to and from the game server: the character name, "=", and the item
-// keys joined by "," (NeonRay=w_plazma,t_veri).
+// Loadout lines (core/LoadoutLines.h) carry it to and from the game server.
 class Loadout {
 public:
     static constexpr int32_t SlotCount = Core::GearCatalog::SlotCount;
@@ -45,17 +44,6 @@ private:
     const std::vector<std::string>* Find(std::string_view characterName) const;
 
     std::map<std::string, std::vector<std::string>, std::less<>> _equipped;
-};
-
-// The character name and the key text of one loadout line: the name is everything before the
-// first "=" and must not be empty. Nothing for a text that is no loadout line.
-struct LoadoutLine {
-    std::string_view Name;
-    std::string_view Keys;
-
-    static std::optional<LoadoutLine> Parse(std::string_view line);
-    // Every piece of the key text between the commas, empty ones included.
-    std::vector<std::string_view> KeyList() const;
 };
 
 } // namespace Quorvane::Presentation

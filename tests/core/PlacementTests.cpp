@@ -64,6 +64,19 @@ TEST(StandardPlacement, GearMapsApplyPerName) {
     EXPECT_EQ(placement.Units[3].Attack(), 8);      // the enemy side has no map at all
 }
 
+TEST(LoadoutLine, SplitsAtTheFirstMarkAndEveryComma) {
+    const auto line = LoadoutLine::Parse("NeonRay=w_plazma,t_veri=2");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Name, "NeonRay");
+    EXPECT_EQ(line->Keys, "w_plazma,t_veri=2");
+    EXPECT_EQ(line->KeyList(), (std::vector<std::string_view>{"w_plazma", "t_veri=2"}));
+    EXPECT_FALSE(LoadoutLine::Parse("=x"));
+    EXPECT_FALSE(LoadoutLine::Parse("NeonRay"));
+    EXPECT_FALSE(LoadoutLine::Parse(""));
+    EXPECT_EQ(LoadoutLine::Parse("NeonRay=")->KeyList(), (std::vector<std::string_view>{""}));
+    EXPECT_EQ(LoadoutLine::Parse("NeonRay=,a,,")->KeyList(), (std::vector<std::string_view>{"", "a", "", ""}));
+}
+
 TEST(KusamiCoz, ReadsLoadoutLinesLeniently) {
     const std::vector<std::string> lines{
         "NeonRay=w_plazma@2,,t_veri,", "=x", "IronBulk", "", "ByteHex=a_titan=2,kimse", "IronBulk=", "NeonRay=t_kara",

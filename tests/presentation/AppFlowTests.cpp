@@ -5,6 +5,8 @@
 
 using namespace Quorvane;
 using namespace Quorvane::Presentation;
+using Quorvane::Core::Opponent;
+using Quorvane::Core::OpponentFactory;
 
 namespace {
 

@@ -132,13 +132,3 @@ TEST(Loadout, RestoreOfNothingEmptiesAndClearWorks) {
     loadout.ClearAll();
     EXPECT_EQ(loadout.EquippedBy("w_plazma"), std::nullopt);
 }
-
-TEST(LoadoutLine, SplitsAtTheFirstMark) {
-    const auto line = LoadoutLine::Parse("NeonRay=w_plazma,t_veri");
-    ASSERT_TRUE(line);
-    EXPECT_EQ(line->Name, "NeonRay");
-    EXPECT_EQ(line->Keys, "w_plazma,t_veri");
-    EXPECT_FALSE(LoadoutLine::Parse("=x"));
-    EXPECT_FALSE(LoadoutLine::Parse("NeonRay"));
-    EXPECT_EQ(LoadoutLine::Parse("NeonRay=")->Keys, "");
-}

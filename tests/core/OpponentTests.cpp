@@ -1,12 +1,12 @@
+#include "core/Opponent.h"
 #include "core/Roster.h"
-#include "presentation/Opponent.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 
 using namespace Quorvane;
-using namespace Quorvane::Presentation;
+using namespace Quorvane::Core;
 
 namespace {
 

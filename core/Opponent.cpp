@@ -1,13 +1,13 @@
-#include "presentation/Opponent.h"
+#include "core/Opponent.h"
 
 #include "core/Roster.h"
-#include "presentation/RandomOrFresh.h"
+#include "foundation/RandomOrFresh.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace Quorvane::Presentation {
+namespace Quorvane::Core {
 
 namespace {
 
@@ -52,7 +52,7 @@ std::vector<std::string> DrawTeam(Foundation::IRandomSource& rng, std::span<cons
 
 Opponent OpponentFactory::Create(int32_t playerRating, Foundation::IRandomSource* rng,
                                  std::span<const std::string> playerTeam, int32_t teamSize) {
-    RandomOrFresh source(rng);
+    Foundation::RandomOrFresh source(rng);
     // Each draw is its own statement: the order name, rating, team is what makes a seed
     // reproduce the same opponent.
     std::string name = DrawName(*source);
@@ -62,11 +62,11 @@ Opponent OpponentFactory::Create(int32_t playerRating, Foundation::IRandomSource
 }
 
 float OpponentFactory::SearchSeconds(Foundation::IRandomSource* rng) {
-    RandomOrFresh source(rng);
+    Foundation::RandomOrFresh source(rng);
     const auto u = float((*source).NextDouble());
     const float seconds = MinSearchSeconds + (MaxSearchSeconds - MinSearchSeconds) * u;
     // A draw just below 1 rounds up to 1 in 32 bits; keep the upper bound open.
     return std::min(seconds, std::nextafter(MaxSearchSeconds, MinSearchSeconds));
 }
 
-} // namespace Quorvane::Presentation
+} // namespace Quorvane::Core

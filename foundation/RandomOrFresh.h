@@ -4,12 +4,12 @@
 
 #include <optional>
 
-namespace Quorvane::Presentation {
+namespace Quorvane::Foundation {
 
 // The random source a call was given, or a fresh time-seeded one when it was given none.
 class RandomOrFresh {
 public:
-    explicit RandomOrFresh(Foundation::IRandomSource* given) : _source(given) {
+    explicit RandomOrFresh(IRandomSource* given) : _source(given) {
         if (_source == nullptr) {
             _source = &_fresh.emplace();
         }
@@ -17,11 +17,11 @@ public:
     RandomOrFresh(const RandomOrFresh&) = delete;
     RandomOrFresh& operator=(const RandomOrFresh&) = delete;
 
-    Foundation::IRandomSource& operator*() const { return *_source; }
+    IRandomSource& operator*() const { return *_source; }
 
 private:
-    std::optional<Foundation::TimeSeededRandom> _fresh;
-    Foundation::IRandomSource* _source;
+    std::optional<TimeSeededRandom> _fresh;
+    IRandomSource* _source;
 };
 
-} // namespace Quorvane::Presentation
+} // namespace Quorvane::Foundation

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Quorvane::Presentation {
+namespace Quorvane::Core {
 
 // The other side of a match: the name and "sinyal" rating shown on the matchmaking screen and
 // the enemy team, in order.
@@ -50,4 +50,4 @@ public:
     static float SearchSeconds(Foundation::IRandomSource* rng);
 };
 
-} // namespace Quorvane::Presentation
+} // namespace Quorvane::Core
