@@ -153,14 +153,14 @@ struct Device {
         ASSERT_TRUE(Host::Testing::TapElement(host, view->Interface(), path, 1.0f / 60.0f)) << path;
         host.StepFor(0.3f, 1.0f / 60.0f); // the screen a tap opens takes touches once it has faded in
     }
-    // One frame, with every request it made answered before the next one, so the game's time
-    // never runs ahead of the server however slow the machine; then the board's fingerprint when a
-    // new state was applied.
+    // One frame once every request of the frames before it is answered, so the game's time never
+    // runs ahead of the server however slow the machine; the answers' completions run first and
+    // the frame shows them. Then the board's fingerprint when a new state was applied.
     void Step() {
-        host.Step(Frame);
         if (!Quorvane::Testing::PumpUntil(view->Http(), [this] { return view->Http().InFlight() == 0; })) {
             ADD_FAILURE() << "the server never answered";
         }
+        host.Step(Frame);
         if (Battle() != nullptr && Battle()->GetBattle() != nullptr && view->PvpMatchId() &&
             view->PvpSince() != lastSince) {
             lastSince = view->PvpSince();
