@@ -9,13 +9,11 @@
 #include "host/prefs/PreferenceStore.h"
 #include "tests/support/LoopbackServer.h"
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace Quorvane::App::Testing {
@@ -114,22 +112,34 @@ protected:
         host.StepFor(0.4f, Frame);
     }
 
-    // Runs frames, giving the loopback server time to answer, until `done` holds.
-    bool StepUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            host.Step(Frame);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+    // Runs frames until `done` holds, waiting between them for the scripted server's next change.
+    bool StepUntil(const std::function<bool()>& done) {
+        return Quorvane::Testing::StepUntil([this] { host.Step(Frame); }, done, &server);
     }
     // Runs frames until no request is in flight any more.
     bool StepUntilIdle() {
         return StepUntil([this] { return view->Http().InFlight() == 0; });
+    }
+    // Steps the client alone, no game time passing, until every request it has out is answered
+    // and handled, except those the server holds. A frame followed by this sees each answer the
+    // server gives freely arrive within that frame, however slow the machine.
+    void SettleNetwork() {
+        ASSERT_TRUE(Quorvane::Testing::PumpUntil(
+            view->Http(), [this] { return view->Http().InFlight() <= server.Held(); }, &server))
+            << view->Http().InFlight() << " requests still in flight";
+    }
+    // Steps the client alone until `count` answers wait at held routes: a request only reaches
+    // the server once the client has sent it.
+    bool UntilHeld(size_t count) {
+        return Quorvane::Testing::PumpUntil(
+            view->Http(), [this, count] { return server.Held() >= count; }, &server);
+    }
+    // Game time in frames of `frame`, each one settled.
+    void StepSettled(float seconds, float frame = Frame) {
+        for (float t = 0; t < seconds; t += frame) {
+            host.Step(frame);
+            SettleNetwork();
+        }
     }
 
     // One-shots of the cue clip `clipName` ("error", "tap", "confirm", ...) so far.

@@ -1,6 +1,5 @@
-// Runs the game itself on the real backend (SDL's offscreen driver, Mesa's GLES, no sound) at
-// three window shapes, saves the title screen with "-shot" after the splash, and checks the
-// picture: not blank, and the sign-in panel's card standing where the layout puts it. The PNGs stay
+// Runs the game's shell on the real backend (SDL's offscreen driver, Mesa's GLES, no sound) at
+// three window shapes, saves the title screen once it is ready, and checks the picture: not blank, and the sign-in panel's card standing where the layout puts it. The PNGs stay
 // in the build folder for people to look at.
 #include "host/gfx/Picture.h"
 
@@ -21,7 +20,7 @@ namespace {
 using Quorvane::Host::Color;
 using Quorvane::Host::Image;
 
-const std::filesystem::path Game = QUORVANE_GAME;
+const std::filesystem::path TitleShot = QUORVANE_TITLE_SHOT;
 const std::filesystem::path ShotFolder = QUORVANE_SHOT_FOLDER;
 
 struct Shape {
@@ -52,16 +51,14 @@ void CheckTitleScreen(const Shape& shape) {
         std::filesystem::temp_directory_path() / ("quorvane-shot-home-" + std::to_string(getpid()));
     std::filesystem::remove(png);
     std::filesystem::create_directories(home);
-    // The splash (1.8 s) advances at most 0.05 s a frame, so it ends after 36 frames whatever the
-    // clock says; eight seconds leave that time, and the panel's reveal after it, even on a
-    // loaded machine drawing only a few frames a second. A private home keeps the player's
-    // preferences out. Nothing listens on port 9, so the title screen shows without any server.
+    // The shell steps with a fixed frame time until its title is ready, so the shot shows the same
+    // screen however slowly the machine draws. A private home keeps the player's preferences out.
     // Mesa's own allocations are not ours to answer for under the leak checker.
     const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u QUORVANE_SERVER SDL_VIDEODRIVER=offscreen "
-        "ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME=" +
-        Quoted(home) + " HOME=" + Quoted(home) + " " + Quoted(Game) + " --window " + size +
-        " --server http://127.0.0.1:9 -shot " + Quoted(png) + " -shotAfter 8 >/dev/null 2>&1";
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "
+        "ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME=" +
+        Quoted(home) + " HOME=" + Quoted(home) + " " + Quoted(TitleShot) + " " + Quoted(png) + " " + size +
+        " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     std::filesystem::remove_all(home);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;

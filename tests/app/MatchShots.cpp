@@ -55,9 +55,8 @@ bool ShootAt(const std::filesystem::path& dir, const std::string& origin, int32_
     Host::PreferenceStore store(prefs);
     App::AppView& view = App::AddAppView(*host, App::AppServices{audio, store, origin, false});
     ShotRun run(*host, view, dir, size);
-    run.Frames(App::AppView::SplashSeconds + 0.3f);
-
-    bool ok = run.Enter(user) && run.EmptyTeam() && run.Shoot("roster-empty");
+    bool ok = run.Until([&view] { return App::Testing::TitleReady(view); }, 10);
+    ok = ok && run.Enter(user) && run.EmptyTeam() && run.Shoot("roster-empty");
     ok = ok && run.PickTeam() && run.Shoot("roster-full");
     ok = ok && run.Tap("Start") && (run.Frames(1.6f), view.Flow().Screen() == Presentation::AppScreen::Matchmaking) &&
          run.Shoot("matchmaking");

@@ -56,13 +56,9 @@ protected:
         ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() != AppScreen::Title; }));
         StepGameSeconds(0.3f);
     }
-    // Game time at 20 frames a second, each frame with a moment for the loopback server to answer.
-    void StepGameSeconds(float seconds) {
-        for (float t = 0; t < seconds; t += 0.05f) {
-            host.Step(0.05f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
+    // Game time at 20 frames a second; every answer the server gives freely lands in the frame
+    // that asked for it.
+    void StepGameSeconds(float seconds) { StepSettled(seconds, 0.05f); }
     // The match on `m1` is announced and its battle has its first board.
     void UntilBattle() {
         ASSERT_TRUE(StepUntil([this] { return view->Battle() != nullptr && view->Battle()->Model(); }));
@@ -95,9 +91,11 @@ TEST_F(PvpFlowTest, ASearchThatFindsNobodyTurnsIntoABotMatchAfterTwelveSeconds) 
 }
 
 TEST_F(PvpFlowTest, ARunningMatchIsAnnouncedAndEnteredAgainAfterARestart) {
-    // The set-up comes late enough that the announcement starts after the sign-in's last frame.
-    server.Reply("GET", "/api/match/m1/setup", ScriptedReply{200, SetupAnswer, std::chrono::milliseconds(500)});
+    // The set-up is held until the sign-in is done, so the announcement starts after it.
+    server.Hold("GET", "/api/match/m1/setup");
     SignIn(RunningMatch);
+    ASSERT_TRUE(UntilHeld(1));
+    server.Release("GET", "/api/match/m1/setup");
     ASSERT_TRUE(StepUntil([this] { return view->PvpRakipAdi().has_value(); }));
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
     host.Step(Frame);
@@ -162,10 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PollCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PvpFlowTest, ATapWhileAPollIsUnderWayMovesNothing) {
-    server.Reply("GET", "/api/match/m1", ScriptedReply{200, StateAnswer(0, ""), std::chrono::seconds(2)});
+    server.Reply("GET", "/api/match/m1", ScriptedReply{200, StateAnswer(0, "")});
+    server.Hold("GET", "/api/match/m1");
     SignIn(RunningMatch);
     UntilBattle();
     ASSERT_TRUE(StepUntil([this] { return view->PvpBusy(); })) << "the first poll is under way";
+    ASSERT_TRUE(UntilHeld(1));
     BattleScene::BattleView& battle = *view->Battle();
     ASSERT_TRUE(battle.GetPresenter()->IsPlayerTurn());
     const Core::GridPosition before = battle.GetBattle()->UnitById("p0")->Position();
@@ -177,6 +177,7 @@ TEST_F(PvpFlowTest, ATapWhileAPollIsUnderWayMovesNothing) {
     player.TapTile({before.X, before.Y + 1});
     EXPECT_TRUE(view->PvpBusy());
     EXPECT_EQ(battle.GetBattle()->UnitById("p0")->Position(), before);
+    server.Open("GET", "/api/match/m1");
     ASSERT_TRUE(StepUntil([this] { return !view->PvpBusy(); }));
     EXPECT_EQ(Requests("POST /api/match/m1/commands"), 0) << "the dropped move was never sent";
     EXPECT_EQ(battle.GetBattle()->UnitById("p0")->Position(), before);

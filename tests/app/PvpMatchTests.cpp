@@ -153,8 +153,13 @@ struct Device {
         ASSERT_TRUE(Host::Testing::TapElement(host, view->Interface(), path, 1.0f / 60.0f)) << path;
         host.StepFor(0.3f, 1.0f / 60.0f); // the screen a tap opens takes touches once it has faded in
     }
-    // One frame, then the board's fingerprint when a new state was applied.
+    // One frame once every request of the frames before it is answered, so the game's time never
+    // runs ahead of the server however slow the machine; the answers' completions run first and
+    // the frame shows them. Then the board's fingerprint when a new state was applied.
     void Step() {
+        if (!Quorvane::Testing::PumpUntil(view->Http(), [this] { return view->Http().InFlight() == 0; })) {
+            ADD_FAILURE() << "the server never answered";
+        }
         host.Step(Frame);
         if (Battle() != nullptr && Battle()->GetBattle() != nullptr && view->PvpMatchId() &&
             view->PvpSince() != lastSince) {
@@ -188,18 +193,14 @@ struct Device {
 
 class PvpMatchTest : public ::testing::Test {
 protected:
-    // Runs frames on both devices until `done` holds; false after `limit` of real time.
-    bool StepBoth(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            a->Step();
-            b->Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+    // Runs frames on both devices until `done` holds.
+    bool StepBoth(const std::function<bool()>& done) {
+        return Quorvane::Testing::StepUntil(
+            [this] {
+                a->Step();
+                b->Step();
+            },
+            done);
     }
     static void Register(const ReferenceServer& reference, const std::string& user) {
         Host::HttpClient http;
@@ -266,8 +267,7 @@ protected:
                     midway();
                 }
                 return a->ResultShown() && b->ResultShown();
-            },
-            std::chrono::seconds(240));
+            });
         ASSERT_TRUE(finished) << "commands applied: " << a->view->PvpSince() << " / " << b->view->PvpSince()
                                 << "; messages: " << a->view->SonucMesaji().value_or("-") << " / "
                                 << b->view->SonucMesaji().value_or("-") << "; b busy " << b->view->PvpBusy()

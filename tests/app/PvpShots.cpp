@@ -75,7 +75,7 @@ int Player(const std::filesystem::path& dir, const std::string& size, const std:
     Host::PreferenceStore store(prefs);
     App::AppView& view = App::AddAppView(*host, App::AppServices{audio, store, origin, false});
     ShotRun run(*host, view, dir, size, true);
-    run.Frames(App::AppView::SplashSeconds + 0.3f);
+    run.Until([&view] { return App::Testing::TitleReady(view); }, 10);
 
     // Each step in turn; the first that fails is named.
     const char* failed = nullptr;

@@ -341,26 +341,32 @@ constexpr const char* SoloSetupAnswer =
     R"("enemyLoadoutLines":[],"opponentName":"Kor-kanat","opponentRating":1444})";
 
 TEST_F(RosterTest, TheBattleWaitsForTheServersSetupAndTakesItOver) {
-    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::seconds(3)});
+    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer});
+    server.Hold("POST", "/api/match/solo/start");
     SignIn(ReadyProfile);
     Tap("Start");
-    // Far past the longest search in a few long frames, while the answer is still on its way.
+    ASSERT_TRUE(UntilHeld(1));
+    // Far past the longest search in a few long frames, while the answer is still held.
     host.StepFor(16, 0.5f);
     EXPECT_EQ(view->Http().InFlight(), 1u);
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
-    ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Battle; }, std::chrono::seconds(10)));
+    server.Release("POST", "/api/match/solo/start");
+    ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Battle; }));
     EXPECT_EQ(view->Flow().Arena().Id(), "sutunlar");
     EXPECT_EQ(view->Flow().Opponent()->Name(), "Kor-kanat");
     EXPECT_EQ(view->Flow().Team(), (std::vector<std::string>{"IronBulk", "NeonRay", "VoltEdge"}));
 }
 
-// The answers below take long enough to come after the cancel even on a loaded machine.
+// The server holds the answers below until the search they belong to is cancelled.
 TEST_F(RosterTest, ASetupThatArrivesAfterTheCancelChangesNothing) {
-    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::milliseconds(1500)});
+    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer});
+    server.Hold("POST", "/api/match/solo/start");
     SignIn(ReadyProfile);
     Tap("Start");
     Settle();
     Tap("MatchScreen/Cancel");
+    ASSERT_TRUE(UntilHeld(1));
+    server.Release("POST", "/api/match/solo/start");
     ASSERT_TRUE(StepUntilIdle());
     host.StepFor(0.5f, Frame);
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
@@ -369,23 +375,24 @@ TEST_F(RosterTest, ASetupThatArrivesAfterTheCancelChangesNothing) {
 }
 
 TEST_F(RosterTest, AnAnswerForACancelledSearchDoesNotStartTheNextOne) {
-    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::milliseconds(1500)});
+    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer});
+    server.Hold("POST", "/api/match/solo/start");
     SignIn(ReadyProfile);
     Tap("Start");
-    // Once the server has the first request, it has taken the shorter delay for it.
-    ASSERT_TRUE(StepUntil([this] { return Requests("POST /api/match/solo/start") == 1; }));
     Settle();
     Tap("MatchScreen/Cancel");
-    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, SoloSetupAnswer, std::chrono::seconds(4)});
     Settle();
-    Tap("Start"); // a second search while the first answer is still coming
+    Tap("Start"); // a second search while the first answer is still held
+    ASSERT_TRUE(UntilHeld(2));
+    server.Release("POST", "/api/match/solo/start");
     ASSERT_TRUE(StepUntil([this] { return view->Http().InFlight() == 1; }));
-    // The first answer has landed; the second is still under way, so the search goes on. Long
-    // frames take the search far past its longest time well before the second answer comes.
+    // The first answer has landed; the second is still held, so the search goes on. Long frames
+    // take the search far past its longest time.
     host.StepFor(16, 0.5f);
     EXPECT_EQ(view->Http().InFlight(), 1u);
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
-    ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Battle; }, std::chrono::seconds(10)));
+    server.Release("POST", "/api/match/solo/start");
+    ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Battle; }));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the screenshot tools share: driving the game's shell on the real backend by taps, waiting
-// on it frame by frame, saving screenshots and checking that they show something.
+// on it frame by frame (each frame a fixed time, so what a shot shows never depends on how fast
+// the machine draws), saving screenshots and checking that they show something.
 
 #include <chrono>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "tests/battle_scene/ScriptedPlayer.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/UiTaps.h"
+#include "tests/support/Waits.h"
 
 namespace Quorvane::App::Testing {
 
@@ -30,11 +32,23 @@ inline bool RegisterAccount(const std::string& origin, const std::string& user) 
         done = true;
         ok = success;
     });
-    for (int i = 0; i < 5000 && !done; ++i) {
-        http.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return ok;
+    return Quorvane::Testing::StepUntil([&http] { http.Step(); }, [&done] { return done; }) && ok;
+}
+
+// The title screen as a player first sees it: the splash gone, the title shown, and its branding
+// and sign-in card faded in to the full.
+inline bool TitleReady(AppView& view) {
+    Host::Ui::Element& root = view.Canvas().Root();
+    const auto shown = [&root](std::string_view name) {
+        const Host::Ui::Element* element = root.FindInSubtree(name);
+        return element != nullptr && element->ActiveInHierarchy();
+    };
+    const auto opaque = [&root](std::string_view name) {
+        Host::Ui::Element* element = root.FindInSubtree(name);
+        const auto* group = element != nullptr ? element->Get<Host::Ui::GroupOpacity>() : nullptr;
+        return group == nullptr || group->Opacity >= 1.0f;
+    };
+    return !shown("SplashScreen") && shown("TitleScreen") && opaque("BrandingArea") && opaque("AuthPanel");
 }
 
 class ShotRun {

@@ -36,7 +36,7 @@ protected:
         }
         Tap("Start");
         ASSERT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
-        ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Battle; }, std::chrono::seconds(20)));
+        ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Battle; }));
         host.Step(Frame); // the battle scene starts
         ASSERT_NE(view->Battle(), nullptr);
         ASSERT_NE(view->Battle()->GetBattle(), nullptr);

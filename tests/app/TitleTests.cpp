@@ -75,14 +75,17 @@ TEST_F(TitleTest, RefusedSignInShowsTheServersTextAndSoundsOncePerSubmission) {
 }
 
 TEST_F(TitleTest, SubmitWaitsWhileARequestIsUnderWay) {
-    // The answer takes long enough for every press below to come while it is awaited.
-    server.Reply("POST", "/api/auth/login",
-                 ScriptedReply{401, R"({"error":"Yok."})", std::chrono::milliseconds(2000)});
+    // The answer is held until every press below has come.
+    server.Reply("POST", "/api/auth/login", ScriptedReply{401, R"({"error":"Yok."})"});
+    server.Hold("POST", "/api/auth/login");
     Click("Submit");
     ASSERT_TRUE(view->GameServer()->Busy());
     EXPECT_FALSE(Find("Submit").Get<Host::Ui::Button>()->Interactable);
     Click("Submit");
     host.Input().PressKey(Host::Key::Enter);
+    host.StepFor(0.1f, Frame);
+    ASSERT_TRUE(UntilHeld(1));
+    server.Release("POST", "/api/auth/login");
     ASSERT_TRUE(StepUntilIdle());
     EXPECT_EQ(server.Requests().size(), 1u);
     host.Step(Frame);

@@ -69,12 +69,7 @@ protected:
         return options;
     }
     bool StepHostUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            _host->Step(Frame);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        return Quorvane::Testing::StepUntil([this] { _host->Step(Frame); }, done, &server);
     }
 
     std::unique_ptr<Host::HeadlessHost> _host;

@@ -1,5 +1,7 @@
 #include "tests/gameserver/MatchCrowd.h"
 
+#include "tests/support/Waits.h"
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -32,6 +34,27 @@ double Percentile(std::vector<double>& values, double fraction) {
     const size_t index = std::min(values.size() - 1, size_t(fraction * double(values.size())));
     std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(index), values.end());
     return values[index];
+}
+
+std::string ActiveMatch(ApiClient& api) {
+    const Reply reply = api.Get("/api/match/active");
+    return reply.status == 200 ? reply.body.value("matchId", "") : "";
+}
+
+// The match the server made for the two queued players. Pairing may be done by the other
+// server, or by a sweep, so the pair asks until both are seated in the same match; only the hang
+// guard ends a wait that never sees it.
+std::string PairedMatch(CrowdMatch& match) {
+    const auto guard = std::chrono::steady_clock::now() + Quorvane::Testing::HangGuard;
+    while (std::chrono::steady_clock::now() < guard) {
+        const std::string first = ActiveMatch(*match.apis[0]);
+        if (!first.empty() && ActiveMatch(*match.apis[1]) == first) {
+            return first;
+        }
+        // Another process's state: nothing to block on, so each round of asking yields first.
+        std::this_thread::yield();
+    }
+    return "";
 }
 
 } // namespace
@@ -77,7 +100,7 @@ std::vector<std::unique_ptr<CrowdMatch>> SeatCrowd(const std::vector<uint16_t>& 
                 throw std::runtime_error("queue failed");
             }
         }
-        const std::string id = match->apis[0]->Get("/api/match/active").body.value("matchId", "");
+        const std::string id = PairedMatch(*match);
         for (size_t side = 0; side < 2; ++side) {
             match->players[side] = std::make_unique<PvpPlayer>(*match->apis[side]);
             if (id.empty() || !match->players[side]->Enter(id)) {

@@ -5,9 +5,13 @@
 #include "tests/gameserver/ScratchDatabase.h"
 #include "tests/gameserver/ServerProcess.h"
 
+#include "tests/support/Waits.h"
+
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 namespace Quorvane::GameServer::Testing {
@@ -58,18 +62,37 @@ TEST_P(ProcessTest, AKilledServerContinuesEveryMatchAndLosesNoAcknowledgedComman
     constexpr int Matches = 12;
     auto crowd = SeatCrowd(Ports(), Matches, "oyuncu");
 
-    // Every pair plays at its own pace until the first server is killed under it.
+    // Every pair plays until each match has a command the server acknowledged (or is over); then
+    // the first server is killed under them.
     std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable progressed;
+    int underWay = 0;
     std::vector<std::thread> playing;
     for (auto& match : crowd) {
-        playing.emplace_back([&stop, &match] {
-            while (!stop && !match->Over()) {
-                match->Step();
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        playing.emplace_back([&, m = match.get()] {
+            bool counted = false;
+            while (!stop && !m->Over()) {
+                m->Step();
+                if (!counted && !m->players[0]->Acknowledged().empty()) {
+                    counted = true;
+                    const std::lock_guard lock(mutex);
+                    ++underWay;
+                    progressed.notify_all();
+                }
+            }
+            if (!counted) {
+                const std::lock_guard lock(mutex);
+                ++underWay;
+                progressed.notify_all();
             }
         });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(progressed.wait_for(lock, Quorvane::Testing::HangGuard, [&] { return underWay == Matches; }))
+            << underWay << " of " << Matches << " matches got going";
+    }
     _servers[0]->Kill();
     stop = true;
     for (auto& thread : playing) {

@@ -1,5 +1,7 @@
 #include "tests/gameserver/ServerProcess.h"
 
+#include "tests/support/Waits.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -53,7 +55,9 @@ ServerProcess::ServerProcess(const std::vector<std::string>& options, std::files
         throw std::runtime_error("cannot start " + ServerExecutable());
     }
     const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // The server says on its log when it listens; the log is read until it does, the process
+    // stops, or the hang guard runs out.
+    const auto deadline = std::chrono::steady_clock::now() + Quorvane::Testing::HangGuard;
     while (std::chrono::steady_clock::now() < deadline) {
         const std::string text = ReadAll(_log);
         std::smatch match;

@@ -102,19 +102,24 @@ TEST_F(HttpClientTest, CompletesOnlyDuringALaterStep)
 
 TEST_F(HttpClientTest, RequestsInFlightCompleteInTheOrderTheyFinish)
 {
-    server.Reply("GET", "/slow", ScriptedReply{200, "slow", 300ms});
+    server.Reply("GET", "/slow", ScriptedReply{200, "slow"});
     server.Reply("GET", "/fast", ScriptedReply{200, "fast"});
+    server.Hold("GET", "/slow");
     std::vector<std::string> order;
     const auto record = [&](const HttpResponse& response) { order.push_back(response.body); };
     http.Send(Request("GET", "/slow"), record);
     http.Send(Request("GET", "/fast"), record);
+    ASSERT_TRUE(PumpUntil(http, [&] { return !order.empty(); }, &server));
+    server.Release("GET", "/slow");
     ASSERT_TRUE(PumpUntilIdle(http));
     EXPECT_EQ(order, (std::vector<std::string>{"fast", "slow"}));
 }
 
 TEST_F(HttpClientTest, TransportFailuresReportNoConnection)
 {
-    server.Reply("GET", "/sleepy", ScriptedReply{200, "late", 600ms});
+    // Held for good: only the client's own time limit ends the wait.
+    server.Reply("GET", "/sleepy", ScriptedReply{200, "late"});
+    server.Hold("GET", "/sleepy");
     HttpRequest refused;
     refused.url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x";
     HttpRequest notHttp;
@@ -158,7 +163,8 @@ TEST_F(HttpClientTest, OversizedAnswerIsATransportFailure)
 
 TEST_F(HttpClientTest, CancelledAndGroupOwnedRequestsNeverCallBack)
 {
-    server.Reply("GET", "/wait", ScriptedReply{200, "", 100ms});
+    server.Reply("GET", "/wait", ScriptedReply{200, ""});
+    server.Hold("GET", "/wait");
     int calls = 0;
     const HttpRequestId id = http.Send(Request("GET", "/wait"), [&](const HttpResponse&) { ++calls; });
     http.Cancel(id);
@@ -168,10 +174,12 @@ TEST_F(HttpClientTest, CancelledAndGroupOwnedRequestsNeverCallBack)
         EXPECT_EQ(http.InFlight(), 1u);
     }
     EXPECT_EQ(http.InFlight(), 0u);
-    for (int i = 0; i < 200; ++i) {
-        http.Step();
-        std::this_thread::sleep_for(1ms);
-    }
+    // A request that did reach the server is answered now; the client must still stay silent.
+    server.Open("GET", "/wait");
+    HttpRequest later = Request("GET", "/wait");
+    bool laterDone = false;
+    http.Send(later, [&](const HttpResponse&) { laterDone = true; });
+    ASSERT_TRUE(PumpUntil(http, [&] { return laterDone; }, &server));
     EXPECT_EQ(calls, 0);
 }
 
@@ -196,13 +204,12 @@ TEST(HttpClientBurstTest, ABurstCompletesInFullAndSlowCompletionsAreSpreadOverSt
             std::this_thread::sleep_for(HttpClient::StepBudget + 200us);
         });
     }
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (completed < Count && std::chrono::steady_clock::now() < deadline) {
+    const auto step = [&] {
         completedThisStep = 0;
         http.Step();
         mostInOneStep = std::max(mostInOneStep, completedThisStep);
-        std::this_thread::sleep_for(1ms);
-    }
+    };
+    EXPECT_TRUE(Testing::StepUntil(step, [&] { return completed == Count; }, &server));
     EXPECT_EQ(completed, Count);
     EXPECT_EQ(mostInOneStep, 1);
     EXPECT_EQ(server.Requests().size(), static_cast<size_t>(Count));

@@ -50,7 +50,7 @@ protected:
         server.Reply("POST", "/api/auth/login", ScriptedReply{200, AuthAnswer});
         Outcome outcome;
         target.SignIn("deniz", "secret", outcome.Capture());
-        ASSERT_TRUE(PumpUntil(http, [&] { return outcome.calls > 0; }));
+        ASSERT_TRUE(PumpUntil(http, [&] { return outcome.calls > 0; }, &server));
         ASSERT_TRUE(outcome.ok) << outcome.error;
         _requestsBefore = server.Requests().size();
     }
@@ -59,7 +59,7 @@ protected:
     // Waits for the completion, then for anything it started.
     void Wait(const Outcome& outcome)
     {
-        ASSERT_TRUE(PumpUntil(http, [&] { return outcome.calls > 0; }));
+        ASSERT_TRUE(PumpUntil(http, [&] { return outcome.calls > 0; }, &server));
         ASSERT_TRUE(PumpUntilIdle(http));
     }
 

@@ -50,9 +50,10 @@ TEST_F(GameServerTest, EveryFailureGivesItsText)
     const auto get = [](GameServer& s, Done d) { s.FetchProfile(std::move(d)); };
     const auto post = [](GameServer& s, Done d) { s.ClaimDaily(std::move(d)); };
     const auto del = [](GameServer& s, Done d) { s.RemoveFriend("f1", std::move(d)); };
-    const ScriptedReply html{404, "<!DOCTYPE html><html><body>Not here</body></html>", 0ms, "text/html"};
+    const ScriptedReply html{404, "<!DOCTYPE html><html><body>Not here</body></html>", "text/html"};
     const ScriptedReply conflict{409, R"({"error":"Zaten alındı. Çok geç!"})"};
-    const ScriptedReply late{200, "{}", 800ms};
+    // Held past the client's time limit.
+    const ScriptedReply late{200, "{}"};
     const std::vector<Case> cases = {
         {"GET signed out", false, Link::Normal, {}, get, "GET", "/api/player/profile", "Once giris yapilmali."},
         {"DELETE signed out", false, Link::Normal, {}, del, "DELETE", "/api/friends/f1", "Once giris yapilmali."},
@@ -62,9 +63,9 @@ TEST_F(GameServerTest, EveryFailureGivesItsText)
          "Sunucuya ulasilamadi. Baglantini kontrol et."},
         {"POST time-out", true, Link::TimesOut, late, post, "POST", "/api/player/daily",
          "Sunucuya ulasilamadi. Baglantini kontrol et."},
-        {"GET not JSON", true, Link::Normal, {200, "ok!", 0ms, "text/plain"}, get, "GET", "/api/player/profile",
+        {"GET not JSON", true, Link::Normal, {200, "ok!", "text/plain"}, get, "GET", "/api/player/profile",
          "Sunucudan beklenmeyen cevap geldi."},
-        {"POST HTML page with 200", true, Link::Normal, {200, "<html></html>", 0ms, "text/html"}, post, "POST",
+        {"POST HTML page with 200", true, Link::Normal, {200, "<html></html>", "text/html"}, post, "POST",
          "/api/player/daily", "Sunucudan beklenmeyen cevap geldi."},
         {"GET error text", true, Link::Normal, conflict, get, "GET", "/api/player/profile",
          "Zaten alındı. Çok geç!"},
@@ -96,11 +97,15 @@ TEST_F(GameServerTest, EveryFailureGivesItsText)
             }
         }
         server.Reply(c.method, c.path, c.reply);
+        if (c.link == Link::TimesOut) {
+            server.Hold(c.method, c.path);
+        }
         const size_t sentBefore = server.Requests().size();
 
         Outcome outcome;
         c.call(target, outcome.Capture());
         Wait(outcome);
+        server.Open(c.method, c.path);
 
         EXPECT_EQ(outcome.calls, 1);
         EXPECT_FALSE(outcome.ok);
@@ -221,7 +226,8 @@ TEST_F(GameServerTest, LocalRefusalsCallBackAtOnceAndEverythingElseOnALaterFrame
 TEST_F(GameServerTest, RequestsInFlightCompleteOutOfOrderAndBusyFollowsTheLatestEvent)
 {
     SignIn();
-    server.Reply("GET", "/api/friends", ScriptedReply{404, "", 400ms});
+    server.Reply("GET", "/api/friends", ScriptedReply{404, ""});
+    server.Hold("GET", "/api/friends");
     server.Reply("GET", "/api/friends/challenges", ScriptedReply{200, R"({"incoming":[{"id":"c1"}]})"});
     server.Reply("POST", "/api/player/setup", ScriptedReply{500, ""});
     std::vector<std::string> order;
@@ -236,6 +242,7 @@ TEST_F(GameServerTest, RequestsInFlightCompleteOutOfOrderAndBusyFollowsTheLatest
     ASSERT_TRUE(client->Challenges());
     EXPECT_EQ(client->Challenges()->incoming.at(0).id, "c1");
 
+    server.Release("GET", "/api/friends");
     ASSERT_TRUE(PumpUntil(http, [&] { return order.size() == 2; }));
     EXPECT_EQ(order.back(), "friends");
     EXPECT_EQ(client->LastStatus(), 404);
@@ -256,15 +263,19 @@ TEST_F(GameServerTest, RequestsInFlightCompleteOutOfOrderAndBusyFollowsTheLatest
 TEST_F(GameServerTest, DroppingTheClientCancelsItsRequests)
 {
     SignIn();
-    server.Reply("GET", "/api/player/profile", ScriptedReply{200, ProfileAnswer, 100ms});
+    server.Reply("GET", "/api/player/profile", ScriptedReply{200, ProfileAnswer});
+    server.Hold("GET", "/api/player/profile");
     Outcome outcome;
     client->FetchProfile(outcome.Capture());
     client.reset();
     EXPECT_EQ(http.InFlight(), 0u);
-    for (int i = 0; i < 150; ++i) {
-        http.Step();
-        std::this_thread::sleep_for(1ms);
-    }
+    // The answer goes out; a request sent after it comes back, and the dropped one stays silent.
+    server.Open("GET", "/api/player/profile");
+    Host::HttpRequest again;
+    again.url = server.Origin() + "/api/player/profile";
+    bool later = false;
+    http.Send(again, [&later](const Host::HttpResponse&) { later = true; });
+    ASSERT_TRUE(PumpUntil(http, [&later] { return later; }, &server));
     EXPECT_EQ(outcome.calls, 0);
 }
 

@@ -69,7 +69,7 @@ TEST_F(VersionCheckFlowTest, TheManifestDecidesBetweenOptionalAndRequiredUpdates
 TEST_F(VersionCheckFlowTest, EveryFailureEndsTheCheckSilently)
 {
     for (const ScriptedReply& reply : {ScriptedReply{500, R"({"surum":"9.0"})"}, ScriptedReply{404, ""},
-                                       ScriptedReply{200, "<html>surum 9.0</html>", 0ms, "text/html"},
+                                       ScriptedReply{200, "<html>surum 9.0</html>", "text/html"},
                                        ScriptedReply{200, R"({"surum":""})"}, ScriptedReply{200, R"({"enAz":"9.0"})"},
                                        ScriptedReply{200, R"({"surum":9})"}}) {
         SCOPED_TRACE(reply.body);

@@ -1,16 +1,21 @@
 #pragma once
 
 // A scripted HTTP server on 127.0.0.1 for client tests and benchmarks. Each case says how the
-// server answers a method and path (status, body, an optional delay before answering); the server
-// records every request exactly as it arrived. It runs on its own threads, which is fine here: the
-// client under test still runs on the test's thread only, stepped by `PumpUntil`.
+// server answers a method and path (status and body); the server records every request exactly as
+// it arrived. A held route keeps its answers until the test releases them, so "the answer comes
+// after the cancel" is a step of the test, never a guess about how long a frame takes. It runs on
+// its own threads, which is fine here: the client under test still runs on the test's thread only,
+// stepped by `PumpUntil`.
 
 #include "host/net/HttpClient.h"
+#include "tests/support/Waits.h"
 
 #include <httplib.h>
 #include <sys/socket.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,11 +45,10 @@ struct RecordedRequest {
 struct ScriptedReply {
     int status = 200;
     std::string body;
-    std::chrono::milliseconds delay{0};
     std::string contentType = "application/json";
 };
 
-class LoopbackServer {
+class LoopbackServer : public Activity {
 public:
     // Without keep-alive every answer closes its connection, so the server can be stopped at once
     // while a client lives on (a test of a server that goes away).
@@ -53,8 +57,14 @@ public:
     {
     }
 
-    ~LoopbackServer()
+    ~LoopbackServer() override
     {
+        {
+            // Held answers go out at once, or their threads would keep the server from stopping.
+            const std::lock_guard lock(_mutex);
+            _stopping = true;
+        }
+        _changed.notify_all();
         _server->stop();
         if (_thread.joinable()) {
             _thread.join();
@@ -71,6 +81,42 @@ public:
     {
         const std::lock_guard lock(_mutex);
         _replies[{method, path}] = std::move(reply);
+    }
+
+    // From now on the answers on `method` `path` wait until `Release` lets them go, in the order
+    // their requests came.
+    void Hold(const std::string& method, const std::string& path)
+    {
+        const std::lock_guard lock(_mutex);
+        _gates[{method, path}].held = true;
+    }
+    // Lets the next `count` answers of a held route go: those waiting now first, then later ones.
+    void Release(const std::string& method, const std::string& path, size_t count = 1)
+    {
+        Change([&] { _gates[{method, path}].released += count; });
+    }
+    // Lets every waiting answer of the route go and holds no later one.
+    void Open(const std::string& method, const std::string& path)
+    {
+        Change([&] { _gates[{method, path}].held = false; });
+    }
+    // Answers waiting at a held route now.
+    size_t Held() const
+    {
+        const std::lock_guard lock(_mutex);
+        return _waiting;
+    }
+
+    // Activity: every request arriving, answer leaving or release is a change.
+    uint64_t Changes() const override
+    {
+        const std::lock_guard lock(_mutex);
+        return _changes;
+    }
+    void AwaitChange(uint64_t seen, std::chrono::microseconds most) const override
+    {
+        std::unique_lock lock(_mutex);
+        _changed.wait_for(lock, most, [&] { return _changes != seen; });
     }
 
     std::vector<RecordedRequest> Requests() const
@@ -102,6 +148,9 @@ protected:
         _server->Get(".*", handler);
         _server->Post(".*", handler);
         _server->Delete(".*", handler);
+        // The library calls its logger once the answer is written: from then on the client can
+        // read it, which a waiting test wants to hear about.
+        _server->set_logger([this](const httplib::Request&, const httplib::Response&) { Change([] {}); });
         // The library listens with a backlog of 5, which drops connections when a test opens a
         // hundred at once; listening again on the same socket raises it.
         int listening = -1;
@@ -119,22 +168,50 @@ protected:
     }
 
 private:
+    struct Gate {
+        bool held = false;
+        size_t arrived = 0;  // requests that came while the route was held
+        size_t released = 0; // how many of those may be answered
+    };
+
     void Answer(const httplib::Request& request, httplib::Response& response)
     {
         RecordedRequest recorded{request.method, request.target, request.target.substr(0, request.target.find('?')),
                                  request.body, request.headers};
-        ScriptedReply reply{404, "", std::chrono::milliseconds(0), "text/plain"};
+        ScriptedReply reply{404, "", "text/plain"};
+        const std::pair<std::string, std::string> route{recorded.method, recorded.path};
         {
-            const std::lock_guard lock(_mutex);
-            const auto found = _replies.find({recorded.method, recorded.path});
+            std::unique_lock lock(_mutex);
+            const auto found = _replies.find(route);
             if (found != _replies.end()) {
                 reply = found->second;
             }
             _requests.push_back(std::move(recorded));
+            ++_changes;
+            Gate& gate = _gates[route];
+            if (gate.held) {
+                const size_t turn = gate.arrived++;
+                ++_waiting;
+                _changed.notify_all();
+                _changed.wait(lock, [&] { return _stopping || !gate.held || turn < gate.released; });
+                --_waiting;
+                ++_changes;
+            }
         }
-        std::this_thread::sleep_for(reply.delay);
+        _changed.notify_all();
         response.status = reply.status;
         response.set_content(reply.body, reply.contentType);
+    }
+
+    template <class Edit>
+    void Change(Edit edit)
+    {
+        {
+            const std::lock_guard lock(_mutex);
+            edit();
+            ++_changes;
+        }
+        _changed.notify_all();
     }
 
     std::unique_ptr<httplib::Server> _server;
@@ -142,23 +219,20 @@ private:
     int _port = 0;
     std::thread _thread;
     mutable std::mutex _mutex;
+    mutable std::condition_variable _changed;
     std::map<std::pair<std::string, std::string>, ScriptedReply> _replies;
+    std::map<std::pair<std::string, std::string>, Gate> _gates;
     std::vector<RecordedRequest> _requests;
+    size_t _waiting = 0;
+    uint64_t _changes = 0;
+    bool _stopping = false;
 };
 
-// Steps the client like the frame loop does until `done()` holds; false after `limit`.
-inline bool PumpUntil(Host::HttpClient& http, const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
+// Steps the client like the frame loop does until `done()` holds; between steps it waits for the
+// server's next change. False only when the hang guard ran out.
+inline bool PumpUntil(Host::HttpClient& http, const std::function<bool()>& done, const Activity* server = nullptr)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        http.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return StepUntil([&http] { http.Step(); }, done, server);
 }
 
 // Steps until the client has nothing in flight.
