@@ -188,6 +188,11 @@ void BattleView::DrawStatus(const OverlayRect& area) {
         }
         return;
     }
+    if (IsPvp()) {
+        lines.Add(T::OpponentTurn + _opponentName + T::Thinking, _defaultStyle);
+        lines.Add(T::MoveComes, _fadedStyle);
+        return;
+    }
     if (model.Telegraph) {
         const Presentation::TelegraphView& intent = *model.Telegraph;
         lines.Add(T::EnemyTurn + NameOf(intent.UnitId) + T::ShowsIntent, _defaultStyle);
@@ -243,12 +248,14 @@ void BattleView::SiraBandiniCiz(const Insets& insets) {
 }
 
 void BattleView::DrawLeaveButton(const Insets& insets) {
-    const bool ongoing = _battle && _battle->Outcome() == Core::BattleOutcome::Ongoing;
     const OverlayRect button{insets.Left, insets.Top, LeaveWidth, LeaveHeight};
-    if (!_recorder.Button(button, ongoing ? BattleTexts::Surrender : BattleTexts::BackToSquad)) {
-        return;
+    if (_recorder.Button(button, IsOngoing() ? BattleTexts::Surrender : BattleTexts::BackToSquad)) {
+        Leave();
     }
-    if (ongoing) {
+}
+
+void BattleView::Leave() {
+    if (IsOngoing()) {
         ReportFinish(true);
     }
     if (_onLeave) {

@@ -130,6 +130,10 @@ public:
     bool FingerprintMatches(const std::string& serverFingerprint) const;
     // The server's countdown of the current turn; below 0 hides it.
     void SetTurnSecondsLeft(float seconds) { _turnSecondsLeft = seconds; }
+    // The leave button ("TESLİM OL" / "< KADRO"): an ongoing battle is surrendered first, then
+    // the battle is left. The shell's Back comes here too, once the player has confirmed.
+    void Leave();
+    bool IsOngoing() const { return _battle && _battle->Outcome() == Core::BattleOutcome::Ongoing; }
 
     static Host::Color ColorFor(Presentation::TileMarker marker);
 
@@ -177,7 +181,7 @@ private:
     void AnimasyonlariIlerlet(float dt);
     void HandleInput();
     void AdvanceComputerSide(float dt);
-    void Kaydet(std::span<const Core::BattleCommand> commands);
+    void Kaydet(const Core::BattleCommand& command);
     void Yaz(const std::string& line);
     std::string NameOfShort(const std::optional<std::string>& unitId) const;
     void VurusOldu(const std::string& unitId, const std::string& targetId);
