@@ -41,7 +41,7 @@ void AppView::Start() {
     _sound = std::make_unique<Audio::UiSound>(_appServices.Audio, _appServices.Preferences, host.Assets(),
                                               host.Clock(), _random);
     UiKit::BindSound(_sound.get());
-    _ui.Canvas().OnBack = [this] { _flow.Back(); };
+    _ui.Canvas().OnBack = [this] { Geri(); };
     MakeScreens();
     BuildInterface();
     Refresh();
@@ -164,6 +164,26 @@ void AppView::Refresh() {
     }
 }
 
+// Escape, and a phone's back key: one step back, but never past something the player would lose
+// without asking. An open question or result is closed first; a battle is surrendered only once
+// confirmed; a player search leaves the server's queue; the roster asks before signing out.
+void AppView::Geri() {
+    if (_confirm->IsOpen()) {
+        _confirm->OnayiKapat();
+        return;
+    }
+    if (_result->IsOpen()) {
+        _result->SavastanCik();
+        return;
+    }
+    switch (_flow.Screen()) {
+    case AppScreen::Roster: _title->CikisIste(); return;
+    case AppScreen::Matchmaking: _matchmaking->EslesmeyiIptal(); return;
+    case AppScreen::Battle: _stage->SavastanCikisIste(); return;
+    default: _flow.Back(); return;
+    }
+}
+
 // --- For the developer tools and the tests -------------------------------------------------------
 
 std::shared_ptr<Host::Sprite> AppView::LoadSprite(const std::string& path) {
@@ -205,6 +225,10 @@ float AppView::SearchElapsed() const {
 
 const std::optional<std::string>& AppView::SonucMesaji() const {
     return _stage->SonucMesaji();
+}
+
+std::optional<std::string> AppView::RosterNotice() const {
+    return _notices.RosterNotice ? std::optional<std::string>(_notices.RosterNotice->Text) : std::nullopt;
 }
 
 BattleScene::BattleView* AppView::Battle() const {

@@ -73,6 +73,8 @@ public:
 
     // Shows the screen the flow names and refreshes it.
     void Refresh();
+    // The Back key.
+    void Geri();
 
     const Presentation::AppFlow& Flow() const { return _flow; }
     // The game server client; null only before Start.
@@ -97,7 +99,8 @@ public:
     float SearchElapsed() const;
     const std::optional<std::string>& SonucMesaji() const;
     BattleScene::BattleView* Battle() const;
-    const std::optional<std::string>& RosterNotice() const { return _notices.RosterNotice; }
+    std::optional<std::string> RosterNotice() const;
+    bool RosterNoticeIsError() const { return _notices.RosterNotice && _notices.RosterNotice->IsError; }
     const std::optional<std::string>& ServerError() const { return _notices.ServerError; }
     const std::optional<std::string>& ArkadasMesaji() const { return _notices.ArkadasMesaji; }
     bool KurulumKirli() const { return _setupSave->KurulumKirli(); }

@@ -20,7 +20,7 @@ Element& ConfirmPanel::Build(Element& parent) {
     Element& cancel = UiKit::SecondaryButton("Cancel", buttons, "İPTAL", [this] { OnayiKapat(); });
     UiKit::FixedSize(cancel, 300, 96);
     NoWrap(cancel);
-    Element& ok = UiKit::PrimaryButton("Ok", buttons, "AL", [this] {
+    Element& ok = UiKit::PrimaryButton("Ok", buttons, BuyText, [this] {
         const std::function<void()> action = std::move(_confirmAction);
         OnayiKapat();
         if (action) {
@@ -30,12 +30,13 @@ Element& ConfirmPanel::Build(Element& parent) {
     UiKit::FixedSize(ok, 300, 96);
     NoWrap(ok);
     _confirmOk = &ok;
+    _confirmOkLabel = &CaptionOf(ok);
     _confirmPanel = &modal.Root;
     return modal.Root;
 }
 
-void ConfirmPanel::OnayIste(const std::string& baslik, const std::string& metin,
-                            std::function<void()> eylem) {
+void ConfirmPanel::OnayIste(const std::string& baslik, const std::string& metin, std::function<void()> eylem,
+                            const std::string& onay) {
     if (_confirmPanel == nullptr) {
         if (eylem) {
             eylem();
@@ -44,6 +45,7 @@ void ConfirmPanel::OnayIste(const std::string& baslik, const std::string& metin,
     }
     _confirmTitle->Text = baslik;
     _confirmBody->Text = metin;
+    _confirmOkLabel->Text = onay;
     _confirmAction = std::move(eylem);
     _confirmPanel->SetActive(true);
     _confirmPanel->SetAsLastSibling();

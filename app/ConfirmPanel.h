@@ -8,21 +8,28 @@
 namespace Quorvane::App {
 
 // The confirmation dialog over the screens: a title, a body text and the buttons "İPTAL" and
-// "AL". It holds at most one pending action; a second request replaces the first.
+// the confirming one ("AL" for a purchase). It holds at most one pending action; a second request
+// replaces the first.
 class ConfirmPanel {
 public:
+    static constexpr const char* BuyText = "AL";
+
     Element& Build(Element& parent);
 
-    // Asks to confirm `eylem`; before the panel is built the action runs at once.
-    void OnayIste(const std::string& baslik, const std::string& metin, std::function<void()> eylem);
+    // Asks to confirm `eylem` with the confirming button reading `onay`; before the panel is
+    // built the action runs at once.
+    void OnayIste(const std::string& baslik, const std::string& metin, std::function<void()> eylem,
+                  const std::string& onay = BuyText);
     // Closes the dialog without acting.
     void OnayiKapat();
+    bool IsOpen() const { return _confirmPanel != nullptr && _confirmPanel->Active(); }
 
 private:
     Element* _confirmPanel = nullptr;
     Host::Ui::TextLabel* _confirmTitle = nullptr;
     Host::Ui::TextLabel* _confirmBody = nullptr;
     Element* _confirmOk = nullptr;
+    Host::Ui::TextLabel* _confirmOkLabel = nullptr;
     std::function<void()> _confirmAction;
 };
 

@@ -1,9 +1,17 @@
 #include "app/MatchStage.h"
 
+#include "app/ConfirmPanel.h"
 #include "battle_scene/BattleView.h"
 #include "host/app/Host.h"
 
 namespace Quorvane::App {
+
+namespace {
+
+constexpr const char* SurrenderTitle = "TESLİM OL";
+constexpr const char* SurrenderQuestion = "Teslim olmak istiyor musun? Maç mağlubiyet sayılır.";
+
+} // namespace
 
 MatchStage::MatchStage(ScreenServices& services) : _services(services) {}
 
@@ -15,10 +23,32 @@ BattleScene::BattleView& MatchStage::OpenBattle() {
 }
 
 void MatchStage::BattleCleanUpStep() {
-    if (_battle != nullptr && _services.Flow.Screen() != Presentation::AppScreen::Battle) {
-        _services.Host.Remove(*_battle);
-        _battle = nullptr;
+    if (_battle == nullptr || _services.Flow.Screen() == Presentation::AppScreen::Battle) {
+        return;
     }
+    _services.Host.Remove(*_battle);
+    _battle = nullptr;
+    for (const std::function<void()>& step : _boardGoneSteps) {
+        step();
+    }
+}
+
+void MatchStage::SavastanCikisIste() {
+    if (_battle == nullptr) {
+        _services.Flow.Back();
+        return;
+    }
+    if (!_battle->IsOngoing()) {
+        _battle->Leave();
+        return;
+    }
+    _services.Confirm.OnayIste(SurrenderTitle, SurrenderQuestion,
+                               [this] {
+                                   if (_battle != nullptr) {
+                                       _battle->Leave(); // surrenders, unless the battle ended meanwhile
+                                   }
+                               },
+                               SurrenderTitle);
 }
 
 void MatchStage::SonucuGoster(const std::optional<std::string>& message) {

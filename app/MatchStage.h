@@ -4,6 +4,7 @@
 #include "core/BattleCommand.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,8 +32,14 @@ public:
     // has left the battle screen.
     BattleScene::BattleView& OpenBattle();
     BattleScene::BattleView* Battle() const { return _battle; }
-    // Frame step: the battle scene goes as soon as the flow has left the battle screen.
+    // Frame step: the battle scene goes as soon as the flow has left the battle screen, and with
+    // it what the match flows kept for that board.
     void BattleCleanUpStep();
+    // Adds a step to the removal of every board (the match against a player forgets its id).
+    void OnBoardGone(std::function<void()> step) { _boardGoneSteps.push_back(std::move(step)); }
+    // The shell's Back during a battle: an ongoing battle is surrendered once the player confirms;
+    // a decided one is left at once.
+    void SavastanCikisIste();
 
     // Sets the match's result message and, while a battle scene exists, its result text.
     void SonucuGoster(const std::optional<std::string>& message);
@@ -45,6 +52,7 @@ private:
     ScreenServices& _services;
     float _searchElapsed = 0;
     BattleScene::BattleView* _battle = nullptr;
+    std::vector<std::function<void()>> _boardGoneSteps;
     std::optional<std::string> _sonucMesaji;
 };
 

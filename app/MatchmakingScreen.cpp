@@ -17,7 +17,7 @@ constexpr const char* QueueNote = "\n<color=#8E96A6>Kuyruktasın. Rakip bulununc
 
 } // namespace
 
-MatchmakingScreen::MatchmakingScreen(ScreenServices& services, const MatchStage& stage, const PvpMatch& pvp)
+MatchmakingScreen::MatchmakingScreen(ScreenServices& services, const MatchStage& stage, PvpMatch& pvp)
     : _services(services), _stage(stage), _pvp(pvp) {}
 
 Element& MatchmakingScreen::Build(Element& parent) {
@@ -25,7 +25,7 @@ Element& MatchmakingScreen::Build(Element& parent) {
     _matchScreen = &screen;
     UiKit::Atmosphere(screen, UiTheme::Accent);
     Element& column = UiKit::Rect("Column", screen);
-    UiKit::Center(column, 820, 480);
+    UiKit::Center(column, 820, 536);
     UiKit::Column(column, 16, {}, TextAlign::UpperCenter);
 
     Element& title = SizedLabel("Title", column, "RAKİP ARANIYOR", UiTheme::SizeTitle, UiTheme::Ink,
@@ -37,6 +37,8 @@ Element& MatchmakingScreen::Build(Element& parent) {
     Element& found = SizedLabel("Found", column, "", UiTheme::SizeHeading, UiTheme::Good, TextAlign::MiddleCenter, 60);
     _matchFound = &LabelOf(found);
     _matchFound->Weight = Host::FontWeight::Bold;
+    _matchNotice =
+        &LabelOf(SizedLabel("Notice", column, "", UiTheme::SizeSmall, UiTheme::Gold, TextAlign::MiddleCenter, 40));
     UiKit::FixedHeight(UiKit::Rect("Gap", column), 30);
     Element& cancel = UiKit::Button("Cancel", column, "VAZGEÇ", [this] { EslesmeyiIptal(); }, UiTheme::Surface, 30);
     UiKit::FixedHeight(cancel, UiTheme::TouchMin);
@@ -45,9 +47,10 @@ Element& MatchmakingScreen::Build(Element& parent) {
 
 void MatchmakingScreen::EslesmeyiIptal() {
     if (_services.Flow.IsPvpSearch()) {
-        _services.Server.LeaveQueue(nullptr);
+        _pvp.AramayiBirak();
+    } else {
+        _services.Flow.Back();
     }
-    _services.Flow.Back();
 }
 
 void MatchmakingScreen::RefreshMatchmaking() {
@@ -66,7 +69,8 @@ void MatchmakingScreen::RefreshMatchmaking() {
 
     std::string found;
     const auto& opponent = _services.Flow.Opponent();
-    if (_pvp.PvpRakipAdi()) {
+    // Only a player search names a player; a bot search never shows the last match's opponent.
+    if (_services.Flow.IsPvpSearch() && _pvp.PvpRakipAdi()) {
         found = "RAKİP BULUNDU: " + *_pvp.PvpRakipAdi();
     } else if (opponent && _stage.SearchElapsed() > 0.6f * _services.Flow.SearchSeconds()) {
         found = "BULUNDU: " + opponent->Name() + "  (" + std::to_string(opponent->Rating()) + " " +
@@ -74,6 +78,11 @@ void MatchmakingScreen::RefreshMatchmaking() {
     }
     if (_matchFound->Text != found) {
         _matchFound->Text = std::move(found);
+    }
+    // Said before the battle, so the player knows from the start that no reward will come.
+    const std::string notice = _services.Flow.IsPvpSearch() ? std::string() : _stage.SonucMesaji().value_or("");
+    if (_matchNotice->Text != notice) {
+        _matchNotice->Text = notice;
     }
 }
 

@@ -11,22 +11,24 @@ class PvpMatch;
 // starts, with the way back to the roster.
 class MatchmakingScreen {
 public:
-    MatchmakingScreen(ScreenServices& services, const MatchStage& stage, const PvpMatch& pvp);
+    MatchmakingScreen(ScreenServices& services, const MatchStage& stage, PvpMatch& pvp);
 
     Element& Build(Element& parent);
     Element& Root() { return *_matchScreen; }
     // Every frame while the screen shows.
     void RefreshMatchmaking();
+    // "VAZGEÇ" and the shell's Back: back to the roster; a player search leaves the queue.
+    void EslesmeyiIptal();
 
 private:
-    void EslesmeyiIptal();
 
     ScreenServices& _services;
     const MatchStage& _stage;
-    const PvpMatch& _pvp;
+    PvpMatch& _pvp;
     Element* _matchScreen = nullptr;
     Host::Ui::TextLabel* _matchInfo = nullptr;
     Host::Ui::TextLabel* _matchFound = nullptr;
+    Host::Ui::TextLabel* _matchNotice = nullptr;
 };
 
 } // namespace Quorvane::App

@@ -36,8 +36,10 @@ std::vector<Core::BattleCommand> FromWire(const std::vector<Server::CommandDto>&
 
 PvpMatch::PvpMatch(ScreenServices& services, MatchStage& stage, ResultPanel& result, SoloMatch& solo)
     : _services(services), _stage(stage), _result(result), _solo(solo) {
-    // Leaving a match by any way forgets it, so its poll stops.
+    // Leaving a match by any way forgets it, so its poll stops; so does any removal of its board,
+    // or the next bot battle would poll it and take its commands.
     _result.OnSavastanCik([this] { PvpBitir(); });
+    _stage.OnBoardGone([this] { PvpBitir(); });
 }
 
 // --- The search ----------------------------------------------------------------------------------
@@ -46,22 +48,37 @@ void PvpMatch::StartPvpSearch() {
     if (!_services.Server.IsSignedIn() || !_services.Flow.IsTeamReady()) {
         return;
     }
-    _services.Notices.ServerError.reset();
     _services.Notices.RosterNotice.reset();
-    _pvpMatchId.reset();
+    AramayaBasla(std::nullopt);
+    _services.Server.QueueForMatch(_services.Flow.Team(), [this](bool ok, const std::string& error) {
+        if (!ok) {
+            if (_services.Flow.Screen() == AppScreen::Roster) {
+                RosterHatasi(_services, error);
+            }
+            return;
+        }
+        if (_services.Flow.Screen() != AppScreen::Roster || !_services.Flow.StartPvpSearch()) {
+            // The player left the roster (or the team) meanwhile: nobody is there to be matched.
+            _services.Server.LeaveQueue(nullptr);
+        }
+    });
+}
+
+void PvpMatch::AramayaBasla(std::optional<std::string> matchId) {
+    _pvpMatchId = std::move(matchId);
     _pvpRakipAdi.reset();
     _pvpSince = 0;
     _pvpTanitimBitis = 0;
     _stage.StartSearchClock(0);
-    _services.Server.QueueForMatch(_services.Flow.Team(), [this](bool ok, const std::string& error) {
-        if (!ok) {
-            _services.Notices.ServerError = error;
-            return;
-        }
-        if (_services.Flow.Screen() == AppScreen::Roster) { // the player may have left the roster meanwhile
-            _services.Flow.StartPvpSearch();
-        }
-    });
+}
+
+void PvpMatch::AramayiBirak() {
+    _services.Server.LeaveQueue(nullptr);
+    _pvpMatchId.reset();
+    _pvpTanitimBitis = 0;
+    if (_services.Flow.Screen() == AppScreen::Matchmaking) {
+        _services.Flow.Back();
+    }
 }
 
 void PvpMatch::PvpAramasiIlerlet() {
@@ -110,9 +127,8 @@ void PvpMatch::PvpMaciniKur() {
             return; // the player cancelled the search meanwhile: the answer has nowhere to go
         }
         if (!ok) {
-            _services.Notices.ServerError = error;
-            _pvpMatchId.reset();
-            _services.Flow.Back();
+            AramayiBirak();
+            RosterHatasi(_services, error);
             return;
         }
         _pvpRakipAdi = _services.Server.Setup2()->opponentName;
@@ -124,8 +140,7 @@ void PvpMatch::DostlukMaciniBaslat(const std::string& matchId) {
     if (matchId.empty()) {
         return;
     }
-    _pvpMatchId = matchId;
-    _stage.StartSearchClock(0);
+    AramayaBasla(matchId);
     if (_services.Flow.Screen() == AppScreen::Matchmaking || _services.Flow.StartPvpSearch()) {
         PvpMaciniKur();
         return;
@@ -182,7 +197,7 @@ void PvpMatch::PvpMaciniIlerlet() {
         } else if (_services.Server.LastStatus() == NotFoundStatus && _pvpMatchId) {
             _stage.SonucuGoster(NotFoundText);
             // The board goes with the step back; the roster tells it.
-            _services.Notices.RosterNotice = NotFoundText;
+            _services.Notices.RosterNotice = Notice{NotFoundText};
             PvpBitir();
             if (_services.Flow.Screen() == AppScreen::Battle) {
                 _services.Flow.Back();
@@ -253,8 +268,7 @@ void PvpMatch::SurenMacaDon() {
         if (!ok || !matchId || matchId->empty() || _services.Flow.Screen() != AppScreen::Roster) {
             return;
         }
-        _pvpMatchId = *matchId;
-        _stage.StartSearchClock(0);
+        AramayaBasla(*matchId);
         if (_services.Flow.StartPvpSearch()) {
             PvpMaciniKur();
         } else {

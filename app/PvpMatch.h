@@ -43,6 +43,9 @@ public:
     void SurenMacaDon();
     // Arms the running-match check again and forgets the match id (after a setup save).
     void SurenMaciYenidenAra();
+    // Every way out of a player search ("VAZGEÇ", Back, a set-up that failed): the server's queue
+    // is left, the match being set up forgotten, and the flow steps back to the roster.
+    void AramayiBirak();
 
     const std::optional<std::string>& PvpMatchId() const { return _pvpMatchId; }
     int32_t PvpSince() const { return _pvpSince; }
@@ -50,6 +53,9 @@ public:
     const std::optional<std::string>& PvpRakipAdi() const { return _pvpRakipAdi; }
 
 private:
+    // A search, a friendly match or a way back into a running one starts: nothing of an earlier
+    // match (its opponent, its commands, its announcement) carries over.
+    void AramayaBasla(std::optional<std::string> matchId);
     bool PvpZamaniGeldi(float dt);
     void PvpMaciniKur();
     void PvpSavasiBaslat();

@@ -21,6 +21,7 @@ public:
     void SonucEkraniniAc(bool kazandi, int32_t elmasFarki, const std::optional<std::string>& detay,
                          int32_t sinyalFarki = 0, bool sandik = false, int32_t izotop = 0);
     void SonucEkraniniGizle();
+    bool IsOpen() const { return _resultPanel != nullptr && _resultPanel->Active(); }
     // Leaves a finished match and returns to the roster: first the steps the match flows and
     // pages have asked for, then the panel goes, the flow steps back and the profile is fetched.
     void SavastanCik();

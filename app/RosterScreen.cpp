@@ -243,8 +243,9 @@ void RosterScreen::RefreshRoster() {
     RefreshWallet();
     SetText(*_barTeam, std::to_string(_services.Flow.Team().size()) + "/" +
                            std::to_string(Presentation::AppFlow::TeamSize) + " seçildi");
-    SetText(*_rosterHint, _services.Notices.RosterNotice.value_or(Hint));
-    _rosterHint->Tint = _services.Notices.RosterNotice ? UiTheme::Gold : UiTheme::InkFaint;
+    const std::optional<Notice>& notice = _services.Notices.RosterNotice;
+    SetText(*_rosterHint, notice ? notice->Text : Hint);
+    _rosterHint->Tint = !notice ? UiTheme::InkFaint : notice->IsError ? UiTheme::Bad : UiTheme::Gold;
     for (CardWidget& card : _cards) {
         RefreshCard(card);
     }

@@ -30,13 +30,20 @@ class Navigation;
 class Soundtrack;
 class SpriteLibrary;
 
+// A line that stands in for a screen's hint: news in gold, a failure in the error colour.
+struct Notice {
+    std::string Text;
+    bool IsError = false;
+};
+
 // Messages that one screen shows and other parts of the shell set.
 struct ScreenNotices {
-    // The last failed server operation or refused input; only the title screen shows it.
+    // The last failed sign-in, registration or recovery step or refused input; the title shows it.
     std::optional<std::string> ServerError;
     // Shown on the roster's hint line in place of the hint until the next match starts: what the
-    // player must know after a match ended without a board to tell it on.
-    std::optional<std::string> RosterNotice;
+    // player must know after a match ended without a board to tell it on, or a request started on
+    // the roster (the queue, a match's set-up, the saved team) that failed.
+    std::optional<Notice> RosterNotice;
     // The friends page's message line.
     std::optional<std::string> ArkadasMesaji;
 };
@@ -65,5 +72,8 @@ struct ScreenServices {
 
 // Asks the server for the profile again when signed in; the screens show it once it arrives.
 void ProfiliTazele(Server::GameServer& server);
+
+// Puts a failed request's error on the roster's notice line and plays the error cue.
+void RosterHatasi(ScreenServices& services, const std::string& error);
 
 } // namespace Quorvane::App

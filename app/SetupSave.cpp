@@ -30,8 +30,9 @@ void SetupSave::KurulumuIlerlet() {
     _pvp.SurenMaciYenidenAra();
     _services.Server.SaveSetup(_services.Flow.Team(), _services.Flow.Loadout().ToLines(),
                                [this](bool ok, const std::string& error) {
-                                   if (!ok) {
-                                       _services.Notices.ServerError = error;
+                                   // An answer after a sign-out belongs to nobody on screen.
+                                   if (!ok && _services.Server.IsSignedIn()) {
+                                       RosterHatasi(_services, error);
                                    }
                                });
 }

@@ -1,5 +1,6 @@
 #include "app/TitleScreen.h"
 
+#include "app/ConfirmPanel.h"
 #include "app/Navigation.h"
 #include "app/ScreenBuilders.h"
 #include "app/SetupSave.h"
@@ -37,6 +38,8 @@ constexpr const char* RegisterSwitchText = "Hesabın var mı?";
 constexpr const char* SignInSwitch = "KAYIT OL";
 constexpr const char* RegisterSwitch = "GİRİŞ YAP";
 constexpr const char* GuestText = "Misafir olarak dene (çevrimdışı)";
+constexpr const char* SignOutTitle = "ÇIKIŞ YAP";
+constexpr const char* SignOutQuestion = "Oturumu kapatıp giriş ekranına dönmek istiyor musun?";
 constexpr const char* ForgotText = "Şifremi unuttum";
 
 constexpr const char* UserLabel = "KULLANICI ADI";
@@ -402,6 +405,10 @@ void TitleScreen::Cikis() {
     _services.Flow.RestoreTeam({});
     _services.Flow.Loadout().ClearAll();
     _services.Flow.Back();
+}
+
+void TitleScreen::CikisIste() {
+    _services.Confirm.OnayIste(SignOutTitle, SignOutQuestion, [this] { Cikis(); }, SignOutTitle);
 }
 
 // --- Password recovery --------------------------------------------------------------------------

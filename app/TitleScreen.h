@@ -34,8 +34,11 @@ public:
     // Frame step: the code step's countdown.
     void ResetCountdownStep();
 
-    // Sign-out, from the account page.
+    // Sign-out: the one way from a session back to the title (the account page, the roster's
+    // Back). It ends the client's session and resets what outlives a sign-in.
     void Cikis();
+    // The roster's Back: asks in the confirm panel, then signs out.
+    void CikisIste();
 
     ResetStep CurrentResetStep() const { return _resetStep; }
     float ResetSeconds() const { return _resetSeconds; }

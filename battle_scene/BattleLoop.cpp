@@ -109,7 +109,13 @@ void BattleView::HandleInput() {
         return;
     }
     const Presentation::BattlePresenter::CommandList commands = _presenter->Tap(*tile);
-    Kaydet(commands);
+    // A player-versus-player tap only hands its commands to the server: they are logged and
+    // voiced when the server's answer applies them, and never when it refuses them.
+    if (!IsPvp()) {
+        for (const BattleCommand& command : commands) {
+            Kaydet(command);
+        }
+    }
     Refresh();
 }
 
@@ -152,22 +158,22 @@ void BattleView::AdvanceComputerSide(float dt) {
     Refresh();
 }
 
-void BattleView::Kaydet(std::span<const BattleCommand> commands) {
-    for (const BattleCommand& command : commands) {
-        const std::string name = NameOfShort(command.UnitId);
-        switch (command.Kind) {
-        case CommandKind::Move:
-            Yaz(name + BattleTexts::MoveArrow + BoardGeometry::Kare(command.X, command.Y));
-            if (_sound != nullptr) {
-                _sound->Step();
-            }
-            break;
-        case CommandKind::Attack:
-            Yaz(name + ": " + NameOfShort(command.TargetId) + BattleTexts::Struck);
-            VurusOldu(command.UnitId, command.TargetId.value_or(std::string()));
-            break;
-        default: Yaz(name + ": " + BattleTexts::Waited); break;
+// Names come from the view model of the last refresh, so a target that has just fallen is still
+// named.
+void BattleView::Kaydet(const BattleCommand& command) {
+    const std::string name = NameOfShort(command.UnitId);
+    switch (command.Kind) {
+    case CommandKind::Move:
+        Yaz(name + BattleTexts::MoveArrow + BoardGeometry::Kare(command.X, command.Y));
+        if (_sound != nullptr) {
+            _sound->Step();
         }
+        break;
+    case CommandKind::Attack:
+        Yaz(name + ": " + NameOfShort(command.TargetId) + BattleTexts::Struck);
+        VurusOldu(command.UnitId, command.TargetId.value_or(std::string()));
+        break;
+    default: Yaz(name + ": " + BattleTexts::Waited); break;
     }
 }
 
@@ -224,13 +230,10 @@ void BattleView::ApplyRemoteCommands(std::span<const BattleCommand> commands) {
     }
     for (const BattleCommand& command : commands) {
         if (_presenter->ApplyRemote(command) != Core::ActionResult::Ok) {
-            continue; // refused: silent, and the next command still applies
+            continue; // refused: silent and unlogged, and the next command still applies
         }
-        if (command.Kind == CommandKind::Move && _sound != nullptr) {
-            _sound->Step();
-        } else if (command.Kind == CommandKind::Attack) {
-            VurusOldu(command.UnitId, command.TargetId.value_or(std::string()));
-        }
+        // Both sides' moves, as this board applies them.
+        Kaydet(command);
     }
     Refresh();
 }

@@ -31,6 +31,15 @@ constexpr float SidePanelShare = 0.2f;
 constexpr float SidePanelMinWidth = 120;
 constexpr float SidePanelMinHeight = 140;
 constexpr float SidePanelGap = 24;
+// A portrait screen stacks the move log under the turn band and the teams over the status panel,
+// each as wide as the screen, with these shares of the height (clamped).
+constexpr float StackGap = 8;
+constexpr float StackedLogShare = 0.12f;
+constexpr float StackedLogMax = 200;
+constexpr float StackedTeamsShare = 0.14f;
+constexpr float StackedTeamsMax = 220;
+constexpr float StackedMinHeight = 120;
+constexpr float TeamColumnMinWidth = 260;
 constexpr Host::Color YourBand{0.08f, 0.24f, 0.15f, 0.92f};
 constexpr Host::Color TheirBand{0.26f, 0.08f, 0.08f, 0.92f};
 constexpr Host::Color YourBandText{0.45f, 0.95f, 0.62f, 1};
@@ -38,6 +47,12 @@ constexpr Host::Color TheirBandText{1.0f, 0.55f, 0.55f, 1};
 constexpr Host::Color UnitLabelBacking{0.05f, 0.06f, 0.08f, 0.78f};
 constexpr size_t ListedPreviews = 3;
 constexpr glm::vec3 BadgeOffset{0.0f, 0.62f, -0.18f}; // the middle of the figure's panel
+constexpr float BadgeHeight = 30;
+constexpr float FigureLabelHeight = 1.3f; // scene height of the point the unit labels hang over
+constexpr float LabelHeight = 24;
+constexpr float LabelGap = 2;
+constexpr float HealthLabelWidth = 56;
+constexpr float NameLabelWidth = 140;
 
 // Lines placed top to bottom in an area; when the area's height is used up the next line starts
 // a new column to the right, and lines that find no room are left out. The bottom panel is only
@@ -113,28 +128,64 @@ BattleView::Insets BattleView::ComputeInsets(float scale) const {
             (float(app.ScreenHeight()) - safe.Y - safe.Height) / scale + Margin};
 }
 
+BattleView::Layout BattleView::ComputeLayout(float width, float height, float scale) const {
+    Layout layout;
+    layout.Edges = ComputeInsets(scale);
+    const Insets& e = layout.Edges;
+    layout.PanelHeight = UiBandFraction * height - Margin;
+    layout.Stacked = width < height;
+    if (layout.Stacked) {
+        const float fullWidth = width - e.Left - e.Right;
+        const float logTop = e.Top + BackButtonClearance + BandHeight + StackGap;
+        const float teamsHeight = std::clamp(StackedTeamsShare * height, StackedMinHeight, StackedTeamsMax);
+        layout.Log = OverlayRect{e.Left, logTop, fullWidth,
+                                 std::clamp(StackedLogShare * height, StackedMinHeight, StackedLogMax)};
+        layout.Teams = OverlayRect{e.Left, height - e.Bottom - layout.PanelHeight - StackGap - teamsHeight, fullWidth,
+                                   teamsHeight};
+        return layout;
+    }
+    const float panelWidth = std::min(SidePanelMaxWidth, SidePanelShare * width);
+    const float top = e.Top + BackButtonClearance;
+    const float sideHeight = height - top - layout.PanelHeight - e.Bottom - SidePanelGap;
+    if (panelWidth > SidePanelMinWidth && sideHeight > SidePanelMinHeight) {
+        layout.Log = OverlayRect{e.Left, top, panelWidth, sideHeight};
+        layout.Teams = OverlayRect{width - e.Right - panelWidth, top, panelWidth, sideHeight};
+    }
+    return layout;
+}
+
+BoardGeometry::BoardFrame BattleView::FrameFor(const Layout& layout, float width, float height) const {
+    BoardGeometry::BoardFrame frame;
+    if (layout.Stacked) {
+        frame.Top = (layout.Log->Y + layout.Log->Height + StackGap) / height;
+        frame.Bottom = (height - layout.Teams->Y + StackGap) / height;
+    } else if (layout.Log) {
+        frame.Side = (layout.Log->X + layout.Log->Width + StackGap) / width;
+    }
+    return frame;
+}
+
 // Called by the interface layer's overlay pass, between the overlay's Begin and End.
 void BattleView::DrawOverlay() {
     _recorder.BeginFrame();
     if (!_guiVisible) {
         return;
     }
-    const Insets insets = ComputeInsets(_overlay.Scale());
+    const Layout layout = ComputeLayout(_overlay.Width(), _overlay.Height(), _overlay.Scale());
     if (!_model) {
-        DrawLeaveButton(insets); // nothing could be built: the way back is all there is
+        DrawLeaveButton(layout.Edges); // nothing could be built: the way back is all there is
         return;
     }
-    const float panelHeight = UiBandFraction * _overlay.Height() - Margin;
-    DrawPanel(insets, panelHeight);
+    DrawPanel(layout.Edges, layout.PanelHeight);
     // What belongs to the board first, so that the band and the button stay on top of figures
     // that reach into the top band.
     DrawBoardLabels();
     DrawUnitLabels();
     DrawDamageBadges();
     DrawFloatingNumbers();
-    SiraBandiniCiz(insets);
-    DrawLeaveButton(insets);
-    DrawSidePanels(insets, panelHeight);
+    SiraBandiniCiz(layout);
+    DrawLeaveButton(layout.Edges);
+    DrawSidePanels(layout);
 }
 
 void BattleView::DrawPanel(const Insets& insets, float panelHeight) {
@@ -188,6 +239,11 @@ void BattleView::DrawStatus(const OverlayRect& area) {
         }
         return;
     }
+    if (IsPvp()) {
+        lines.Add(T::OpponentTurn + _opponentName + T::Thinking, _defaultStyle);
+        lines.Add(T::MoveComes, _fadedStyle);
+        return;
+    }
     if (model.Telegraph) {
         const Presentation::TelegraphView& intent = *model.Telegraph;
         lines.Add(T::EnemyTurn + NameOf(intent.UnitId) + T::ShowsIntent, _defaultStyle);
@@ -217,7 +273,8 @@ void BattleView::DrawAction(const OverlayRect& area) {
     }
 }
 
-void BattleView::SiraBandiniCiz(const Insets& insets) {
+void BattleView::SiraBandiniCiz(const Layout& layout) {
+    const Insets& insets = layout.Edges;
     if (_model->Outcome != Core::BattleOutcome::Ongoing) {
         return;
     }
@@ -234,7 +291,8 @@ void BattleView::SiraBandiniCiz(const Insets& insets) {
                                      BandMaxShare * screenWidth);
     const float x = (screenWidth - bandWidth) / 2;
     // On a narrow screen the band would run into the leave button, so it moves below it.
-    const float y = x < insets.Left + LeaveWidth + Margin ? insets.Top + BackButtonClearance : insets.Top;
+    const bool below = layout.Stacked || x < insets.Left + LeaveWidth + Margin;
+    const float y = below ? insets.Top + BackButtonClearance : insets.Top;
     const OverlayRect band{x, y, bandWidth, BandHeight};
     _recorder.SolidRect(band, mine ? YourBand : TheirBand);
     Host::LabelStyle style = _bandStyle;
@@ -243,12 +301,14 @@ void BattleView::SiraBandiniCiz(const Insets& insets) {
 }
 
 void BattleView::DrawLeaveButton(const Insets& insets) {
-    const bool ongoing = _battle && _battle->Outcome() == Core::BattleOutcome::Ongoing;
     const OverlayRect button{insets.Left, insets.Top, LeaveWidth, LeaveHeight};
-    if (!_recorder.Button(button, ongoing ? BattleTexts::Surrender : BattleTexts::BackToSquad)) {
-        return;
+    if (_recorder.Button(button, IsOngoing() ? BattleTexts::Surrender : BattleTexts::BackToSquad)) {
+        Leave();
     }
-    if (ongoing) {
+}
+
+void BattleView::Leave() {
+    if (IsOngoing()) {
         ReportFinish(true);
     }
     if (_onLeave) {
@@ -294,16 +354,34 @@ void BattleView::DrawUnitLabels() {
                 continue;
             }
             // The label rides with the figure while it walks to its tile.
-            glm::vec3 at{float(unit.Position.X), 1.3f, float(unit.Position.Y)};
+            glm::vec3 at{float(unit.Position.X), FigureLabelHeight, float(unit.Position.Y)};
             if (const UnitVisual* visual = VisualOf(unit.Id)) {
                 at.x = visual->Root->LocalPosition().x;
                 at.z = visual->Root->LocalPosition().z;
             }
             const Host::LabelStyle& style = unit.Team == _presenter->MyTeam() ? _unitLabelStyle : _enemyLabelStyle;
-            const std::string text = active ? unit.Name + "  " + HealthText(unit) : HealthText(unit);
-            DrawWorldLabel(at, active ? 140.0f : 56.0f, 24, 12, text, style, &UnitLabelBacking);
+            // Health over the figure, clear of the damage badge on its middle; the active unit's
+            // name in a line of its own above that, so its width never covers a neighbour's
+            // health.
+            const float over = LabelRise(at);
+            DrawWorldLabel(at, HealthLabelWidth, LabelHeight, LabelHeight / 2 + over, HealthText(unit), style,
+                           &UnitLabelBacking);
+            if (active) {
+                DrawWorldLabel(at, NameLabelWidth, LabelHeight, LabelHeight * 1.5f + LabelGap + over, unit.Name, style,
+                               &UnitLabelBacking);
+            }
         }
     }
+}
+
+// How far a unit label at `labelPoint` must rise above its place so that its bottom stays above
+// the top of the damage badge on the same figure; 0 when the board is large enough on screen.
+float BattleView::LabelRise(const glm::vec3& labelPoint) const {
+    const Host::Camera& camera = GetHost().Scene().MainCamera();
+    const glm::vec3 label = camera.WorldToScreenPoint(labelPoint);
+    const glm::vec3 badge = camera.WorldToScreenPoint(glm::vec3(labelPoint.x, 0, labelPoint.z) + BadgeOffset);
+    const float apart = (label.y - badge.y) / _overlay.Scale(); // overlay units, the label higher
+    return std::max(0.0f, BadgeHeight / 2 + LabelGap + LabelHeight / 2 - apart);
 }
 
 void BattleView::DrawDamageBadges() {
@@ -316,8 +394,8 @@ void BattleView::DrawDamageBadges() {
         Host::LabelStyle style = lethal ? _unitLabelStyle : _damageStyle;
         style.Tint = color;
         const std::string text = std::string("-").append(std::to_string(damage)).append(lethal ? BattleTexts::Lethal : "");
-        DrawWorldLabel(visual->Root->LocalPosition() + BadgeOffset, lethal ? 130.0f : 56.0f, 30, 15, text, style,
-                       &UnitLabelBacking);
+        DrawWorldLabel(visual->Root->LocalPosition() + BadgeOffset, lethal ? 130.0f : 56.0f, BadgeHeight,
+                       BadgeHeight / 2, text, style, &UnitLabelBacking);
     };
     for (const TargetPreview& preview : _model->Previews) {
         const bool pending = _model->Pending && _model->Pending->TargetId == preview.TargetId;
@@ -339,23 +417,14 @@ void BattleView::DrawFloatingNumbers() {
     }
 }
 
-void BattleView::DrawSidePanels(const Insets& insets, float panelHeight) {
-    const float screenWidth = _overlay.Width();
-    const float panelWidth = std::min(SidePanelMaxWidth, SidePanelShare * screenWidth);
-    if (panelWidth <= SidePanelMinWidth) {
+void BattleView::DrawSidePanels(const Layout& layout) {
+    if (!layout.Log) {
         return;
     }
-    const float top = insets.Top + BackButtonClearance;
-    const float sideHeight = _overlay.Height() - top - panelHeight - insets.Bottom - SidePanelGap;
-    if (sideHeight <= SidePanelMinHeight) {
-        return;
-    }
-    const OverlayRect log{insets.Left, top, panelWidth, sideHeight};
-    const OverlayRect teams{screenWidth - insets.Right - panelWidth, top, panelWidth, sideHeight};
-    _recorder.Box(log);
-    DrawLog(Inset(log, SidePadding));
-    _recorder.Box(teams);
-    DrawTeams(Inset(teams, SidePadding));
+    _recorder.Box(*layout.Log);
+    DrawLog(Inset(*layout.Log, SidePadding));
+    _recorder.Box(*layout.Teams);
+    DrawTeams(Inset(*layout.Teams, SidePadding));
 }
 
 void BattleView::DrawLog(const OverlayRect& area) {
@@ -375,9 +444,18 @@ void BattleView::DrawTeams(const OverlayRect& area) {
     text.Add(_arena->Flavour(), _fadedStyle);
     text.Gap(8);
     const Core::Team mine = _presenter->MyTeam();
+    const Core::Team theirs = Core::TeamExtensions::Opponent(mine);
+    if (area.Width >= 2 * TeamColumnMinWidth) {
+        // A panel as wide as the screen (stacked under the board) sets the teams side by side.
+        const float half = (area.Width - ColumnGap) / 2;
+        const float y = text.Y();
+        DrawTeamBlock({area.X, area.Y, half, area.Height}, y, Host::ToUpperInvariant(_playerName), mine, _mineStyle);
+        DrawTeamBlock({area.X + half + ColumnGap, area.Y, half, area.Height}, y, Host::ToUpperInvariant(_opponentName),
+                      theirs, _theirsStyle);
+        return;
+    }
     float y = DrawTeamBlock(area, text.Y(), Host::ToUpperInvariant(_playerName), mine, _mineStyle);
-    DrawTeamBlock(area, y + 10, Host::ToUpperInvariant(_opponentName), Core::TeamExtensions::Opponent(mine),
-                  _theirsStyle);
+    DrawTeamBlock(area, y + 10, Host::ToUpperInvariant(_opponentName), theirs, _theirsStyle);
 }
 
 float BattleView::DrawTeamBlock(const OverlayRect& area, float y, const std::string& title, Core::Team team,

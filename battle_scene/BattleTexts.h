@@ -33,6 +33,10 @@ inline constexpr const char* EnemyTurn = "Düşman sırası — ";
 inline constexpr const char* ShowsIntent = " ne yapacağını gösteriyor:";
 inline constexpr const char* Approaches = "  yaklaşıyor: ";
 inline constexpr const char* Waits = "  bekliyor";
+// A player opponent's plan is unknown until the server brings the move.
+inline constexpr const char* OpponentTurn = "Rakip sırası — ";
+inline constexpr const char* Thinking = " düşünüyor…";
+inline constexpr const char* MoveComes = "  Hamlesi gelince tahtada oynanır.";
 
 // Buttons and band.
 inline constexpr const char* EndTurnAfterPreview = "Turu bitir\n(vurmadan)";

@@ -323,7 +323,13 @@ void BattleView::FitCamera() {
     _screenWidth = screenWidth;
     _screenHeight = screenHeight;
     const float aspect = screenHeight > 0 ? float(screenWidth) / float(screenHeight) : 0.0f;
-    if (const auto fit = BoardGeometry::FitCamera(width, height, aspect)) {
+    // The board keeps clear of the overlay's panels, laid out as the next pass will draw them.
+    const float scale = Host::OverlayScale(screenWidth, screenHeight, ReferenceHeight);
+    const float overlayWidth = float(screenWidth) / scale;
+    const float overlayHeight = float(screenHeight) / scale;
+    const BoardGeometry::BoardFrame frame =
+        FrameFor(ComputeLayout(overlayWidth, overlayHeight, scale), overlayWidth, overlayHeight);
+    if (const auto fit = BoardGeometry::FitCamera(width, height, aspect, frame)) {
         camera.SetOrthographicSize(fit->OrthographicSize);
         camera.SetPosition(fit->Position);
     }

@@ -15,6 +15,7 @@
 
 #include "audio/UiSound.h"
 #include "battle_scene/ArenaStyle.h"
+#include "battle_scene/BoardGeometry.h"
 #include "battle_scene/OverlayRecorder.h"
 #include "core/Arena.h"
 #include "core/Battle.h"
@@ -130,6 +131,10 @@ public:
     bool FingerprintMatches(const std::string& serverFingerprint) const;
     // The server's countdown of the current turn; below 0 hides it.
     void SetTurnSecondsLeft(float seconds) { _turnSecondsLeft = seconds; }
+    // The leave button ("TESLİM OL" / "< KADRO"): an ongoing battle is surrendered first, then
+    // the battle is left. The shell's Back comes here too, once the player has confirmed.
+    void Leave();
+    bool IsOngoing() const { return _battle && _battle->Outcome() == Core::BattleOutcome::Ongoing; }
 
     static Host::Color ColorFor(Presentation::TileMarker marker);
 
@@ -177,7 +182,7 @@ private:
     void AnimasyonlariIlerlet(float dt);
     void HandleInput();
     void AdvanceComputerSide(float dt);
-    void Kaydet(std::span<const Core::BattleCommand> commands);
+    void Kaydet(const Core::BattleCommand& command);
     void Yaz(const std::string& line);
     std::string NameOfShort(const std::optional<std::string>& unitId) const;
     void VurusOldu(const std::string& unitId, const std::string& targetId);
@@ -189,20 +194,33 @@ private:
         float Left = 0, Bottom = 0, Right = 0, Top = 0;
     };
     Insets ComputeInsets(float scale) const;
+    // Where the overlay's parts go on a screen of `width` x `height` overlay units. A wide screen
+    // has the move log and the teams at the sides of the board; a portrait one stacks them above
+    // and below it, under the turn band, which there always sits below the leave button.
+    struct Layout {
+        Insets Edges;
+        float PanelHeight = 0;
+        bool Stacked = false;
+        std::optional<Host::OverlayRect> Log, Teams;
+    };
+    Layout ComputeLayout(float width, float height, float scale) const;
+    // The shares of the screen the board keeps clear of, from the layout.
+    BoardGeometry::BoardFrame FrameFor(const Layout& layout, float width, float height) const;
     void DrawOverlay();
     void DrawPanel(const Insets& insets, float panelHeight);
     void DrawStatus(const Host::OverlayRect& area);
     void DrawAction(const Host::OverlayRect& area);
-    void SiraBandiniCiz(const Insets& insets);
+    void SiraBandiniCiz(const Layout& layout);
     void DrawLeaveButton(const Insets& insets);
     void DrawBoardLabels();
     void DrawUnitLabels();
     void DrawFloatingNumbers();
     void DrawDamageBadges();
+    float LabelRise(const glm::vec3& labelPoint) const;
     bool DrawWorldLabel(const glm::vec3& world, float boxWidth, float boxHeight, float topAbove,
                         const std::string& text, const Host::LabelStyle& style,
                         const Host::Color* backing = nullptr);
-    void DrawSidePanels(const Insets& insets, float panelHeight);
+    void DrawSidePanels(const Layout& layout);
     void DrawLog(const Host::OverlayRect& area);
     void DrawTeams(const Host::OverlayRect& area);
     float DrawTeamBlock(const Host::OverlayRect& area, float y, const std::string& title, Core::Team team,

@@ -5,17 +5,21 @@
 
 namespace Quorvane::BattleScene::BoardGeometry {
 
-std::optional<CameraFit> FitCamera(int32_t width, int32_t height, float aspect) {
-    if (!(aspect > 0.0f)) {
+std::optional<CameraFit> FitCamera(int32_t width, int32_t height, float aspect, const BoardFrame& frame) {
+    const float heightShare = 1 - frame.Top - frame.Bottom;
+    const float widthShare = 1 - 2 * frame.Side;
+    if (!(aspect > 0.0f) || !(heightShare > 0.0f) || !(widthShare > 0.0f)) {
         return std::nullopt;
     }
-    const float byHeight = (float(height) + FrontStrip) * SinPitch * 0.5f / BoardScreenShare;
-    const float byWidth = float(width) * 0.5f / aspect;
+    const float byHeight = (float(height) + FrontStrip + BackStrip) * SinPitch * 0.5f / heightShare;
+    const float byWidth = (float(width) + 2 * SideStrip) * 0.5f / (aspect * widthShare);
     CameraFit fit;
     fit.OrthographicSize = std::max(byHeight, byWidth);
+    // The free part's middle lies (Bottom - Top) / 2 of the screen height above the screen's
+    // middle, and the screen is two orthographic sizes high.
+    const float raise = (frame.Bottom - frame.Top) * fit.OrthographicSize;
     fit.Position = {(float(width) - 1) / 2, CameraHeight,
-                    (float(height) - 1 - FrontStrip) / 2 - BandOffset * fit.OrthographicSize / SinPitch -
-                        HeightOverTanPitch};
+                    (float(height) - 1 - FrontStrip + BackStrip) / 2 - raise / SinPitch - HeightOverTanPitch};
     return fit;
 }
 

@@ -18,23 +18,34 @@ inline constexpr float CameraPitch = 64.0f; // degrees
 inline constexpr float CameraHeight = 12.0f;
 inline constexpr float SinPitch = 0.89879405f;
 inline constexpr float HeightOverTanPitch = 5.8527913f; // CameraHeight / tan(CameraPitch)
-// The share of the screen height left for the board between the bottom band (0.10, the status
-// panel) and the top band (0.07, the turn band).
-inline constexpr float BoardScreenShare = 0.83f;
-inline constexpr float BandOffset = 0.03f;
 // The column letters stand in front of the board; the fit keeps this much room (in rows) for them
 // so that they sit above the status panel instead of under its text.
 inline constexpr float FrontStrip = 0.6f;
+// The figures of the far row and their name and health labels stand above the board; the fit
+// keeps this much room (in rows) behind it, so they stay clear of the turn band.
+inline constexpr float BackStrip = 1.2f;
+// The row numbers stand left of the board; the fit keeps this much room (in columns) on both
+// sides, so the board stays centred.
+inline constexpr float SideStrip = 1.0f;
+
+// The shares of the screen that the board keeps clear of: the turn band at the top, the status
+// panel at the bottom (and in a portrait window the panels stacked above and below the board),
+// and each side (the side panels of a wide window).
+struct BoardFrame {
+    float Top = 0.07f;
+    float Bottom = 0.10f;
+    float Side = 0.0f;
+};
 
 struct CameraFit {
     float OrthographicSize = 0;
     glm::vec3 Position{0.0f};
 };
 
-// The orthographic size and the camera position that show a width x height board, with its strip
-// of column letters in front, whole between the bands, slightly above the screen centre. None
-// when the aspect is not positive.
-std::optional<CameraFit> FitCamera(int32_t width, int32_t height, float aspect);
+// The orthographic size and the camera position that show a width x height board, with its strips
+// of letters, numbers and figures, whole inside the part of the screen that `frame` leaves free,
+// centred in it. None when the aspect is not positive or the frame leaves nothing free.
+std::optional<CameraFit> FitCamera(int32_t width, int32_t height, float aspect, const BoardFrame& frame = {});
 
 // The tile under a point of the board plane: the nearest tile centre, halves rounding to the even
 // neighbour. None outside the board.

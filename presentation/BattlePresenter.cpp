@@ -226,8 +226,13 @@ void BattlePresenter::MarkPlayerTurn(const BattleUnit& active, BattleViewModel& 
     SetMarker(model.Tiles, active.Position(), TileMarker::ActiveUnit);
 }
 
-// The intent shown is the one AdvanceEnemy will perform on this same state.
+// The intent shown is the one AdvanceEnemy will perform on this same state. A remote opponent's
+// next action is unknown: only the acting unit is marked, with no telegraph.
 void BattlePresenter::MarkEnemyTurn(const BattleUnit& active, BattleViewModel& model) const {
+    if (_commandSink) {
+        SetMarker(model.Tiles, active.Position(), TileMarker::ActiveUnit);
+        return;
+    }
     const Core::EnemyIntent intent = Core::EnemyPlanner::Plan(_battle, &active);
     model.Telegraph = TelegraphView{
         active.Id(), intent.Kind, intent.MoveTo, intent.TargetId, intent.PredictedDamage, intent.IsLethal};

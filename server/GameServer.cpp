@@ -307,13 +307,18 @@ int32_t GameServer::FragmentsNeeded() const
 void GameServer::StartSoloMatch(Done done, bool ranked)
 {
     _setup.reset();
+    const int64_t request = ++_soloSetupRequest;
     Post(std::string("/api/match/solo/start?ranked=") + (ranked ? "true" : "false"), "{}", std::move(done),
-         [this](const std::string& text) {
+         [this, request](const std::string& text) {
              auto setup = Json::Read<SoloSetup>(text);
              if (!setup || setup->setupId.empty()) {
                  return false;
              }
-             _setup = std::move(setup);
+             // An answer that comes after a newer request was made must not replace the setup
+             // that the newer match will be reported against.
+             if (request == _soloSetupRequest) {
+                 _setup = std::move(setup);
+             }
              return true;
          });
 }

@@ -99,6 +99,8 @@ public:
     int32_t FragmentsNeeded() const;
 
     // Matches. The command lists are the wire form of the battle's commands, in order.
+    // Only the newest request's answer becomes `Setup()`; an earlier one that arrives later
+    // still completes, but leaves the setup alone.
     void StartSoloMatch(Done done, bool ranked);
     void ReportSoloMatch(const std::vector<CommandDto>& transcript, Done done, bool surrendered);
     void QueueForMatch(const std::vector<std::string>& characters, Done done);
@@ -169,6 +171,8 @@ private:
     std::optional<MatchSetup> _setup2;
     std::optional<MatchState> _state;
     std::optional<SoloSetup> _setup;
+    // Counts the solo setup requests: only the newest one's answer is kept.
+    int64_t _soloSetupRequest = 0;
     std::optional<SoloResult> _lastResult;
     std::optional<ChallengeList> _challenges;
     std::vector<ShopEntry> _catalog;

@@ -80,6 +80,7 @@ std::unique_ptr<SdlHost> SdlHost::Create(SdlHostOptions options, std::string& er
     host->_window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      std::max(options.Width, 1), std::max(options.Height, 1), flags);
     if (host->_window != nullptr) {
+        SDL_SetWindowMinimumSize(host->_window, MinimumWidth, MinimumHeight);
         host->_context = SDL_GL_CreateContext(host->_window);
     }
     if (host->_context == nullptr) {

@@ -27,6 +27,12 @@ struct SdlHostOptions {
 // SDL_VIDEODRIVER=offscreen, Mesa renders without any display (CI, screenshots).
 class SdlHost : public Host {
 public:
+    // The smallest window: the interface's 1920 x 1080 reference is then drawn at 0.375 pixels
+    // per unit in every shape (720 wide in portrait, 405 high in landscape), where its smallest
+    // texts are still readable.
+    static constexpr int32_t MinimumWidth = 720;
+    static constexpr int32_t MinimumHeight = 405;
+
     // Opens the window. On failure (no display, no GLES 3) returns null and sets `error` to one
     // line that says why.
     static std::unique_ptr<SdlHost> Create(SdlHostOptions options, std::string& error);

@@ -93,8 +93,11 @@ Canvas::~Canvas() { _root.reset(); }
 void Canvas::SetScreenSize(int32_t widthPixels, int32_t heightPixels) {
     widthPixels = std::max<int32_t>(widthPixels, 1);
     heightPixels = std::max<int32_t>(heightPixels, 1);
-    _scale = float(heightPixels) / ReferenceHeight;
-    _size = {float(widthPixels) / _scale, ReferenceHeight};
+    // The 1920 x 1080 reference fills the height of a 16:9 or wider window and the width of a
+    // narrower one (portrait, square, 4:3), so a layout made for the reference is never cut at
+    // its sides; the spare room goes to the longer axis.
+    _scale = std::min(float(heightPixels) / ReferenceHeight, float(widthPixels) / ReferenceWidth);
+    _size = {float(widthPixels) / _scale, float(heightPixels) / _scale};
 }
 
 void Canvas::Forget(const Element& element) {

@@ -18,8 +18,9 @@
 
 namespace Quorvane::Host::Ui {
 
-// The root layer of the retained interface. It scales so that its height is always 1080 units
-// (a 1920 x 1080 reference matched fully to height), snaps what it draws to whole pixels, and each
+// The root layer of the retained interface. It scales so that a 1920 x 1080 reference always fits:
+// 1080 units high on a window of 16:9 or wider, 1920 units wide on a narrower one. It snaps what
+// it draws to whole pixels, and each
 // frame dispatches pointer and keyboard input, runs button tints, input fields and scroll views,
 // lays the tree out and draws it into a draw list.
 class Canvas {
@@ -40,7 +41,7 @@ public:
     void SetScreenSize(int32_t widthPixels, int32_t heightPixels);
     // Window pixels per unit.
     float ScaleFactor() const { return _scale; }
-    // The canvas in units: 1080 high, as wide as the screen's shape makes it.
+    // The canvas in units: at least 1920 x 1080, longer along the axis the window's shape gives room.
     glm::vec2 Size() const { return _size; }
 
     // One frame: input, then animation, then layout. Draw() afterwards.

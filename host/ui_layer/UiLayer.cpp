@@ -52,6 +52,11 @@ void UiLayer::FollowScreenSize() {
     }
 }
 
+float OverlayScale(int32_t screenWidth, int32_t screenHeight, float referenceHeight) {
+    const float height = std::max(referenceHeight, 1.0f);
+    return std::max(1.0f, std::min(float(screenHeight) / height, float(screenWidth) / (height * 16 / 9)));
+}
+
 void UiLayer::DrawOverlayPass() {
     if (!DrawOverlay) {
         return;
@@ -61,7 +66,7 @@ void UiLayer::DrawOverlayPass() {
         // The canvas lies over the overlay: what it covers, the overlay neither hovers nor takes.
         pointer.Present = pointer.Pressed = false;
     }
-    const float scale = std::max(1.0f, float(_screenHeight) / std::max(OverlayReferenceHeight, 1.0f));
+    const float scale = OverlayScale(_screenWidth, _screenHeight, OverlayReferenceHeight);
     _overlay.Begin(_screenWidth, _screenHeight, scale, pointer, GetHost().Draw2D());
     const auto draw = DrawOverlay; // it may replace itself while it draws
     draw(_overlay);

@@ -1,7 +1,8 @@
 // quorvane-match-shots DIR WIDTHxHEIGHT: runs the game's shell on the real backend (with
 // SDL_VIDEODRIVER=offscreen no display is needed) against the reference game server started in
-// this process, and saves in DIR the roster with an empty team and with a full one, the
-// matchmaking screen, and the result panel after a whole battle played by taps. Exits 1 when a
+// this process, and saves in DIR the title, the roster with an empty team and with a full one,
+// the matchmaking screen, the battle's first board, and the result panel after a whole battle
+// played by taps. Exits 1 when a
 // screenshot is missing or blank, or the match did not get that far.
 //
 // One window size per run: the battle's meshes and the interface's textures are cached for the
@@ -20,9 +21,14 @@ namespace {
 using namespace Quorvane;
 using App::Testing::ShotRun;
 
-// Waits for the battle, plays it to its end and waits for the result panel to fade in.
+// Waits for the battle and shoots its first board, plays it to its end and waits for the result
+// panel to fade in.
 bool ToResult(ShotRun& run, App::AppView& view) {
     if (!run.ToBattle()) {
+        return false;
+    }
+    run.Frames(0.6f);
+    if (!run.Shoot("battle")) {
         return false;
     }
     const BattleScene::BattleView& battle = *view.Battle();
@@ -56,7 +62,7 @@ bool ShootAt(const std::filesystem::path& dir, const std::string& origin, int32_
     App::AppView& view = App::AddAppView(*host, App::AppServices{audio, store, origin, false});
     ShotRun run(*host, view, dir, size);
     bool ok = run.Until([&view] { return App::Testing::TitleReady(view); }, 10);
-    ok = ok && run.Enter(user) && run.EmptyTeam() && run.Shoot("roster-empty");
+    ok = ok && run.Shoot("title") && run.Enter(user) && run.EmptyTeam() && run.Shoot("roster-empty");
     ok = ok && run.PickTeam() && run.Shoot("roster-full");
     ok = ok && run.Tap("Start") && (run.Frames(1.6f), view.Flow().Screen() == Presentation::AppScreen::Matchmaking) &&
          run.Shoot("matchmaking");

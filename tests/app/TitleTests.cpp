@@ -1,6 +1,7 @@
 // The title screen: sign-in, registration, guest play, password recovery and sign-out against a
 // scripted loopback game server.
 #include "tests/app/AppFixture.h"
+#include "tests/support/UiTaps.h"
 #include "ui/UiTheme.h"
 
 #include <nlohmann/json.hpp>
@@ -217,10 +218,12 @@ TEST_F(TitleTest, SignOutForgetsTheTokenTheTeamTheLoadoutAndThePasswords) {
     EXPECT_EQ(Field("UserName").Text, "deniz");
 }
 
-TEST_F(TitleTest, EscapeFromTheRosterReturnsToTheTitle) {
+TEST_F(TitleTest, EscapeFromTheRosterAsksBeforeReturningToTheTitle) {
     Click("Guest");
     host.Input().PressKey(Host::Key::Escape);
-    host.StepFor(0.1f);
+    host.StepFor(0.4f);
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
+    ASSERT_TRUE(Host::Testing::TapElement(host, view->Interface(), "ConfirmScreen/Ok", Frame));
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Title);
 }
 

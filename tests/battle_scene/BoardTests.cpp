@@ -95,41 +95,51 @@ TEST(BoardGeometryTest, TheCameraFitsTheBoardBetweenTheBands) {
         int32_t Width, Height;
         float Aspect, Size;
     };
-    const float byHeight = (8 + 0.6f) * 0.89879405f * 0.5f / 0.83f; // 4.6564: eight rows and the letters' strip
-    for (const Case& c : {Case{8, 8, 16.0f / 9.0f, byHeight}, Case{8, 8, 0.5f, 8.0f}, Case{10, 8, 1.0f, 5.0f},
+    // Eight rows, the letters' strip in front and the figures' strip behind, in 83 % of the height;
+    // or the columns with a column's room for the numbers on each side, in the whole width.
+    const float byHeight = (8 + 0.6f + 1.2f) * 0.89879405f * 0.5f / 0.83f; // 5.3061
+    for (const Case& c : {Case{8, 8, 16.0f / 9.0f, byHeight}, Case{8, 8, 0.5f, 10.0f}, Case{10, 8, 1.0f, 6.0f},
                           Case{10, 8, 2.0f, byHeight}}) {
         const auto fit = BoardGeometry::FitCamera(c.Width, c.Height, c.Aspect);
         ASSERT_TRUE(fit);
         EXPECT_NEAR(fit->OrthographicSize, c.Size, 1e-4f);
         EXPECT_FLOAT_EQ(fit->Position.x, (float(c.Width) - 1) / 2);
         EXPECT_FLOAT_EQ(fit->Position.y, 12);
-        EXPECT_NEAR(fit->Position.z, (float(c.Height) - 1.6f) / 2 - 0.03f * c.Size / 0.89879405f - 5.8527913f, 1e-4f);
+        EXPECT_NEAR(fit->Position.z, (float(c.Height) - 1 - 0.6f + 1.2f) / 2 - 0.03f * c.Size / 0.89879405f - 5.8527913f,
+                    1e-4f);
     }
+    // Side panels over a fifth of the width on each side leave the board three fifths of it.
+    EXPECT_NEAR(BoardGeometry::FitCamera(8, 8, 1.0f, {0.07f, 0.10f, 0.2f})->OrthographicSize, 10 * 0.5f / 0.6f, 1e-4f);
     EXPECT_FALSE(BoardGeometry::FitCamera(8, 8, 0));
     EXPECT_FALSE(BoardGeometry::FitCamera(8, 8, -1));
+    EXPECT_FALSE(BoardGeometry::FitCamera(8, 8, 1.0f, {0.5f, 0.5f, 0})) << "nothing left free";
 }
 
 TEST_F(BattleSceneTest, TheViewPlacesTheCameraAndRefitsItWhenTheWindowChanges) {
     Open();
     const Host::Camera& camera = host.Scene().MainCamera();
     EXPECT_EQ(camera.ClearColor(), BattleColors::CameraClear);
-    EXPECT_NEAR(camera.OrthographicSize(), 4.6564f, 1e-3f);
-    // The board's corners and its letters stay inside the band between 10 % from the bottom and 7 %
-    // from the top.
-    auto check = [&](float w, float h) {
-        for (const glm::vec3 corner : {glm::vec3(-0.5f, 0, -1.1f), glm::vec3(7.5f, 0, 7.5f)}) {
+    // The board with its letters in front, its row numbers on the left and its far row's labels
+    // behind stays inside the part of the screen the panels leave: between the status panel and
+    // the turn band, and clear of the side panels of a wide screen or the stacked ones of a
+    // portrait one (shares of the width and height from the left and the bottom).
+    auto check = [&](float w, float h, float left, float bottom, float top) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        for (const glm::vec3 corner : {glm::vec3(-1.4f, 0, -1.1f), glm::vec3(8.4f, 0.0f, 7.5f)}) {
             const glm::vec2 p = ScreenOf(corner);
-            EXPECT_GE(p.x, -0.5f);
-            EXPECT_LE(p.x, w + 0.5f);
-            EXPECT_GE(p.y, 0.10f * h - 1);
-            EXPECT_LE(p.y, 0.93f * h + 1);
+            EXPECT_GE(p.x, left * w - 1);
+            EXPECT_LE(p.x, (1 - left) * w + 1);
+            EXPECT_GE(p.y, bottom * h - 1);
+            EXPECT_LE(p.y, top * h + 1);
         }
+        const glm::vec2 farLabel = ScreenOf({3.5f, 1.3f, 7.0f});
+        EXPECT_LE(farLabel.y + 38, top * h + 1) << "the far row's labels stay under the band";
     };
-    check(1280, 720);
+    check(1280, 720, (12 + 256 + 8) / 1280.0f, 0.10f, 0.93f);
     host.Resize(600, 900);
     host.Step();
-    EXPECT_NEAR(camera.OrthographicSize(), 8 * 0.5f / (600.0f / 900.0f), 1e-3f);
-    check(600, 900);
+    // The log is 120 high under the band, the teams 126 high over the 78-high status panel.
+    check(600, 900, 0, (12 + 78 + 8 + 126 + 8) / 900.0f, 1 - (12 + 52 + 34 + 8 + 120 + 8) / 900.0f);
 }
 
 TEST(BoardGeometryTest, BoardPointsRoundToTheNearestTileWithHalvesToEven) {

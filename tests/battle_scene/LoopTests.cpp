@@ -129,7 +129,8 @@ TEST_F(HitTest, RefusedRemoteCommandsAreSilentAndTheRestStillApply) {
     Remote({BattleCommand::Attack("c", "a"), BattleCommand::Move("a", {1, 1}), BattleCommand::Move("b", {0, 0})});
     EXPECT_EQ(Cues(), std::vector<std::string>{"step"});
     EXPECT_EQ(view->VisualOf("a")->TargetPosition, glm::vec3(1, 0.02f, 1));
-    EXPECT_TRUE(view->Log().empty()) << "remote commands are not logged";
+    ASSERT_EQ(view->Log().size(), 1u) << "only the applied remote command is logged";
+    EXPECT_EQ(view->Log().front().substr(view->Log().front().size() - 6), "→ B2");
     const std::string now = Core::BattleCommandExtensions::StateFingerprint(*view->GetBattle());
     EXPECT_TRUE(view->FingerprintMatches(now));
     EXPECT_TRUE(view->FingerprintMatches(""));
@@ -157,7 +158,10 @@ TEST_F(BattleSceneTest, PlayerVersusPlayerTapsGoToTheServerAndWaitForTheOpponent
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], std::vector{BattleCommand::Move("p", {2, 1})});
     EXPECT_EQ(view->GetBattle()->UnitById("p")->Position(), (GridPosition{2, 0})) << "the server decides";
-    ASSERT_EQ(view->Log().size(), 1u);
+    // The opponent's wait came back from the server and is logged; the tap's move waits for
+    // the server's answer to be applied before it is.
+    EXPECT_EQ(view->Log(), std::deque<std::string>{"T1  VoltEdge: bekledi"});
+    view->ApplyRemoteCommands(sent[0]);
     EXPECT_EQ(view->Log().front(), "T1  IronBulk → C2");
     EXPECT_TRUE(view->GetPresenter()->Transcript().empty());
 }
@@ -169,12 +173,14 @@ TEST_F(BattleSceneTest, TheMoveLogKeepsTheNewestFourteenLines) {
     });
     ASSERT_TRUE(Model().IsPlayerTurn);
     for (int i = 0; i < 20; ++i) {
-        TapTwice({i % 2 == 0 ? 1 : 3, 0}); // each confirmation goes to the server, the unit stays put
+        // The two sides pass in turn, as the server reports it.
+        view->ApplyRemoteCommands(std::vector{BattleCommand::Wait(i % 2 == 0 ? "p" : "q")});
         ASSERT_LE(view->Log().size(), BattleView::LogLimit);
     }
     ASSERT_EQ(view->Log().size(), 14u);
-    EXPECT_EQ(view->Log()[0], "T1  IronBulk → D1") << "newest first";
-    EXPECT_EQ(view->Log()[1], "T1  IronBulk → B1");
+    EXPECT_EQ(view->Log()[0], "T10  VoltEdge: bekledi") << "newest first";
+    EXPECT_EQ(view->Log()[1], "T10  IronBulk: bekledi");
+    EXPECT_EQ(view->Log()[13], "T4  IronBulk: bekledi") << "the oldest six are gone";
 }
 
 TEST_F(BattleSceneTest, SurrenderReportsTheTranscriptOnceAndLeaves) {

@@ -60,13 +60,14 @@ TEST_F(BattleSceneTest, SidePanelsHideOnNarrowOrShortScreens) {
         size_t Boxes;
     };
     Open();
-    for (const Case& c : {Case{800, 720, 3}, Case{590, 720, 1}, Case{1280, 300, 3}, Case{1280, 250, 1},
-                          Case{1080, 1920, 1}}) {
+    // A portrait window stacks both panels above and below the board instead.
+    for (const Case& c : {Case{800, 720, 3}, Case{600, 590, 1}, Case{1280, 300, 3}, Case{1280, 250, 1},
+                          Case{1080, 1920, 3}, Case{720, 1280, 3}}) {
         SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
         host.Resize(c.Width, c.Height);
         host.Step(0.01f);
         EXPECT_EQ(Boxes(*view).size(), c.Boxes);
-        EXPECT_FALSE(Shows("HAMLE AKIŞI") && c.Boxes == 1);
+        EXPECT_EQ(Shows("HAMLE AKIŞI"), c.Boxes == 3);
     }
 }
 
@@ -83,7 +84,7 @@ TEST_F(BattleSceneTest, TheEnemyTurnShowsItsIntentAndTheTeams) {
     EXPECT_TRUE(has("  yaklaşıyor: " + BoardGeometry::Kare(intent.MoveTo.X, intent.MoveTo.Y)));
     EXPECT_FALSE(has("Bekle\n(turu geç)")) << "no action button on the enemy's turn";
     // Board coordinates and unit labels.
-    for (const char* label : {"A", "H", "1", "8", "VoltEdge  20/20", "18/18"}) {
+    for (const char* label : {"A", "H", "1", "8", "VoltEdge", "20/20", "18/18"}) {
         EXPECT_TRUE(has(label)) << label;
     }
     // Side panels.
@@ -147,7 +148,8 @@ TEST_F(BattleSceneTest, TheWaitButtonPassesWithoutALogLine) {
 TEST_F(BattleSceneTest, ATapOnTheOverlayDoesNotReachTheBoard) {
     Open();
     UntilPlayerTurn();
-    host.Resize(640, 720); // the board now fills the width and the side panels lie over its edges
+    // The fit keeps the board clear of the panels; zoomed in, the side panels lie over its edges.
+    host.Scene().MainCamera().SetOrthographicSize(2.5f);
     host.Step();
     std::optional<GridPosition> covered;
     for (const Presentation::TileView& tile : Model().Tiles) {
