@@ -276,7 +276,7 @@ void AppView::RefreshRoster() {
     RefreshWallet();
     SetText(*_barTeam, std::to_string(_flow.Team().size()) + "/" + std::to_string(Presentation::AppFlow::TeamSize) +
                            " seçildi");
-    SetText(*_rosterHint, _rosterNotice.value_or(Hint));
+    SetText(*_rosterHint, _rosterNotice ? std::string_view(*_rosterNotice) : Hint);
     _rosterHint->Tint = _rosterNotice ? UiTheme::Gold : UiTheme::InkFaint;
     for (CardWidget& card : _cards) {
         RefreshCard(card);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -15,8 +16,7 @@ enum class TextureWrap { Clamp, Repeat };
 // headless backend simply never uploads, so tests can read every texture's pixels.
 class Texture {
 public:
-    Texture(Image image, TextureFilter filter = TextureFilter::Bilinear, TextureWrap wrap = TextureWrap::Clamp)
-        : _image(std::move(image)), _filter(filter), _wrap(wrap) {}
+    Texture(Image image, TextureFilter filter = TextureFilter::Bilinear, TextureWrap wrap = TextureWrap::Clamp);
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
     ~Texture();
@@ -51,6 +51,15 @@ private:
     mutable uint32_t _gpuHandle = 0;
     mutable uint64_t _gpuVersion = 0;
 };
+
+// What the live textures hold: their CPU images, and the pixels uploaded to the GPU (what the
+// driver keeps for them, at 4 bytes a pixel). For the memory probes; main thread only.
+struct TextureMemory {
+    size_t Count = 0;
+    size_t CpuBytes = 0;
+    size_t GpuBytes = 0;
+};
+TextureMemory LiveTextureMemory();
 
 // The GPU renderer installs this so that a texture destroyed anywhere frees its GPU copy.
 using GpuTextureDeleter = void (*)(uint32_t handle);
