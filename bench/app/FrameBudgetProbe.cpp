@@ -37,7 +37,7 @@ size_t HeapInUse() {
 
 // The draw calls the renderer issues for a frame: one per opaque and blended mesh, one for all
 // the lines, one per command of the 2D list.
-size_t DrawCalls(const Host::SdlHost& host) {
+size_t DrawCalls(Host::SdlHost& host) {
     const Host::RenderQueue& scene = host.LastRenderQueue();
     return scene.Opaque.size() + scene.Blended.size() + (scene.LineTriangles.empty() ? 0 : 1) +
            host.Draw2D().Commands().size();
@@ -99,10 +99,12 @@ private:
 };
 
 // Counts a frame of the run in the sampler: the shell's screenshot run steps the frames itself.
+// Paced to the wall clock as the game's own loop is: unpaced, Mesa queues frames faster than it
+// draws them and the heap holds the queue.
 class SampledRun : public App::Testing::ShotRun {
 public:
     SampledRun(Host::SdlHost& host, App::AppView& view, const std::filesystem::path& dir, const std::string& size)
-        : ShotRun(host, view, dir, size), _sampler(host, view) {}
+        : ShotRun(host, view, dir, size, true), _sampler(host, view) {}
     Sampler& Figures() { return _sampler; }
 
 protected:

@@ -16,7 +16,7 @@ std::unordered_set<const Texture*>& LiveTextures() {
 void SetGpuTextureDeleter(GpuTextureDeleter deleter) { g_deleter = deleter; }
 
 Texture::Texture(Image image, TextureFilter filter, TextureWrap wrap)
-    : _image(std::move(image)), _filter(filter), _wrap(wrap) {
+    : _image(std::move(image)), _width(_image.Width), _height(_image.Height), _filter(filter), _wrap(wrap) {
     LiveTextures().insert(this);
 }
 
