@@ -244,7 +244,7 @@ void RosterScreen::RefreshRoster() {
     SetText(*_barTeam, std::to_string(_services.Flow.Team().size()) + "/" +
                            std::to_string(Presentation::AppFlow::TeamSize) + " seçildi");
     const std::optional<Notice>& notice = _services.Notices.RosterNotice;
-    SetText(*_rosterHint, notice ? notice->Text : Hint);
+    SetText(*_rosterHint, notice ? std::string_view(notice->Text) : std::string_view(Hint));
     _rosterHint->Tint = !notice ? UiTheme::InkFaint : notice->IsError ? UiTheme::Bad : UiTheme::Gold;
     for (CardWidget& card : _cards) {
         RefreshCard(card);

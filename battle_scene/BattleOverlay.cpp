@@ -61,7 +61,7 @@ class LineFlow {
 public:
     LineFlow(OverlayRecorder& pen, const OverlayRect& area) : _pen(pen), _area(area), _x(area.X), _y(area.Y) {}
 
-    void Add(const std::string& text, const Host::LabelStyle& style) {
+    void Add(std::string_view text, const Host::LabelStyle& style) {
         const float room = _area.X + _area.Width - _x;
         glm::vec2 size = _pen.Measure(text, style, room);
         if (_y + size.y > _area.Y + _area.Height && _y > _area.Y) {
@@ -92,7 +92,7 @@ public:
 
     float Y() const { return _y; }
     void Gap(float units) { _y += units; }
-    void Add(const std::string& text, const Host::LabelStyle& style) {
+    void Add(std::string_view text, const Host::LabelStyle& style) {
         const glm::vec2 size = _pen.Measure(text, style, _area.Width);
         if (_y + size.y > _area.Y + _area.Height) {
             _y = _area.Y + _area.Height;
@@ -112,11 +112,7 @@ OverlayRect Inset(const OverlayRect& rect, float by) {
     return {rect.X + by, rect.Y + by, rect.Width - 2 * by, rect.Height - 2 * by};
 }
 
-std::string HealthText(const UnitView& unit) {
-    return std::to_string(unit.Health) + "/" + std::to_string(unit.MaxHealth);
-}
-
-std::string SecondsText(float seconds) { return std::to_string(int32_t(std::ceil(seconds))); }
+int32_t WholeSeconds(float seconds) { return int32_t(std::ceil(seconds)); }
 
 } // namespace
 
@@ -202,7 +198,7 @@ void BattleView::DrawStatus(const OverlayRect& area) {
     namespace T = BattleTexts;
     const BattleViewModel& model = *_model;
     LineFlow lines(_recorder, area);
-    lines.Add(T::Round + std::to_string(model.Round), _defaultStyle);
+    lines.Add(_recorder.Compose(T::Round, model.Round), _defaultStyle);
     if (model.Outcome != Core::BattleOutcome::Ongoing) {
         const Core::Team winner =
             model.Outcome == Core::BattleOutcome::PlayerWins ? Core::Team::Player : Core::Team::Enemy;
@@ -213,47 +209,46 @@ void BattleView::DrawStatus(const OverlayRect& area) {
         return;
     }
     if (_turnSecondsLeft >= 0) {
-        lines.Add(T::TimeLeft + SecondsText(_turnSecondsLeft) + T::Seconds, _fadedStyle);
+        lines.Add(_recorder.Compose(T::TimeLeft, WholeSeconds(_turnSecondsLeft), T::Seconds), _fadedStyle);
     }
-    auto damageText = [](const TargetPreview& preview) {
-        return std::to_string(preview.Damage) + (preview.IsLethal ? T::Lethal : "");
-    };
     if (model.IsPlayerTurn) {
         lines.Add(model.Pending ? T::PendingHint : T::SelectHint, _defaultStyle);
         if (model.Pending) {
-            lines.Add(T::Target + NameOf(model.Pending->TargetId) + T::Dash +
-                          std::to_string(model.Pending->Damage) + T::DamageWord +
-                          (model.Pending->IsLethal ? T::Lethal : ""),
+            lines.Add(_recorder.Compose(T::Target, NameOf(model.Pending->TargetId), T::Dash, model.Pending->Damage,
+                                        T::DamageWord, model.Pending->IsLethal ? T::Lethal : ""),
                       _defaultStyle);
             lines.Add(T::ConfirmHint, _defaultStyle);
         } else if (!model.Previews.empty()) {
             lines.Add(T::Reachable, _defaultStyle);
             const size_t listed = std::min(ListedPreviews, model.Previews.size());
             for (size_t i = 0; i < listed; ++i) {
-                lines.Add("  " + NameOf(model.Previews[i].TargetId) + T::Dash + damageText(model.Previews[i]),
+                const TargetPreview& preview = model.Previews[i];
+                lines.Add(_recorder.Compose("  ", NameOf(preview.TargetId), T::Dash, preview.Damage,
+                                            preview.IsLethal ? T::Lethal : ""),
                           _defaultStyle);
             }
             if (model.Previews.size() > listed) {
-                lines.Add("  +" + std::to_string(model.Previews.size() - listed) + T::MoreTargets, _defaultStyle);
+                lines.Add(_recorder.Compose("  +", model.Previews.size() - listed, T::MoreTargets), _defaultStyle);
             }
         }
         return;
     }
     if (IsPvp()) {
-        lines.Add(T::OpponentTurn + _opponentName + T::Thinking, _defaultStyle);
+        lines.Add(_recorder.Compose(T::OpponentTurn, _opponentName, T::Thinking), _defaultStyle);
         lines.Add(T::MoveComes, _fadedStyle);
         return;
     }
     if (model.Telegraph) {
         const Presentation::TelegraphView& intent = *model.Telegraph;
-        lines.Add(T::EnemyTurn + NameOf(intent.UnitId) + T::ShowsIntent, _defaultStyle);
+        lines.Add(_recorder.Compose(T::EnemyTurn, NameOf(intent.UnitId), T::ShowsIntent), _defaultStyle);
         switch (intent.Kind) {
         case Core::IntentKind::Advance:
-            lines.Add(T::Approaches + BoardGeometry::Kare(intent.MoveTo.X, intent.MoveTo.Y), _defaultStyle);
+            lines.Add(_recorder.Compose(T::Approaches, BoardGeometry::Kare(intent.MoveTo.X, intent.MoveTo.Y)),
+                      _defaultStyle);
             break;
         case Core::IntentKind::Attack:
-            lines.Add("  " + NameOf(intent.TargetId) + T::DamageOn + std::to_string(intent.Damage) + T::DamageWord +
-                          (intent.IsLethal ? T::Lethal : ""),
+            lines.Add(_recorder.Compose("  ", NameOf(intent.TargetId), T::DamageOn, intent.Damage, T::DamageWord,
+                                        intent.IsLethal ? T::Lethal : ""),
                       _defaultStyle);
             break;
         default: lines.Add(T::Waits, _defaultStyle); break;
@@ -280,12 +275,12 @@ void BattleView::SiraBandiniCiz(const Layout& layout) {
     }
     namespace T = BattleTexts;
     const bool mine = _model->IsPlayerTurn;
-    std::string text = mine ? std::string(T::YourTurn)
-                            : T::TurnOf + Host::ToUpperInvariant(_opponentName) + T::BandDash;
-    text += NameOf(_model->ActiveUnitId);
-    if (_turnSecondsLeft >= 0) {
-        text += T::BandSeconds + SecondsText(_turnSecondsLeft) + T::Seconds;
-    }
+    const std::string_view whose =
+        mine ? std::string_view(T::YourTurn) : _recorder.Compose(T::TurnOf, _recorder.Upper(_opponentName), T::BandDash);
+    const std::string_view seconds =
+        _turnSecondsLeft >= 0 ? _recorder.Compose(T::BandSeconds, WholeSeconds(_turnSecondsLeft), T::Seconds)
+                              : std::string_view();
+    const std::string_view text = _recorder.Compose(whose, NameOf(_model->ActiveUnitId), seconds);
     const float screenWidth = _overlay.Width();
     const float bandWidth = std::min(std::max(_recorder.Measure(text, _bandStyle).x + BandPadding, BandMinWidth),
                                      BandMaxShare * screenWidth);
@@ -317,7 +312,7 @@ void BattleView::Leave() {
 }
 
 bool BattleView::DrawWorldLabel(const glm::vec3& world, float boxWidth, float boxHeight, float topAbove,
-                                const std::string& text, const Host::LabelStyle& style,
+                                std::string_view text, const Host::LabelStyle& style,
                                 const Host::Color* backing) {
     const glm::vec3 screen = GetHost().Scene().MainCamera().WorldToScreenPoint(world);
     if (screen.z < 0) {
@@ -364,8 +359,8 @@ void BattleView::DrawUnitLabels() {
             // name in a line of its own above that, so its width never covers a neighbour's
             // health.
             const float over = LabelRise(at);
-            DrawWorldLabel(at, HealthLabelWidth, LabelHeight, LabelHeight / 2 + over, HealthText(unit), style,
-                           &UnitLabelBacking);
+            DrawWorldLabel(at, HealthLabelWidth, LabelHeight, LabelHeight / 2 + over,
+                           _recorder.Compose(unit.Health, "/", unit.MaxHealth), style, &UnitLabelBacking);
             if (active) {
                 DrawWorldLabel(at, NameLabelWidth, LabelHeight, LabelHeight * 1.5f + LabelGap + over, unit.Name, style,
                                &UnitLabelBacking);
@@ -393,7 +388,7 @@ void BattleView::DrawDamageBadges() {
         }
         Host::LabelStyle style = lethal ? _unitLabelStyle : _damageStyle;
         style.Tint = color;
-        const std::string text = std::string("-").append(std::to_string(damage)).append(lethal ? BattleTexts::Lethal : "");
+        const std::string_view text = _recorder.Compose("-", damage, lethal ? BattleTexts::Lethal : "");
         DrawWorldLabel(visual->Root->LocalPosition() + BadgeOffset, lethal ? 130.0f : 56.0f, BadgeHeight,
                        BadgeHeight / 2, text, style, &UnitLabelBacking);
     };
@@ -440,7 +435,7 @@ void BattleView::DrawLog(const OverlayRect& area) {
 
 void BattleView::DrawTeams(const OverlayRect& area) {
     PanelText text(_recorder, area);
-    text.Add(Host::ToUpperInvariant(_arena->Name()), _sectionStyle);
+    text.Add(_recorder.Upper(_arena->Name()), _sectionStyle);
     text.Add(_arena->Flavour(), _fadedStyle);
     text.Gap(8);
     const Core::Team mine = _presenter->MyTeam();
@@ -449,16 +444,16 @@ void BattleView::DrawTeams(const OverlayRect& area) {
         // A panel as wide as the screen (stacked under the board) sets the teams side by side.
         const float half = (area.Width - ColumnGap) / 2;
         const float y = text.Y();
-        DrawTeamBlock({area.X, area.Y, half, area.Height}, y, Host::ToUpperInvariant(_playerName), mine, _mineStyle);
-        DrawTeamBlock({area.X + half + ColumnGap, area.Y, half, area.Height}, y, Host::ToUpperInvariant(_opponentName),
+        DrawTeamBlock({area.X, area.Y, half, area.Height}, y, _recorder.Upper(_playerName), mine, _mineStyle);
+        DrawTeamBlock({area.X + half + ColumnGap, area.Y, half, area.Height}, y, _recorder.Upper(_opponentName),
                       theirs, _theirsStyle);
         return;
     }
-    float y = DrawTeamBlock(area, text.Y(), Host::ToUpperInvariant(_playerName), mine, _mineStyle);
-    DrawTeamBlock(area, y + 10, Host::ToUpperInvariant(_opponentName), theirs, _theirsStyle);
+    float y = DrawTeamBlock(area, text.Y(), _recorder.Upper(_playerName), mine, _mineStyle);
+    DrawTeamBlock(area, y + 10, _recorder.Upper(_opponentName), theirs, _theirsStyle);
 }
 
-float BattleView::DrawTeamBlock(const OverlayRect& area, float y, const std::string& title, Core::Team team,
+float BattleView::DrawTeamBlock(const OverlayRect& area, float y, std::string_view title, Core::Team team,
                                 const Host::LabelStyle& style) {
     PanelText text(_recorder, {area.X, y, area.Width, area.Y + area.Height - y});
     text.Add(title, style);
@@ -468,24 +463,25 @@ float BattleView::DrawTeamBlock(const OverlayRect& area, float y, const std::str
             continue;
         }
         const char* prefix = unit.IsActive ? "> " : unit.CanAct ? "* " : "  ";
-        text.Add(prefix + unit.Name + "  " + HealthText(unit), unit.IsActive ? _sectionStyle : _fadedStyle);
+        text.Add(_recorder.Compose(prefix, unit.Name, "  ", unit.Health, "/", unit.MaxHealth),
+                 unit.IsActive ? _sectionStyle : _fadedStyle);
         ++count;
         health += unit.Health;
         attack += unit.Attack;
     }
-    text.Add("  " + std::to_string(count) + BattleTexts::TeamSummaryUnits + std::to_string(health) +
-                 BattleTexts::TeamSummaryHealth + std::to_string(attack) + BattleTexts::TeamSummaryAttack,
+    text.Add(_recorder.Compose("  ", count, BattleTexts::TeamSummaryUnits, health, BattleTexts::TeamSummaryHealth, attack,
+                               BattleTexts::TeamSummaryAttack),
              _fadedStyle);
     return text.Y();
 }
 
-std::string BattleView::NameOf(const std::optional<std::string>& unitId) const {
+std::string_view BattleView::NameOf(const std::optional<std::string>& unitId) {
     if (!unitId || !_model) {
         return "?";
     }
     for (const UnitView& unit : _model->Units) {
         if (unit.Id == *unitId) {
-            return unit.Name + " (" + HealthText(unit) + ")";
+            return _recorder.Compose(unit.Name, " (", unit.Health, "/", unit.MaxHealth, ")");
         }
     }
     return *unitId;

@@ -9,6 +9,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -218,14 +219,15 @@ private:
     void DrawDamageBadges();
     float LabelRise(const glm::vec3& labelPoint) const;
     bool DrawWorldLabel(const glm::vec3& world, float boxWidth, float boxHeight, float topAbove,
-                        const std::string& text, const Host::LabelStyle& style,
+                        std::string_view text, const Host::LabelStyle& style,
                         const Host::Color* backing = nullptr);
     void DrawSidePanels(const Layout& layout);
     void DrawLog(const Host::OverlayRect& area);
     void DrawTeams(const Host::OverlayRect& area);
-    float DrawTeamBlock(const Host::OverlayRect& area, float y, const std::string& title, Core::Team team,
+    float DrawTeamBlock(const Host::OverlayRect& area, float y, std::string_view title, Core::Team team,
                         const Host::LabelStyle& style);
-    std::string NameOf(const std::optional<std::string>& unitId) const;
+    // The unit's name with its health, valid until the next overlay frame.
+    std::string_view NameOf(const std::optional<std::string>& unitId);
 
     Host::UiLayer& _ui;
     Audio::UiSound* _sound;

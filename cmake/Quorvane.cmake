@@ -22,13 +22,15 @@ if(QUORVANE_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Adds every immediate subfolder of DIR that has a CMakeLists.txt, in name order.
+# Adds every immediate subfolder of DIR that has a CMakeLists.txt, in name order, but those named
+# after EXCEPT (added elsewhere already).
 function(quorvane_add_each_subdirectory dir)
+  cmake_parse_arguments(Q "" "" "EXCEPT" ${ARGN})
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
        ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
   list(SORT children)
   foreach(child IN LISTS children)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt AND NOT child IN_LIST Q_EXCEPT)
       add_subdirectory(${dir}/${child})
     endif()
   endforeach()

@@ -405,8 +405,10 @@ void SetFieldLabel(Element* field, std::string_view label) {
     Element* container = field != nullptr ? field->Parent() : nullptr;
     Element* caption = container != nullptr ? container->FindChild("Label") : nullptr;
     TextLabel* text = caption != nullptr ? caption->Get<TextLabel>() : nullptr;
-    if (text != nullptr) {
-        text->Text = std::string(label);
+    // Screens set their captions every frame: only a new caption is copied, so a frame that
+    // changes nothing allocates nothing.
+    if (text != nullptr && text->Text != label) {
+        text->Text.assign(label);
     }
 }
 

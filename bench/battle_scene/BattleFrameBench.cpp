@@ -3,51 +3,28 @@
 // the host's preparation of the 3D pass. Text is shaped through the real fonts; only the GPU is missing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
+#include "bench/support/AllocationCounter.h"
 #include "battle_scene/BattleView.h"
-#include "host/headless/HeadlessHost.h"
-#include "tests/battle_scene/ScriptedPlayer.h"
+#include "tests/battle_scene/PendingBattle.h"
 
 namespace {
 
 using namespace Quorvane;
 using BattleScene::BattleView;
 
-constexpr float Frame = 1.0f / 60.0f;
-
-// A battle on the player's turn with a target chosen and awaiting confirmation.
-struct PendingBattle {
-    Host::HeadlessHost host{1280, 720};
-    BattleView* view = nullptr;
-    BattleScene::Testing::ScriptedPlayer* player = nullptr;
-
-    PendingBattle() {
-        view = &host.Add<BattleView>(host.Add<Host::UiLayer>(host.Assets()), nullptr);
-        host.Step(Frame);
-        BattleScene::Testing::ScriptedPlayer script(*view, host, [this](glm::vec2 pixel) { Tap(pixel); });
-        for (int turn = 0; turn < 100; ++turn) {
-            while (!view->Model()->IsPlayerTurn) {
-                host.Step(0.05f);
-            }
-            if (script.ChooseTarget()) {
-                break;
-            }
-            script.PlayTurn();
-        }
-        host.StepFor(1.0f, Frame); // the figures arrive, the numbers fade
-    }
-
-    void Tap(glm::vec2 pixel) {
-        host.Input().Tap(pixel.x, pixel.y);
-        host.Step(Frame);
-        host.Step(Frame);
-    }
-};
+using BattleScene::Testing::PendingBattle;
+constexpr float Frame = PendingBattle::Frame;
 
 void BM_BattleFrame(benchmark::State& state) {
     PendingBattle battle;
+    const int64_t before = AllocationCount();
     for (auto _ : state) {
         battle.host.Step(Frame);
     }
+    state.counters["allocations_per_frame"] =
+        double(AllocationCount() - before) / double(std::max<int64_t>(1, int64_t(state.iterations())));
     state.counters["draw2d_vertices"] = double(battle.host.Draw2D().Vertices().size());
     state.counters["overlay_items"] = double(battle.view->OverlayItems().size());
 }

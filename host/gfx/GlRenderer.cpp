@@ -217,6 +217,9 @@ GlRenderer::~GlRenderer() {
     // anything of a later context.
     SetGpuTextureDeleter(nullptr);
     SetGpuMeshDeleter(nullptr);
+    if (_lastFrameDone != nullptr) {
+        glDeleteSync(static_cast<GLsync>(_lastFrameDone));
+    }
     glDeleteTextures(1, &_white);
     const GLuint arrays[2] = {_lines.VertexArray, _ui.VertexArray};
     glDeleteVertexArrays(2, arrays);
@@ -228,6 +231,15 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::DrawFrame(const RenderQueue& scene, const DrawList& draw2D, int32_t width, int32_t height) {
+    // A swap that never waits (SDL's offscreen driver, some compositors) lets frames pile up in a
+    // software driver faster than it draws them, and each queued frame holds its buffers: hundreds
+    // of megabytes at 1080 lines. A real GPU is rarely a whole frame behind, so this seldom waits.
+    if (_lastFrameDone != nullptr) {
+        const auto done = static_cast<GLsync>(_lastFrameDone);
+        glClientWaitSync(done, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync(done);
+        _lastFrameDone = nullptr;
+    }
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE); // quads are seen from either side
@@ -244,6 +256,7 @@ void GlRenderer::DrawFrame(const RenderQueue& scene, const DrawList& draw2D, int
     glDisable(GL_DEPTH_TEST);
     Draw2D(draw2D, width, height);
     glBindVertexArray(0);
+    _lastFrameDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void GlRenderer::DrawMeshes(const RenderQueue& scene) {
@@ -327,7 +340,7 @@ void GlRenderer::Draw2D(const DrawList& list, int32_t width, int32_t height) {
 }
 
 void GlRenderer::BindTexture(const Texture* texture) {
-    if (texture == nullptr || texture->Pixels().Empty()) {
+    if (texture == nullptr || texture->Empty()) {
         glBindTexture(GL_TEXTURE_2D, _white);
         return;
     }
@@ -351,6 +364,7 @@ void GlRenderer::BindTexture(const Texture* texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     texture->SetGpuHandle(handle, texture->Version());
+    texture->ReleasePixelsUnlessKept();
 }
 
 void GlRenderer::UploadMesh(const Mesh& mesh) {

@@ -21,6 +21,8 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
     ~GlRenderer();
 
+    // Waits first until the driver has finished the frame before, so at most one frame is ever
+    // queued behind the one being drawn.
     void DrawFrame(const RenderQueue& scene, const DrawList& draw2D, int32_t width, int32_t height);
     // The pixels of the frame just drawn (before it is shown), opaque, row 0 at the bottom.
     Image ReadPixels(int32_t width, int32_t height) const;
@@ -51,6 +53,7 @@ private:
     StreamBuffers _lines;
     StreamBuffers _ui;
     uint32_t _white = 0;
+    void* _lastFrameDone = nullptr; // the fence (GLsync) set after the last frame's commands
 };
 
 } // namespace Quorvane::Host

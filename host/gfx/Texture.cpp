@@ -1,17 +1,42 @@
 #include "host/gfx/Texture.h"
 
+#include <unordered_set>
+
 namespace Quorvane::Host {
 
 namespace {
 GpuTextureDeleter g_deleter = nullptr;
+
+std::unordered_set<const Texture*>& LiveTextures() {
+    static std::unordered_set<const Texture*> live;
+    return live;
 }
+} // namespace
 
 void SetGpuTextureDeleter(GpuTextureDeleter deleter) { g_deleter = deleter; }
 
+Texture::Texture(Image image, TextureFilter filter, TextureWrap wrap)
+    : _image(std::move(image)), _width(_image.Width), _height(_image.Height), _filter(filter), _wrap(wrap) {
+    LiveTextures().insert(this);
+}
+
 Texture::~Texture() {
+    LiveTextures().erase(this);
     if (_gpuHandle != 0 && g_deleter != nullptr) {
         g_deleter(_gpuHandle);
     }
+}
+
+TextureMemory LiveTextureMemory() {
+    TextureMemory memory;
+    for (const Texture* texture : LiveTextures()) {
+        ++memory.Count;
+        memory.CpuBytes += texture->Pixels().Pixels.capacity();
+        if (texture->GpuHandle() != 0) {
+            memory.GpuBytes += size_t(texture->Width()) * size_t(texture->Height()) * 4;
+        }
+    }
+    return memory;
 }
 
 } // namespace Quorvane::Host

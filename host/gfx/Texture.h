@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -13,10 +14,13 @@ enum class TextureWrap { Clamp, Repeat };
 // A texture is its CPU image plus, once a GPU renderer has drawn it, a GPU handle. Creating one
 // needs no device: the renderer uploads lazily on first use and again after `MarkChanged()`. The
 // headless backend simply never uploads, so tests can read every texture's pixels.
+//
+// Once uploaded, the GPU renderer lets the CPU image go (the driver holds the pixels), unless
+// `KeepPixels()` was called: a texture edited after its first draw (the glyph atlas) keeps them.
+// Width and height stay known either way.
 class Texture {
 public:
-    Texture(Image image, TextureFilter filter = TextureFilter::Bilinear, TextureWrap wrap = TextureWrap::Clamp)
-        : _image(std::move(image)), _filter(filter), _wrap(wrap) {}
+    Texture(Image image, TextureFilter filter = TextureFilter::Bilinear, TextureWrap wrap = TextureWrap::Clamp);
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
     ~Texture();
@@ -26,12 +30,19 @@ public:
         return std::make_shared<Texture>(std::move(image), filter, wrap);
     }
 
-    int32_t Width() const { return _image.Width; }
-    int32_t Height() const { return _image.Height; }
+    int32_t Width() const { return _width; }
+    int32_t Height() const { return _height; }
+    bool Empty() const { return _width <= 0 || _height <= 0; }
+    // Empty once a GPU renderer uploaded a texture that does not keep its pixels.
     const Image& Pixels() const { return _image; }
-    // Edit the pixels in place, then call MarkChanged() so the GPU copy is refreshed.
+    // Edit the pixels in place, then call MarkChanged() so the GPU copy is refreshed. A texture
+    // edited after it was first drawn must call KeepPixels() before that draw.
     Image& MutablePixels() { return _image; }
-    void MarkChanged() { ++_version; }
+    void MarkChanged() {
+        _width = _image.Width, _height = _image.Height;
+        ++_version;
+    }
+    void KeepPixels() { _keepPixels = true; }
 
     TextureFilter Filter() const { return _filter; }
     TextureWrap Wrap() const { return _wrap; }
@@ -42,15 +53,32 @@ public:
     uint32_t GpuHandle() const { return _gpuHandle; }
     uint64_t GpuVersion() const { return _gpuVersion; }
     void SetGpuHandle(uint32_t handle, uint64_t version) const { _gpuHandle = handle, _gpuVersion = version; }
+    // The renderer calls this after an upload: the pixels go unless the texture keeps them.
+    void ReleasePixelsUnlessKept() const {
+        if (!_keepPixels) {
+            _image = Image();
+        }
+    }
 
 private:
-    Image _image;
+    mutable Image _image;
+    int32_t _width, _height;
+    bool _keepPixels = false;
     TextureFilter _filter;
     TextureWrap _wrap;
     uint64_t _version = 1;
     mutable uint32_t _gpuHandle = 0;
     mutable uint64_t _gpuVersion = 0;
 };
+
+// What the live textures hold: their CPU images, and the pixels uploaded to the GPU (what the
+// driver keeps for them, at 4 bytes a pixel). For the memory probes; main thread only.
+struct TextureMemory {
+    size_t Count = 0;
+    size_t CpuBytes = 0;
+    size_t GpuBytes = 0;
+};
+TextureMemory LiveTextureMemory();
 
 // The GPU renderer installs this so that a texture destroyed anywhere frees its GPU copy.
 using GpuTextureDeleter = void (*)(uint32_t handle);

@@ -26,7 +26,9 @@ Image BlankPage(int32_t height) {
 
 } // namespace
 
-GlyphAtlas::GlyphAtlas() : _texture(Texture::Create(BlankPage(InitialHeight))) {}
+GlyphAtlas::GlyphAtlas() : _texture(Texture::Create(BlankPage(InitialHeight))) {
+    _texture->KeepPixels(); // glyphs are written into it long after its first draw
+}
 
 uint8_t GlyphAtlas::FaceId(const FontFace& face) {
     const auto found = std::find(_faces.begin(), _faces.end(), &face);

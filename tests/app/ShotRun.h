@@ -58,8 +58,11 @@ public:
     ShotRun(Host::SdlHost& host, AppView& view, std::filesystem::path dir, std::string size, bool paced = false)
         : _host(host), _view(view), _dir(std::move(dir)), _size(std::move(size)), _paced(paced) {}
 
+    virtual ~ShotRun() = default;
+
     void Frame(float step = ShotFrame) {
         _host.RunOneFrame(step);
+        AfterFrame();
         if (_paced) {
             _gameTime += std::chrono::duration<float>(step);
             std::this_thread::sleep_until(_started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(_gameTime));
@@ -145,6 +148,10 @@ public:
         });
         player.PlayTurn();
     }
+
+protected:
+    // Called after every frame the run steps, once it is drawn and shown.
+    virtual void AfterFrame() {}
 
 private:
     void TapPixel(glm::vec2 pixel) {
