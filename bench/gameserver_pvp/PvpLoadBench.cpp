@@ -10,14 +10,12 @@
 // server processes sharing one PostgreSQL database. Under deploy/cluster run, which sets
 // QUORVANE_CLUSTER_ORIGIN, 1000 matches go through HAProxy to the cluster's three processes:
 //   deploy/cluster run gameserver_pvp_bench --benchmark_filter=Cluster
+#include "foundation/Random.h"
 #include "tests/gameserver/MatchCrowd.h"
 #include "tests/gameserver/ScratchDatabase.h"
 #include "tests/gameserver/ServerProcess.h"
 
-#include "foundation/Random.h"
-
 #include <benchmark/benchmark.h>
-
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -144,11 +142,13 @@ std::optional<ExternalCluster> ClusterFromEnvironment() {
 void BM_PvpLoadThroughCluster(benchmark::State& state) {
     const auto cluster = ClusterFromEnvironment();
     if (!cluster) {
-        state.SkipWithError("QUORVANE_CLUSTER_ORIGIN is not http://127.0.0.1:PORT (run under deploy/cluster run)");
+        state.SkipWithError(
+            "QUORVANE_CLUSTER_ORIGIN is not http://127.0.0.1:PORT (run under deploy/cluster run)");
         return;
     }
     for (auto _ : state) {
-        auto crowd = SeatCrowd({cluster->port}, int(state.range(0)), "kume" + Quorvane::Foundation::NewRandomIdHex().substr(0, 6));
+        auto crowd = SeatCrowd({cluster->port}, int(state.range(0)),
+                               "kume" + Quorvane::Foundation::NewRandomIdHex().substr(0, 6));
         Report(state, PlayPaced(crowd, PlayLimit, [&] {
                    double seconds = 0;
                    for (const pid_t pid : cluster->servers) {
@@ -164,4 +164,9 @@ void BM_PvpLoadThroughCluster(benchmark::State& state) {
 BENCHMARK(BM_ServerCpuPerRequest)->ArgName("poll")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PvpLoadSqlite)->Arg(500)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_PvpLoadPostgresTwoServers)->Arg(500)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_PvpLoadThroughCluster)->Arg(1000)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PvpLoadThroughCluster)
+    ->Arg(1000)
+    ->Arg(50)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);

@@ -91,7 +91,8 @@ struct Device {
 class TwoPlayers : public ::testing::Test {
 protected:
     // Runs frames on both devices until `done` holds; false after `limit` of real time.
-    bool StepBoth(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    bool StepBoth(const std::function<bool()>& done,
+                  std::chrono::milliseconds limit = std::chrono::seconds(60)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) {
@@ -145,7 +146,8 @@ protected:
         EXPECT_EQ(a->TextAt("MatchScreen/Column/Found"), "RAKİP BULUNDU: bora");
         EXPECT_EQ(b->TextAt("MatchScreen/Column/Found"), "RAKİP BULUNDU: alper");
         ASSERT_TRUE(StepBoth([&] {
-            return a->view->Flow().Screen() == AppScreen::Battle && b->view->Flow().Screen() == AppScreen::Battle;
+            return a->view->Flow().Screen() == AppScreen::Battle &&
+                   b->view->Flow().Screen() == AppScreen::Battle;
         }));
         EXPECT_LT(a->view->SearchElapsed(), AppView::PvpBotaDusmeSaniyesi) << "no fall-back to a bot";
         ASSERT_TRUE(StepBoth([&] { return a->Battle()->Model() && b->Battle()->Model(); }));
@@ -171,10 +173,10 @@ protected:
             },
             std::chrono::seconds(240));
         ASSERT_TRUE(finished) << "commands applied: " << a->view->PvpSince() << " / " << b->view->PvpSince()
-                                << "; messages: " << a->view->SonucMesaji().value_or("-") << " / "
-                                << b->view->SonucMesaji().value_or("-") << "; b busy " << b->view->PvpBusy()
-                                << " status " << b->view->GameServer()->LastStatus() << " myturn " << b->MyTurn()
-                                << " inflight " << b->view->Http().InFlight();
+                              << "; messages: " << a->view->SonucMesaji().value_or("-") << " / "
+                              << b->view->SonucMesaji().value_or("-") << "; b busy " << b->view->PvpBusy()
+                              << " status " << b->view->GameServer()->LastStatus() << " myturn "
+                              << b->MyTurn() << " inflight " << b->view->Http().InFlight();
         EXPECT_TRUE(midwayDone);
     }
     // Both devices showed the same board for every command count both applied.
@@ -199,7 +201,8 @@ protected:
         const Server::MatchState& state = *device.view->GameServer()->State();
         ASSERT_TRUE(state.over);
         EXPECT_EQ(device.TextAt("ResultScreen/Title"), state.youWon ? "KAZANDIN" : "KAYBETTİN");
-        EXPECT_EQ(device.TextAt("ResultScreen/Detail"), state.youWon ? "Rakibini yendin." : "Bu sefer olmadı.");
+        EXPECT_EQ(device.TextAt("ResultScreen/Detail"),
+                  state.youWon ? "Rakibini yendin." : "Bu sefer olmadı.");
         EXPECT_EQ(device.TextAt("ResultScreen/Credits"), CreditsText(state.creditDelta));
         if (const int32_t change = state.ratingAfter - state.ratingBefore; change != 0) {
             EXPECT_NE(device.TextAt("ResultScreen/Rating").find(std::to_string(std::abs(change)) + " sinyal"),
