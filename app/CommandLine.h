@@ -15,7 +15,8 @@ struct CommandLine {
     int32_t Width = 1280;
     int32_t Height = 720;
     bool Fullscreen = false;
-    std::filesystem::path Assets = "assets";
+    // None: the installed data folder or ./assets (Host::DefaultAssetsRoot).
+    std::optional<std::filesystem::path> Assets;
     bool ShowVersion = false;
     bool ShowHelp = false;
 };

@@ -3,6 +3,7 @@
 #include "app/AppView.h"
 #include "app/CommandLine.h"
 #include "host/app/SdlHost.h"
+#include "host/assets/AssetStore.h"
 #include "host/audio/OpenAlAudioDevice.h"
 #include "host/prefs/PreferenceStore.h"
 #include "server/ServerOrigin.h"
@@ -25,6 +26,17 @@ std::filesystem::path PreferenceFolder() {
     char* path = SDL_GetPrefPath("Tavlo", "Quorvane");
     if (path == nullptr) {
         return std::filesystem::temp_directory_path() / "quorvane";
+    }
+    std::filesystem::path folder(path);
+    SDL_free(path);
+    return folder;
+}
+
+// The folder of the running program, to find the data installed beside it; empty when unknown.
+std::filesystem::path ProgramFolder() {
+    char* path = SDL_GetBasePath();
+    if (path == nullptr) {
+        return {};
     }
     std::filesystem::path folder(path);
     SDL_free(path);
@@ -67,7 +79,7 @@ int main(int argc, char** argv) {
     window.Height = options.Height;
     window.Fullscreen = options.Fullscreen;
     window.Arguments = arguments;
-    window.AssetsRoot = options.Assets;
+    window.AssetsRoot = options.Assets.value_or(Host::DefaultAssetsRoot(ProgramFolder()));
     std::string error;
     auto host = Host::SdlHost::Create(window, error);
     if (!host) {

@@ -1,6 +1,7 @@
 #include "gameserver/Settings.h"
 
 #include <charconv>
+#include <fstream>
 #include <map>
 
 namespace Quorvane::GameServer {
@@ -137,7 +138,73 @@ std::string EnvironmentName(const std::string& option) {
     return name;
 }
 
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The settings file named on the command line (--config FILE or --config=FILE), else in the
+// environment; empty when there is none.
+std::string ConfigPath(const std::vector<std::string>& arguments, const EnvironmentLookup& environment) {
+    std::string path;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--config" && i + 1 < arguments.size()) {
+            path = arguments[++i];
+        } else if (arguments[i].rfind("--config=", 0) == 0) {
+            path = arguments[i].substr(std::string("--config=").size());
+        }
+    }
+    const char* fromEnvironment = environment ? environment("QUORVANE_SERVER_CONFIG") : nullptr;
+    return path.empty() && fromEnvironment != nullptr ? fromEnvironment : path;
+}
+
 } // namespace
+
+std::string ApplySettingsFile(const std::string& path, ServerSettings& settings) {
+    // A settings file is a few dozen lines; anything far larger is not one.
+    constexpr std::streamoff MaxSize = 1 << 20;
+    std::ifstream file(path);
+    if (!file) {
+        return "cannot read the settings file " + path;
+    }
+    file.seekg(0, std::ios::end);
+    if (file.tellg() > MaxSize) {
+        return "the settings file " + path + " is larger than 1 MiB";
+    }
+    file.seekg(0);
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number) {
+        line = Trimmed(line);
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        const std::string where = path + ":" + std::to_string(number) + ": ";
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            return where + "expected NAME = VALUE";
+        }
+        const std::string name = Trimmed(line.substr(0, eq));
+        const std::string value = Trimmed(line.substr(eq + 1));
+        if (name == "quiet") {
+            if (value != "true" && value != "false") {
+                return where + "quiet wants true or false";
+            }
+            settings.accessLog = value == "false";
+            continue;
+        }
+        const auto option = Options().find(name);
+        if (option == Options().end()) {
+            return where + "unknown setting " + name;
+        }
+        if (std::string error = option->second(value, settings); !error.empty()) {
+            return where + error;
+        }
+    }
+    return {};
+}
 
 bool ServerSettings::UsesPostgres() const { return database.rfind("postgres", 0) == 0; }
 
@@ -172,6 +239,12 @@ std::optional<int64_t> ParseIsoDay(const std::string& text) {
 SettingsParse ParseSettings(const std::vector<std::string>& arguments, const EnvironmentLookup& environment) {
     SettingsParse result;
     ServerSettings settings;
+    if (const std::string config = ConfigPath(arguments, environment); !config.empty()) {
+        if (std::string error = ApplySettingsFile(config, settings); !error.empty()) {
+            result.error = error;
+            return result;
+        }
+    }
     for (const auto& [name, apply] : Options()) {
         const char* value = environment ? environment(EnvironmentName(name).c_str()) : nullptr;
         if (value != nullptr && *value != '\0') {
@@ -189,6 +262,14 @@ SettingsParse ParseSettings(const std::vector<std::string>& arguments, const Env
         }
         if (argument == "--quiet") {
             settings.accessLog = false;
+            continue;
+        }
+        if (argument == "--config" && i + 1 >= arguments.size()) {
+            result.error = "--config needs a value";
+            return result;
+        }
+        if (argument == "--config" || argument.rfind("--config=", 0) == 0) {
+            i += argument == "--config" ? 1 : 0; // read before everything else
             continue;
         }
         std::string name = argument.rfind("--", 0) == 0 ? argument.substr(2) : std::string();
@@ -248,7 +329,9 @@ std::string UsageText() {
            "  --rate-per-address N    requests per second per address (default 50)\n"
            "  --rate-per-token N      requests per second per sign-in (default 20)\n"
            "  --quiet                 no access log\n"
-           "Every option can also be set as QUORVANE_SERVER_<NAME>, e.g. QUORVANE_SERVER_LISTEN.\n";
+           "  --config FILE           read NAME = VALUE lines (the options without --) from FILE\n"
+           "Every option can also be set as QUORVANE_SERVER_<NAME>, e.g. QUORVANE_SERVER_LISTEN.\n"
+           "The command line wins over the environment, the environment over the settings file.\n";
 }
 
 } // namespace Quorvane::GameServer

@@ -11,8 +11,9 @@
 namespace Quorvane::GameServer {
 
 // Everything the server process is configured with. Each command-line option `--name` may also
-// come from the environment variable QUORVANE_SERVER_NAME (upper case, "-" as "_"); the command
-// line wins.
+// come from the environment variable QUORVANE_SERVER_NAME (upper case, "-" as "_") or a line
+// `name = value` of the settings file; the command line wins over the environment, the
+// environment over the file.
 struct ServerSettings {
     std::string listenHost = "127.0.0.1";
     uint16_t listenPort = 8080;
@@ -60,7 +61,13 @@ struct SettingsParse {
 
 using EnvironmentLookup = std::function<const char*(const char* name)>;
 
+// Settings come, from strongest to weakest, from the command line, the environment, the settings
+// file named by --config or QUORVANE_SERVER_CONFIG, and the defaults of ServerSettings.
 SettingsParse ParseSettings(const std::vector<std::string>& arguments, const EnvironmentLookup& environment);
+// Applies the `name = value` lines of the settings file `path` (the option names without "--";
+// "#" starts a comment line; `quiet = true` turns the access log off) over `settings`. Empty when
+// the whole file applied, else what is wrong and on which line.
+std::string ApplySettingsFile(const std::string& path, ServerSettings& settings);
 std::string UsageText();
 
 // Days since 1970-01-01 of a YYYY-MM-DD text; none when it is not a valid date.

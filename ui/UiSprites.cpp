@@ -305,12 +305,14 @@ SpritePtr Gear() {
 }
 
 // Two blades crossing in the middle, hilts at the bottom, each with a short cross-guard.
+float SwordsDistance(float px, float py) {
+    return std::min({Parca(px, py, 20, 16, 78, 80, 4.5f), Parca(px, py, 76, 16, 18, 80, 4.5f),
+                     Parca(px, py, 20, 34, 40, 22, 3.5f), Parca(px, py, 76, 34, 56, 22, 3.5f)});
+}
+
 SpritePtr Swords() {
     return Uret("kilic", [] {
-        return IconSprite(96, [](float px, float py) {
-            return Stroke({Parca(px, py, 20, 16, 78, 80, 4.5f), Parca(px, py, 76, 16, 18, 80, 4.5f),
-                           Parca(px, py, 20, 34, 40, 22, 3.5f), Parca(px, py, 76, 34, 56, 22, 3.5f)});
-        });
+        return IconSprite(96, [](float px, float py) { return Kaplama(SwordsDistance(px, py)); });
     });
 }
 

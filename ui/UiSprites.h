@@ -61,6 +61,9 @@ float Mesafe(int32_t x, int32_t y, int32_t n, float yaricap);
 float Kaplama(float mesafe);
 // Distance from p to the segment a-b, less `kalinlik` (half the stroke width).
 float Parca(float px, float py, float ax, float ay, float bx, float by, float kalinlik);
+// Distance to the crossed swords of `Swords()` in its 96 × 96 pixel space; the application icon
+// draws them at its own sizes from the same shape.
+float SwordsDistance(float px, float py);
 // Approximate distance to the outline of an ellipse with semi-axes 40 and 15 turned by `derece`.
 float Yorunge(float dx, float dy, float derece);
 

@@ -7,17 +7,22 @@
 //   gameserver_pvp_bench                                  the full run, 500 matches
 //   gameserver_pvp_bench --benchmark_filter=/50$          a short one
 // With QUORVANE_TEST_POSTGRES set (tests/gameserver/with-postgres.sh) the same runs also go to two
-// server processes sharing one PostgreSQL database.
+// server processes sharing one PostgreSQL database. Under deploy/cluster run, which sets
+// QUORVANE_CLUSTER_ORIGIN, 1000 matches go through HAProxy to the cluster's three processes:
+//   deploy/cluster run gameserver_pvp_bench --benchmark_filter=Cluster
+#include "foundation/Random.h"
 #include "tests/gameserver/MatchCrowd.h"
 #include "tests/gameserver/ScratchDatabase.h"
 #include "tests/gameserver/ServerProcess.h"
 
-#include "foundation/Random.h"
-
 #include <benchmark/benchmark.h>
-
+#include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <string_view>
 
 using namespace Quorvane::GameServer::Testing;
 
@@ -108,8 +113,60 @@ void BM_PvpLoadPostgresTwoServers(benchmark::State& state) {
     RunLoad(state, true);
 }
 
+// The cluster deploy/cluster started: HAProxy's port on 127.0.0.1 and the server processes.
+struct ExternalCluster {
+    uint16_t port = 0;
+    std::vector<pid_t> servers;
+};
+
+std::optional<ExternalCluster> ClusterFromEnvironment() {
+    const char* origin = std::getenv("QUORVANE_CLUSTER_ORIGIN");
+    const std::string prefix = "http://127.0.0.1:";
+    if (origin == nullptr || std::string_view(origin).rfind(prefix, 0) != 0) {
+        return std::nullopt;
+    }
+    ExternalCluster cluster;
+    const std::string_view port = std::string_view(origin).substr(prefix.size());
+    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), cluster.port);
+    if (error != std::errc() || end != port.data() + port.size() || cluster.port == 0) {
+        return std::nullopt;
+    }
+    const char* pids = std::getenv("QUORVANE_CLUSTER_SERVER_PIDS");
+    std::istringstream list(pids != nullptr ? pids : "");
+    for (pid_t pid = 0; list >> pid;) {
+        cluster.servers.push_back(pid);
+    }
+    return cluster;
+}
+
+void BM_PvpLoadThroughCluster(benchmark::State& state) {
+    const auto cluster = ClusterFromEnvironment();
+    if (!cluster) {
+        state.SkipWithError(
+            "QUORVANE_CLUSTER_ORIGIN is not http://127.0.0.1:PORT (run under deploy/cluster run)");
+        return;
+    }
+    for (auto _ : state) {
+        auto crowd = SeatCrowd({cluster->port}, int(state.range(0)),
+                               "kume" + Quorvane::Foundation::NewRandomIdHex().substr(0, 6));
+        Report(state, PlayPaced(crowd, PlayLimit, [&] {
+                   double seconds = 0;
+                   for (const pid_t pid : cluster->servers) {
+                       seconds += ProcessCpuSeconds(pid);
+                   }
+                   return seconds;
+               }));
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ServerCpuPerRequest)->ArgName("poll")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PvpLoadSqlite)->Arg(500)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_PvpLoadPostgresTwoServers)->Arg(500)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PvpLoadThroughCluster)
+    ->Arg(1000)
+    ->Arg(50)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);

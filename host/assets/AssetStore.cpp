@@ -24,6 +24,18 @@ bool IsSafeRelative(std::string_view path) {
 
 } // namespace
 
+std::filesystem::path DefaultAssetsRoot(const std::filesystem::path& programFolder) {
+    if (!programFolder.empty()) {
+        const std::filesystem::path installed =
+            (programFolder / ".." / "share" / "quorvane" / "assets").lexically_normal();
+        std::error_code error;
+        if (std::filesystem::is_directory(installed, error)) {
+            return installed;
+        }
+    }
+    return "assets";
+}
+
 AssetStore::AssetStore(std::filesystem::path root) : _root(std::move(root)) {}
 
 std::optional<std::filesystem::path> AssetStore::Resolve(std::string_view relativePath,

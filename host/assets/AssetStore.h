@@ -32,4 +32,10 @@ private:
     std::unordered_map<std::string, std::optional<std::filesystem::path>> _resolved;
 };
 
+// Where the packaged assets live when no folder is named: the installed data folder
+// (`share/quorvane/assets` beside the program's `bin` folder) when it exists, so an installed game
+// finds its data wherever it was installed; otherwise `assets` in the working folder, as when the
+// game runs from its build folder in a clone of the repository.
+std::filesystem::path DefaultAssetsRoot(const std::filesystem::path& programFolder);
+
 } // namespace Quorvane::Host

@@ -186,8 +186,9 @@ TEST(CommandLine, WindowSizeAndAssetsAreRead) {
     ASSERT_TRUE(result.Options);
     EXPECT_EQ(result.Options->Width, 2400);
     EXPECT_EQ(result.Options->Height, 1080);
-    EXPECT_EQ(result.Options->Assets, "/tmp/x");
+    EXPECT_EQ(result.Options->Assets, std::filesystem::path("/tmp/x"));
     EXPECT_EQ(ParseCommandLine({}).Options->Width, 1280);
+    EXPECT_FALSE(ParseCommandLine({}).Options->Assets) << "left to the install layout";
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 #include "gameserver/Settings.h"
 #include "gameserver/Solo.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
-
 #include <map>
+#include <unistd.h>
 
 namespace Quorvane::GameServer {
 namespace {
@@ -99,6 +101,79 @@ TEST(ServerSettingsParse, OptionsEnvironmentAndRefusals) {
     env["QUORVANE_SERVER_THREADS"] = "many";
     EXPECT_FALSE(ParseSettings({}, lookup).settings);
     EXPECT_TRUE(ParseSettings({"--help"}, nullptr).help);
+}
+
+// A settings file in the test's own temporary folder, removed afterwards.
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _path = std::filesystem::temp_directory_path() /
+                ("quorvane-settings-" + std::to_string(::getpid()) + ".conf");
+    }
+    void TearDown() override { std::filesystem::remove(_path); }
+    std::string Write(const std::string& text) {
+        std::ofstream(_path) << text;
+        return _path.string();
+    }
+    std::filesystem::path _path;
+};
+
+TEST_F(SettingsFileTest, FlagsWinOverTheEnvironmentWhichWinsOverTheFile) {
+    const std::string file = Write("# the packaged service\n"
+                                   "\n"
+                                   "listen = 0.0.0.0:7000\n"
+                                   "  threads=6  \n"
+                                   "data-dir = /var/lib/quorvane\n"
+                                   "mail-from = Quorvane <oyun@example.org>\n"
+                                   "quiet = true\n");
+    std::map<std::string, std::string> env = {{"QUORVANE_SERVER_THREADS", "3"},
+                                              {"QUORVANE_SERVER_CONFIG", file}};
+    const auto lookup = [&](const char* name) -> const char* {
+        const auto it = env.find(name);
+        return it == env.end() ? nullptr : it->second.c_str();
+    };
+    const SettingsParse parse = ParseSettings({"--listen", "127.0.0.1:7100"}, lookup);
+    ASSERT_TRUE(parse.settings) << parse.error;
+    EXPECT_EQ(parse.settings->listenPort, 7100) << "flag over file";
+    EXPECT_EQ(parse.settings->listenHost, "127.0.0.1");
+    EXPECT_EQ(parse.settings->threads, 3) << "environment over file";
+    EXPECT_EQ(parse.settings->dataDir, "/var/lib/quorvane") << "file over default";
+    EXPECT_EQ(parse.settings->mailFrom, "Quorvane <oyun@example.org>");
+    EXPECT_FALSE(parse.settings->accessLog);
+    EXPECT_EQ(parse.settings->ratePerToken, 20) << "default where nothing says otherwise";
+
+    // --config on the command line wins over QUORVANE_SERVER_CONFIG.
+    env["QUORVANE_SERVER_CONFIG"] = "/nonexistent/quorvane.conf";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--config", file}, std::vector<std::string>{"--config=" + file}}) {
+        const SettingsParse named = ParseSettings(arguments, lookup);
+        ASSERT_TRUE(named.settings) << named.error;
+        EXPECT_EQ(named.settings->listenPort, 7000);
+    }
+    EXPECT_NE(
+        ParseSettings({}, lookup).error.find("cannot read the settings file /nonexistent/quorvane.conf"),
+        std::string::npos);
+    EXPECT_EQ(ParseSettings({"--config"}, nullptr).error, "--config needs a value");
+}
+
+TEST_F(SettingsFileTest, ABadLineRefusesTheStartAndSaysWhere) {
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"listen 127.0.0.1:80", ":2: expected NAME = VALUE"},
+        {"colour = blue", ":2: unknown setting colour"},
+        {"threads = 0", ":2: --threads wants 1 to 256"},
+        {"--listen = 127.0.0.1:80", ":2: unknown setting --listen"},
+        {"quiet = yes", ":2: quiet wants true or false"},
+        {"secret = short", ":2: --secret must be at least 32 characters"},
+    };
+    for (const auto& c : cases) {
+        ServerSettings settings;
+        const std::string error =
+            ApplySettingsFile(Write(std::string("# first\n") + c.line + "\n"), settings);
+        EXPECT_EQ(error, _path.string() + c.error) << c.line;
+    }
 }
 
 } // namespace

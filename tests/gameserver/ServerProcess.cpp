@@ -94,9 +94,16 @@ void ServerProcess::Kill() {
 }
 
 double ServerProcess::CpuSeconds() const {
-    std::ifstream file("/proc/" + std::to_string(_pid) + "/stat");
+    return ProcessCpuSeconds(_pid);
+}
+
+double ProcessCpuSeconds(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
     std::string text;
     std::getline(file, text);
+    if (text.find(')') == std::string::npos) {
+        return 0;
+    }
     // The fields after the command name (which may hold spaces) start at state, field 3.
     std::istringstream fields(text.substr(text.rfind(')') + 2));
     std::string field;

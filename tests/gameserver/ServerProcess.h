@@ -12,6 +12,9 @@ namespace Quorvane::GameServer::Testing {
 // The path of the quorvane-server executable of this build.
 std::string ServerExecutable();
 
+// User plus system CPU time process `pid` has used so far; 0 when there is no such process.
+double ProcessCpuSeconds(pid_t pid);
+
 // A quorvane-server process listening on 127.0.0.1 at a port of its own choosing: started with
 // the given options (after --listen 127.0.0.1:0 and generous rate limits), its stderr written to
 // `logFile`, its port read from the line it prints once it listens.

@@ -49,3 +49,24 @@ TEST(FrameClock, ScaledAndUnscaledTime) {
     EXPECT_FLOAT_EQ(clock.UnscaledTime(), 0.75f);
     EXPECT_EQ(clock.FrameCount(), 3);
 }
+
+// An installed program (PREFIX/bin/quorvane) finds PREFIX/share/quorvane/assets; a program whose
+// folder has no such neighbour (the build folder) keeps the working folder's `assets`.
+TEST_F(AssetStoreTest, DefaultRootFollowsTheInstallLayoutAndElseTheWorkingFolder) {
+    const fs::path prefix = _root / "prefix";
+    fs::create_directories(prefix / "bin");
+    EXPECT_EQ(DefaultAssetsRoot(prefix / "bin"), fs::path("assets")) << "nothing installed yet";
+    EXPECT_EQ(DefaultAssetsRoot(""), fs::path("assets")) << "the program's folder is unknown";
+
+    fs::create_directories(prefix / "share" / "quorvane" / "assets");
+    EXPECT_EQ(DefaultAssetsRoot(prefix / "bin"),
+              (prefix / "share" / "quorvane" / "assets").lexically_normal());
+    EXPECT_EQ(DefaultAssetsRoot(prefix / "bin/"),
+              (prefix / "share" / "quorvane" / "assets").lexically_normal())
+        << "SDL gives the folder with a trailing slash";
+
+    fs::remove_all(prefix / "share" / "quorvane" / "assets");
+    std::ofstream(prefix / "share" / "quorvane" / "assets") << "not a folder";
+    EXPECT_EQ(DefaultAssetsRoot(prefix / "bin"), fs::path("assets"))
+        << "a file of that name is no data folder";
+}
