@@ -118,6 +118,22 @@ TEST_F(SoloTest, ForgedOrUnfinishedTranscriptsAreRejected) {
     EXPECT_EQ(Report(setup, played.commands).status, 200) << "refused reports do not use up the setup";
 }
 
+TEST_F(SoloTest, UnknownCommandKindsRefuseTheReport) {
+    const auto [setup, played] = PlayUntil(true);
+    // The player's first command, whatever its kind, as a wait would be accepted by the rules; a
+    // surrender after it ends the match. Kinds the client never sends must not pass as that wait.
+    for (const int kind : {3, 7, -1, 1000}) {
+        json commands = json::array({played.commands[0]});
+        commands[0]["kind"] = kind;
+        const Reply reply = Report(setup, commands, true);
+        EXPECT_EQ(reply.status, 400) << kind;
+        EXPECT_FALSE(reply.Error().empty()) << kind;
+    }
+    json wait = json::array({played.commands[0]});
+    wait[0]["kind"] = 2;
+    EXPECT_EQ(Report(setup, wait, true).status, 200) << "the same report as a wait is accepted";
+}
+
 TEST_F(SoloTest, ASurrenderIsALossWithoutCredits) {
     const json setup = Start();
     const Reply result = Report(setup, json::array(), true);
