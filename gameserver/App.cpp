@@ -216,6 +216,10 @@ struct App::Impl {
             accounts.ResetPassword(ReadResetBody(r.body));
             return ok();
         });
+        Add("POST", "/api/auth/logout", Signed([this, ok](R& r, Id) {
+                accounts.SignOut(r.authorization);
+                return ok();
+            }));
         Add("GET", "/api/player/profile", Signed([this](R&, Id id) { return Response::Json(economy.Profile(id)); }));
         Add("POST", "/api/account/display-name", Signed([this, ok](R& r, Id id) {
                 accounts.SetDisplayName(id, ReadNameBody(r.body));
@@ -230,7 +234,7 @@ struct App::Impl {
                 return ok();
             }));
         Add("POST", "/api/account/password", Signed([this, ok](R& r, Id id) {
-                accounts.ChangePassword(id, ReadPasswordBody(r.body));
+                accounts.ChangePassword(id, ReadPasswordBody(r.body), {r.authorization, r.remoteAddress});
                 return ok();
             }));
         Add("POST", "/api/account/code", Signed([this, ok](R&, Id id) {

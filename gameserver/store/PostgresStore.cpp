@@ -372,8 +372,21 @@ public:
         Query(_c, "DELETE FROM tokens WHERE account_id = $1", accountId);
     }
 
+    void DeleteTokensOfExcept(const std::string& accountId, const std::string& keptTokenHash) override {
+        Query(_c, "DELETE FROM tokens WHERE account_id = $1 AND hash <> $2", accountId, keptTokenHash);
+    }
+
+    // A table lock, unlike a query, takes no snapshot, so the counts read after it include every
+    // failure the previous holder committed; a self-conflicting mode lets one holder in at a time.
+    void LockSignInFailures() override { _c.Execute("LOCK TABLE sign_in_failures IN SHARE ROW EXCLUSIVE MODE"); }
     void RecordSignInFailure(const std::string& scope, int64_t at) override {
         Query(_c, "INSERT INTO sign_in_failures (scope, at) VALUES ($1, $2)", scope, at);
+    }
+    void DeleteSignInFailure(const std::string& scope, int64_t at) override {
+        Query(_c,
+              "DELETE FROM sign_in_failures WHERE ctid = "
+              "(SELECT ctid FROM sign_in_failures WHERE scope = $1 AND at = $2 LIMIT 1)",
+              scope, at);
     }
     std::vector<int64_t> SignInFailuresSince(const std::string& scope, int64_t since) override {
         return AllRows(Query(_c, "SELECT at FROM sign_in_failures WHERE scope = $1 AND at >= $2 ORDER BY at", scope, since),

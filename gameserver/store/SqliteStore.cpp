@@ -358,8 +358,21 @@ public:
         Query(_c, "DELETE FROM tokens WHERE account_id = ?", accountId).Run();
     }
 
+    void DeleteTokensOfExcept(const std::string& accountId, const std::string& keptTokenHash) override {
+        Query(_c, "DELETE FROM tokens WHERE account_id = ? AND hash <> ?", accountId, keptTokenHash).Run();
+    }
+
+    // Writers already run one at a time (BEGIN IMMEDIATE, behind the store's writer lock).
+    void LockSignInFailures() override {}
     void RecordSignInFailure(const std::string& scope, int64_t at) override {
         Query(_c, "INSERT INTO sign_in_failures (scope, at) VALUES (?, ?)", scope, at).Run();
+    }
+    void DeleteSignInFailure(const std::string& scope, int64_t at) override {
+        Query(_c,
+              "DELETE FROM sign_in_failures WHERE rowid = "
+              "(SELECT rowid FROM sign_in_failures WHERE scope = ? AND at = ? LIMIT 1)",
+              scope, at)
+            .Run();
     }
     std::vector<int64_t> SignInFailuresSince(const std::string& scope, int64_t since) override {
         return AllRows(Query(_c, "SELECT at FROM sign_in_failures WHERE scope = ? AND at >= ? ORDER BY at", scope, since),

@@ -210,10 +210,18 @@ public:
     virtual void TouchToken(const std::string& tokenHash, int64_t now) = 0;
     virtual void DeleteToken(const std::string& tokenHash) = 0;
     virtual void DeleteTokensOf(const std::string& accountId) = 0;
+    // Every token of the account but the one given (the device that changed the password).
+    virtual void DeleteTokensOfExcept(const std::string& accountId, const std::string& keptTokenHash) = 0;
 
     // Failed sign-ins, by scope ("account:<id>" or "address:<ip>").
+    // Makes every other transaction that counts or records failures wait until this one ends, in
+    // this process and in any other sharing the database; it must be the transaction's first step
+    // (a PostgreSQL snapshot taken before it would miss what the previous holder recorded).
+    virtual void LockSignInFailures() = 0;
     virtual void RecordSignInFailure(const std::string& scope, int64_t at) = 0;
     virtual std::vector<int64_t> SignInFailuresSince(const std::string& scope, int64_t since) = 0;
+    // Removes one failure recorded for the scope at that time (an attempt that turned out right).
+    virtual void DeleteSignInFailure(const std::string& scope, int64_t at) = 0;
     virtual void ClearSignInFailures(const std::string& scope) = 0;
 
     // Password reset: one code per account, single-use reset tokens by keyed hash.

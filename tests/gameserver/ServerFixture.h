@@ -56,6 +56,11 @@ Reply ToReply(const httplib::Result& result);
 // The authorization header of a token (none for an empty one).
 httplib::Headers Bearer(const std::string& token);
 
+// Sends `count` POSTs at once, each on a connection of its own, request i to ports[i % size]; the
+// status of each answer (0 when the request failed), in no particular order.
+std::vector<int> ConcurrentPosts(const std::vector<uint16_t>& ports, int count, const std::string& path,
+                                 const std::string& body, const std::string& token = "");
+
 // 2026-01-10 12:00:00 UTC.
 inline constexpr int64_t StartTime = 1768046400;
 
