@@ -113,6 +113,8 @@ struct App::Impl {
         options.threads = settings.threads;
         options.tlsCertFile = settings.tlsCertFile;
         options.tlsKeyFile = settings.tlsKeyFile;
+        options.maxConnections = size_t(settings.maxConnections);
+        options.maxConnectionsPerAddress = size_t(settings.maxConnectionsPerAddress);
         http = std::make_unique<HttpServer>(
             options, [this](Request& r) { return Handle(r); },
             [this](const Request& r, int status, double seconds) {
@@ -274,7 +276,12 @@ struct App::Impl {
         Add("GET", "/metrics", [this](R&) {
             Response response;
             response.contentType = "text/plain; version=0.0.4";
-            response.body = metrics.Text({{"quorvane_active_solo_matches", double(solo.OpenSetups())},
+            const ConnectionFigures connections = http->Connections();
+            response.body = metrics.Text({{"quorvane_open_connections", double(connections.open)},
+                                          {"quorvane_accept_pauses_total", double(connections.acceptPauses)},
+                                          {"quorvane_connections_refused_by_address_total",
+                                           double(connections.refusedByAddress)},
+                                          {"quorvane_active_solo_matches", double(solo.OpenSetups())},
                                           {"quorvane_active_pvp_matches", double(pvp.RunningMatches())},
                                           {"quorvane_queue_length", double(pvp.QueueLength())}});
             return response;

@@ -23,6 +23,10 @@ bool ParseRate(const std::string& text, double& value) {
     return true;
 }
 
+bool ParseCount(const std::string& text, int& value) {
+    return ParseNumber(text, value) && value >= 1 && value <= 1000000;
+}
+
 bool ParseListen(const std::string& text, ServerSettings& s) {
     const size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0) {
@@ -124,6 +128,13 @@ const std::map<std::string, Apply>& Options() {
          }},
         {"rate-per-token", [](const std::string& v, ServerSettings& s) {
              return ParseRate(v, s.ratePerToken) ? std::string() : "--rate-per-token wants 1 to 1000000";
+         }},
+        {"max-connections", [](const std::string& v, ServerSettings& s) {
+             return ParseCount(v, s.maxConnections) ? std::string() : "--max-connections wants 1 to 1000000";
+         }},
+        {"max-connections-per-address", [](const std::string& v, ServerSettings& s) {
+             return ParseCount(v, s.maxConnectionsPerAddress) ? std::string()
+                                                               : "--max-connections-per-address wants 1 to 1000000";
          }},
     };
     return options;
@@ -247,6 +258,9 @@ std::string UsageText() {
            "  --seed N                seed of the server's random draws\n"
            "  --rate-per-address N    requests per second per address (default 50)\n"
            "  --rate-per-token N      requests per second per sign-in (default 20)\n"
+           "  --max-connections N     open connections at most (default 10000)\n"
+           "  --max-connections-per-address N\n"
+           "                          open connections from one address at most (default 256)\n"
            "  --quiet                 no access log\n"
            "Every option can also be set as QUORVANE_SERVER_<NAME>, e.g. QUORVANE_SERVER_LISTEN.\n";
 }

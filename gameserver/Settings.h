@@ -43,6 +43,9 @@ struct ServerSettings {
     // Token buckets: requests per second allowed on average, with bursts of twice as many.
     double ratePerAddress = 50;
     double ratePerToken = 20;
+    // Open connections overall and from one address; see HttpServerOptions.
+    int maxConnections = 10000;
+    int maxConnectionsPerAddress = 256;
     // Not an option: tests and benchmarks may lower it in code, the process always uses the default.
     PasswordHashCost passwordCost;
 

@@ -1,6 +1,7 @@
 // quorvane-server: the reference game server. Reads its settings from the command line and the
 // QUORVANE_SERVER_* environment, serves until SIGINT or SIGTERM, then stops cleanly.
 #include "gameserver/App.h"
+#include "gameserver/http/HttpServer.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
         std::cerr << "quorvane-server: libsodium could not start\n";
         return 1;
     }
+    RaiseOpenFileLimit();
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);

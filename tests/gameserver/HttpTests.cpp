@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <thread>
 
 namespace Quorvane::GameServer::Testing {
 namespace {
@@ -128,6 +129,59 @@ TEST_F(HttpTest, RateLimitsAnswerTooManyRequests) {
     EXPECT_GE(refused, 5) << "a burst of ten, then five a second";
     EXPECT_EQ(text, "Çok fazla istek gönderildi. Biraz bekle.");
     EXPECT_EQ(client.Get("/healthz")->status, 200) << "monitoring is not limited";
+}
+
+TEST_F(HttpTest, ConnectionCapsHoldBackOrCloseTheConnectionsBeyondThem) {
+    ServerSettings settings;
+    settings.listenPort = 0;
+    settings.dataDir = (_dataDir / "capped").string();
+    settings.accessLog = false;
+    settings.passwordCost = PasswordHashCost::Fast();
+    settings.maxConnectionsPerAddress = 2;
+    App capped(settings);
+    capped.Start();
+    std::vector<std::unique_ptr<httplib::Client>> kept;
+    for (int i = 0; i < 2; ++i) {
+        kept.push_back(std::make_unique<httplib::Client>("127.0.0.1", capped.Port()));
+        kept.back()->set_keep_alive(true);
+        ASSERT_EQ(kept.back()->Get("/healthz")->status, 200);
+    }
+    httplib::Client third("127.0.0.1", capped.Port());
+    EXPECT_FALSE(third.Get("/healthz")) << "a third connection from one address is closed unanswered";
+    const auto metrics = kept[0]->Get("/metrics");
+    ASSERT_TRUE(metrics);
+    EXPECT_NE(metrics->body.find("\nquorvane_open_connections 2\n"), std::string::npos);
+    EXPECT_NE(metrics->body.find("\nquorvane_connections_refused_by_address_total 1\n"), std::string::npos);
+    kept.pop_back();
+    // The closed connection's place is freed once the server has seen it go.
+    bool answered = false;
+    for (int i = 0; i < 500 && !answered; ++i) {
+        const auto result = third.Get("/healthz");
+        answered = result && result->status == 200;
+        if (!answered) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    EXPECT_TRUE(answered);
+
+    settings.dataDir = (_dataDir / "full").string();
+    settings.maxConnectionsPerAddress = 100;
+    settings.maxConnections = 1;
+    App full(settings);
+    full.Start();
+    auto holder = std::make_unique<httplib::Client>("127.0.0.1", full.Port());
+    holder->set_keep_alive(true);
+    ASSERT_EQ(holder->Get("/healthz")->status, 200);
+    // Beyond the overall cap a connection waits in the backlog instead of being dropped, and is
+    // served once a place frees.
+    std::thread waiting([&] {
+        httplib::Client later("127.0.0.1", full.Port());
+        later.set_read_timeout(60);
+        const auto result = later.Get("/healthz");
+        EXPECT_TRUE(result && result->status == 200);
+    });
+    holder.reset();
+    waiting.join();
 }
 
 TEST_F(HttpTest, DownloadsServeOnlyPlainNamesInsideTheFolder) {
