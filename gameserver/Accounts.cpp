@@ -101,6 +101,11 @@ std::string Accounts::Register(const RegisterBody& body) {
         throw ApiError(400, BadEmail);
     }
     RequirePassword(body.password);
+    const std::string userNameKey = CaseFoldKey(userName);
+    const std::string emailKey = CaseFoldKey(email);
+    // Checked once before the costly hash, so taken names cost the server nothing, and again in
+    // the writing transaction, which decides.
+    _context.store.Read([&](StoreTransaction& tx) { RequireFree(tx, userNameKey, emailKey); });
     AccountRecord account;
     account.id = Foundation::NewRandomIdHex();
     account.userName = userName;
@@ -108,20 +113,22 @@ std::string Accounts::Register(const RegisterBody& body) {
     account.displayName = userName;
     account.passwordHash = HashPassword(body.password, _context.passwordCost);
     account.createdAt = _context.clock.NowSeconds();
-    const std::string userNameKey = CaseFoldKey(userName);
-    const std::string emailKey = CaseFoldKey(email);
     return _context.store.Writing([&](StoreTransaction& tx) {
-        // A user name may not equal anyone's e-mail either, since sign-in accepts both.
-        if (tx.AccountByUserNameKey(userNameKey) || tx.AccountByEmailKey(userNameKey)) {
-            throw ApiError(409, UserNameTaken);
-        }
-        if (!emailKey.empty() && (tx.AccountByEmailKey(emailKey) || tx.AccountByUserNameKey(emailKey))) {
-            throw ApiError(409, EmailTaken);
-        }
+        RequireFree(tx, userNameKey, emailKey);
         tx.InsertAccount(account, userNameKey, emailKey);
         CreateStartingPlayer(tx, account.id, account.createdAt);
         return AuthAnswer(IssueToken(tx, account.id), account);
     });
+}
+
+void Accounts::RequireFree(StoreTransaction& tx, const std::string& userNameKey, const std::string& emailKey) {
+    // A user name may not equal anyone's e-mail either, since sign-in accepts both.
+    if (tx.AccountByUserNameKey(userNameKey) || tx.AccountByEmailKey(userNameKey)) {
+        throw ApiError(409, UserNameTaken);
+    }
+    if (!emailKey.empty() && (tx.AccountByEmailKey(emailKey) || tx.AccountByUserNameKey(emailKey))) {
+        throw ApiError(409, EmailTaken);
+    }
 }
 
 std::vector<std::string> Accounts::AttemptScopes(const std::string& address, const std::optional<AccountRecord>& account) {
@@ -239,18 +246,25 @@ std::string Accounts::VerifyPasswordCode(const VerifyBody& body) {
 
 void Accounts::ResetPassword(const ResetBody& body) {
     RequirePassword(body.newPassword);
-    const std::string hash = HashPassword(body.newPassword, _context.passwordCost);
     const int64_t now = _context.clock.NowSeconds();
-    _context.store.Write([&](StoreTransaction& tx) {
-        const auto token = tx.ResetTokenByHash(_context.hasher.Hash("reset-token", body.resetToken));
+    const std::string tokenHash = _context.hasher.Hash("reset-token", body.resetToken);
+    const auto valid = [&](StoreTransaction& tx) {
+        const auto token = tx.ResetTokenByHash(tokenHash);
         if (body.resetToken.empty() || !token || now >= token->expiresAt) {
             throw ApiError(400, BadResetToken);
         }
-        tx.SetPasswordHash(token->accountId, hash);
-        tx.DeleteTokensOf(token->accountId);
-        tx.DeleteResetTokensOf(token->accountId);
-        tx.DeleteResetCode(token->accountId);
-        tx.ClearSignInFailures(AccountScope(token->accountId));
+        return *token;
+    };
+    // A made-up token is refused before the costly hash; the writing transaction checks again.
+    _context.store.Read([&](StoreTransaction& tx) { valid(tx); });
+    const std::string hash = HashPassword(body.newPassword, _context.passwordCost);
+    _context.store.Write([&](StoreTransaction& tx) {
+        const ResetTokenRecord token = valid(tx);
+        tx.SetPasswordHash(token.accountId, hash);
+        tx.DeleteTokensOf(token.accountId);
+        tx.DeleteResetTokensOf(token.accountId);
+        tx.DeleteResetCode(token.accountId);
+        tx.ClearSignInFailures(AccountScope(token.accountId));
     });
 }
 

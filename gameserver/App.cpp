@@ -9,6 +9,7 @@
 #include "gameserver/RateLimiter.h"
 #include "gameserver/Social.h"
 #include "gameserver/Solo.h"
+#include "gameserver/WorkerPool.h"
 #include "gameserver/http/HttpServer.h"
 #include "gameserver/http/Router.h"
 #include "gameserver/store/PostgresStore.h"
@@ -105,7 +106,7 @@ struct App::Impl {
                   settings.seasonStartDay},
           accounts(context), economy(context), solo(context), pvp(context), social(context, pvp),
           addressLimiter(settings.ratePerAddress),
-          tokenLimiter(settings.ratePerToken) {
+          tokenLimiter(settings.ratePerToken), hashing(settings.hashThreads, size_t(settings.hashQueue)) {
         AddRoutes();
         HttpServerOptions options;
         options.host = settings.listenHost;
@@ -149,11 +150,36 @@ struct App::Impl {
                 return Response::Error(429, Texts::TooManyRequests);
             }
         }
+        return Answer([&] { return router.Dispatch(request); });
+    }
+
+    // The answer of a route's work, refusals included.
+    static Response Answer(const std::function<Response()>& work) {
         try {
-            return router.Dispatch(request);
+            return work();
         } catch (const ApiError& error) {
             return Response::Error(error.Status(), error.what());
+        } catch (const std::exception&) {
+            return Response::Error(500, Texts::InternalError);
         }
+    }
+
+    // Routes that hash or verify a password run on the hashing pool, so an I/O thread never waits
+    // on Argon2id; a full queue answers 503 at once.
+    template <class F>
+    Router::Handler Hashing(F handler) {
+        return [this, handler](Request& r) {
+            Response response;
+            response.deferred = [this, handler, request = r](Response::Completion done) {
+                const bool queued = hashing.TrySubmit([handler, request, done]() mutable {
+                    done(Answer([&] { return handler(request); }));
+                });
+                if (!queued) {
+                    done(Response::Error(503, Texts::ServerBusy));
+                }
+            };
+            return response;
+        };
     }
 
     // Routes that need a signed-in player get its account id first; the request also counts as
@@ -201,10 +227,11 @@ struct App::Impl {
         using R = Request;
         using Id = const std::string&;
         const auto ok = [] { return Response::Json(OkAnswer); };
-        Add("POST", "/api/auth/register", [this](R& r) { return Response::Json(accounts.Register(ReadRegisterBody(r.body))); });
-        Add("POST", "/api/auth/login", [this](R& r) {
-            return Response::Json(accounts.SignIn(ReadLoginBody(r.body), r.remoteAddress));
-        });
+        Add("POST", "/api/auth/register",
+            Hashing([this](R& r) { return Response::Json(accounts.Register(ReadRegisterBody(r.body))); }));
+        Add("POST", "/api/auth/login", Hashing([this](R& r) {
+                return Response::Json(accounts.SignIn(ReadLoginBody(r.body), r.remoteAddress));
+            }));
         Add("POST", "/api/auth/forgot", [this, ok](R& r) {
             accounts.RequestPasswordCode(ReadForgotBody(r.body));
             Response response = ok();
@@ -214,10 +241,10 @@ struct App::Impl {
         Add("POST", "/api/auth/verify-code", [this](R& r) {
             return Response::Json(accounts.VerifyPasswordCode(ReadVerifyBody(r.body)));
         });
-        Add("POST", "/api/auth/reset-password", [this, ok](R& r) {
-            accounts.ResetPassword(ReadResetBody(r.body));
-            return ok();
-        });
+        Add("POST", "/api/auth/reset-password", Hashing([this, ok](R& r) {
+                accounts.ResetPassword(ReadResetBody(r.body));
+                return ok();
+            }));
         Add("POST", "/api/auth/logout", Signed([this, ok](R& r, Id) {
                 accounts.SignOut(r.authorization);
                 return ok();
@@ -235,10 +262,10 @@ struct App::Impl {
                 accounts.SetPhone(id, ReadPhoneBody(r.body));
                 return ok();
             }));
-        Add("POST", "/api/account/password", Signed([this, ok](R& r, Id id) {
+        Add("POST", "/api/account/password", Hashing(Signed([this, ok](R& r, Id id) {
                 accounts.ChangePassword(id, ReadPasswordBody(r.body), {r.authorization, r.remoteAddress});
                 return ok();
-            }));
+            })));
         Add("POST", "/api/account/code", Signed([this, ok](R&, Id id) {
                 accounts.EnsurePlayerCode(id);
                 return ok();
@@ -359,6 +386,7 @@ struct App::Impl {
     Social social;
     RateLimiter addressLimiter;
     RateLimiter tokenLimiter;
+    WorkerPool hashing;
     Metrics metrics;
     Router router;
     std::unique_ptr<HttpServer> http;
@@ -380,6 +408,8 @@ void App::Start() {
 
 void App::Stop() {
     _impl->StopSweeper();
+    // Before the listener: a hash finishing later would answer into a server that is gone.
+    _impl->hashing.Stop();
     _impl->http->Stop();
 }
 

@@ -129,6 +129,14 @@ const std::map<std::string, Apply>& Options() {
         {"rate-per-token", [](const std::string& v, ServerSettings& s) {
              return ParseRate(v, s.ratePerToken) ? std::string() : "--rate-per-token wants 1 to 1000000";
          }},
+        {"hash-threads", [](const std::string& v, ServerSettings& s) {
+             return ParseNumber(v, s.hashThreads) && s.hashThreads >= 1 && s.hashThreads <= 256
+                        ? std::string()
+                        : "--hash-threads wants 1 to 256";
+         }},
+        {"hash-queue", [](const std::string& v, ServerSettings& s) {
+             return ParseCount(v, s.hashQueue) ? std::string() : "--hash-queue wants 1 to 1000000";
+         }},
         {"max-connections", [](const std::string& v, ServerSettings& s) {
              return ParseCount(v, s.maxConnections) ? std::string() : "--max-connections wants 1 to 1000000";
          }},
@@ -258,6 +266,8 @@ std::string UsageText() {
            "  --seed N                seed of the server's random draws\n"
            "  --rate-per-address N    requests per second per address (default 50)\n"
            "  --rate-per-token N      requests per second per sign-in (default 20)\n"
+           "  --hash-threads N        threads hashing passwords (default 2)\n"
+           "  --hash-queue N          sign-ins waiting for them at most (default 64)\n"
            "  --max-connections N     open connections at most (default 10000)\n"
            "  --max-connections-per-address N\n"
            "                          open connections from one address at most (default 256)\n"

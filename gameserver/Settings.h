@@ -46,6 +46,10 @@ struct ServerSettings {
     // Open connections overall and from one address; see HttpServerOptions.
     int maxConnections = 10000;
     int maxConnectionsPerAddress = 256;
+    // Threads that hash and verify passwords, and how many such requests may wait for them before
+    // further ones answer 503.
+    int hashThreads = 2;
+    int hashQueue = 64;
     // Not an option: tests and benchmarks may lower it in code, the process always uses the default.
     PasswordHashCost passwordCost;
 

@@ -196,8 +196,25 @@ private:
         request.remoteAddress = _remoteAddress;
         const bool keepAlive = message.keep_alive();
         Response response = Handle(request);
+        if (response.deferred) {
+            Defer(std::move(request), std::move(response.deferred), keepAlive);
+            return;
+        }
         _shared->observer(request, response.status, Seconds());
         Respond(std::move(response), keepAlive);
+    }
+
+    // The handler finishes elsewhere; its answer comes back to this connection's thread.
+    void Defer(Request request, std::function<void(Response::Completion)> work, bool keepAlive) {
+        auto pending = std::make_shared<Request>(std::move(request));
+        auto self = this->shared_from_this();
+        work([self, pending, keepAlive](Response response) {
+            net::post(self->_timer.get_executor(),
+                      [self, pending, keepAlive, response = std::move(response)]() mutable {
+                          self->_shared->observer(*pending, response.status, self->Seconds());
+                          self->Respond(std::move(response), keepAlive);
+                      });
+        });
     }
 
     Response Handle(Request& request) {

@@ -1,3 +1,4 @@
+#include "gameserver/WorkerPool.h"
 #include "tests/gameserver/ServerFixture.h"
 
 #include <arpa/inet.h>
@@ -5,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
+#include <latch>
 #include <thread>
 
 namespace Quorvane::GameServer::Testing {
@@ -182,6 +185,49 @@ TEST_F(HttpTest, ConnectionCapsHoldBackOrCloseTheConnectionsBeyondThem) {
     });
     holder.reset();
     waiting.join();
+}
+
+TEST(WorkerPool, AFullQueueRefusesFurtherJobs) {
+    WorkerPool pool(1, 1);
+    std::latch started(1);
+    std::latch release(1);
+    ASSERT_TRUE(pool.TrySubmit([&] {
+        started.count_down();
+        release.wait();
+    }));
+    started.wait();  // the one thread is busy now
+    std::atomic<int> ran{0};
+    EXPECT_TRUE(pool.TrySubmit([&] { ++ran; })) << "one may wait";
+    EXPECT_FALSE(pool.TrySubmit([&] { ++ran; })) << "the second waiting one is refused";
+    release.count_down();
+    std::latch done(1);
+    while (!pool.TrySubmit([&] { done.count_down(); })) {
+        std::this_thread::yield();  // the queue frees as soon as the thread takes the next job
+    }
+    done.wait();
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(HttpTest, AFullHashingQueueAnswersBusyAndEveryOtherRequestGoesOn) {
+    ServerSettings settings;
+    settings.listenPort = 0;
+    settings.dataDir = (_dataDir / "busy").string();
+    settings.accessLog = false;
+    settings.ratePerAddress = 100000;
+    settings.hashThreads = 1;
+    settings.hashQueue = 1;  // the secure hash cost: each sign-up holds the one thread a while
+    App busy(settings);
+    busy.Start();
+    const std::vector<int> statuses = ConcurrentPosts({busy.Port()}, 32, "/api/auth/register",
+                                                      R"({"userName":"ayni","password":"secret1"})");
+    const auto count = [&](int status) { return std::count(statuses.begin(), statuses.end(), status); };
+    EXPECT_EQ(count(200), 1) << "one account of the name";
+    EXPECT_GT(count(503), 0) << "thirty-two at once overflow a queue of one";
+    EXPECT_EQ(count(200) + count(409) + count(503), 32);
+    httplib::Client client("127.0.0.1", busy.Port());
+    const auto answer = client.Post("/api/auth/register", R"({"userName":"ayni","password":"secret1"})", "application/json");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 409) << "a taken name is refused before any hashing";
 }
 
 TEST_F(HttpTest, DownloadsServeOnlyPlainNamesInsideTheFolder) {
