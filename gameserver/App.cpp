@@ -46,6 +46,14 @@ std::string ReadSecretFile(const std::filesystem::path& path) {
     return secret;
 }
 
+// The data folder holds the database, live reset codes and the secret: a folder made here is the
+// owner's alone. One that exists already keeps the modes its operator chose.
+void CreatePrivateFolder(const std::filesystem::path& folder) {
+    if (std::filesystem::create_directories(folder)) {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    }
+}
+
 std::unique_ptr<Foundation::IRandomSource> RandomFor(const ServerSettings& settings) {
     if (settings.seed) {
         return std::make_unique<Foundation::SeededRandom>(*settings.seed);
@@ -75,6 +83,9 @@ void WriteAccessLine(const Request& request, int status, double seconds) {
 std::string ResolveSecret(const ServerSettings& settings) {
     if (!settings.secret.empty()) {
         return settings.secret;
+    }
+    if (!settings.secretFile.empty()) {
+        return ReadSecretFile(settings.secretFile);
     }
     const std::filesystem::path path = std::filesystem::path(settings.dataDir) / "server.secret";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
@@ -127,7 +138,7 @@ struct App::Impl {
     }
 
     static std::unique_ptr<Store> Open(const ServerSettings& settings) {
-        std::filesystem::create_directories(settings.dataDir);
+        CreatePrivateFolder(settings.dataDir);
         if (settings.UsesPostgres()) {
             // One connection per I/O thread, one for the sweeper.
             return std::make_unique<PostgresStore>(settings.database, settings.threads + 1);

@@ -103,6 +103,7 @@ const std::map<std::string, Apply>& Options() {
              }
              return Text(&ServerSettings::secret, v, s);
          }},
+        {"secret-file", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::secretFile, v, s); }},
         {"threads", [](const std::string& v, ServerSettings& s) {
              return ParseNumber(v, s.threads) && s.threads >= 1 && s.threads <= 256 ? std::string()
                                                                                      : "--threads wants 1 to 256";
@@ -234,6 +235,14 @@ SettingsParse ParseSettings(const std::vector<std::string>& arguments, const Env
             result.error = error;
             return result;
         }
+        if (name == "secret") {
+            result.warnings.push_back("--secret on the command line shows in the process list; "
+                                      "use --secret-file or QUORVANE_SERVER_SECRET instead");
+        }
+    }
+    if (!settings.secret.empty() && !settings.secretFile.empty()) {
+        result.error = "--secret and --secret-file exclude each other";
+        return result;
     }
     if (settings.tlsCertFile.empty() != settings.tlsKeyFile.empty()) {
         result.error = "--tls-cert and --tls-key go together";
@@ -260,7 +269,9 @@ std::string UsageText() {
            "  --mail-from ADDRESS     sender of outgoing e-mail\n"
            "  --downloads DIR         files served under /indir/ (surum.json, quorvane.apk)\n"
            "  --secret TEXT           key of token and code hashes, 32+ characters\n"
-           "                          (default: generated once into DATA_DIR/server.secret)\n"
+           "                          (default: generated once into DATA_DIR/server.secret);\n"
+           "                          better from QUORVANE_SERVER_SECRET or --secret-file\n"
+           "  --secret-file FILE      the secret as the first line of this file\n"
            "  --threads N             I/O threads (default 4)\n"
            "  --season-start DATE     first day of season 1, YYYY-MM-DD (default 2025-01-06)\n"
            "  --seed N                seed of the server's random draws\n"

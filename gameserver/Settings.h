@@ -34,6 +34,8 @@ struct ServerSettings {
     // The key of the token and code hashes; empty means the one kept in <dataDir>/server.secret,
     // generated on first start.
     std::string secret;
+    // A file whose first line is the secret (the way to pass it that no process list shows).
+    std::string secretFile;
     int threads = 4;
     // The first day of season 1, as days since 1970-01-01 (UTC). Default 2025-01-06.
     int64_t seasonStartDay = 20094;
@@ -63,6 +65,8 @@ struct SettingsParse {
     // Set when the arguments are unusable: what is wrong, for the usage message.
     std::string error;
     bool help = false;
+    // Usable but unwise choices, to print before starting.
+    std::vector<std::string> warnings;
 };
 
 using EnvironmentLookup = std::function<const char*(const char* name)>;

@@ -3,6 +3,8 @@
 #include "gameserver/App.h"
 #include "gameserver/http/HttpServer.h"
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -20,6 +22,12 @@ int main(int argc, char** argv) {
         std::cerr << "quorvane-server: " << parse.error << "\n" << UsageText();
         return 2;
     }
+    for (const std::string& warning : parse.warnings) {
+        std::cerr << "quorvane-server: warning: " << warning << "\n";
+    }
+    // Every file the server makes (database, journal, outgoing mail with live codes, secret) is
+    // readable by its owner only.
+    ::umask(077);
     if (!InitCrypto()) {
         std::cerr << "quorvane-server: libsodium could not start\n";
         return 1;

@@ -134,6 +134,20 @@ TEST(ServerSettingsParse, OptionsEnvironmentAndRefusals) {
         EXPECT_FALSE(parse.settings) << arguments[0];
         EXPECT_FALSE(parse.error.empty()) << arguments[0];
     }
+    EXPECT_TRUE(cli.warnings.empty());
+    const SettingsParse inlineSecret = ParseSettings({"--secret", std::string(40, 'k')}, nullptr);
+    ASSERT_TRUE(inlineSecret.settings);
+    EXPECT_EQ(inlineSecret.warnings.size(), 1u) << "a secret on the command line shows in the process list";
+    env["QUORVANE_SERVER_SECRET"] = std::string(40, 'e');
+    const SettingsParse envSecret = ParseSettings({}, lookup);
+    ASSERT_TRUE(envSecret.settings);
+    EXPECT_EQ(envSecret.settings->secret, std::string(40, 'e'));
+    EXPECT_TRUE(envSecret.warnings.empty());
+    EXPECT_FALSE(ParseSettings({"--secret-file", "/run/secret"}, lookup).settings) << "two secrets";
+    env.erase("QUORVANE_SERVER_SECRET");
+    EXPECT_EQ(ParseSettings({"--secret-file", "/run/secret"}, lookup).settings->secretFile, "/run/secret");
+    EXPECT_TRUE(ParseSettings({"--hash-threads", "3", "--max-connections-per-address", "9"}, lookup).settings);
+    EXPECT_FALSE(ParseSettings({"--hash-queue", "0"}, lookup).settings);
     env["QUORVANE_SERVER_THREADS"] = "many";
     EXPECT_FALSE(ParseSettings({}, lookup).settings);
     EXPECT_TRUE(ParseSettings({"--help"}, nullptr).help);
