@@ -13,6 +13,11 @@ namespace Quorvane::GameServer::Testing {
 
 std::vector<int> ConcurrentPosts(const std::vector<uint16_t>& ports, int count, const std::string& path,
                                  const std::string& body, const std::string& token) {
+    return ConcurrentPosts(ports, count, path, [&body](int) { return body; }, token);
+}
+
+std::vector<int> ConcurrentPosts(const std::vector<uint16_t>& ports, int count, const std::string& path,
+                                 const std::function<std::string(int)>& bodyOf, const std::string& token) {
     std::vector<int> statuses(size_t(count), 0);
     std::vector<std::unique_ptr<httplib::Client>> clients;
     for (int i = 0; i < count; ++i) {
@@ -25,7 +30,7 @@ std::vector<int> ConcurrentPosts(const std::vector<uint16_t>& ports, int count, 
     for (int i = 0; i < count; ++i) {
         threads.emplace_back([&, i] {
             start.arrive_and_wait();
-            const auto result = clients[size_t(i)]->Post(path, Bearer(token), body, "application/json");
+            const auto result = clients[size_t(i)]->Post(path, Bearer(token), bodyOf(i), "application/json");
             statuses[size_t(i)] = result ? result->status : 0;
         });
     }

@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -60,6 +61,9 @@ httplib::Headers Bearer(const std::string& token);
 // status of each answer (0 when the request failed), in no particular order.
 std::vector<int> ConcurrentPosts(const std::vector<uint16_t>& ports, int count, const std::string& path,
                                  const std::string& body, const std::string& token = "");
+// The same with a body of its own for request i.
+std::vector<int> ConcurrentPosts(const std::vector<uint16_t>& ports, int count, const std::string& path,
+                                 const std::function<std::string(int)>& bodyOf, const std::string& token);
 
 // 2026-01-10 12:00:00 UTC.
 inline constexpr int64_t StartTime = 1768046400;
