@@ -199,6 +199,10 @@ CREATE TABLE challenges (
 CREATE INDEX challenges_by_challenger ON challenges(challenger_id);
 CREATE INDEX challenges_by_addressee ON challenges(addressee_id);
 )sql",
+    // Each player's open solo setups, for the cap on them.
+    R"sql(
+CREATE INDEX solo_setups_open_by_account ON solo_setups(account_id, reported, created_at);
+)sql",
 };
 
 // Any number; every process that migrates this database takes the same one.
@@ -509,6 +513,11 @@ public:
     }
     void MarkSoloSetupReported(const std::string& setupId) override {
         Query(_c, "UPDATE solo_setups SET reported = 1 WHERE id = $1", setupId);
+    }
+    std::vector<SoloSetupRecord> UnreportedSoloSetupsOf(const std::string& accountId) override {
+        return AllRows(Query(_c, QV_SOLO_SETUP_COLUMNS "WHERE account_id = $1 AND reported = 0 ORDER BY created_at, id",
+                             accountId),
+                       ReadSoloSetup);
     }
     int64_t OpenSoloSetupsSince(int64_t createdAfter) override {
         return FirstRow(Query(_c, "SELECT COUNT(*) FROM solo_setups WHERE reported = 0 AND created_at > $1", createdAfter),

@@ -261,6 +261,8 @@ public:
     virtual void InsertSoloSetup(const SoloSetupRecord& setup) = 0;
     virtual std::optional<SoloSetupRecord> SoloSetupById(const std::string& setupId) = 0;
     virtual void MarkSoloSetupReported(const std::string& setupId) = 0;
+    // The player's setups not reported (nor settled as abandoned), oldest first.
+    virtual std::vector<SoloSetupRecord> UnreportedSoloSetupsOf(const std::string& accountId) = 0;
     virtual int64_t OpenSoloSetupsSince(int64_t createdAfter) = 0;
 
     // Matchmaking queue: one entry per player.
