@@ -193,6 +193,12 @@ void Accounts::RequestPasswordCode(const ForgotBody& body) {
         if (existing && now - existing->issuedAt < CodeIntervalSeconds) {
             return;
         }
+        ResetBudgetRecord budget = tx.ResetBudgetOf(account->id, UtcDay(now));
+        if (budget.codesSent >= CodesPerDay) {
+            return;
+        }
+        ++budget.codesSent;
+        tx.PutResetBudget(account->id, UtcDay(now), budget);
         const std::string code = RandomDigits(6);
         tx.PutResetCode(account->id, {CodeHash(account->id, code), now, 0});
         mail = MailMessage{_context.mailFrom, account->email, ResetMailSubject,
@@ -226,8 +232,16 @@ std::string Accounts::VerifyPasswordCode(const VerifyBody& body) {
         if (!stored || now - stored->issuedAt >= CodeLifetimeSeconds || stored->attempts >= CodeAttempts) {
             return std::nullopt;
         }
+        // Wrong codes count across codes too, so asking for a fresh code every minute does not
+        // renew the guesses.
+        ResetBudgetRecord budget = tx.ResetBudgetOf(account->id, UtcDay(now));
+        if (budget.wrongCodes >= WrongCodesPerDay) {
+            return std::nullopt;
+        }
         if (!ConstantTimeEquals(stored->codeHash, CodeHash(account->id, code))) {
             tx.SetResetCodeAttempts(account->id, stored->attempts + 1);
+            ++budget.wrongCodes;
+            tx.PutResetBudget(account->id, UtcDay(now), budget);
             return std::nullopt;
         }
         tx.DeleteResetCode(account->id);

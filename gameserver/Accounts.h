@@ -24,6 +24,9 @@ public:
     static constexpr int64_t CodeLifetimeSeconds = 300;
     static constexpr int64_t CodeIntervalSeconds = 60;
     static constexpr int CodeAttempts = 5;
+    // Per account and UTC day, whatever the number of codes: codes mailed, wrong codes tried.
+    static constexpr int CodesPerDay = 5;
+    static constexpr int WrongCodesPerDay = 10;
     static constexpr int64_t ResetTokenLifetimeSeconds = 600;
 
     explicit Accounts(ServerContext& context);

@@ -203,6 +203,16 @@ CREATE INDEX challenges_by_addressee ON challenges(addressee_id);
     R"sql(
 CREATE INDEX solo_setups_open_by_account ON solo_setups(account_id, reported, created_at);
 )sql",
+    // Each account's reset codes mailed and wrong codes tried per UTC day, across codes.
+    R"sql(
+CREATE TABLE reset_budgets (
+    account_id TEXT NOT NULL REFERENCES accounts(id),
+    day BIGINT NOT NULL,
+    codes_sent INTEGER NOT NULL,
+    wrong_codes INTEGER NOT NULL,
+    PRIMARY KEY (account_id, day)
+);
+)sql",
 };
 
 // Any number; every process that migrates this database takes the same one.
@@ -400,6 +410,19 @@ public:
         Query(_c, "DELETE FROM sign_in_failures WHERE scope = $1", scope);
     }
 
+    ResetBudgetRecord ResetBudgetOf(const std::string& accountId, int64_t day) override {
+        return FirstRow(Query(_c,
+                              "SELECT codes_sent, wrong_codes FROM reset_budgets WHERE account_id = $1 AND day = $2",
+                              accountId, day), ReadResetBudget)
+            .value_or(ResetBudgetRecord{});
+    }
+    void PutResetBudget(const std::string& accountId, int64_t day, const ResetBudgetRecord& budget) override {
+        Query(_c,
+              "INSERT INTO reset_budgets (account_id, day, codes_sent, wrong_codes) VALUES ($1, $2, $3, $4) "
+              "ON CONFLICT (account_id, day) DO UPDATE SET codes_sent = excluded.codes_sent, "
+              "wrong_codes = excluded.wrong_codes",
+              accountId, day, budget.codesSent, budget.wrongCodes);
+    }
     void PutResetCode(const std::string& accountId, const ResetCodeRecord& code) override {
         Query(_c,
               "INSERT INTO reset_codes (account_id, code_hash, issued_at, attempts) VALUES ($1, $2, $3, $4) "

@@ -76,6 +76,12 @@ struct ResetCodeRecord {
     int32_t attempts = 0;
 };
 
+// What one account used of its reset budget on one UTC day.
+struct ResetBudgetRecord {
+    int32_t codesSent = 0;
+    int32_t wrongCodes = 0;
+};
+
 struct ResetTokenRecord {
     std::string accountId;
     int64_t expiresAt = 0;
@@ -226,6 +232,9 @@ public:
 
     // Password reset: one code per account, single-use reset tokens by keyed hash.
     virtual void PutResetCode(const std::string& accountId, const ResetCodeRecord& code) = 0;
+    // Zeros for a day without a record.
+    virtual ResetBudgetRecord ResetBudgetOf(const std::string& accountId, int64_t day) = 0;
+    virtual void PutResetBudget(const std::string& accountId, int64_t day, const ResetBudgetRecord& budget) = 0;
     virtual std::optional<ResetCodeRecord> ResetCodeOf(const std::string& accountId) = 0;
     virtual void SetResetCodeAttempts(const std::string& accountId, int32_t attempts) = 0;
     virtual void DeleteResetCode(const std::string& accountId) = 0;

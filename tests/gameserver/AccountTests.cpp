@@ -1,3 +1,4 @@
+#include "gameserver/Accounts.h"
 #include "tests/gameserver/ServerFixture.h"
 
 #include <algorithm>
@@ -210,6 +211,40 @@ TEST_F(AccountTest, ResetCodesExpireAndAllowFiveAttempts) {
     }
     EXPECT_EQ(Post("/api/auth/verify-code", json{{"account", "slow"}, {"code", code}}.dump()).status, 400)
         << "the right code after five wrong ones is too late";
+}
+
+TEST_F(AccountTest, WrongCodesCountAcrossCodesAndMailedCodesAreCappedPerDay) {
+    Register("sabirli", "sabirli@example.com");
+    const auto verify = [&](const std::string& code) {
+        return Post("/api/auth/verify-code", json{{"account", "sabirli"}, {"code", code}}.dump());
+    };
+    std::string code;
+    for (int i = 0; i < 5; ++i) {
+        _clock.Advance(i == 0 ? 0 : Accounts::CodeIntervalSeconds);  // a fresh code every minute
+        ASSERT_EQ(Post("/api/auth/forgot", R"({"account":"sabirli"})").status, 200);
+        ASSERT_EQ(Outbox().size(), size_t(i + 1));
+        code = LatestCode();
+        const std::string wrongCode = code == "999999" ? "888888" : "999999";
+        for (int guess = 0; guess < 2; ++guess) {
+            const Reply wrong = verify(wrongCode);
+            EXPECT_EQ(wrong.status, 400);
+            EXPECT_EQ(wrong.Error(), "Kod hatalı ya da süresi dolmuş.");
+        }
+    }
+    const Reply spent = verify(code);
+    EXPECT_EQ(spent.status, 400) << "ten wrong codes today, over five codes of two guesses each";
+    EXPECT_EQ(spent.Error(), "Kod hatalı ya da süresi dolmuş.") << "answered as any wrong code";
+
+    _clock.Advance(Accounts::CodeIntervalSeconds);
+    const Reply sixth = Post("/api/auth/forgot", R"({"account":"sabirli"})");
+    EXPECT_EQ(sixth.status, 200);
+    EXPECT_EQ(sixth.text, Post("/api/auth/forgot", R"({"account":"nobody"})").text);
+    EXPECT_EQ(Outbox().size(), 5u) << "five codes a day at most";
+
+    _clock.Advance(SecondsPerDay);
+    ASSERT_EQ(Post("/api/auth/forgot", R"({"account":"sabirli"})").status, 200);
+    ASSERT_EQ(Outbox().size(), 6u) << "a new day, a new budget";
+    EXPECT_EQ(verify(LatestCode()).status, 200);
 }
 
 TEST_F(AccountTest, ForgotAnswersAlikeForUnknownAccountsAndSendsNothing) {
