@@ -199,8 +199,10 @@ CREATE TABLE challenges (
 CREATE INDEX challenges_by_challenger ON challenges(challenger_id);
 CREATE INDEX challenges_by_addressee ON challenges(addressee_id);
 )sql",
-    // Each player's open solo setups, for the cap on them.
+    // Each player's open solo setups, for the cap on them; `seq` orders setups of one second, as
+    // SQLite's rowid does.
     R"sql(
+ALTER TABLE solo_setups ADD COLUMN seq BIGSERIAL;
 CREATE INDEX solo_setups_open_by_account ON solo_setups(account_id, reported, created_at);
 )sql",
     // Each account's reset codes mailed and wrong codes tried per UTC day, across codes.
@@ -538,7 +540,7 @@ public:
         Query(_c, "UPDATE solo_setups SET reported = 1 WHERE id = $1", setupId);
     }
     std::vector<SoloSetupRecord> UnreportedSoloSetupsOf(const std::string& accountId) override {
-        return AllRows(Query(_c, QV_SOLO_SETUP_COLUMNS "WHERE account_id = $1 AND reported = 0 ORDER BY created_at, id",
+        return AllRows(Query(_c, QV_SOLO_SETUP_COLUMNS "WHERE account_id = $1 AND reported = 0 ORDER BY created_at, seq",
                              accountId),
                        ReadSoloSetup);
     }
