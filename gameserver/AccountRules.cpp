@@ -55,18 +55,18 @@ enum Script : int { Latin = 1, Greek, Cyrillic, Armenian, Hebrew, Arabic, Georgi
 // The scripts whose letters are mistaken for one another, by their blocks. Han, kana and Hangul
 // count as one, since Japanese and Korean names mix them.
 constexpr ScriptRange ScriptRanges[] = {
-    {0x0041, 0x005A, Latin},     {0x0061, 0x007A, Latin},     {0x00AA, 0x00AA, Latin},
-    {0x00BA, 0x00BA, Latin},     {0x00C0, 0x02AF, Latin},     {0x1D00, 0x1D7F, Latin},
-    {0x1E00, 0x1EFF, Latin},     {0x2C60, 0x2C7F, Latin},     {0xA720, 0xA7FF, Latin},
-    {0xAB30, 0xAB6F, Latin},     {0xFF21, 0xFF3A, Latin},     {0xFF41, 0xFF5A, Latin},
-    {0x0370, 0x03FF, Greek},     {0x1F00, 0x1FFF, Greek},     {0x0400, 0x052F, Cyrillic},
-    {0x1C80, 0x1C8F, Cyrillic},  {0x2DE0, 0x2DFF, Cyrillic},  {0xA640, 0xA69F, Cyrillic},
-    {0x0530, 0x058F, Armenian},  {0x0590, 0x05FF, Hebrew},    {0xFB1D, 0xFB4F, Hebrew},
-    {0x0600, 0x06FF, Arabic},    {0x0750, 0x077F, Arabic},    {0x08A0, 0x08FF, Arabic},
-    {0xFB50, 0xFDFF, Arabic},    {0xFE70, 0xFEFF, Arabic},    {0x10A0, 0x10FF, Georgian},
-    {0x1C90, 0x1CBF, Georgian},  {0x13A0, 0x13FF, Cherokee},  {0xAB70, 0xABBF, Cherokee},
-    {0x1100, 0x11FF, EastAsian}, {0x3040, 0x31FF, EastAsian}, {0x3400, 0x4DBF, EastAsian},
-    {0x4E00, 0x9FFF, EastAsian}, {0xAC00, 0xD7AF, EastAsian}, {0xF900, 0xFAFF, EastAsian},
+    {0x0041, 0x005A, Latin},     {0x0061, 0x007A, Latin},       {0x00AA, 0x00AA, Latin},
+    {0x00BA, 0x00BA, Latin},     {0x00C0, 0x02AF, Latin},       {0x1D00, 0x1D7F, Latin},
+    {0x1E00, 0x1EFF, Latin},     {0x2C60, 0x2C7F, Latin},       {0xA720, 0xA7FF, Latin},
+    {0xAB30, 0xAB6F, Latin},     {0xFF21, 0xFF3A, Latin},       {0xFF41, 0xFF5A, Latin},
+    {0x0370, 0x03FF, Greek},     {0x1F00, 0x1FFF, Greek},       {0x0400, 0x052F, Cyrillic},
+    {0x1C80, 0x1C8F, Cyrillic},  {0x2DE0, 0x2DFF, Cyrillic},    {0xA640, 0xA69F, Cyrillic},
+    {0x0530, 0x058F, Armenian},  {0x0590, 0x05FF, Hebrew},      {0xFB1D, 0xFB4F, Hebrew},
+    {0x0600, 0x06FF, Arabic},    {0x0750, 0x077F, Arabic},      {0x08A0, 0x08FF, Arabic},
+    {0xFB50, 0xFDFF, Arabic},    {0xFE70, 0xFEFF, Arabic},      {0x10A0, 0x10FF, Georgian},
+    {0x1C90, 0x1CBF, Georgian},  {0x13A0, 0x13FF, Cherokee},    {0xAB70, 0xABBF, Cherokee},
+    {0x1100, 0x11FF, EastAsian}, {0x3040, 0x31FF, EastAsian},   {0x3400, 0x4DBF, EastAsian},
+    {0x4E00, 0x9FFF, EastAsian}, {0xAC00, 0xD7AF, EastAsian},   {0xF900, 0xFAFF, EastAsian},
     {0xFF66, 0xFFDC, EastAsian}, {0x20000, 0x3FFFF, EastAsian},
 };
 
@@ -81,7 +81,9 @@ int ScriptOfLetter(char32_t c) {
     return 0x1000 + int(c / 128);
 }
 
-bool IsLetter(char32_t c) { return IsLetterOrDigit(c) && utf8proc_category(utf8proc_int32_t(c)) != UTF8PROC_CATEGORY_ND; }
+bool IsLetter(char32_t c) {
+    return IsLetterOrDigit(c) && utf8proc_category(utf8proc_int32_t(c)) != UTF8PROC_CATEGORY_ND;
+}
 
 // Whether every letter (digits and punctuation aside) comes from one script, so "аlice" with a
 // Cyrillic "а" cannot stand beside "alice".

@@ -55,14 +55,16 @@ public:
     static bool LockedOut(const std::vector<int64_t>& failures, int64_t now);
 
 private:
-    static std::vector<std::string> AttemptScopes(const std::string& address, const std::optional<AccountRecord>& account);
+    static std::vector<std::string> AttemptScopes(const std::string& address,
+                                                  const std::optional<AccountRecord>& account);
     // Refuses with 429 while any scope is locked out, else records the attempt as a failure in
     // each scope; `LockSignInFailures` must have begun the transaction.
     static void ReserveAttempt(StoreTransaction& tx, const std::vector<std::string>& scopes, int64_t now);
     // Takes back a reservation made at `at` (the password was right).
     static void ReleaseAttempt(StoreTransaction& tx, const std::vector<std::string>& scopes, int64_t at);
     // Refuses with 409 when the user name or the e-mail is someone's already.
-    static void RequireFree(StoreTransaction& tx, const std::string& userNameKey, const std::string& emailKey);
+    static void RequireFree(StoreTransaction& tx, const std::string& userNameKey,
+                            const std::string& emailKey);
     // Sends an e-mail; a failure is logged and never changes the answer.
     void Deliver(const MailMessage& mail);
     std::string TokenHash(const std::string& authorization) const;

@@ -241,7 +241,8 @@ std::string Solo::Report(const std::string& accountId, const ReportBody& body) {
     });
 }
 
-void Solo::SettleAbandoned(StoreTransaction& tx, const std::string& accountId, PlayerRecord& player, int64_t now) {
+void Solo::SettleAbandoned(StoreTransaction& tx, const std::string& accountId, PlayerRecord& player,
+                           int64_t now) {
     const auto setups = tx.UnreportedSoloSetupsOf(accountId);
     size_t open = size_t(std::count_if(setups.begin(), setups.end(), [&](const SoloSetupRecord& setup) {
         return now - setup.createdAt < SetupLifetimeSeconds;
@@ -275,8 +276,8 @@ void Solo::Abandon(StoreTransaction& tx, const std::string& accountId, PlayerRec
     ++player.losses;
     tx.MarkSoloSetupReported(setup.id);
     // In the history as a surrender that paid nothing.
-    tx.InsertMatchResult({setup.id, accountId, now, 0, drawn["opponentName"].get<std::string>(), opponentRating, false,
-                          0, 0, ratingBefore, player.rating, false, true});
+    tx.InsertMatchResult({setup.id, accountId, now, 0, drawn["opponentName"].get<std::string>(),
+                          opponentRating, false, 0, 0, ratingBefore, player.rating, false, true});
 }
 
 int64_t Solo::OpenSetups() {

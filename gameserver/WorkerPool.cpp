@@ -18,7 +18,9 @@ WorkerPool::WorkerPool(int threads, size_t queueLimit) : _queueLimit(queueLimit)
     }
 }
 
-WorkerPool::~WorkerPool() { Stop(); }
+WorkerPool::~WorkerPool() {
+    Stop();
+}
 
 bool WorkerPool::TrySubmit(std::function<void()> job) {
     {

@@ -3,11 +3,10 @@
 #include "gameserver/App.h"
 #include "gameserver/http/HttpServer.h"
 
-#include <sys/stat.h>
-
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <sys/stat.h>
 
 using namespace Quorvane::GameServer;
 

@@ -225,4 +225,9 @@ void BM_ProfileDuringHashingFlood(benchmark::State& state) {
         state.counters["flood_busy"] = double(busy);
     }
 }
-BENCHMARK(BM_ProfileDuringHashingFlood)->Arg(0)->Arg(24)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfileDuringHashingFlood)
+    ->Arg(0)
+    ->Arg(24)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

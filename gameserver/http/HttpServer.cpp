@@ -319,11 +319,12 @@ private:
 } // namespace
 
 struct HttpServer::Impl {
-    explicit Impl(std::shared_ptr<const Shared> shared) : shared(std::move(shared)), counts(this->shared->options) {}
+    explicit Impl(std::shared_ptr<const Shared> shared)
+        : shared(std::move(shared)), counts(this->shared->options) {}
 
     void Accept() {
         if (!counts.MayAccept()) {
-            return;  // the release that makes room starts accepting again
+            return; // the release that makes room starts accepting again
         }
         // Each connection lives on one thread's own context, so its reads, handler and writes run
         // without handing work between threads.
@@ -379,7 +380,8 @@ struct HttpServer::Impl {
         socket.set_option(tcp::no_delay(true), ignored);
         if (tls) {
             std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
-                beast::ssl_stream<beast::tcp_stream>(std::move(socket), *tls), shared, std::move(address), std::move(slot))
+                beast::ssl_stream<beast::tcp_stream>(std::move(socket), *tls), shared, std::move(address),
+                std::move(slot))
                 ->Run();
         } else {
             std::make_shared<Session<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)), shared,
@@ -488,6 +490,8 @@ void HttpServer::Stop() {
 
 uint16_t HttpServer::Port() const { return _impl->port; }
 
-ConnectionFigures HttpServer::Connections() const { return _impl->counts.Figures(); }
+ConnectionFigures HttpServer::Connections() const {
+    return _impl->counts.Figures();
+}
 
 } // namespace Quorvane::GameServer

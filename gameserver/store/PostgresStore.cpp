@@ -394,7 +394,9 @@ public:
 
     // A table lock, unlike a query, takes no snapshot, so the counts read after it include every
     // failure the previous holder committed; a self-conflicting mode lets one holder in at a time.
-    void LockSignInFailures() override { _c.Execute("LOCK TABLE sign_in_failures IN SHARE ROW EXCLUSIVE MODE"); }
+    void LockSignInFailures() override {
+        _c.Execute("LOCK TABLE sign_in_failures IN SHARE ROW EXCLUSIVE MODE");
+    }
     void RecordSignInFailure(const std::string& scope, int64_t at) override {
         Query(_c, "INSERT INTO sign_in_failures (scope, at) VALUES ($1, $2)", scope, at);
     }
@@ -413,9 +415,12 @@ public:
     }
 
     ResetBudgetRecord ResetBudgetOf(const std::string& accountId, int64_t day) override {
-        return FirstRow(Query(_c,
-                              "SELECT codes_sent, wrong_codes FROM reset_budgets WHERE account_id = $1 AND day = $2",
-                              accountId, day), ReadResetBudget)
+        return FirstRow(
+                   Query(
+                       _c,
+                       "SELECT codes_sent, wrong_codes FROM reset_budgets WHERE account_id = $1 AND day = $2",
+                       accountId, day),
+                   ReadResetBudget)
             .value_or(ResetBudgetRecord{});
     }
     void PutResetBudget(const std::string& accountId, int64_t day, const ResetBudgetRecord& budget) override {
@@ -540,9 +545,10 @@ public:
         Query(_c, "UPDATE solo_setups SET reported = 1 WHERE id = $1", setupId);
     }
     std::vector<SoloSetupRecord> UnreportedSoloSetupsOf(const std::string& accountId) override {
-        return AllRows(Query(_c, QV_SOLO_SETUP_COLUMNS "WHERE account_id = $1 AND reported = 0 ORDER BY created_at, seq",
-                             accountId),
-                       ReadSoloSetup);
+        return AllRows(
+            Query(_c, QV_SOLO_SETUP_COLUMNS "WHERE account_id = $1 AND reported = 0 ORDER BY created_at, seq",
+                  accountId),
+            ReadSoloSetup);
     }
     int64_t OpenSoloSetupsSince(int64_t createdAfter) override {
         return FirstRow(Query(_c, "SELECT COUNT(*) FROM solo_setups WHERE reported = 0 AND created_at > $1", createdAfter),

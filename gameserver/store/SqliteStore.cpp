@@ -397,9 +397,11 @@ public:
     }
 
     ResetBudgetRecord ResetBudgetOf(const std::string& accountId, int64_t day) override {
-        return FirstRow(Query(_c,
-                              "SELECT codes_sent, wrong_codes FROM reset_budgets WHERE account_id = ? AND day = ?",
-                              accountId, day), ReadResetBudget)
+        return FirstRow(
+                   Query(_c,
+                         "SELECT codes_sent, wrong_codes FROM reset_budgets WHERE account_id = ? AND day = ?",
+                         accountId, day),
+                   ReadResetBudget)
             .value_or(ResetBudgetRecord{});
     }
     void PutResetBudget(const std::string& accountId, int64_t day, const ResetBudgetRecord& budget) override {
@@ -407,7 +409,8 @@ public:
               "INSERT INTO reset_budgets (account_id, day, codes_sent, wrong_codes) VALUES (?, ?, ?, ?) "
               "ON CONFLICT (account_id, day) DO UPDATE SET codes_sent = excluded.codes_sent, "
               "wrong_codes = excluded.wrong_codes",
-              accountId, day, budget.codesSent, budget.wrongCodes).Run();
+              accountId, day, budget.codesSent, budget.wrongCodes)
+            .Run();
     }
     void PutResetCode(const std::string& accountId, const ResetCodeRecord& code) override {
         Query(_c,
@@ -528,7 +531,9 @@ public:
         Query(_c, "UPDATE solo_setups SET reported = 1 WHERE id = ?", setupId).Run();
     }
     std::vector<SoloSetupRecord> UnreportedSoloSetupsOf(const std::string& accountId) override {
-        return AllRows(Query(_c, QV_SOLO_SETUP_COLUMNS "WHERE account_id = ? AND reported = 0 ORDER BY created_at, rowid",
+        return AllRows(Query(_c,
+                             QV_SOLO_SETUP_COLUMNS
+                             "WHERE account_id = ? AND reported = 0 ORDER BY created_at, rowid",
                              accountId),
                        ReadSoloSetup);
     }

@@ -234,7 +234,8 @@ public:
     virtual void PutResetCode(const std::string& accountId, const ResetCodeRecord& code) = 0;
     // Zeros for a day without a record.
     virtual ResetBudgetRecord ResetBudgetOf(const std::string& accountId, int64_t day) = 0;
-    virtual void PutResetBudget(const std::string& accountId, int64_t day, const ResetBudgetRecord& budget) = 0;
+    virtual void PutResetBudget(const std::string& accountId, int64_t day,
+                                const ResetBudgetRecord& budget) = 0;
     virtual std::optional<ResetCodeRecord> ResetCodeOf(const std::string& accountId) = 0;
     virtual void SetResetCodeAttempts(const std::string& accountId, int32_t attempts) = 0;
     virtual void DeleteResetCode(const std::string& accountId) = 0;

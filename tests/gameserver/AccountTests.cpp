@@ -79,14 +79,17 @@ TEST_F(AccountTest, RegisterRefusesBadFieldsAndTakenNamesOrEmails) {
 TEST_F(AccountTest, LookAlikeNamesCannotStandBesideTheOriginal) {
     using namespace std::string_literals;
     const std::string token = Register("alice");
-    const Reply cyrillic = Post("/api/auth/register", json{{"userName", "\u0430lice"}, {"password", "secret1"}}.dump());
+    const Reply cyrillic =
+        Post("/api/auth/register", json{{"userName", "\u0430lice"}, {"password", "secret1"}}.dump());
     EXPECT_EQ(cyrillic.status, 400) << "mixed scripts";
-    const Reply fullWidth = Post("/api/auth/register", json{{"userName", "ＡＬＩＣＥ"}, {"password", "secret1"}}.dump());
+    const Reply fullWidth =
+        Post("/api/auth/register", json{{"userName", "ＡＬＩＣＥ"}, {"password", "secret1"}}.dump());
     EXPECT_EQ(fullWidth.status, 409) << "the same name after the compatibility fold";
     EXPECT_EQ(SignIn("alice\0junk"s, "secret1").status, 401) << "a NUL does not cut the name short";
     EXPECT_EQ(SignIn("ＡＬＩＣＥ", "secret1").status, 200);
     for (const char* name : {"Ali\u202Eilk", "Ali\u200B", "\uFEFFAli Veli", "Ali\u2028Veli", "Ali\uE000"}) {
-        EXPECT_EQ(Post("/api/account/display-name", json{{"displayName", name}}.dump(), token).status, 400) << name;
+        EXPECT_EQ(Post("/api/account/display-name", json{{"displayName", name}}.dump(), token).status, 400)
+            << name;
     }
     EXPECT_EQ(Post("/api/account/display-name", json{{"displayName", "Ali Veli"}}.dump(), token).status, 200);
 }
@@ -107,8 +110,8 @@ TEST_F(AccountTest, FiveFailuresLockTheAccountForTenMinutes) {
 
 TEST_F(AccountTest, ConcurrentWrongSignInsCheckAtMostFivePasswords) {
     Register("target");
-    const std::vector<int> statuses =
-        ConcurrentPosts({_app->Port()}, 64, "/api/auth/login", R"({"userName":"target","password":"wrong-guess"})");
+    const std::vector<int> statuses = ConcurrentPosts({_app->Port()}, 64, "/api/auth/login",
+                                                      R"({"userName":"target","password":"wrong-guess"})");
     // 401 is an answer after the password was checked; 429 a refusal before.
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 401), 5);
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429), 59);
@@ -133,7 +136,9 @@ TEST_F(AccountTest, APasswordChangeSignsOutOtherDevicesAndLogoutTheCaller) {
     const std::string second = SignIn("devices", "secret1").body["token"];
     const std::string third = SignIn("devices", "secret1").body["token"];
     const std::string stranger = Register("stranger");
-    ASSERT_EQ(Post("/api/account/password", R"({"currentPassword":"secret1","newPassword":"fresh12"})", first).status, 200);
+    ASSERT_EQ(Post("/api/account/password", R"({"currentPassword":"secret1","newPassword":"fresh12"})", first)
+                  .status,
+              200);
     EXPECT_EQ(Get("/api/player/profile", first).status, 200) << "the device that made the change stays";
     EXPECT_EQ(Get("/api/player/profile", second).status, 401);
     EXPECT_EQ(Get("/api/player/profile", third).status, 401);
@@ -157,7 +162,8 @@ TEST_F(AccountTest, AnEmailChangeNotifiesThePreviousAddress) {
     ASSERT_EQ(Outbox().size(), 1u);
     const std::string notice = Outbox()[0];
     EXPECT_NE(notice.find("To: OLD@example.com\r\n"), std::string::npos) << notice;
-    EXPECT_EQ(notice.find("new@example.com"), std::string::npos) << "the notice does not tell the new address";
+    EXPECT_EQ(notice.find("new@example.com"), std::string::npos)
+        << "the notice does not tell the new address";
 
     const std::string fresh = Register("firstmail");
     ASSERT_EQ(Post("/api/account/email", R"({"email":"first@example.com"})", fresh).status, 200);
@@ -220,7 +226,7 @@ TEST_F(AccountTest, WrongCodesCountAcrossCodesAndMailedCodesAreCappedPerDay) {
     };
     std::string code;
     for (int i = 0; i < 5; ++i) {
-        _clock.Advance(i == 0 ? 0 : Accounts::CodeIntervalSeconds);  // a fresh code every minute
+        _clock.Advance(i == 0 ? 0 : Accounts::CodeIntervalSeconds); // a fresh code every minute
         ASSERT_EQ(Post("/api/auth/forgot", R"({"account":"sabirli"})").status, 200);
         ASSERT_EQ(Outbox().size(), size_t(i + 1));
         code = LatestCode();

@@ -322,7 +322,7 @@ TEST_F(EconomyConcurrencyTest, FiftyIdenticalPurchasesSellOnlyWhatTheCreditsPayF
 }
 
 TEST_F(EconomyConcurrencyTest, SynthesesWithOneTokenSpendOnceAndWithDistinctTokensWithinTheHoldings) {
-    ASSERT_EQ(Post("/api/shop/buy/t_neon?count=3", "", _token).status, 200);  // four copies, 40 izotop
+    ASSERT_EQ(Post("/api/shop/buy/t_neon?count=3", "", _token).status, 200); // four copies, 40 izotop
     const json body = {{"itemKey", "t_neon"}, {"token", Token1}};
     const std::vector<int> same = AtOnce(50, "/api/forge/synthesize", body.dump());
     EXPECT_EQ(Count(same, 200), 50) << "the same token answers the one stored result";

@@ -1,18 +1,15 @@
 // The files a real server process makes are its owner's alone: the database and its journal, the
 // outgoing mail that holds live reset codes, and the generated secret.
-#include "tests/gameserver/ServerProcess.h"
-
 #include "foundation/Random.h"
 #include "gameserver/App.h"
-
-#include <sys/stat.h>
-
-#include <gtest/gtest.h>
-#include <httplib.h>
+#include "tests/gameserver/ServerProcess.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace Quorvane::GameServer::Testing {
 namespace {
@@ -71,7 +68,8 @@ TEST_F(FileModeTest, TheDataFolderAndEveryFileInItAreTheOwnersAlone) {
 
 TEST_F(FileModeTest, AnInlineSecretWarnsAndASecretFileIsRead) {
     {
-        ServerProcess inline_({"--data-dir", (_dir / "a").string(), "--secret", std::string(40, 's')}, _dir / "a.log");
+        ServerProcess inline_({"--data-dir", (_dir / "a").string(), "--secret", std::string(40, 's')},
+                              _dir / "a.log");
     }
     EXPECT_NE(Log(_dir / "a.log").find("warning: --secret on the command line shows in the process list"),
               std::string::npos);

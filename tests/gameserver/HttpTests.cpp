@@ -2,14 +2,13 @@
 #include "tests/gameserver/ServerFixture.h"
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <fstream>
 #include <latch>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace Quorvane::GameServer::Testing {
 namespace {
@@ -195,14 +194,14 @@ TEST(WorkerPool, AFullQueueRefusesFurtherJobs) {
         started.count_down();
         release.wait();
     }));
-    started.wait();  // the one thread is busy now
+    started.wait(); // the one thread is busy now
     std::atomic<int> ran{0};
     EXPECT_TRUE(pool.TrySubmit([&] { ++ran; })) << "one may wait";
     EXPECT_FALSE(pool.TrySubmit([&] { ++ran; })) << "the second waiting one is refused";
     release.count_down();
     std::latch done(1);
     while (!pool.TrySubmit([&] { done.count_down(); })) {
-        std::this_thread::yield();  // the queue frees as soon as the thread takes the next job
+        std::this_thread::yield(); // the queue frees as soon as the thread takes the next job
     }
     done.wait();
     EXPECT_EQ(ran, 1);
@@ -215,7 +214,7 @@ TEST_F(HttpTest, AFullHashingQueueAnswersBusyAndEveryOtherRequestGoesOn) {
     settings.accessLog = false;
     settings.ratePerAddress = 100000;
     settings.hashThreads = 1;
-    settings.hashQueue = 1;  // the secure hash cost: each sign-up holds the one thread a while
+    settings.hashQueue = 1; // the secure hash cost: each sign-up holds the one thread a while
     App busy(settings);
     busy.Start();
     const std::vector<int> statuses = ConcurrentPosts({busy.Port()}, 32, "/api/auth/register",
@@ -225,7 +224,8 @@ TEST_F(HttpTest, AFullHashingQueueAnswersBusyAndEveryOtherRequestGoesOn) {
     EXPECT_GT(count(503), 0) << "thirty-two at once overflow a queue of one";
     EXPECT_EQ(count(200) + count(409) + count(503), 32);
     httplib::Client client("127.0.0.1", busy.Port());
-    const auto answer = client.Post("/api/auth/register", R"({"userName":"ayni","password":"secret1"})", "application/json");
+    const auto answer =
+        client.Post("/api/auth/register", R"({"userName":"ayni","password":"secret1"})", "application/json");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 409) << "a taken name is refused before any hashing";
 }

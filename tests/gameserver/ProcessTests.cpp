@@ -138,8 +138,8 @@ TEST_P(ProcessTest, PacedMatchesAllEndInStepWithTheServer) {
 // The lockout holds across processes: guesses spread over every server still check five passwords.
 TEST_P(ProcessTest, ConcurrentWrongSignInsOnEveryServerCheckAtMostFive) {
     httplib::Client client("127.0.0.1", _servers[0]->Port());
-    const auto registered = client.Post("/api/auth/register", R"({"userName":"hedef","password":"secret1"})",
-                                        "application/json");
+    const auto registered =
+        client.Post("/api/auth/register", R"({"userName":"hedef","password":"secret1"})", "application/json");
     ASSERT_TRUE(registered && registered->status == 200);
     const std::vector<int> statuses =
         ConcurrentPosts(Ports(), 64, "/api/auth/login", R"({"userName":"hedef","password":"wrong-guess"})");

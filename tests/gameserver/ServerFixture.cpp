@@ -13,7 +13,8 @@ namespace Quorvane::GameServer::Testing {
 
 std::vector<int> ConcurrentPosts(const std::vector<uint16_t>& ports, int count, const std::string& path,
                                  const std::string& body, const std::string& token) {
-    return ConcurrentPosts(ports, count, path, [&body](int) { return body; }, token);
+    return ConcurrentPosts(
+        ports, count, path, [&body](int) { return body; }, token);
 }
 
 std::vector<int> ConcurrentPosts(const std::vector<uint16_t>& ports, int count, const std::string& path,

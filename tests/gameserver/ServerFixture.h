@@ -5,15 +5,14 @@
 #include "gameserver/Clock.h"
 #include "tests/gameserver/ScratchDatabase.h"
 
-#include <gtest/gtest.h>
-#include <httplib.h>
-#include <nlohmann/json.hpp>
-
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace Quorvane::GameServer::Testing {

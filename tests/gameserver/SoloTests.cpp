@@ -184,8 +184,10 @@ TEST_F(SoloTest, AtMostThreeSetupsStayOpenAndAnAbandonedOneIsALossWithoutRewards
     Start();
     const json after = Profile(_token);
     const int droppedThird = Solo::EloDelta(ratingBefore, third["opponentRating"].get<int>(), false);
-    const int droppedFourth = Solo::EloDelta(ratingBefore + droppedThird, fourth["opponentRating"].get<int>(), false);
-    EXPECT_EQ(after["rating"], ratingBefore + droppedThird + droppedFourth) << "the two ranked ones past their hour";
+    const int droppedFourth =
+        Solo::EloDelta(ratingBefore + droppedThird, fourth["opponentRating"].get<int>(), false);
+    EXPECT_EQ(after["rating"], ratingBefore + droppedThird + droppedFourth)
+        << "the two ranked ones past their hour";
     EXPECT_EQ(after["losses"], 5) << "the replaced one, the surrender and the three that lapsed";
     EXPECT_EQ(Get("/api/history", _token).body["matches"].size(), 5u);
 }
