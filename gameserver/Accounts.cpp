@@ -24,6 +24,7 @@ constexpr const char* BadDisplayName = "Görünen ad 3-24 karakter olmalı.";
 constexpr const char* BadPhone = "Telefon 7-20 karakter olmalı; rakam, boşluk ve başta + kullanılabilir.";
 constexpr const char* WrongCurrentPassword = "Mevcut şifre hatalı.";
 constexpr const char* ResetMailSubject = "Quorvane şifre sıfırlama kodun";
+constexpr const char* EmailChangedSubject = "Quorvane e-posta adresin değişti";
 
 // The player code alphabet leaves out 0/O, 1/I/L, so a code read aloud or copied by hand survives.
 constexpr const char* PlayerCodeAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
@@ -100,6 +101,11 @@ std::string Accounts::Register(const RegisterBody& body) {
         throw ApiError(400, BadEmail);
     }
     RequirePassword(body.password);
+    const std::string userNameKey = CaseFoldKey(userName);
+    const std::string emailKey = CaseFoldKey(email);
+    // Checked once before the costly hash, so taken names cost the server nothing, and again in
+    // the writing transaction, which decides.
+    _context.store.Read([&](StoreTransaction& tx) { RequireFree(tx, userNameKey, emailKey); });
     AccountRecord account;
     account.id = Foundation::NewRandomIdHex();
     account.userName = userName;
@@ -107,56 +113,74 @@ std::string Accounts::Register(const RegisterBody& body) {
     account.displayName = userName;
     account.passwordHash = HashPassword(body.password, _context.passwordCost);
     account.createdAt = _context.clock.NowSeconds();
-    const std::string userNameKey = CaseFoldKey(userName);
-    const std::string emailKey = CaseFoldKey(email);
     return _context.store.Writing([&](StoreTransaction& tx) {
-        // A user name may not equal anyone's e-mail either, since sign-in accepts both.
-        if (tx.AccountByUserNameKey(userNameKey) || tx.AccountByEmailKey(userNameKey)) {
-            throw ApiError(409, UserNameTaken);
-        }
-        if (!emailKey.empty() && (tx.AccountByEmailKey(emailKey) || tx.AccountByUserNameKey(emailKey))) {
-            throw ApiError(409, EmailTaken);
-        }
+        RequireFree(tx, userNameKey, emailKey);
         tx.InsertAccount(account, userNameKey, emailKey);
         CreateStartingPlayer(tx, account.id, account.createdAt);
         return AuthAnswer(IssueToken(tx, account.id), account);
     });
 }
 
+void Accounts::RequireFree(StoreTransaction& tx, const std::string& userNameKey,
+                           const std::string& emailKey) {
+    // A user name may not equal anyone's e-mail either, since sign-in accepts both.
+    if (tx.AccountByUserNameKey(userNameKey) || tx.AccountByEmailKey(userNameKey)) {
+        throw ApiError(409, UserNameTaken);
+    }
+    if (!emailKey.empty() && (tx.AccountByEmailKey(emailKey) || tx.AccountByUserNameKey(emailKey))) {
+        throw ApiError(409, EmailTaken);
+    }
+}
+
+std::vector<std::string> Accounts::AttemptScopes(const std::string& address,
+                                                 const std::optional<AccountRecord>& account) {
+    std::vector<std::string> scopes = {AddressScope(address)};
+    if (account) {
+        scopes.push_back(AccountScope(account->id));
+    }
+    return scopes;
+}
+
+void Accounts::ReserveAttempt(StoreTransaction& tx, const std::vector<std::string>& scopes, int64_t now) {
+    const int64_t since = now - 2 * LockoutWindowSeconds;
+    for (const std::string& scope : scopes) {
+        if (LockedOut(tx.SignInFailuresSince(scope, since), now)) {
+            throw ApiError(429, LockedOutText);
+        }
+    }
+    for (const std::string& scope : scopes) {
+        tx.RecordSignInFailure(scope, now);
+    }
+}
+
+void Accounts::ReleaseAttempt(StoreTransaction& tx, const std::vector<std::string>& scopes, int64_t at) {
+    for (const std::string& scope : scopes) {
+        tx.DeleteSignInFailure(scope, at);
+    }
+}
+
 std::string Accounts::SignIn(const LoginBody& body, const std::string& address) {
     const int64_t now = _context.clock.NowSeconds();
-    const int64_t since = now - 2 * LockoutWindowSeconds;
-    struct Attempt {
-        std::optional<AccountRecord> account;
-        bool locked = false;
-    };
-    const Attempt attempt = _context.store.Reading([&](StoreTransaction& tx) {
-        Attempt a;
-        a.account = FindByLogin(tx, body.userName);
-        a.locked = LockedOut(tx.SignInFailuresSince(AddressScope(address), since), now) ||
-                   (a.account && LockedOut(tx.SignInFailuresSince(AccountScope(a.account->id), since), now));
-        return a;
+    // The attempt counts as a failure before the password is checked, in the transaction that
+    // checks the lockout: concurrent guesses each see the ones before them, so no more than five
+    // are ever checked.
+    const auto account = _context.store.Writing([&](StoreTransaction& tx) {
+        tx.LockSignInFailures();
+        auto found = FindByLogin(tx, body.userName);
+        ReserveAttempt(tx, AttemptScopes(address, found), now);
+        return found;
     });
-    if (attempt.locked) {
-        throw ApiError(429, LockedOutText);
-    }
-    const bool matches = attempt.account ? VerifyPassword(attempt.account->passwordHash, body.password)
-                                         : (VerifyPassword(_decoyHash, body.password), false);
-    const auto answer = _context.store.Writing([&](StoreTransaction& tx) -> std::optional<std::string> {
-        if (!matches) {
-            tx.RecordSignInFailure(AddressScope(address), now);
-            if (attempt.account) {
-                tx.RecordSignInFailure(AccountScope(attempt.account->id), now);
-            }
-            return std::nullopt;
-        }
-        tx.ClearSignInFailures(AccountScope(attempt.account->id));
-        return AuthAnswer(IssueToken(tx, attempt.account->id), *attempt.account);
-    });
-    if (!answer) {
+    const bool matches = account ? VerifyPassword(account->passwordHash, body.password)
+                                 : (VerifyPassword(_decoyHash, body.password), false);
+    if (!matches) {
         throw ApiError(401, WrongCredentials);
     }
-    return *answer;
+    return _context.store.Writing([&](StoreTransaction& tx) {
+        tx.LockSignInFailures();
+        ReleaseAttempt(tx, {AddressScope(address)}, now);
+        tx.ClearSignInFailures(AccountScope(account->id));
+        return AuthAnswer(IssueToken(tx, account->id), *account);
+    });
 }
 
 void Accounts::RequestPasswordCode(const ForgotBody& body) {
@@ -171,19 +195,28 @@ void Accounts::RequestPasswordCode(const ForgotBody& body) {
         if (existing && now - existing->issuedAt < CodeIntervalSeconds) {
             return;
         }
+        ResetBudgetRecord budget = tx.ResetBudgetOf(account->id, UtcDay(now));
+        if (budget.codesSent >= CodesPerDay) {
+            return;
+        }
+        ++budget.codesSent;
+        tx.PutResetBudget(account->id, UtcDay(now), budget);
         const std::string code = RandomDigits(6);
         tx.PutResetCode(account->id, {CodeHash(account->id, code), now, 0});
         mail = MailMessage{_context.mailFrom, account->email, ResetMailSubject,
                            "Merhaba " + account->displayName + ",\n\nŞifre sıfırlama kodun: " + code +
                                "\n\nKod 5 dakika geçerli. Bu isteği sen yapmadıysan bu e-postayı yok say.\n"};
     });
-    if (!mail) {
-        return;
-    }
     // A delivery failure must not change the answer (that would tell the account exists); the code
     // stays stored, and the player may ask again after a minute.
+    if (mail) {
+        Deliver(*mail);
+    }
+}
+
+void Accounts::Deliver(const MailMessage& mail) {
     try {
-        _context.mailer.Send(*mail);
+        _context.mailer.Send(mail);
     } catch (const std::exception& error) {
         std::clog << "outgoing mail failed: " << error.what() << "\n";
     }
@@ -201,8 +234,16 @@ std::string Accounts::VerifyPasswordCode(const VerifyBody& body) {
         if (!stored || now - stored->issuedAt >= CodeLifetimeSeconds || stored->attempts >= CodeAttempts) {
             return std::nullopt;
         }
+        // Wrong codes count across codes too, so asking for a fresh code every minute does not
+        // renew the guesses.
+        ResetBudgetRecord budget = tx.ResetBudgetOf(account->id, UtcDay(now));
+        if (budget.wrongCodes >= WrongCodesPerDay) {
+            return std::nullopt;
+        }
         if (!ConstantTimeEquals(stored->codeHash, CodeHash(account->id, code))) {
             tx.SetResetCodeAttempts(account->id, stored->attempts + 1);
+            ++budget.wrongCodes;
+            tx.PutResetBudget(account->id, UtcDay(now), budget);
             return std::nullopt;
         }
         tx.DeleteResetCode(account->id);
@@ -221,18 +262,25 @@ std::string Accounts::VerifyPasswordCode(const VerifyBody& body) {
 
 void Accounts::ResetPassword(const ResetBody& body) {
     RequirePassword(body.newPassword);
-    const std::string hash = HashPassword(body.newPassword, _context.passwordCost);
     const int64_t now = _context.clock.NowSeconds();
-    _context.store.Write([&](StoreTransaction& tx) {
-        const auto token = tx.ResetTokenByHash(_context.hasher.Hash("reset-token", body.resetToken));
+    const std::string tokenHash = _context.hasher.Hash("reset-token", body.resetToken);
+    const auto valid = [&](StoreTransaction& tx) {
+        const auto token = tx.ResetTokenByHash(tokenHash);
         if (body.resetToken.empty() || !token || now >= token->expiresAt) {
             throw ApiError(400, BadResetToken);
         }
-        tx.SetPasswordHash(token->accountId, hash);
-        tx.DeleteTokensOf(token->accountId);
-        tx.DeleteResetTokensOf(token->accountId);
-        tx.DeleteResetCode(token->accountId);
-        tx.ClearSignInFailures(AccountScope(token->accountId));
+        return *token;
+    };
+    // A made-up token is refused before the costly hash; the writing transaction checks again.
+    _context.store.Read([&](StoreTransaction& tx) { valid(tx); });
+    const std::string hash = HashPassword(body.newPassword, _context.passwordCost);
+    _context.store.Write([&](StoreTransaction& tx) {
+        const ResetTokenRecord token = valid(tx);
+        tx.SetPasswordHash(token.accountId, hash);
+        tx.DeleteTokensOf(token.accountId);
+        tx.DeleteResetTokensOf(token.accountId);
+        tx.DeleteResetCode(token.accountId);
+        tx.ClearSignInFailures(AccountScope(token.accountId));
     });
 }
 
@@ -241,7 +289,7 @@ std::string Accounts::Authenticate(const std::string& authorization) {
     if (token.empty()) {
         throw ApiError(401, Texts::NotSignedIn);
     }
-    const std::string hash = _context.hasher.Hash("token", token);
+    const std::string hash = TokenHash(authorization);
     const int64_t now = _context.clock.NowSeconds();
     const auto record = _context.store.Reading([&](StoreTransaction& tx) { return tx.TokenByHash(hash); });
     if (!record || now - record->lastUsed >= TokenLifetimeSeconds) {
@@ -269,14 +317,25 @@ void Accounts::SetEmail(const std::string& accountId, const EmailBody& body) {
         throw ApiError(400, BadEmail);
     }
     const std::string key = CaseFoldKey(email);
-    _context.store.Write([&](StoreTransaction& tx) {
+    const auto previous = _context.store.Writing([&](StoreTransaction& tx) {
         const auto owner = tx.AccountByEmailKey(key);
         const auto nameOwner = tx.AccountByUserNameKey(key);
         if ((owner && owner->id != accountId) || (nameOwner && nameOwner->id != accountId)) {
             throw ApiError(409, EmailTaken);
         }
+        auto account = tx.AccountById(accountId);
         tx.SetEmail(accountId, email, key);
+        return account;
     });
+    // Reset codes now go to the new address; the previous one hears of it, so a stolen sign-in
+    // cannot take the account over unnoticed.
+    if (previous && !previous->email.empty() && CaseFoldKey(previous->email) != key) {
+        Deliver(
+            {_context.mailFrom, previous->email, EmailChangedSubject,
+             "Merhaba " + previous->displayName +
+                 ",\n\nQuorvane hesabının e-posta adresi değiştirildi. Şifre sıfırlama kodları artık yeni "
+                 "adrese gidecek.\n\nBu değişikliği sen yapmadıysan hemen şifreni değiştir.\n"});
+    }
 }
 
 void Accounts::SetPhone(const std::string& accountId, const PhoneBody& body) {
@@ -287,14 +346,41 @@ void Accounts::SetPhone(const std::string& accountId, const PhoneBody& body) {
     _context.store.Write([&](StoreTransaction& tx) { tx.SetPhone(accountId, phone); });
 }
 
-void Accounts::ChangePassword(const std::string& accountId, const PasswordBody& body) {
+void Accounts::ChangePassword(const std::string& accountId, const PasswordBody& body,
+                              const SignedRequest& caller) {
     RequirePassword(body.newPassword);
-    const auto account = _context.store.Reading([&](StoreTransaction& tx) { return tx.AccountById(accountId); });
+    const int64_t now = _context.clock.NowSeconds();
+    // A wrong current password counts toward the sign-in lockout: a stolen token must not become
+    // a way to guess the password without limit.
+    std::vector<std::string> scopes;
+    const auto account = _context.store.Writing([&](StoreTransaction& tx) {
+        tx.LockSignInFailures();
+        auto found = tx.AccountById(accountId);
+        scopes = AttemptScopes(caller.address, found);
+        ReserveAttempt(tx, scopes, now);
+        return found;
+    });
     if (!account || !VerifyPassword(account->passwordHash, body.currentPassword)) {
         throw ApiError(401, WrongCurrentPassword);
     }
     const std::string hash = HashPassword(body.newPassword, _context.passwordCost);
-    _context.store.Write([&](StoreTransaction& tx) { tx.SetPasswordHash(accountId, hash); });
+    _context.store.Write([&](StoreTransaction& tx) {
+        tx.LockSignInFailures();
+        ReleaseAttempt(tx, scopes, now);
+        tx.SetPasswordHash(accountId, hash);
+        // Whoever else holds a token of the account is signed out; the device that made the
+        // change stays signed in.
+        tx.DeleteTokensOfExcept(accountId, TokenHash(caller.authorization));
+    });
+}
+
+void Accounts::SignOut(const std::string& authorization) {
+    const std::string hash = TokenHash(authorization);
+    _context.store.Write([&](StoreTransaction& tx) { tx.DeleteToken(hash); });
+}
+
+std::string Accounts::TokenHash(const std::string& authorization) const {
+    return _context.hasher.Hash("token", BearerToken(authorization));
 }
 
 void Accounts::EnsurePlayerCode(const std::string& accountId) {

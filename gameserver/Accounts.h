@@ -8,6 +8,12 @@
 
 namespace Quorvane::GameServer {
 
+// Who sent a signed-in request: its "Authorization" header and the address it came from.
+struct SignedRequest {
+    std::string authorization;
+    std::string address;
+};
+
 // Registration, sign-in with lockout, bearer tokens, password reset by e-mailed code, and the
 // account changes. Answers are the JSON texts the client reads; refusals throw ApiError.
 class Accounts {
@@ -18,6 +24,9 @@ public:
     static constexpr int64_t CodeLifetimeSeconds = 300;
     static constexpr int64_t CodeIntervalSeconds = 60;
     static constexpr int CodeAttempts = 5;
+    // Per account and UTC day, whatever the number of codes: codes mailed, wrong codes tried.
+    static constexpr int CodesPerDay = 5;
+    static constexpr int WrongCodesPerDay = 10;
     static constexpr int64_t ResetTokenLifetimeSeconds = 600;
 
     explicit Accounts(ServerContext& context);
@@ -34,7 +43,11 @@ public:
     void SetDisplayName(const std::string& accountId, const NameBody& body);
     void SetEmail(const std::string& accountId, const EmailBody& body);
     void SetPhone(const std::string& accountId, const PhoneBody& body);
-    void ChangePassword(const std::string& accountId, const PasswordBody& body);
+    // Revokes every other token of the account; a wrong current password counts as a failed
+    // sign-in of the caller's address and the account.
+    void ChangePassword(const std::string& accountId, const PasswordBody& body, const SignedRequest& caller);
+    // Revokes the token of the header (signing out of one device).
+    void SignOut(const std::string& authorization);
     void EnsurePlayerCode(const std::string& accountId);
 
     // Whether five failures lie within ten minutes of each other and the last of them is less
@@ -42,6 +55,19 @@ public:
     static bool LockedOut(const std::vector<int64_t>& failures, int64_t now);
 
 private:
+    static std::vector<std::string> AttemptScopes(const std::string& address,
+                                                  const std::optional<AccountRecord>& account);
+    // Refuses with 429 while any scope is locked out, else records the attempt as a failure in
+    // each scope; `LockSignInFailures` must have begun the transaction.
+    static void ReserveAttempt(StoreTransaction& tx, const std::vector<std::string>& scopes, int64_t now);
+    // Takes back a reservation made at `at` (the password was right).
+    static void ReleaseAttempt(StoreTransaction& tx, const std::vector<std::string>& scopes, int64_t at);
+    // Refuses with 409 when the user name or the e-mail is someone's already.
+    static void RequireFree(StoreTransaction& tx, const std::string& userNameKey,
+                            const std::string& emailKey);
+    // Sends an e-mail; a failure is logged and never changes the answer.
+    void Deliver(const MailMessage& mail);
+    std::string TokenHash(const std::string& authorization) const;
     std::string IssueToken(StoreTransaction& tx, const std::string& accountId);
     std::optional<AccountRecord> FindByLogin(StoreTransaction& tx, const std::string& login);
     std::string CodeHash(const std::string& accountId, const std::string& code) const;

@@ -26,6 +26,7 @@ inline constexpr const char* NotFound = "Bulunamadı.";
 inline constexpr const char* MethodNotAllowed = "Bu işlem bu adreste yapılamaz.";
 inline constexpr const char* TooManyRequests = "Çok fazla istek gönderildi. Biraz bekle.";
 inline constexpr const char* InternalError = "Sunucuda bir hata oluştu.";
+inline constexpr const char* ServerBusy = "Sunucu şu anda çok yoğun. Biraz sonra yeniden dene.";
 inline constexpr const char* NotEnoughCredits = "Yetersiz elmas.";
 inline constexpr const char* TeamIncomplete = "Önce takımını kur.";
 } // namespace Texts

@@ -9,6 +9,7 @@
 #include "gameserver/RateLimiter.h"
 #include "gameserver/Social.h"
 #include "gameserver/Solo.h"
+#include "gameserver/WorkerPool.h"
 #include "gameserver/http/HttpServer.h"
 #include "gameserver/http/Router.h"
 #include "gameserver/store/PostgresStore.h"
@@ -45,6 +46,14 @@ std::string ReadSecretFile(const std::filesystem::path& path) {
     return secret;
 }
 
+// The data folder holds the database, live reset codes and the secret: a folder made here is the
+// owner's alone. One that exists already keeps the modes its operator chose.
+void CreatePrivateFolder(const std::filesystem::path& folder) {
+    if (std::filesystem::create_directories(folder)) {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    }
+}
+
 std::unique_ptr<Foundation::IRandomSource> RandomFor(const ServerSettings& settings) {
     if (settings.seed) {
         return std::make_unique<Foundation::SeededRandom>(*settings.seed);
@@ -74,6 +83,9 @@ void WriteAccessLine(const Request& request, int status, double seconds) {
 std::string ResolveSecret(const ServerSettings& settings) {
     if (!settings.secret.empty()) {
         return settings.secret;
+    }
+    if (!settings.secretFile.empty()) {
+        return ReadSecretFile(settings.secretFile);
     }
     const std::filesystem::path path = std::filesystem::path(settings.dataDir) / "server.secret";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
@@ -105,7 +117,7 @@ struct App::Impl {
                   settings.seasonStartDay},
           accounts(context), economy(context), solo(context), pvp(context), social(context, pvp),
           addressLimiter(settings.ratePerAddress),
-          tokenLimiter(settings.ratePerToken) {
+          tokenLimiter(settings.ratePerToken), hashing(settings.hashThreads, size_t(settings.hashQueue)) {
         AddRoutes();
         HttpServerOptions options;
         options.host = settings.listenHost;
@@ -113,6 +125,8 @@ struct App::Impl {
         options.threads = settings.threads;
         options.tlsCertFile = settings.tlsCertFile;
         options.tlsKeyFile = settings.tlsKeyFile;
+        options.maxConnections = size_t(settings.maxConnections);
+        options.maxConnectionsPerAddress = size_t(settings.maxConnectionsPerAddress);
         http = std::make_unique<HttpServer>(
             options, [this](Request& r) { return Handle(r); },
             [this](const Request& r, int status, double seconds) {
@@ -124,7 +138,7 @@ struct App::Impl {
     }
 
     static std::unique_ptr<Store> Open(const ServerSettings& settings) {
-        std::filesystem::create_directories(settings.dataDir);
+        CreatePrivateFolder(settings.dataDir);
         if (settings.UsesPostgres()) {
             // One connection per I/O thread, one for the sweeper.
             return std::make_unique<PostgresStore>(settings.database, settings.threads + 1);
@@ -147,11 +161,36 @@ struct App::Impl {
                 return Response::Error(429, Texts::TooManyRequests);
             }
         }
+        return Answer([&] { return router.Dispatch(request); });
+    }
+
+    // The answer of a route's work, refusals included.
+    static Response Answer(const std::function<Response()>& work) {
         try {
-            return router.Dispatch(request);
+            return work();
         } catch (const ApiError& error) {
             return Response::Error(error.Status(), error.what());
+        } catch (const std::exception&) {
+            return Response::Error(500, Texts::InternalError);
         }
+    }
+
+    // Routes that hash or verify a password run on the hashing pool, so an I/O thread never waits
+    // on Argon2id; a full queue answers 503 at once.
+    template <class F>
+    Router::Handler Hashing(F handler) {
+        return [this, handler](Request& r) {
+            Response response;
+            response.deferred = [this, handler, request = r](Response::Completion done) {
+                const bool queued = hashing.TrySubmit([handler, request, done]() mutable {
+                    done(Answer([&] { return handler(request); }));
+                });
+                if (!queued) {
+                    done(Response::Error(503, Texts::ServerBusy));
+                }
+            };
+            return response;
+        };
     }
 
     // Routes that need a signed-in player get its account id first; the request also counts as
@@ -199,10 +238,11 @@ struct App::Impl {
         using R = Request;
         using Id = const std::string&;
         const auto ok = [] { return Response::Json(OkAnswer); };
-        Add("POST", "/api/auth/register", [this](R& r) { return Response::Json(accounts.Register(ReadRegisterBody(r.body))); });
-        Add("POST", "/api/auth/login", [this](R& r) {
-            return Response::Json(accounts.SignIn(ReadLoginBody(r.body), r.remoteAddress));
-        });
+        Add("POST", "/api/auth/register",
+            Hashing([this](R& r) { return Response::Json(accounts.Register(ReadRegisterBody(r.body))); }));
+        Add("POST", "/api/auth/login", Hashing([this](R& r) {
+                return Response::Json(accounts.SignIn(ReadLoginBody(r.body), r.remoteAddress));
+            }));
         Add("POST", "/api/auth/forgot", [this, ok](R& r) {
             accounts.RequestPasswordCode(ReadForgotBody(r.body));
             Response response = ok();
@@ -212,10 +252,14 @@ struct App::Impl {
         Add("POST", "/api/auth/verify-code", [this](R& r) {
             return Response::Json(accounts.VerifyPasswordCode(ReadVerifyBody(r.body)));
         });
-        Add("POST", "/api/auth/reset-password", [this, ok](R& r) {
-            accounts.ResetPassword(ReadResetBody(r.body));
-            return ok();
-        });
+        Add("POST", "/api/auth/reset-password", Hashing([this, ok](R& r) {
+                accounts.ResetPassword(ReadResetBody(r.body));
+                return ok();
+            }));
+        Add("POST", "/api/auth/logout", Signed([this, ok](R& r, Id) {
+                accounts.SignOut(r.authorization);
+                return ok();
+            }));
         Add("GET", "/api/player/profile", Signed([this](R&, Id id) { return Response::Json(economy.Profile(id)); }));
         Add("POST", "/api/account/display-name", Signed([this, ok](R& r, Id id) {
                 accounts.SetDisplayName(id, ReadNameBody(r.body));
@@ -229,10 +273,10 @@ struct App::Impl {
                 accounts.SetPhone(id, ReadPhoneBody(r.body));
                 return ok();
             }));
-        Add("POST", "/api/account/password", Signed([this, ok](R& r, Id id) {
-                accounts.ChangePassword(id, ReadPasswordBody(r.body));
+        Add("POST", "/api/account/password", Hashing(Signed([this, ok](R& r, Id id) {
+                accounts.ChangePassword(id, ReadPasswordBody(r.body), {r.authorization, r.remoteAddress});
                 return ok();
-            }));
+            })));
         Add("POST", "/api/account/code", Signed([this, ok](R&, Id id) {
                 accounts.EnsurePlayerCode(id);
                 return ok();
@@ -270,7 +314,12 @@ struct App::Impl {
         Add("GET", "/metrics", [this](R&) {
             Response response;
             response.contentType = "text/plain; version=0.0.4";
-            response.body = metrics.Text({{"quorvane_active_solo_matches", double(solo.OpenSetups())},
+            const ConnectionFigures connections = http->Connections();
+            response.body = metrics.Text({{"quorvane_open_connections", double(connections.open)},
+                                          {"quorvane_accept_pauses_total", double(connections.acceptPauses)},
+                                          {"quorvane_connections_refused_by_address_total",
+                                           double(connections.refusedByAddress)},
+                                          {"quorvane_active_solo_matches", double(solo.OpenSetups())},
                                           {"quorvane_active_pvp_matches", double(pvp.RunningMatches())},
                                           {"quorvane_queue_length", double(pvp.QueueLength())}});
             return response;
@@ -348,6 +397,7 @@ struct App::Impl {
     Social social;
     RateLimiter addressLimiter;
     RateLimiter tokenLimiter;
+    WorkerPool hashing;
     Metrics metrics;
     Router router;
     std::unique_ptr<HttpServer> http;
@@ -369,6 +419,8 @@ void App::Start() {
 
 void App::Stop() {
     _impl->StopSweeper();
+    // Before the listener: a hash finishing later would answer into a server that is gone.
+    _impl->hashing.Stop();
     _impl->http->Stop();
 }
 

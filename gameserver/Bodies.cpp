@@ -212,6 +212,10 @@ SetupBody ReadSetupBody(std::string_view body) {
 
 namespace {
 
+// The kinds the client sends: 0 move, 1 attack, 2 wait. The battle rules would read any other
+// value as a wait, which would let a transcript carry commands the client never sends.
+constexpr int32_t HighestCommandKind = 2;
+
 std::vector<CommandBody> ReadCommands(const Fields& f) {
     std::vector<CommandBody> commands;
     for (const json& item : f.Array("commands")) {
@@ -219,7 +223,11 @@ std::vector<CommandBody> ReadCommands(const Fields& f) {
             Refuse();
         }
         const Fields c(item);
-        commands.push_back({c.Int("kind"), c.String("unitId"), c.Int("x"), c.Int("y"), c.String("targetId")});
+        const int32_t kind = c.Int("kind");
+        if (kind < 0 || kind > HighestCommandKind) {
+            Refuse();
+        }
+        commands.push_back({kind, c.String("unitId"), c.Int("x"), c.Int("y"), c.String("targetId")});
     }
     return commands;
 }

@@ -24,6 +24,10 @@ bool ParseRate(const std::string& text, double& value) {
     return true;
 }
 
+bool ParseCount(const std::string& text, int& value) {
+    return ParseNumber(text, value) && value >= 1 && value <= 1000000;
+}
+
 bool ParseListen(const std::string& text, ServerSettings& s) {
     const size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0) {
@@ -100,6 +104,7 @@ const std::map<std::string, Apply>& Options() {
              }
              return Text(&ServerSettings::secret, v, s);
          }},
+        {"secret-file", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::secretFile, v, s); }},
         {"threads", [](const std::string& v, ServerSettings& s) {
              return ParseNumber(v, s.threads) && s.threads >= 1 && s.threads <= 256 ? std::string()
                                                                                      : "--threads wants 1 to 256";
@@ -125,6 +130,21 @@ const std::map<std::string, Apply>& Options() {
          }},
         {"rate-per-token", [](const std::string& v, ServerSettings& s) {
              return ParseRate(v, s.ratePerToken) ? std::string() : "--rate-per-token wants 1 to 1000000";
+         }},
+        {"hash-threads", [](const std::string& v, ServerSettings& s) {
+             return ParseNumber(v, s.hashThreads) && s.hashThreads >= 1 && s.hashThreads <= 256
+                        ? std::string()
+                        : "--hash-threads wants 1 to 256";
+         }},
+        {"hash-queue", [](const std::string& v, ServerSettings& s) {
+             return ParseCount(v, s.hashQueue) ? std::string() : "--hash-queue wants 1 to 1000000";
+         }},
+        {"max-connections", [](const std::string& v, ServerSettings& s) {
+             return ParseCount(v, s.maxConnections) ? std::string() : "--max-connections wants 1 to 1000000";
+         }},
+        {"max-connections-per-address", [](const std::string& v, ServerSettings& s) {
+             return ParseCount(v, s.maxConnectionsPerAddress) ? std::string()
+                                                               : "--max-connections-per-address wants 1 to 1000000";
          }},
     };
     return options;
@@ -296,6 +316,14 @@ SettingsParse ParseSettings(const std::vector<std::string>& arguments, const Env
             result.error = error;
             return result;
         }
+        if (name == "secret") {
+            result.warnings.push_back("--secret on the command line shows in the process list; "
+                                      "use --secret-file or QUORVANE_SERVER_SECRET instead");
+        }
+    }
+    if (!settings.secret.empty() && !settings.secretFile.empty()) {
+        result.error = "--secret and --secret-file exclude each other";
+        return result;
     }
     if (settings.tlsCertFile.empty() != settings.tlsKeyFile.empty()) {
         result.error = "--tls-cert and --tls-key go together";
@@ -322,12 +350,19 @@ std::string UsageText() {
            "  --mail-from ADDRESS     sender of outgoing e-mail\n"
            "  --downloads DIR         files served under /indir/ (surum.json, quorvane.apk)\n"
            "  --secret TEXT           key of token and code hashes, 32+ characters\n"
-           "                          (default: generated once into DATA_DIR/server.secret)\n"
+           "                          (default: generated once into DATA_DIR/server.secret);\n"
+           "                          better from QUORVANE_SERVER_SECRET or --secret-file\n"
+           "  --secret-file FILE      the secret as the first line of this file\n"
            "  --threads N             I/O threads (default 4)\n"
            "  --season-start DATE     first day of season 1, YYYY-MM-DD (default 2025-01-06)\n"
            "  --seed N                seed of the server's random draws\n"
            "  --rate-per-address N    requests per second per address (default 50)\n"
            "  --rate-per-token N      requests per second per sign-in (default 20)\n"
+           "  --hash-threads N        threads hashing passwords (default 2)\n"
+           "  --hash-queue N          sign-ins waiting for them at most (default 64)\n"
+           "  --max-connections N     open connections at most (default 10000)\n"
+           "  --max-connections-per-address N\n"
+           "                          open connections from one address at most (default 256)\n"
            "  --quiet                 no access log\n"
            "  --config FILE           read NAME = VALUE lines (the options without --) from FILE\n"
            "Every option can also be set as QUORVANE_SERVER_<NAME>, e.g. QUORVANE_SERVER_LISTEN.\n"

@@ -35,6 +35,8 @@ struct ServerSettings {
     // The key of the token and code hashes; empty means the one kept in <dataDir>/server.secret,
     // generated on first start.
     std::string secret;
+    // A file whose first line is the secret (the way to pass it that no process list shows).
+    std::string secretFile;
     int threads = 4;
     // The first day of season 1, as days since 1970-01-01 (UTC). Default 2025-01-06.
     int64_t seasonStartDay = 20094;
@@ -44,6 +46,13 @@ struct ServerSettings {
     // Token buckets: requests per second allowed on average, with bursts of twice as many.
     double ratePerAddress = 50;
     double ratePerToken = 20;
+    // Open connections overall and from one address; see HttpServerOptions.
+    int maxConnections = 10000;
+    int maxConnectionsPerAddress = 256;
+    // Threads that hash and verify passwords, and how many such requests may wait for them before
+    // further ones answer 503.
+    int hashThreads = 2;
+    int hashQueue = 64;
     // Not an option: tests and benchmarks may lower it in code, the process always uses the default.
     PasswordHashCost passwordCost;
 
@@ -57,6 +66,8 @@ struct SettingsParse {
     // Set when the arguments are unusable: what is wrong, for the usage message.
     std::string error;
     bool help = false;
+    // Usable but unwise choices, to print before starting.
+    std::vector<std::string> warnings;
 };
 
 using EnvironmentLookup = std::function<const char*(const char* name)>;

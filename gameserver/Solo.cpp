@@ -130,10 +130,11 @@ int32_t Solo::EloDelta(int32_t rating, int32_t opponentRating, bool won) {
 std::string Solo::Start(const std::string& accountId, bool ranked) {
     const int64_t now = _context.clock.NowSeconds();
     return _context.store.Writing([&](StoreTransaction& tx) {
-        const auto player = tx.PlayerById(accountId);
+        auto player = tx.PlayerById(accountId);
         if (!player) {
             throw ApiError(401, Texts::NotSignedIn);
         }
+        SettleAbandoned(tx, accountId, *player, now);
         const auto unlocked = tx.UnlockedCharactersOf(accountId);
         const bool ready = player->selectedTeam.size() == TeamSize &&
                            std::all_of(player->selectedTeam.begin(), player->selectedTeam.end(), [&](const auto& name) {
@@ -238,6 +239,45 @@ std::string Solo::Report(const std::string& accountId, const ReportBody& body) {
         result["surrendered"] = verdict.surrendered;
         return Dump(result);
     });
+}
+
+void Solo::SettleAbandoned(StoreTransaction& tx, const std::string& accountId, PlayerRecord& player,
+                           int64_t now) {
+    const auto setups = tx.UnreportedSoloSetupsOf(accountId);
+    size_t open = size_t(std::count_if(setups.begin(), setups.end(), [&](const SoloSetupRecord& setup) {
+        return now - setup.createdAt < SetupLifetimeSeconds;
+    }));
+    bool changed = false;
+    for (const SoloSetupRecord& setup : setups) {
+        const bool expired = now - setup.createdAt >= SetupLifetimeSeconds;
+        if (!expired) {
+            // The oldest go first, until the new setup makes the cap.
+            if (open < MaxOpenSetups) {
+                continue;
+            }
+            --open;
+        }
+        Abandon(tx, accountId, player, setup, now);
+        changed = true;
+    }
+    if (changed) {
+        tx.UpdatePlayer(player);
+    }
+}
+
+void Solo::Abandon(StoreTransaction& tx, const std::string& accountId, PlayerRecord& player,
+                   const SoloSetupRecord& setup, int64_t now) {
+    const auto drawn = nlohmann::json::parse(setup.setupJson);
+    const int32_t opponentRating = drawn["opponentRating"].get<int32_t>();
+    const int32_t ratingBefore = player.rating;
+    if (setup.ranked) {
+        player.rating = std::max(0, ratingBefore + EloDelta(ratingBefore, opponentRating, false));
+    }
+    ++player.losses;
+    tx.MarkSoloSetupReported(setup.id);
+    // In the history as a surrender that paid nothing.
+    tx.InsertMatchResult({setup.id, accountId, now, 0, drawn["opponentName"].get<std::string>(),
+                          opponentRating, false, 0, 0, ratingBefore, player.rating, false, true});
 }
 
 int64_t Solo::OpenSetups() {

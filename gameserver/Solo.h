@@ -13,6 +13,8 @@ class Solo {
 public:
     static constexpr int64_t SetupLifetimeSeconds = 3600;
     static constexpr int32_t DailyRewardedMatches = 20;
+    // Open setups a player may hold; a new one beyond it abandons the oldest.
+    static constexpr size_t MaxOpenSetups = 3;
 
     explicit Solo(ServerContext& context) : _context(context) {}
 
@@ -26,6 +28,14 @@ public:
     int64_t OpenSetups();
 
 private:
+    // Settles as abandoned the player's setups past their hour and, oldest first, those beyond the
+    // cap that a new setup would exceed: each is a loss for the rating (ranked only) and the
+    // record, with no rewards, so opening many and playing the weakest gains nothing.
+    void SettleAbandoned(StoreTransaction& tx, const std::string& accountId, PlayerRecord& player,
+                         int64_t now);
+    static void Abandon(StoreTransaction& tx, const std::string& accountId, PlayerRecord& player,
+                        const SoloSetupRecord& setup, int64_t now);
+
     ServerContext& _context;
 };
 

@@ -1,10 +1,12 @@
 // quorvane-server: the reference game server. Reads its settings from the command line and the
 // QUORVANE_SERVER_* environment, serves until SIGINT or SIGTERM, then stops cleanly.
 #include "gameserver/App.h"
+#include "gameserver/http/HttpServer.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <sys/stat.h>
 
 using namespace Quorvane::GameServer;
 
@@ -19,10 +21,17 @@ int main(int argc, char** argv) {
         std::cerr << "quorvane-server: " << parse.error << "\n" << UsageText();
         return 2;
     }
+    for (const std::string& warning : parse.warnings) {
+        std::cerr << "quorvane-server: warning: " << warning << "\n";
+    }
+    // Every file the server makes (database, journal, outgoing mail with live codes, secret) is
+    // readable by its owner only.
+    ::umask(077);
     if (!InitCrypto()) {
         std::cerr << "quorvane-server: libsodium could not start\n";
         return 1;
     }
+    RaiseOpenFileLimit();
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);

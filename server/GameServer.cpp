@@ -197,6 +197,18 @@ void GameServer::SignOut()
     _displayName.reset();
 }
 
+void GameServer::Logout(Done done)
+{
+    if (!IsSignedIn()) {
+        SignOut();
+        Call(done, false, NotSignedInText);
+        return;
+    }
+    // The request takes the token along before the local state forgets it.
+    Post("/api/auth/logout", {}, std::move(done));
+    SignOut();
+}
+
 void GameServer::RequestPasswordCode(const std::string& account, Done done)
 {
     Post("/api/auth/forgot", Json::Write(ForgotPayload{account}), std::move(done));

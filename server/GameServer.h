@@ -78,6 +78,10 @@ public:
     void Register(const std::string& userName, const std::string& email, const std::string& password, Done done);
     void SignIn(const std::string& userName, const std::string& password, Done done);
     void SignOut();
+    // Signs out here at once and asks the server to revoke the token (POST /api/auth/logout);
+    // `done` tells whether the server did. Offline the local sign-out stands all the same, and the
+    // token lapses on the server by itself.
+    void Logout(Done done);
     void RequestPasswordCode(const std::string& account, Done done);
     void VerifyPasswordCode(const std::string& account, const std::string& code, ValueDone<std::string> done);
     void ResetPassword(const std::string& resetToken, const std::string& newPassword, Done done);

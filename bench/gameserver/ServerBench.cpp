@@ -37,6 +37,7 @@ struct BenchServer {
         settings.threads = ServerThreads;
         settings.accessLog = false;
         settings.ratePerAddress = 1e6;
+        settings.maxConnectionsPerAddress = 1000000;
         settings.ratePerToken = 1e6;
         app = std::make_unique<App>(settings);
         app->Start();
@@ -183,3 +184,50 @@ void BM_SoloReportVerified(benchmark::State& state) {
 BENCHMARK(BM_SoloReportVerified)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// A signed-in player's paced profile fetches (4 clients, 250 a second each, 4 seconds) beside
+// `range(0)` connections flooding sign-ups with fresh names and password resets with made-up
+// tokens. The hashes run on their own pool, so the player's p99 should stay near the unloaded one
+// (/0); `flood_busy` counts the flood's requests answered 503 by the full hashing queue.
+void BM_ProfileDuringHashingFlood(benchmark::State& state) {
+    const int floodThreads = int(state.range(0));
+    static std::atomic<int> nameSerial{0};
+    for (auto _ : state) {
+        std::atomic<bool> stop{false};
+        std::atomic<size_t> busy{0};
+        std::vector<std::thread> flood;
+        for (int t = 0; t < floodThreads; ++t) {
+            flood.emplace_back([&, t] {
+                httplib::Client client("127.0.0.1", Server().app->Port());
+                client.set_keep_alive(true);
+                for (int i = 0; !stop; ++i) {
+                    const auto reply =
+                        t % 2 == 0 ? client.Post("/api/auth/register",
+                                                 json{{"userName", "sel" + std::to_string(nameSerial++)},
+                                                      {"password", "floodpass"}}
+                                                     .dump(),
+                                                 "application/json")
+                                   : client.Post("/api/auth/reset-password",
+                                                 json{{"resetToken", "made-up-" + std::to_string(i)},
+                                                      {"newPassword", "floodpass"}}
+                                                     .dump(),
+                                                 "application/json");
+                    busy += reply && reply->status == 503 ? 1 : 0;
+                }
+            });
+        }
+        const LoadResult result = RunLoad(4, 1000, 250, FetchProfile);
+        stop = true;
+        for (auto& thread : flood) {
+            thread.join();
+        }
+        Report(state, result);
+        state.counters["flood_busy"] = double(busy);
+    }
+}
+BENCHMARK(BM_ProfileDuringHashingFlood)
+    ->Arg(0)
+    ->Arg(24)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -11,9 +11,14 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <sys/resource.h>
+
+#include <atomic>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace Quorvane::GameServer {
@@ -32,6 +37,84 @@ struct Shared {
     HttpServer::Handler handler;
     HttpServer::Observer observer;
 };
+
+// Open connections, overall and per address. `Release` tells whether accepting had stopped at the
+// overall cap and may go on.
+class ConnectionCounts {
+public:
+    explicit ConnectionCounts(const HttpServerOptions& options)
+        : _max(options.maxConnections), _maxPerAddress(options.maxConnectionsPerAddress) {}
+
+    bool TryAdd(const std::string& address) {
+        std::lock_guard lock(_mutex);
+        size_t& count = _perAddress[address];
+        if (count >= _maxPerAddress) {
+            if (count == 0) {
+                _perAddress.erase(address);
+            }
+            ++_refusedByAddress;
+            return false;
+        }
+        ++count;
+        ++_open;
+        return true;
+    }
+
+    bool Release(const std::string& address) {
+        std::lock_guard lock(_mutex);
+        const auto it = _perAddress.find(address);
+        if (it != _perAddress.end() && --it->second == 0) {
+            _perAddress.erase(it);
+        }
+        --_open;
+        const bool resume = _stopped && _open < _max;
+        _stopped = _stopped && !resume;
+        return resume;
+    }
+
+    // Whether another connection may be accepted now; if not, accepting counts as stopped until a
+    // release.
+    bool MayAccept() {
+        std::lock_guard lock(_mutex);
+        _stopped = _open >= _max;
+        return !_stopped;
+    }
+
+    void CountPause() { ++_pauses; }
+
+    ConnectionFigures Figures() const {
+        std::lock_guard lock(_mutex);
+        return {_open, _pauses, _refusedByAddress};
+    }
+
+private:
+    const size_t _max;
+    const size_t _maxPerAddress;
+    mutable std::mutex _mutex;
+    std::unordered_map<std::string, size_t> _perAddress;
+    size_t _open = 0;
+    bool _stopped = false;
+    uint64_t _pauses = 0;
+    uint64_t _refusedByAddress = 0;
+};
+
+// Holds one connection's place in the counts for the life of its session.
+class ConnectionSlot {
+public:
+    ConnectionSlot(std::function<void()> release) : _release(std::move(release)) {}
+    ~ConnectionSlot() { _release(); }
+    ConnectionSlot(const ConnectionSlot&) = delete;
+    ConnectionSlot& operator=(const ConnectionSlot&) = delete;
+
+private:
+    std::function<void()> _release;
+};
+
+// Accepting fails for want of resources rather than because of the one connection.
+bool OutOfResources(const beast::error_code& ec) {
+    return ec == net::error::no_descriptors || ec == boost::system::errc::too_many_files_open_in_system ||
+           ec == net::error::no_buffer_space || ec == net::error::no_memory;
+}
 
 void SplitTarget(std::string_view target, Request& request) {
     const size_t question = target.find('?');
@@ -60,9 +143,10 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     static constexpr bool IsTls = !std::is_same_v<Stream, beast::tcp_stream>;
 
 public:
-    Session(Stream stream, std::shared_ptr<const Shared> shared, std::string remoteAddress)
+    Session(Stream stream, std::shared_ptr<const Shared> shared, std::string remoteAddress,
+            std::unique_ptr<ConnectionSlot> slot)
         : _stream(std::move(stream)), _shared(std::move(shared)), _remoteAddress(std::move(remoteAddress)),
-          _timer(_stream.get_executor()) {}
+          _timer(_stream.get_executor()), _slot(std::move(slot)) {}
 
     void Run() {
         if constexpr (IsTls) {
@@ -112,8 +196,25 @@ private:
         request.remoteAddress = _remoteAddress;
         const bool keepAlive = message.keep_alive();
         Response response = Handle(request);
+        if (response.deferred) {
+            Defer(std::move(request), std::move(response.deferred), keepAlive);
+            return;
+        }
         _shared->observer(request, response.status, Seconds());
         Respond(std::move(response), keepAlive);
+    }
+
+    // The handler finishes elsewhere; its answer comes back to this connection's thread.
+    void Defer(Request request, std::function<void(Response::Completion)> work, bool keepAlive) {
+        auto pending = std::make_shared<Request>(std::move(request));
+        auto self = this->shared_from_this();
+        work([self, pending, keepAlive](Response response) {
+            net::post(self->_timer.get_executor(),
+                      [self, pending, keepAlive, response = std::move(response)]() mutable {
+                          self->_shared->observer(*pending, response.status, self->Seconds());
+                          self->Respond(std::move(response), keepAlive);
+                      });
+        });
     }
 
     Response Handle(Request& request) {
@@ -212,50 +313,109 @@ private:
     std::optional<http::response<http::file_body>> _fileReply;
     SteadyClock::time_point _started{};
     bool _keepAlive = false;
+    std::unique_ptr<ConnectionSlot> _slot;
 };
 
 } // namespace
 
 struct HttpServer::Impl {
-    explicit Impl(std::shared_ptr<const Shared> shared) : shared(std::move(shared)) {}
+    explicit Impl(std::shared_ptr<const Shared> shared)
+        : shared(std::move(shared)), counts(this->shared->options) {}
 
     void Accept() {
+        if (!counts.MayAccept()) {
+            return; // the release that makes room starts accepting again
+        }
         // Each connection lives on one thread's own context, so its reads, handler and writes run
         // without handing work between threads.
         net::io_context& home = *contexts[nextContext++ % contexts.size()];
         acceptor->async_accept(home, [this](beast::error_code ec, tcp::socket socket) {
-            if (ec) {
-                if (acceptor->is_open()) {
-                    Accept();
-                }
+            if (!acceptor->is_open()) {
                 return;
             }
-            beast::error_code ignored;
-            // Answers go out whole at once; waiting to coalesce them would only add latency.
-            socket.set_option(tcp::no_delay(true), ignored);
-            const auto remote = socket.remote_endpoint(ignored);
-            std::string address = remote.address().to_string();
-            if (tls) {
-                std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
-                    beast::ssl_stream<beast::tcp_stream>(std::move(socket), *tls), shared, std::move(address))
-                    ->Run();
-            } else {
-                std::make_shared<Session<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)), shared,
-                                                             std::move(address))
-                    ->Run();
+            if (ec) {
+                OnAcceptFailed(ec);
+                return;
             }
+            Serve(std::move(socket));
             Accept();
         });
     }
 
+    // Out of descriptors the pending connection stays in the backlog and the same accept would fail
+    // again at once: pause instead of spinning, and serve the open connections meanwhile.
+    void OnAcceptFailed(const beast::error_code& ec) {
+        if (!OutOfResources(ec)) {
+            Accept();
+            return;
+        }
+        counts.CountPause();
+        pause->expires_after(shared->options.acceptPause);
+        pause->async_wait([this](beast::error_code waitError) {
+            if (!waitError && acceptor->is_open()) {
+                Accept();
+            }
+        });
+    }
+
+    void Serve(tcp::socket socket) {
+        beast::error_code ignored;
+        const auto remote = socket.remote_endpoint(ignored);
+        std::string address = remote.address().to_string();
+        if (!counts.TryAdd(address)) {
+            socket.close(ignored);
+            return;
+        }
+        auto slot = std::make_unique<ConnectionSlot>([this, address] {
+            // Sessions still open at shutdown end with the contexts, after the acceptor is gone.
+            if (counts.Release(address) && !stopping) {
+                net::post(acceptor->get_executor(), [this] {
+                    if (acceptor->is_open()) {
+                        Accept();
+                    }
+                });
+            }
+        });
+        // Answers go out whole at once; waiting to coalesce them would only add latency.
+        socket.set_option(tcp::no_delay(true), ignored);
+        if (tls) {
+            std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
+                beast::ssl_stream<beast::tcp_stream>(std::move(socket), *tls), shared, std::move(address),
+                std::move(slot))
+                ->Run();
+        } else {
+            std::make_shared<Session<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)), shared,
+                                                         std::move(address), std::move(slot))
+                ->Run();
+        }
+    }
+
     std::shared_ptr<const Shared> shared;
+    ConnectionCounts counts;
+    std::atomic<bool> stopping{false};
     std::vector<std::unique_ptr<net::io_context>> contexts;
     size_t nextContext = 0;
     std::optional<tcp::acceptor> acceptor;
+    std::optional<net::steady_timer> pause;
     std::optional<ssl::context> tls;
     std::vector<std::thread> threads;
     uint16_t port = 0;
 };
+
+uint64_t RaiseOpenFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return 0;
+    }
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            limit = raised;
+        }
+    }
+    return uint64_t(limit.rlim_cur);
+}
 
 HttpServer::HttpServer(HttpServerOptions options, Handler handler, Observer observer)
     : _impl(std::make_unique<Impl>(
@@ -286,6 +446,7 @@ void HttpServer::Start() {
         _impl->contexts.push_back(std::make_unique<net::io_context>(1));
     }
     auto& acceptor = _impl->acceptor.emplace(*_impl->contexts.front());
+    _impl->pause.emplace(*_impl->contexts.front());
     acceptor.open(endpoint.protocol(), ec);
     if (!ec) {
         acceptor.set_option(net::socket_base::reuse_address(true), ec);
@@ -312,9 +473,11 @@ void HttpServer::Stop() {
     if (_impl->threads.empty()) {
         return;
     }
+    _impl->stopping = true;
     net::post(*_impl->contexts.front(), [this] {
         beast::error_code ignored;
         _impl->acceptor->close(ignored);
+        _impl->pause->cancel();
     });
     for (auto& context : _impl->contexts) {
         context->stop();
@@ -326,5 +489,9 @@ void HttpServer::Stop() {
 }
 
 uint16_t HttpServer::Port() const { return _impl->port; }
+
+ConnectionFigures HttpServer::Connections() const {
+    return _impl->counts.Figures();
+}
 
 } // namespace Quorvane::GameServer

@@ -20,11 +20,32 @@ struct HttpServerOptions {
     std::string tlsKeyFile;
     size_t bodyLimit = 64 * 1024;
     std::chrono::seconds idleTimeout{30};
+    // Open connections at most; beyond it the server stops accepting until one closes (the
+    // waiting ones stay in the listen backlog).
+    size_t maxConnections = 10000;
+    // Open connections from one address at most; a further one is closed as soon as accepted.
+    size_t maxConnectionsPerAddress = 256;
+    // How long accepting pauses when the process or the system is out of file descriptors.
+    std::chrono::milliseconds acceptPause{100};
 };
+
+// Counts of the listener, for the metrics.
+struct ConnectionFigures {
+    size_t open = 0;
+    // Times accepting paused for want of file descriptors.
+    uint64_t acceptPauses = 0;
+    // Connections closed at once for their address's cap.
+    uint64_t refusedByAddress = 0;
+};
+
+// Raises the soft limit of open files to the hard one, so the connection caps, not the default of
+// 1024, bound the server. The soft limit afterwards.
+uint64_t RaiseOpenFileLimit();
 
 // HTTP/1.1 with keep-alive on Boost.Beast, served by several I/O threads. Each request is handed
 // to the handler on an I/O thread; bodies over the limit answer 413 and unreadable requests 400,
 // both as JSON errors, and the observer sees every answered request (the access log and metrics).
+// Out of file descriptors, accepting pauses and retries; the open connections are served on.
 class HttpServer {
 public:
     using Handler = std::function<Response(Request&)>;
@@ -41,6 +62,7 @@ public:
     // Stops accepting, ends every connection and joins the threads. Safe to call twice.
     void Stop();
     uint16_t Port() const;
+    ConnectionFigures Connections() const;
 
 private:
     struct Impl;

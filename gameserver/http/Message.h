@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,6 +38,10 @@ struct Response {
     // The answer is not sent before this much time has passed since the request arrived, so its
     // timing tells nothing about what the handler found.
     std::chrono::milliseconds minimumDelay{0};
+    // When set, the answer is not this one: the server calls `deferred` on the I/O thread with a
+    // completion that may be called once, from any thread, with the real answer.
+    using Completion = std::function<void(Response)>;
+    std::function<void(Completion)> deferred;
 
     static Response Json(std::string json, int status = 200) {
         Response response;

@@ -199,6 +199,22 @@ CREATE TABLE challenges (
 CREATE INDEX challenges_by_challenger ON challenges(challenger_id);
 CREATE INDEX challenges_by_addressee ON challenges(addressee_id);
 )sql",
+    // Each player's open solo setups, for the cap on them; `seq` orders setups of one second, as
+    // SQLite's rowid does.
+    R"sql(
+ALTER TABLE solo_setups ADD COLUMN seq BIGSERIAL;
+CREATE INDEX solo_setups_open_by_account ON solo_setups(account_id, reported, created_at);
+)sql",
+    // Each account's reset codes mailed and wrong codes tried per UTC day, across codes.
+    R"sql(
+CREATE TABLE reset_budgets (
+    account_id TEXT NOT NULL REFERENCES accounts(id),
+    day BIGINT NOT NULL,
+    codes_sent INTEGER NOT NULL,
+    wrong_codes INTEGER NOT NULL,
+    PRIMARY KEY (account_id, day)
+);
+)sql",
 };
 
 // Any number; every process that migrates this database takes the same one.
@@ -372,8 +388,23 @@ public:
         Query(_c, "DELETE FROM tokens WHERE account_id = $1", accountId);
     }
 
+    void DeleteTokensOfExcept(const std::string& accountId, const std::string& keptTokenHash) override {
+        Query(_c, "DELETE FROM tokens WHERE account_id = $1 AND hash <> $2", accountId, keptTokenHash);
+    }
+
+    // A table lock, unlike a query, takes no snapshot, so the counts read after it include every
+    // failure the previous holder committed; a self-conflicting mode lets one holder in at a time.
+    void LockSignInFailures() override {
+        _c.Execute("LOCK TABLE sign_in_failures IN SHARE ROW EXCLUSIVE MODE");
+    }
     void RecordSignInFailure(const std::string& scope, int64_t at) override {
         Query(_c, "INSERT INTO sign_in_failures (scope, at) VALUES ($1, $2)", scope, at);
+    }
+    void DeleteSignInFailure(const std::string& scope, int64_t at) override {
+        Query(_c,
+              "DELETE FROM sign_in_failures WHERE ctid = "
+              "(SELECT ctid FROM sign_in_failures WHERE scope = $1 AND at = $2 LIMIT 1)",
+              scope, at);
     }
     std::vector<int64_t> SignInFailuresSince(const std::string& scope, int64_t since) override {
         return AllRows(Query(_c, "SELECT at FROM sign_in_failures WHERE scope = $1 AND at >= $2 ORDER BY at", scope, since),
@@ -383,6 +414,22 @@ public:
         Query(_c, "DELETE FROM sign_in_failures WHERE scope = $1", scope);
     }
 
+    ResetBudgetRecord ResetBudgetOf(const std::string& accountId, int64_t day) override {
+        return FirstRow(
+                   Query(
+                       _c,
+                       "SELECT codes_sent, wrong_codes FROM reset_budgets WHERE account_id = $1 AND day = $2",
+                       accountId, day),
+                   ReadResetBudget)
+            .value_or(ResetBudgetRecord{});
+    }
+    void PutResetBudget(const std::string& accountId, int64_t day, const ResetBudgetRecord& budget) override {
+        Query(_c,
+              "INSERT INTO reset_budgets (account_id, day, codes_sent, wrong_codes) VALUES ($1, $2, $3, $4) "
+              "ON CONFLICT (account_id, day) DO UPDATE SET codes_sent = excluded.codes_sent, "
+              "wrong_codes = excluded.wrong_codes",
+              accountId, day, budget.codesSent, budget.wrongCodes);
+    }
     void PutResetCode(const std::string& accountId, const ResetCodeRecord& code) override {
         Query(_c,
               "INSERT INTO reset_codes (account_id, code_hash, issued_at, attempts) VALUES ($1, $2, $3, $4) "
@@ -496,6 +543,12 @@ public:
     }
     void MarkSoloSetupReported(const std::string& setupId) override {
         Query(_c, "UPDATE solo_setups SET reported = 1 WHERE id = $1", setupId);
+    }
+    std::vector<SoloSetupRecord> UnreportedSoloSetupsOf(const std::string& accountId) override {
+        return AllRows(
+            Query(_c, QV_SOLO_SETUP_COLUMNS "WHERE account_id = $1 AND reported = 0 ORDER BY created_at, seq",
+                  accountId),
+            ReadSoloSetup);
     }
     int64_t OpenSoloSetupsSince(int64_t createdAfter) override {
         return FirstRow(Query(_c, "SELECT COUNT(*) FROM solo_setups WHERE reported = 0 AND created_at > $1", createdAfter),

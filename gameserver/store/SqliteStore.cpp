@@ -190,6 +190,20 @@ CREATE TABLE challenges (
 CREATE INDEX challenges_by_challenger ON challenges(challenger_id);
 CREATE INDEX challenges_by_addressee ON challenges(addressee_id);
 )sql",
+    // Each player's open solo setups, for the cap on them.
+    R"sql(
+CREATE INDEX solo_setups_open_by_account ON solo_setups(account_id, reported, created_at);
+)sql",
+    // Each account's reset codes mailed and wrong codes tried per UTC day, across codes.
+    R"sql(
+CREATE TABLE reset_budgets (
+    account_id TEXT NOT NULL REFERENCES accounts(id),
+    day INTEGER NOT NULL,
+    codes_sent INTEGER NOT NULL,
+    wrong_codes INTEGER NOT NULL,
+    PRIMARY KEY (account_id, day)
+);
+)sql",
 };
 
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
@@ -358,8 +372,21 @@ public:
         Query(_c, "DELETE FROM tokens WHERE account_id = ?", accountId).Run();
     }
 
+    void DeleteTokensOfExcept(const std::string& accountId, const std::string& keptTokenHash) override {
+        Query(_c, "DELETE FROM tokens WHERE account_id = ? AND hash <> ?", accountId, keptTokenHash).Run();
+    }
+
+    // Writers already run one at a time (BEGIN IMMEDIATE, behind the store's writer lock).
+    void LockSignInFailures() override {}
     void RecordSignInFailure(const std::string& scope, int64_t at) override {
         Query(_c, "INSERT INTO sign_in_failures (scope, at) VALUES (?, ?)", scope, at).Run();
+    }
+    void DeleteSignInFailure(const std::string& scope, int64_t at) override {
+        Query(_c,
+              "DELETE FROM sign_in_failures WHERE rowid = "
+              "(SELECT rowid FROM sign_in_failures WHERE scope = ? AND at = ? LIMIT 1)",
+              scope, at)
+            .Run();
     }
     std::vector<int64_t> SignInFailuresSince(const std::string& scope, int64_t since) override {
         return AllRows(Query(_c, "SELECT at FROM sign_in_failures WHERE scope = ? AND at >= ? ORDER BY at", scope, since),
@@ -369,6 +396,22 @@ public:
         Query(_c, "DELETE FROM sign_in_failures WHERE scope = ?", scope).Run();
     }
 
+    ResetBudgetRecord ResetBudgetOf(const std::string& accountId, int64_t day) override {
+        return FirstRow(
+                   Query(_c,
+                         "SELECT codes_sent, wrong_codes FROM reset_budgets WHERE account_id = ? AND day = ?",
+                         accountId, day),
+                   ReadResetBudget)
+            .value_or(ResetBudgetRecord{});
+    }
+    void PutResetBudget(const std::string& accountId, int64_t day, const ResetBudgetRecord& budget) override {
+        Query(_c,
+              "INSERT INTO reset_budgets (account_id, day, codes_sent, wrong_codes) VALUES (?, ?, ?, ?) "
+              "ON CONFLICT (account_id, day) DO UPDATE SET codes_sent = excluded.codes_sent, "
+              "wrong_codes = excluded.wrong_codes",
+              accountId, day, budget.codesSent, budget.wrongCodes)
+            .Run();
+    }
     void PutResetCode(const std::string& accountId, const ResetCodeRecord& code) override {
         Query(_c,
               "INSERT INTO reset_codes (account_id, code_hash, issued_at, attempts) VALUES (?, ?, ?, ?) "
@@ -486,6 +529,13 @@ public:
     }
     void MarkSoloSetupReported(const std::string& setupId) override {
         Query(_c, "UPDATE solo_setups SET reported = 1 WHERE id = ?", setupId).Run();
+    }
+    std::vector<SoloSetupRecord> UnreportedSoloSetupsOf(const std::string& accountId) override {
+        return AllRows(Query(_c,
+                             QV_SOLO_SETUP_COLUMNS
+                             "WHERE account_id = ? AND reported = 0 ORDER BY created_at, rowid",
+                             accountId),
+                       ReadSoloSetup);
     }
     int64_t OpenSoloSetupsSince(int64_t createdAfter) override {
         return FirstRow(Query(_c, "SELECT COUNT(*) FROM solo_setups WHERE reported = 0 AND created_at > ?", createdAfter),

@@ -76,6 +76,12 @@ struct ResetCodeRecord {
     int32_t attempts = 0;
 };
 
+// What one account used of its reset budget on one UTC day.
+struct ResetBudgetRecord {
+    int32_t codesSent = 0;
+    int32_t wrongCodes = 0;
+};
+
 struct ResetTokenRecord {
     std::string accountId;
     int64_t expiresAt = 0;
@@ -210,14 +216,26 @@ public:
     virtual void TouchToken(const std::string& tokenHash, int64_t now) = 0;
     virtual void DeleteToken(const std::string& tokenHash) = 0;
     virtual void DeleteTokensOf(const std::string& accountId) = 0;
+    // Every token of the account but the one given (the device that changed the password).
+    virtual void DeleteTokensOfExcept(const std::string& accountId, const std::string& keptTokenHash) = 0;
 
     // Failed sign-ins, by scope ("account:<id>" or "address:<ip>").
+    // Makes every other transaction that counts or records failures wait until this one ends, in
+    // this process and in any other sharing the database; it must be the transaction's first step
+    // (a PostgreSQL snapshot taken before it would miss what the previous holder recorded).
+    virtual void LockSignInFailures() = 0;
     virtual void RecordSignInFailure(const std::string& scope, int64_t at) = 0;
     virtual std::vector<int64_t> SignInFailuresSince(const std::string& scope, int64_t since) = 0;
+    // Removes one failure recorded for the scope at that time (an attempt that turned out right).
+    virtual void DeleteSignInFailure(const std::string& scope, int64_t at) = 0;
     virtual void ClearSignInFailures(const std::string& scope) = 0;
 
     // Password reset: one code per account, single-use reset tokens by keyed hash.
     virtual void PutResetCode(const std::string& accountId, const ResetCodeRecord& code) = 0;
+    // Zeros for a day without a record.
+    virtual ResetBudgetRecord ResetBudgetOf(const std::string& accountId, int64_t day) = 0;
+    virtual void PutResetBudget(const std::string& accountId, int64_t day,
+                                const ResetBudgetRecord& budget) = 0;
     virtual std::optional<ResetCodeRecord> ResetCodeOf(const std::string& accountId) = 0;
     virtual void SetResetCodeAttempts(const std::string& accountId, int32_t attempts) = 0;
     virtual void DeleteResetCode(const std::string& accountId) = 0;
@@ -253,6 +271,8 @@ public:
     virtual void InsertSoloSetup(const SoloSetupRecord& setup) = 0;
     virtual std::optional<SoloSetupRecord> SoloSetupById(const std::string& setupId) = 0;
     virtual void MarkSoloSetupReported(const std::string& setupId) = 0;
+    // The player's setups not reported (nor settled as abandoned), oldest first.
+    virtual std::vector<SoloSetupRecord> UnreportedSoloSetupsOf(const std::string& accountId) = 0;
     virtual int64_t OpenSoloSetupsSince(int64_t createdAfter) = 0;
 
     // Matchmaking queue: one entry per player.

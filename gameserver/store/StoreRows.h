@@ -167,6 +167,10 @@ inline auto GrantParameters(const GrantRecord& g) {
 
 #define QV_SOLO_SETUP_COLUMNS "SELECT id, account_id, ranked, created_at, setup, reported FROM solo_setups "
 
+inline ResetBudgetRecord ReadResetBudget(const ResultRow& row) {
+    return {row.Int32(0), row.Int32(1)};
+}
+
 inline SoloSetupRecord ReadSoloSetup(const ResultRow& row) {
     return {row.Text(0), row.Text(1), row.Bool(2), row.Int64(3), row.Text(4), row.Bool(5)};
 }

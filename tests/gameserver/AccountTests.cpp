@@ -1,5 +1,7 @@
+#include "gameserver/Accounts.h"
 #include "tests/gameserver/ServerFixture.h"
 
+#include <algorithm>
 #include <regex>
 
 namespace Quorvane::GameServer::Testing {
@@ -74,6 +76,24 @@ TEST_F(AccountTest, RegisterRefusesBadFieldsAndTakenNamesOrEmails) {
         << "Turkish letters are letters; the e-mail may be left out";
 }
 
+TEST_F(AccountTest, LookAlikeNamesCannotStandBesideTheOriginal) {
+    using namespace std::string_literals;
+    const std::string token = Register("alice");
+    const Reply cyrillic =
+        Post("/api/auth/register", json{{"userName", "\u0430lice"}, {"password", "secret1"}}.dump());
+    EXPECT_EQ(cyrillic.status, 400) << "mixed scripts";
+    const Reply fullWidth =
+        Post("/api/auth/register", json{{"userName", "ＡＬＩＣＥ"}, {"password", "secret1"}}.dump());
+    EXPECT_EQ(fullWidth.status, 409) << "the same name after the compatibility fold";
+    EXPECT_EQ(SignIn("alice\0junk"s, "secret1").status, 401) << "a NUL does not cut the name short";
+    EXPECT_EQ(SignIn("ＡＬＩＣＥ", "secret1").status, 200);
+    for (const char* name : {"Ali\u202Eilk", "Ali\u200B", "\uFEFFAli Veli", "Ali\u2028Veli", "Ali\uE000"}) {
+        EXPECT_EQ(Post("/api/account/display-name", json{{"displayName", name}}.dump(), token).status, 400)
+            << name;
+    }
+    EXPECT_EQ(Post("/api/account/display-name", json{{"displayName", "Ali Veli"}}.dump(), token).status, 200);
+}
+
 TEST_F(AccountTest, FiveFailuresLockTheAccountForTenMinutes) {
     Register("locked");
     for (int i = 0; i < 5; ++i) {
@@ -86,6 +106,68 @@ TEST_F(AccountTest, FiveFailuresLockTheAccountForTenMinutes) {
     EXPECT_EQ(SignIn("locked", "secret1").status, 429);
     _clock.Advance(61);
     EXPECT_EQ(SignIn("locked", "secret1").status, 200);
+}
+
+TEST_F(AccountTest, ConcurrentWrongSignInsCheckAtMostFivePasswords) {
+    Register("target");
+    const std::vector<int> statuses = ConcurrentPosts({_app->Port()}, 64, "/api/auth/login",
+                                                      R"({"userName":"target","password":"wrong-guess"})");
+    // 401 is an answer after the password was checked; 429 a refusal before.
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 401), 5);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429), 59);
+    EXPECT_EQ(SignIn("target", "secret1").status, 429);
+}
+
+TEST_F(AccountTest, AWrongCurrentPasswordCountsTowardTheLockout) {
+    const std::string token = Register("changing");
+    const json wrong = {{"currentPassword", "wrong-guess"}, {"newPassword", "fresh12"}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Post("/api/account/password", wrong.dump(), token).status, 401);
+    }
+    const json right = {{"currentPassword", "secret1"}, {"newPassword", "fresh12"}};
+    EXPECT_EQ(Post("/api/account/password", right.dump(), token).status, 429);
+    EXPECT_EQ(SignIn("changing", "secret1").status, 429);
+    _clock.Advance(10 * 60);
+    EXPECT_EQ(Post("/api/account/password", right.dump(), token).status, 200);
+}
+
+TEST_F(AccountTest, APasswordChangeSignsOutOtherDevicesAndLogoutTheCaller) {
+    const std::string first = Register("devices", "devices@example.com");
+    const std::string second = SignIn("devices", "secret1").body["token"];
+    const std::string third = SignIn("devices", "secret1").body["token"];
+    const std::string stranger = Register("stranger");
+    ASSERT_EQ(Post("/api/account/password", R"({"currentPassword":"secret1","newPassword":"fresh12"})", first)
+                  .status,
+              200);
+    EXPECT_EQ(Get("/api/player/profile", first).status, 200) << "the device that made the change stays";
+    EXPECT_EQ(Get("/api/player/profile", second).status, 401);
+    EXPECT_EQ(Get("/api/player/profile", third).status, 401);
+    EXPECT_EQ(Get("/api/player/profile", stranger).status, 200) << "other accounts keep their tokens";
+
+    const std::string fourth = SignIn("devices", "fresh12").body["token"];
+    const Reply out = Post("/api/auth/logout", "", first);
+    EXPECT_EQ(out.status, 200);
+    EXPECT_EQ(out.body, json({{"ok", true}}));
+    EXPECT_EQ(Get("/api/player/profile", first).status, 401);
+    EXPECT_EQ(Get("/api/player/profile", fourth).status, 200) << "signing out ends one device only";
+    EXPECT_EQ(Post("/api/auth/logout", "", first).status, 401) << "a revoked token is no sign-in";
+    EXPECT_EQ(Post("/api/auth/logout", "").status, 401);
+}
+
+TEST_F(AccountTest, AnEmailChangeNotifiesThePreviousAddress) {
+    const std::string token = Register("mover", "old@example.com");
+    ASSERT_EQ(Post("/api/account/email", R"({"email":"OLD@example.com"})", token).status, 200);
+    EXPECT_TRUE(Outbox().empty()) << "the same address in another case is no change";
+    ASSERT_EQ(Post("/api/account/email", R"({"email":"new@example.com"})", token).status, 200);
+    ASSERT_EQ(Outbox().size(), 1u);
+    const std::string notice = Outbox()[0];
+    EXPECT_NE(notice.find("To: OLD@example.com\r\n"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("new@example.com"), std::string::npos)
+        << "the notice does not tell the new address";
+
+    const std::string fresh = Register("firstmail");
+    ASSERT_EQ(Post("/api/account/email", R"({"email":"first@example.com"})", fresh).status, 200);
+    EXPECT_EQ(Outbox().size(), 1u) << "a first address has no previous one to tell";
 }
 
 TEST_F(AccountTest, PasswordResetByMailedCodeRevokesEveryToken) {
@@ -135,6 +217,40 @@ TEST_F(AccountTest, ResetCodesExpireAndAllowFiveAttempts) {
     }
     EXPECT_EQ(Post("/api/auth/verify-code", json{{"account", "slow"}, {"code", code}}.dump()).status, 400)
         << "the right code after five wrong ones is too late";
+}
+
+TEST_F(AccountTest, WrongCodesCountAcrossCodesAndMailedCodesAreCappedPerDay) {
+    Register("sabirli", "sabirli@example.com");
+    const auto verify = [&](const std::string& code) {
+        return Post("/api/auth/verify-code", json{{"account", "sabirli"}, {"code", code}}.dump());
+    };
+    std::string code;
+    for (int i = 0; i < 5; ++i) {
+        _clock.Advance(i == 0 ? 0 : Accounts::CodeIntervalSeconds); // a fresh code every minute
+        ASSERT_EQ(Post("/api/auth/forgot", R"({"account":"sabirli"})").status, 200);
+        ASSERT_EQ(Outbox().size(), size_t(i + 1));
+        code = LatestCode();
+        const std::string wrongCode = code == "999999" ? "888888" : "999999";
+        for (int guess = 0; guess < 2; ++guess) {
+            const Reply wrong = verify(wrongCode);
+            EXPECT_EQ(wrong.status, 400);
+            EXPECT_EQ(wrong.Error(), "Kod hatalı ya da süresi dolmuş.");
+        }
+    }
+    const Reply spent = verify(code);
+    EXPECT_EQ(spent.status, 400) << "ten wrong codes today, over five codes of two guesses each";
+    EXPECT_EQ(spent.Error(), "Kod hatalı ya da süresi dolmuş.") << "answered as any wrong code";
+
+    _clock.Advance(Accounts::CodeIntervalSeconds);
+    const Reply sixth = Post("/api/auth/forgot", R"({"account":"sabirli"})");
+    EXPECT_EQ(sixth.status, 200);
+    EXPECT_EQ(sixth.text, Post("/api/auth/forgot", R"({"account":"nobody"})").text);
+    EXPECT_EQ(Outbox().size(), 5u) << "five codes a day at most";
+
+    _clock.Advance(SecondsPerDay);
+    ASSERT_EQ(Post("/api/auth/forgot", R"({"account":"sabirli"})").status, 200);
+    ASSERT_EQ(Outbox().size(), 6u) << "a new day, a new budget";
+    EXPECT_EQ(verify(LatestCode()).status, 200);
 }
 
 TEST_F(AccountTest, ForgotAnswersAlikeForUnknownAccountsAndSendsNothing) {

@@ -1,5 +1,7 @@
 #include "tests/gameserver/ServerFixture.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace Quorvane::GameServer::Testing {
@@ -291,6 +293,70 @@ TEST_F(EconomyTest, SetupSaveAcceptsOnlyOwnedGearOnUnlockedTeams) {
         EXPECT_EQ(reply.status, 400) << c.team.dump() << " " << c.lines.dump();
     }
     EXPECT_EQ(Profile(_token)["selectedTeam"], good["team"]) << "a refused save changes nothing";
+}
+
+} // namespace
+} // namespace Quorvane::GameServer::Testing
+
+namespace Quorvane::GameServer::Testing {
+namespace {
+
+// Many identical requests of one account at once: whatever the interleaving, holdings never go
+// below zero and nothing is granted twice.
+class EconomyConcurrencyTest : public EconomyTest {
+protected:
+    std::vector<int> AtOnce(int count, const std::string& path, const std::string& body = "{}") {
+        return ConcurrentPosts({_app->Port()}, count, path, body, _token);
+    }
+    static long Count(const std::vector<int>& statuses, int status) {
+        return long(std::count(statuses.begin(), statuses.end(), status));
+    }
+};
+
+TEST_F(EconomyConcurrencyTest, FiftyIdenticalPurchasesSellOnlyWhatTheCreditsPayFor) {
+    const std::vector<int> statuses = AtOnce(50, "/api/shop/buy/t_neon?count=1", "");
+    EXPECT_EQ(Count(statuses, 200), 3) << "500 credits buy three at 150";
+    EXPECT_EQ(Count(statuses, 409), 47);
+    EXPECT_EQ(Credits(), 50);
+    EXPECT_EQ(CountOf("t_neon"), 4);
+}
+
+TEST_F(EconomyConcurrencyTest, SynthesesWithOneTokenSpendOnceAndWithDistinctTokensWithinTheHoldings) {
+    ASSERT_EQ(Post("/api/shop/buy/t_neon?count=3", "", _token).status, 200); // four copies, 40 izotop
+    const json body = {{"itemKey", "t_neon"}, {"token", Token1}};
+    const std::vector<int> same = AtOnce(50, "/api/forge/synthesize", body.dump());
+    EXPECT_EQ(Count(same, 200), 50) << "the same token answers the one stored result";
+    EXPECT_EQ(Izotop(), 30) << "and spends once";
+    const int copiesAfterOne = CountOf("t_neon");
+    EXPECT_GE(copiesAfterOne, 2);
+
+    const std::vector<int> distinct = ConcurrentPosts(
+        {_app->Port()}, 50, "/api/forge/synthesize",
+        [](int i) {
+            char token[33];
+            std::snprintf(token, sizeof token, "%032x", i + 100);
+            return json{{"itemKey", "t_neon"}, {"token", token}}.dump();
+        },
+        _token);
+    const long done = Count(distinct, 200);
+    EXPECT_GE(done, 1);
+    EXPECT_EQ(done + Count(distinct, 409), 50);
+    EXPECT_EQ(Izotop(), 30 - 10 * done) << "each accepted synthesis paid once";
+    EXPECT_GE(Izotop(), 0);
+    EXPECT_GE(CountOf("t_neon"), 0);
+    EXPECT_LE(done, copiesAfterOne) << "a synthesis uses at least one copy";
+}
+
+TEST_F(EconomyConcurrencyTest, DailyAndRewardClaimsAtOnceGrantOnce) {
+    const std::vector<int> daily = AtOnce(20, "/api/player/daily");
+    EXPECT_EQ(Count(daily, 200), 20) << "the others answer that today is claimed";
+    EXPECT_EQ(Credits(), 550) << "one claim's 50 credits";
+
+    const std::string grantId = Get("/api/player/rewards", _token).body[0]["grantId"];
+    const std::vector<int> claims = AtOnce(20, "/api/player/rewards/" + grantId + "/claim");
+    EXPECT_EQ(Count(claims, 200), 1);
+    EXPECT_EQ(Count(claims, 409), 19);
+    EXPECT_TRUE(Get("/api/player/rewards", _token).body.empty());
 }
 
 } // namespace

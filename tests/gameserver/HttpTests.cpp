@@ -1,11 +1,14 @@
+#include "gameserver/WorkerPool.h"
 #include "tests/gameserver/ServerFixture.h"
 
 #include <arpa/inet.h>
+#include <atomic>
+#include <fstream>
+#include <latch>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
-
-#include <fstream>
 
 namespace Quorvane::GameServer::Testing {
 namespace {
@@ -128,6 +131,103 @@ TEST_F(HttpTest, RateLimitsAnswerTooManyRequests) {
     EXPECT_GE(refused, 5) << "a burst of ten, then five a second";
     EXPECT_EQ(text, "Çok fazla istek gönderildi. Biraz bekle.");
     EXPECT_EQ(client.Get("/healthz")->status, 200) << "monitoring is not limited";
+}
+
+TEST_F(HttpTest, ConnectionCapsHoldBackOrCloseTheConnectionsBeyondThem) {
+    ServerSettings settings;
+    settings.listenPort = 0;
+    settings.dataDir = (_dataDir / "capped").string();
+    settings.accessLog = false;
+    settings.passwordCost = PasswordHashCost::Fast();
+    settings.maxConnectionsPerAddress = 2;
+    App capped(settings);
+    capped.Start();
+    std::vector<std::unique_ptr<httplib::Client>> kept;
+    for (int i = 0; i < 2; ++i) {
+        kept.push_back(std::make_unique<httplib::Client>("127.0.0.1", capped.Port()));
+        kept.back()->set_keep_alive(true);
+        ASSERT_EQ(kept.back()->Get("/healthz")->status, 200);
+    }
+    httplib::Client third("127.0.0.1", capped.Port());
+    EXPECT_FALSE(third.Get("/healthz")) << "a third connection from one address is closed unanswered";
+    const auto metrics = kept[0]->Get("/metrics");
+    ASSERT_TRUE(metrics);
+    EXPECT_NE(metrics->body.find("\nquorvane_open_connections 2\n"), std::string::npos);
+    EXPECT_NE(metrics->body.find("\nquorvane_connections_refused_by_address_total 1\n"), std::string::npos);
+    kept.pop_back();
+    // The closed connection's place is freed once the server has seen it go.
+    bool answered = false;
+    for (int i = 0; i < 500 && !answered; ++i) {
+        const auto result = third.Get("/healthz");
+        answered = result && result->status == 200;
+        if (!answered) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    EXPECT_TRUE(answered);
+
+    settings.dataDir = (_dataDir / "full").string();
+    settings.maxConnectionsPerAddress = 100;
+    settings.maxConnections = 1;
+    App full(settings);
+    full.Start();
+    auto holder = std::make_unique<httplib::Client>("127.0.0.1", full.Port());
+    holder->set_keep_alive(true);
+    ASSERT_EQ(holder->Get("/healthz")->status, 200);
+    // Beyond the overall cap a connection waits in the backlog instead of being dropped, and is
+    // served once a place frees.
+    std::thread waiting([&] {
+        httplib::Client later("127.0.0.1", full.Port());
+        later.set_read_timeout(60);
+        const auto result = later.Get("/healthz");
+        EXPECT_TRUE(result && result->status == 200);
+    });
+    holder.reset();
+    waiting.join();
+}
+
+TEST(WorkerPool, AFullQueueRefusesFurtherJobs) {
+    WorkerPool pool(1, 1);
+    std::latch started(1);
+    std::latch release(1);
+    ASSERT_TRUE(pool.TrySubmit([&] {
+        started.count_down();
+        release.wait();
+    }));
+    started.wait(); // the one thread is busy now
+    std::atomic<int> ran{0};
+    EXPECT_TRUE(pool.TrySubmit([&] { ++ran; })) << "one may wait";
+    EXPECT_FALSE(pool.TrySubmit([&] { ++ran; })) << "the second waiting one is refused";
+    release.count_down();
+    std::latch done(1);
+    while (!pool.TrySubmit([&] { done.count_down(); })) {
+        std::this_thread::yield(); // the queue frees as soon as the thread takes the next job
+    }
+    done.wait();
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(HttpTest, AFullHashingQueueAnswersBusyAndEveryOtherRequestGoesOn) {
+    ServerSettings settings;
+    settings.listenPort = 0;
+    settings.dataDir = (_dataDir / "busy").string();
+    settings.accessLog = false;
+    settings.ratePerAddress = 100000;
+    settings.hashThreads = 1;
+    settings.hashQueue = 1; // the secure hash cost: each sign-up holds the one thread a while
+    App busy(settings);
+    busy.Start();
+    const std::vector<int> statuses = ConcurrentPosts({busy.Port()}, 32, "/api/auth/register",
+                                                      R"({"userName":"ayni","password":"secret1"})");
+    const auto count = [&](int status) { return std::count(statuses.begin(), statuses.end(), status); };
+    EXPECT_EQ(count(200), 1) << "one account of the name";
+    EXPECT_GT(count(503), 0) << "thirty-two at once overflow a queue of one";
+    EXPECT_EQ(count(200) + count(409) + count(503), 32);
+    httplib::Client client("127.0.0.1", busy.Port());
+    const auto answer =
+        client.Post("/api/auth/register", R"({"userName":"ayni","password":"secret1"})", "application/json");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 409) << "a taken name is refused before any hashing";
 }
 
 TEST_F(HttpTest, DownloadsServeOnlyPlainNamesInsideTheFolder) {

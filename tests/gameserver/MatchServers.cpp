@@ -50,6 +50,7 @@ void MatchServers::StartServers() {
         settings.threads = 2;
         settings.accessLog = false;
         settings.ratePerAddress = 100000;
+        settings.maxConnectionsPerAddress = 1000000;
         settings.ratePerToken = 100000;
         settings.passwordCost = PasswordHashCost::Fast();
         settings.seed = 11 + i;

@@ -3,6 +3,7 @@
 #include "tests/gameserver/MatchCrowd.h"
 #include "tests/gameserver/MatchServers.h"
 #include "tests/gameserver/ScratchDatabase.h"
+#include "tests/gameserver/ServerFixture.h"
 #include "tests/gameserver/ServerProcess.h"
 
 #include "tests/support/Waits.h"
@@ -155,6 +156,18 @@ TEST_P(ProcessTest, PacedMatchesAllEndInStepWithTheServer) {
     EXPECT_EQ(figures.finished, 10);
     EXPECT_EQ(figures.diverged, 0);
     EXPECT_GT(figures.requests, 0);
+}
+
+// The lockout holds across processes: guesses spread over every server still check five passwords.
+TEST_P(ProcessTest, ConcurrentWrongSignInsOnEveryServerCheckAtMostFive) {
+    httplib::Client client("127.0.0.1", _servers[0]->Port());
+    const auto registered =
+        client.Post("/api/auth/register", R"({"userName":"hedef","password":"secret1"})", "application/json");
+    ASSERT_TRUE(registered && registered->status == 200);
+    const std::vector<int> statuses =
+        ConcurrentPosts(Ports(), 64, "/api/auth/login", R"({"userName":"hedef","password":"wrong-guess"})");
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 401), 5);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429), 59);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ProcessTest, ::testing::ValuesIn(TestBackends()), BackendName);

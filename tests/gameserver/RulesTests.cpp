@@ -66,6 +66,45 @@ TEST(AccountFieldRules, PhonesAndDisplayNames) {
     EXPECT_EQ(CaseFoldKey("AYŞE"), CaseFoldKey("ayşe"));
 }
 
+TEST(AccountFieldRules, NamesRefuseInvisibleReorderingAndMixedScriptCharacters) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string name;
+        bool userName;    // accepted as a user name
+        bool displayName; // accepted as a display name
+    } cases[] = {
+        {"alice", true, true},
+        {"Işık_Çağrı", true, true},
+        {"Αλέξης", true, true},   // Greek only
+        {"Алиса-99", true, true}, // Cyrillic only
+        {"山田太郎", true, true},
+        {"やまだ太郎", true, true},       // kana with Han: one East Asian script
+        {"\u0430lice", false, true},      // Cyrillic "а" among Latin letters
+        {"\u03bfmega", false, true},      // Greek omicron among Latin letters
+        {"Ali Veli", false, true},        // the plain space: display names only
+        {"ali\u202Eveli", false, false},  // right-to-left override
+        {"ali\u200Bveli", false, false},  // zero-width space
+        {"\uFEFFalice", false, false},    // byte order mark
+        {"ali\u2028veli", false, false},  // line separator
+        {"ali\u2029veli", false, false},  // paragraph separator
+        {"ali\u00A0veli", false, false},  // no-break space
+        {"ali\u3000veli", false, false},  // ideographic space
+        {"ali\uE000veli", false, false},  // private use
+        {"ali\U000F0000x", false, false}, // supplementary private use
+        {"alice\0junk"s, false, false},   // NUL
+        {"ali\xffveli", false, false},    // invalid UTF-8
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsValidUserName(c.name), c.userName) << c.name;
+        EXPECT_EQ(IsValidDisplayName(c.name), c.displayName) << c.name;
+    }
+    EXPECT_EQ(CaseFoldKey("ＡＬＩＣＥ"), CaseFoldKey("alice"))
+        << "full-width letters fold to their plain form";
+    EXPECT_EQ(CaseFoldKey("ǅemal"), CaseFoldKey("DŽEMAL"));
+    EXPECT_EQ(CaseFoldKey("alice\0junk"s), "") << "a NUL folds to no key at all";
+    EXPECT_NE(CaseFoldKey("\u0430lice"), CaseFoldKey("alice"));
+}
+
 TEST(ServerSettingsParse, OptionsEnvironmentAndRefusals) {
     std::map<std::string, std::string> env = {{"QUORVANE_SERVER_LISTEN", "0.0.0.0:9000"},
                                               {"QUORVANE_SERVER_THREADS", "3"}};
@@ -98,6 +137,21 @@ TEST(ServerSettingsParse, OptionsEnvironmentAndRefusals) {
         EXPECT_FALSE(parse.settings) << arguments[0];
         EXPECT_FALSE(parse.error.empty()) << arguments[0];
     }
+    EXPECT_TRUE(cli.warnings.empty());
+    const SettingsParse inlineSecret = ParseSettings({"--secret", std::string(40, 'k')}, nullptr);
+    ASSERT_TRUE(inlineSecret.settings);
+    EXPECT_EQ(inlineSecret.warnings.size(), 1u) << "a secret on the command line shows in the process list";
+    env["QUORVANE_SERVER_SECRET"] = std::string(40, 'e');
+    const SettingsParse envSecret = ParseSettings({}, lookup);
+    ASSERT_TRUE(envSecret.settings);
+    EXPECT_EQ(envSecret.settings->secret, std::string(40, 'e'));
+    EXPECT_TRUE(envSecret.warnings.empty());
+    EXPECT_FALSE(ParseSettings({"--secret-file", "/run/secret"}, lookup).settings) << "two secrets";
+    env.erase("QUORVANE_SERVER_SECRET");
+    EXPECT_EQ(ParseSettings({"--secret-file", "/run/secret"}, lookup).settings->secretFile, "/run/secret");
+    EXPECT_TRUE(
+        ParseSettings({"--hash-threads", "3", "--max-connections-per-address", "9"}, lookup).settings);
+    EXPECT_FALSE(ParseSettings({"--hash-queue", "0"}, lookup).settings);
     env["QUORVANE_SERVER_THREADS"] = "many";
     EXPECT_FALSE(ParseSettings({}, lookup).settings);
     EXPECT_TRUE(ParseSettings({"--help"}, nullptr).help);

@@ -5,9 +5,41 @@
 
 #include <algorithm>
 #include <fstream>
+#include <latch>
 #include <sstream>
+#include <thread>
 
 namespace Quorvane::GameServer::Testing {
+
+std::vector<int> ConcurrentPosts(const std::vector<uint16_t>& ports, int count, const std::string& path,
+                                 const std::string& body, const std::string& token) {
+    return ConcurrentPosts(
+        ports, count, path, [&body](int) { return body; }, token);
+}
+
+std::vector<int> ConcurrentPosts(const std::vector<uint16_t>& ports, int count, const std::string& path,
+                                 const std::function<std::string(int)>& bodyOf, const std::string& token) {
+    std::vector<int> statuses(size_t(count), 0);
+    std::vector<std::unique_ptr<httplib::Client>> clients;
+    for (int i = 0; i < count; ++i) {
+        clients.push_back(std::make_unique<httplib::Client>("127.0.0.1", ports[size_t(i) % ports.size()]));
+        clients.back()->set_read_timeout(120);
+    }
+    // Every thread has its client ready before any request leaves, so they arrive together.
+    std::latch start(count);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i) {
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            const auto result = clients[size_t(i)]->Post(path, Bearer(token), bodyOf(i), "application/json");
+            statuses[size_t(i)] = result ? result->status : 0;
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    return statuses;
+}
 
 void ServerFixture::SetUp() {
     ASSERT_TRUE(InitCrypto());

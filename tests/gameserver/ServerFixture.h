@@ -5,14 +5,14 @@
 #include "gameserver/Clock.h"
 #include "tests/gameserver/ScratchDatabase.h"
 
-#include <gtest/gtest.h>
-#include <httplib.h>
-#include <nlohmann/json.hpp>
-
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace Quorvane::GameServer::Testing {
@@ -55,6 +55,14 @@ struct Reply {
 Reply ToReply(const httplib::Result& result);
 // The authorization header of a token (none for an empty one).
 httplib::Headers Bearer(const std::string& token);
+
+// Sends `count` POSTs at once, each on a connection of its own, request i to ports[i % size]; the
+// status of each answer (0 when the request failed), in no particular order.
+std::vector<int> ConcurrentPosts(const std::vector<uint16_t>& ports, int count, const std::string& path,
+                                 const std::string& body, const std::string& token = "");
+// The same with a body of its own for request i.
+std::vector<int> ConcurrentPosts(const std::vector<uint16_t>& ports, int count, const std::string& path,
+                                 const std::function<std::string(int)>& bodyOf, const std::string& token);
 
 // 2026-01-10 12:00:00 UTC.
 inline constexpr int64_t StartTime = 1768046400;

@@ -31,8 +31,10 @@ std::string ServerExecutable() { return QUORVANE_SERVER_EXECUTABLE; }
 
 ServerProcess::ServerProcess(const std::vector<std::string>& options, std::filesystem::path logFile)
     : _log(std::move(logFile)) {
-    std::vector<std::string> arguments{ServerExecutable(), "--listen", "127.0.0.1:0", "--rate-per-address", "1000000",
-                                       "--rate-per-token", "1000000"};
+    std::vector<std::string> arguments{
+        ServerExecutable(), "--listen",         "127.0.0.1:0", "--rate-per-address",
+        "1000000",          "--rate-per-token", "1000000",     "--max-connections-per-address",
+        "1000000"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments) {

@@ -16,8 +16,8 @@ std::string ServerExecutable();
 double ProcessCpuSeconds(pid_t pid);
 
 // A quorvane-server process listening on 127.0.0.1 at a port of its own choosing: started with
-// the given options (after --listen 127.0.0.1:0 and generous rate limits), its stderr written to
-// `logFile`, its port read from the line it prints once it listens.
+// the given options (after --listen 127.0.0.1:0 and generous rate and connection limits), its
+// stderr written to `logFile`, its port read from the line it prints once it listens.
 class ServerProcess {
 public:
     // Throws std::runtime_error (with the log's text) when the server does not come up in 60 s.
@@ -28,6 +28,7 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     uint16_t Port() const { return _port; }
+    pid_t Pid() const { return _pid; }
     // kill -9, then waits for it to be gone.
     void Kill();
     // User plus system CPU time the process has used so far.

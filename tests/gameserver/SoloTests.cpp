@@ -23,9 +23,14 @@ protected:
         return Post("/api/match/solo/report",
                     json{{"setupId", setup["setupId"]}, {"commands", commands}, {"surrendered", surrendered}}.dump(), _token);
     }
-    // Starts setups until the planner, playing the player's side, wins (or loses) one.
+    // Starts setups until the planner, playing the player's side, wins (or loses) one. Each try
+    // after the first is a fresh player's, since a setup left unplayed would count as a loss
+    // once it is replaced; `_token` is the player of the setup found.
     std::pair<json, PlayedMatch> PlayUntil(bool win, bool ranked = true) {
         for (int attempt = 0; attempt < 60; ++attempt) {
+            if (attempt > 0) {
+                _token = Register("solocu" + std::to_string(attempt));
+            }
             json setup = Start(ranked);
             PlayedMatch played = PlayWithPlanner(setup);
             if (played.decided && played.playerWon == win) {
@@ -118,6 +123,22 @@ TEST_F(SoloTest, ForgedOrUnfinishedTranscriptsAreRejected) {
     EXPECT_EQ(Report(setup, played.commands).status, 200) << "refused reports do not use up the setup";
 }
 
+TEST_F(SoloTest, UnknownCommandKindsRefuseTheReport) {
+    const auto [setup, played] = PlayUntil(true);
+    // The player's first command, whatever its kind, as a wait would be accepted by the rules; a
+    // surrender after it ends the match. Kinds the client never sends must not pass as that wait.
+    for (const int kind : {3, 7, -1, 1000}) {
+        json commands = json::array({played.commands[0]});
+        commands[0]["kind"] = kind;
+        const Reply reply = Report(setup, commands, true);
+        EXPECT_EQ(reply.status, 400) << kind;
+        EXPECT_FALSE(reply.Error().empty()) << kind;
+    }
+    json wait = json::array({played.commands[0]});
+    wait[0]["kind"] = 2;
+    EXPECT_EQ(Report(setup, wait, true).status, 200) << "the same report as a wait is accepted";
+}
+
 TEST_F(SoloTest, ASurrenderIsALossWithoutCredits) {
     const json setup = Start();
     const Reply result = Report(setup, json::array(), true);
@@ -139,6 +160,36 @@ TEST_F(SoloTest, SetupsAreTheirOwnersAndLastOneHour) {
     EXPECT_EQ(Report(setup, json::array(), true).status, 404);
     EXPECT_EQ(Post("/api/match/solo/report", R"({"setupId":"nothing","surrendered":true})", _token).status, 404);
     EXPECT_EQ(Post("/api/match/solo/start", "{}").status, 401);
+}
+
+TEST_F(SoloTest, AtMostThreeSetupsStayOpenAndAnAbandonedOneIsALossWithoutRewards) {
+    const json first = Start();
+    const json second = Start();
+    const json third = Start();
+    EXPECT_EQ(Profile(_token)["rating"], 1000) << "three may be open at once";
+    const json fourth = Start();
+    const json profile = Profile(_token);
+    const int expected = 1000 + Solo::EloDelta(1000, first["opponentRating"].get<int>(), false);
+    EXPECT_EQ(profile["rating"], expected) << "the oldest was abandoned: a loss for the rating";
+    EXPECT_EQ(profile["losses"], 1);
+    EXPECT_EQ(profile["credits"], 500) << "and no rewards";
+    EXPECT_EQ(profile["izotop"], 40);
+    EXPECT_EQ(Report(first, json::array(), true).status, 409) << "an abandoned setup takes no report";
+    EXPECT_EQ(Report(second, json::array(), true).status, 200) << "the other three stay open";
+
+    // An unranked setup left past its hour costs no rating, but still counts as a loss.
+    const json unranked = Start(false);
+    _clock.Advance(Solo::SetupLifetimeSeconds);
+    const int ratingBefore = Profile(_token)["rating"];
+    Start();
+    const json after = Profile(_token);
+    const int droppedThird = Solo::EloDelta(ratingBefore, third["opponentRating"].get<int>(), false);
+    const int droppedFourth =
+        Solo::EloDelta(ratingBefore + droppedThird, fourth["opponentRating"].get<int>(), false);
+    EXPECT_EQ(after["rating"], ratingBefore + droppedThird + droppedFourth)
+        << "the two ranked ones past their hour";
+    EXPECT_EQ(after["losses"], 5) << "the replaced one, the surrender and the three that lapsed";
+    EXPECT_EQ(Get("/api/history", _token).body["matches"].size(), 5u);
 }
 
 TEST_F(SoloTest, AfterTwentyRewardedMatchesADayTheCreditsStop) {

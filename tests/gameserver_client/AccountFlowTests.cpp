@@ -53,6 +53,17 @@ TEST_F(AccountFlowTest, RegisterSignOutAndSignInWithNameOrEmail) {
     EXPECT_FALSE(_game->IsSignedIn());
 }
 
+TEST_F(AccountFlowTest, LogoutRevokesTheTokenOnTheServer) {
+    ASSERT_TRUE(Run([&](auto done) { _game->Register("cikan", "", "secret1", done); }).ok);
+    const std::string token = _game->Token().value_or("");
+    ASSERT_EQ(Get("/api/player/profile", token).status, 200);
+    const Outcome out = Run([&](auto done) { _game->Logout(done); });
+    EXPECT_TRUE(out.ok) << out.error;
+    EXPECT_FALSE(_game->IsSignedIn());
+    EXPECT_EQ(Get("/api/player/profile", token).status, 401) << "the token no longer signs anyone in";
+    EXPECT_TRUE(SignIn("cikan", "secret1").ok);
+}
+
 TEST_F(AccountFlowTest, ResetWithTheMailedCodeWhileSignedOut) {
     ASSERT_TRUE(Run([&](auto done) { _game->Register("unutkan", "unutkan@example.com", "secret1", done); }).ok);
     _game->SignOut();

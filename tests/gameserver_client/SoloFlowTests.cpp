@@ -15,9 +15,13 @@ protected:
     }
 
     // Starts solo matches through the client until the planner, playing the player's side on the
-    // setup as the client read it, wins one; the player's accepted commands of that match.
+    // setup as the client read it, wins one; the player's accepted commands of that match. Each
+    // try after the first signs up a fresh player: an unplayed setup counts as a loss once replaced.
     std::optional<std::vector<Server::CommandDto>> StartAndWin() {
         for (int attempt = 0; attempt < 60; ++attempt) {
+            if (attempt > 0) {
+                RegisterAndLoad("solocu" + std::to_string(attempt));
+            }
             const Outcome started = Run([&](auto done) { _game->StartSoloMatch(done, true); });
             if (!started.ok || !_game->Setup()) {
                 ADD_FAILURE() << started.error;

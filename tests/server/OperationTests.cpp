@@ -408,5 +408,45 @@ TEST_F(OperationTest, ProfileQueriesReadTheLoadedProfile)
     EXPECT_EQ(client->FragmentsNeeded(), 4);
 }
 
+TEST_F(OperationTest, LogoutRevokesTheTokenOnTheServerAndSignsOutAtOnce)
+{
+    server.Reply("POST", "/api/auth/logout", ScriptedReply{200, R"({"ok":true})"});
+    Outcome outcome;
+    client->Logout(outcome.Capture());
+    EXPECT_FALSE(client->IsSignedIn()) << "signed out before the answer comes";
+    EXPECT_FALSE(client->Player());
+    Wait(outcome);
+    EXPECT_TRUE(outcome.ok) << outcome.error;
+    EXPECT_EQ(PathsSinceSignIn(), std::vector<std::string>{"POST /api/auth/logout"});
+    EXPECT_EQ(LastRequest().Header("Authorization"), "Bearer tok-1");
+
+    const Outcome again = Run([](GameServer& s, Done d) { s.Logout(std::move(d)); });
+    EXPECT_FALSE(again.ok);
+    EXPECT_EQ(again.error, GameServer::NotSignedInText);
+    EXPECT_EQ(PathsSinceSignIn().size(), 1u) << "nothing to revoke, nothing sent";
+}
+
+TEST_F(OperationTest, LogoutOfflineStillSignsOut)
+{
+    // Signed in against a server that then goes away (no keep-alive, so it stops at once).
+    auto doomed = std::make_unique<LoopbackServer>(4, false);
+    GameServer offline(http, doomed->Origin(), TestTimeoutSeconds);
+    doomed->Reply("POST", "/api/auth/login", ScriptedReply{200, AuthAnswer});
+    Outcome signIn;
+    offline.SignIn("deniz", "secret", signIn.Capture());
+    ASSERT_TRUE(PumpUntil(http, [&] { return signIn.calls > 0; }));
+    ASSERT_TRUE(PumpUntilIdle(http));
+    ASSERT_TRUE(offline.IsSignedIn());
+    doomed.reset();
+
+    Outcome outcome;
+    offline.Logout(outcome.Capture());
+    EXPECT_FALSE(offline.IsSignedIn());
+    ASSERT_TRUE(PumpUntil(http, [&] { return outcome.calls > 0; }));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error, GameServer::PostUnreachableText);
+    EXPECT_FALSE(offline.IsSignedIn());
+}
+
 } // namespace
 } // namespace Quorvane::Server::Testing

@@ -1,0 +1,115 @@
+// A real server process run out of file descriptors by a crowd of connections: it keeps serving the
+// connections it has, idles while it cannot accept, and takes new ones again once the crowd leaves.
+#include "foundation/Random.h"
+#include "tests/gameserver/ServerProcess.h"
+
+#include <arpa/inet.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <regex>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace Quorvane::GameServer::Testing {
+namespace {
+
+int OpenDescriptors(pid_t pid) {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+// A plain TCP connection to the server; the kernel completes it from the listen backlog whether or
+// not the server gets to accept it.
+int Connect(uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A counter of the server's /metrics text, read on a connection the server already holds.
+double Metric(httplib::Client& client, const std::string& name) {
+    const auto result = client.Get("/metrics");
+    if (!result || result->status != 200) {
+        return -1;
+    }
+    std::smatch match;
+    const std::regex line("\n" + name + " ([0-9.e+]+)");
+    return std::regex_search(result->body, match, line) ? std::stod(match[1].str()) : -1;
+}
+
+template <class Predicate> bool WaitFor(Predicate predicate) {
+    // A wait for a state; the bound only keeps a broken server from hanging the run.
+    for (int i = 0; i < 6000; ++i) {
+        if (predicate()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST(ConnectionFlood, OutOfDescriptorsTheServerIdlesServesItsConnectionsAndRecovers) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("quorvane-flood-" + Foundation::NewRandomIdHex());
+    std::filesystem::create_directories(dir);
+    {
+        ServerProcess server({"--data-dir", dir.string(), "--threads", "2", "--secret", std::string(40, 'k')},
+                             dir / "server.log");
+        httplib::Client kept("127.0.0.1", server.Port());
+        kept.set_keep_alive(true);
+        ASSERT_EQ(kept.Get("/healthz")->status, 200);
+
+        // A handful of descriptors to spare, then a crowd far larger than that.
+        const rlimit low{rlim_t(OpenDescriptors(server.Pid()) + 6),
+                         rlim_t(OpenDescriptors(server.Pid()) + 6)};
+        ASSERT_EQ(::prlimit(server.Pid(), RLIMIT_NOFILE, &low, nullptr), 0);
+        std::vector<int> crowd;
+        for (int i = 0; i < 64; ++i) {
+            const int fd = Connect(server.Port());
+            if (fd >= 0) {
+                crowd.push_back(fd);
+            }
+        }
+        ASSERT_TRUE(WaitFor([&] { return Metric(kept, "quorvane_accept_pauses_total") >= 1; }))
+            << "accepting never ran out of descriptors";
+
+        // Five pauses take half a second at least; a server retrying at once would burn all of it.
+        const double pausesBefore = Metric(kept, "quorvane_accept_pauses_total");
+        const double cpuBefore = server.CpuSeconds();
+        ASSERT_TRUE(
+            WaitFor([&] { return Metric(kept, "quorvane_accept_pauses_total") >= pausesBefore + 5; }));
+        const double cpuUsed = server.CpuSeconds() - cpuBefore;
+        EXPECT_LT(cpuUsed, 0.25) << "CPU seconds over five pauses of 100 ms";
+        EXPECT_EQ(kept.Get("/healthz")->status, 200) << "the connections it has are served on";
+
+        for (int fd : crowd) {
+            ::close(fd);
+        }
+        // The limit stays low: the server frees what the crowd held and accepts again by itself.
+        ASSERT_TRUE(WaitFor([&] {
+            httplib::Client fresh("127.0.0.1", server.Port());
+            const auto result = fresh.Get("/healthz");
+            return result && result->status == 200;
+        }));
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+} // namespace
+} // namespace Quorvane::GameServer::Testing
