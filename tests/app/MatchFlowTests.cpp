@@ -154,7 +154,7 @@ TEST_F(MatchFlowTest, TheNextBotBattleNeverPollsTheLeftPlayerMatch) {
 
     Settle();
     Tap("Start");
-    ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Battle; }, std::chrono::seconds(10)))
+    ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Battle; }))
         << "the bot battle starts after its search";
     host.StepFor(3.0f, 0.05f);
     EXPECT_FALSE(view->PvpMatchId());
@@ -202,11 +202,14 @@ INSTANTIATE_TEST_SUITE_P(Ways, SearchExitTest,
 
 // The queue's answer comes after the player went to a card's detail: nobody is left to match.
 TEST_F(MatchFlowTest, AQueueAnswerAfterThePlayerLeftTheRosterLeavesTheQueue) {
-    server.Reply("POST", "/api/match/queue", ScriptedReply{200, "{}", std::chrono::milliseconds(1500)});
+    server.Reply("POST", "/api/match/queue", ScriptedReply{200, "{}"});
+    server.Hold("POST", "/api/match/queue");
     SignIn();
     Tap("Pvp");
+    ASSERT_TRUE(UntilHeld(1));
     Tap("Card_NeonRay/Detail");
     ASSERT_EQ(view->Flow().Screen(), AppScreen::Loadout);
+    server.Release("POST", "/api/match/queue");
     ASSERT_TRUE(StepUntil([this] { return Requests("DELETE /api/match/queue") == 1; }));
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Loadout);
     EXPECT_FALSE(view->Flow().IsPvpSearch());
@@ -349,20 +352,24 @@ TEST_F(MatchFlowTest, TheMoveLogShowsBothSidesAsTheBoardAppliesThem) {
 
 // --- A late solo setup ---------------------------------------------------------------------------
 
-// The first search's answer takes long enough to come after the second one's even on a loaded
-// machine; once both have landed, the client holds the second.
+// The first search's answer is held until the second one's has landed; once both have landed,
+// the client holds the second.
 TEST_F(MatchFlowTest, TheNewestSoloSetupAnswerWins) {
-    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, Solo("old"), std::chrono::seconds(3)});
+    server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, Solo("old")});
+    server.Hold("POST", "/api/match/solo/start");
     SignIn();
     Tap("Start");
-    ASSERT_TRUE(StepUntil([this] { return Requests("POST /api/match/solo/start") == 1; }));
+    ASSERT_TRUE(UntilHeld(1));
     Settle();
     Tap("MatchScreen/Cancel");
     server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, Solo("new")});
     Settle();
     Tap("Start");
-    ASSERT_TRUE(StepUntil([this] { return Requests("POST /api/match/solo/start") == 2; }));
-    ASSERT_TRUE(StepUntil([this] { return view->Http().InFlight() == 0; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(UntilHeld(2));
+    server.ReleaseOutOfTurn("POST", "/api/match/solo/start", 1);
+    ASSERT_TRUE(StepUntil([this] { return server.Held() == 1 && view->Http().InFlight() <= 1; }));
+    server.Open("POST", "/api/match/solo/start");
+    ASSERT_TRUE(StepUntil([this] { return view->Http().InFlight() == 0; }));
     ASSERT_TRUE(view->GameServer()->Setup());
     EXPECT_EQ(view->GameServer()->Setup()->setupId, "new");
 }

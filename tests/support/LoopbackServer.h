@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -94,6 +95,12 @@ public:
     void Release(const std::string& method, const std::string& path, size_t count = 1)
     {
         Change([&] { _gates[{method, path}].released += count; });
+    }
+    // Lets the answer to the route's `turn`-th held request (counting from 0) go ahead of the
+    // earlier ones, so a test can make answers arrive in the opposite order of their requests.
+    void ReleaseOutOfTurn(const std::string& method, const std::string& path, size_t turn)
+    {
+        Change([&] { _gates[{method, path}].releasedOutOfTurn.insert(turn); });
     }
     // Lets every waiting answer of the route go and holds no later one.
     void Open(const std::string& method, const std::string& path)
@@ -172,6 +179,7 @@ private:
         bool held = false;
         size_t arrived = 0;  // requests that came while the route was held
         size_t released = 0; // how many of those may be answered
+        std::set<size_t> releasedOutOfTurn;
     };
 
     void Answer(const httplib::Request& request, httplib::Response& response)
@@ -193,7 +201,8 @@ private:
                 const size_t turn = gate.arrived++;
                 ++_waiting;
                 _changed.notify_all();
-                _changed.wait(lock, [&] { return _stopping || !gate.held || turn < gate.released; });
+                _changed.wait(lock, [&] { return _stopping || !gate.held || turn < gate.released || gate.releasedOutOfTurn.contains(turn);
+                });
                 --_waiting;
                 ++_changes;
             }
