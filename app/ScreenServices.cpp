@@ -8,4 +8,13 @@ void ProfiliTazele(Server::GameServer& server) {
     }
 }
 
+int32_t ShopFiyati(const Server::GameServer& server, std::string_view sku) {
+    for (const Server::ShopEntry& entry : server.Catalog()) {
+        if (entry.sku == sku) {
+            return entry.credits;
+        }
+    }
+    return 0;
+}
+
 } // namespace Quorvane::App
