@@ -37,6 +37,10 @@ constexpr const char* BaseStatTag = "<color=#6E7580>";
 constexpr const char* EndTag = "</color>";
 
 constexpr glm::vec2 GearCell{596, 104};
+// The lore column starts right of the portrait; the stat card stands at the right edge.
+constexpr float LoreLeft = 414, LoreWidth = 620, StatCardWidth = 420, Margin = 24;
+// The slot line keeps clear of the name's place.
+constexpr float NameRight = 144 + 700, SlotLineWidth = 760;
 
 struct StatRow {
     const char* Icon;
@@ -129,6 +133,8 @@ Element& LoadoutScreen::Build(Element& parent) {
     gearArea.SetOffsetMin({24, 24});
     gearArea.SetOffsetMax({-24, -628});
     _gearGrid = &UiKit::ScrollGrid("GearGrid", gearArea, GearCell, {16, 12});
+    // The rows start under the title rather than centred in whatever width is left over.
+    _gearGrid->Get<Host::Ui::GridLayout>()->ChildAlignment = TextAlign::UpperLeft;
 
     for (const Core::GearSlot slot : GearCatalog::Slots) {
         for (const Core::GearDefinition* gear : GearCatalog::ForSlot(slot)) {
@@ -169,16 +175,37 @@ void LoadoutScreen::BuildHeader(Element& screen) {
     Element& slots = UiKit::Label("Slots", screen, "", 24, UiTheme::Ink, TextAlign::MiddleRight);
     UiKit::Place(slots, {1, 1}, {1, 1}, {-24, -24}, {760, 44}, glm::vec2(1, 1));
     _loadSlots = &Styled(slots, Host::FontWeight::Regular, false);
+    _loadSlots->AutoSize = true;
+    _loadSlots->MinSize = 16;
+    _loadSlots->MaxSize = 24;
+    _slotLine = &slots;
 
     _loadPortrait = BuildPortrait(screen, {0, 1}, {24, -140}, {360, 360});
 
     Element& className = UiKit::Label("Class", screen, "", 40, UiTheme::Accent);
-    UiKit::Place(className, {0, 1}, {0, 1}, {414, -140}, {620, 44});
+    UiKit::Place(className, {0, 1}, {0, 1}, {LoreLeft, -140}, {LoreWidth, 44});
     _loadClass = &LabelOf(className);
-    _loadStory = &Paragraph(screen, 414, -192, 620, 92);
-    _loadRole = &Paragraph(screen, 414, -292, 620, 64);
-    _loadTactic = &Paragraph(screen, 414, -364, 620, 96);
-    _loadPassive = &Paragraph(screen, 414, -468, 620, 64);
+    _loadStory = &Paragraph(screen, LoreLeft, -192, LoreWidth, 92);
+    _loadRole = &Paragraph(screen, LoreLeft, -292, LoreWidth, 64);
+    _loadTactic = &Paragraph(screen, LoreLeft, -364, LoreWidth, 96);
+    _loadPassive = &Paragraph(screen, LoreLeft, -468, LoreWidth, 64);
+    _loreColumn = {&className, &screen.Child(screen.ChildCount() - 4), &screen.Child(screen.ChildCount() - 3),
+                   &screen.Child(screen.ChildCount() - 2), &screen.Child(screen.ChildCount() - 1)};
+}
+
+// On a screen narrower than the reference (4:3 tablets are 1440 units wide) the lore column
+// stops short of the stat card and its paragraphs shrink to fit; the slot line narrows likewise.
+void LoadoutScreen::FitToWidth() {
+    const float width = _loadoutScreen->Rect().Size().x;
+    if (width == _fittedWidth || width <= 0) {
+        return;
+    }
+    _fittedWidth = width;
+    const float lore = std::clamp(width - LoreLeft - StatCardWidth - 2 * Margin, 200.0f, LoreWidth);
+    for (Element* element : _loreColumn) {
+        element->SetSizeAlong(0, lore);
+    }
+    _slotLine->SetSizeAlong(0, std::clamp(width - Margin - NameRight - Margin, 200.0f, SlotLineWidth));
 }
 
 // A wrapping paragraph of the lore. The longest texts shrink a little to stay in their place.
@@ -269,9 +296,13 @@ LoadoutScreen::GearWidget& LoadoutScreen::BuildGearRow(Element& parent, const Ge
     Element& badge = UiKit::Label("Rarity", cell, key.Badge, 20, rarity);
     UiKit::Place(badge, {0, 1}, {0, 1}, {108, -84}, {200, 26});
     row.Badge = &Styled(badge, Host::FontWeight::Bold, false);
+    // The status line reaches up to the button and shrinks to stay on one line before it.
     Element& sub = UiKit::Label("Sub", cell, "", 20, UiTheme::InkSoft);
-    UiKit::Place(sub, {0, 1}, {0, 1}, {108, -50}, {330, 36});
+    UiKit::Place(sub, {0, 1}, {0, 1}, {108, -50}, {GearCell.x - 108 - 14 - 120 - 12, 36});
     row.Sub = &Styled(sub, Host::FontWeight::Regular, false);
+    row.Sub->AutoSize = true;
+    row.Sub->MinSize = 14;
+    row.Sub->MaxSize = 20;
 
     Element& toggle = UiKit::Button(
         "Toggle", cell, EquipText,
@@ -323,6 +354,7 @@ void LoadoutScreen::RefreshLoadout() {
         return;
     }
     const Shown shown{character, _services.Server.IsUnlocked(character->Name)};
+    FitToWidth();
     ShowCharacter(shown);
     RefreshStats(shown);
     RefreshSlots(character->Name);
@@ -510,6 +542,7 @@ void LoadoutScreen::RefreshGearRow(GearWidget& row, const Shown& shown) {
 
     row.Row->Tint = equipped ? UiTheme::AccentDim : owned ? UiTheme::Surface : WithAlpha(UiTheme::Surface, 0.45f);
     row.Toggle->Interactable = owned && shown.Unlocked;
+    row.ToggleLabel->Tint = row.Toggle->Interactable ? UiTheme::Ink : UiTheme::InkFaint;
     SetText(*row.ToggleLabel, !shown.Unlocked ? LockedToggleText
                               : !owned        ? NotOwnedText
                               : equipped      ? TakeOffText

@@ -75,6 +75,7 @@ private:
     void RefreshSlots(const std::string& name);
     void RefreshUnlock(const std::string& name);
     void RefreshGearRow(GearWidget& row, const Shown& shown);
+    void FitToWidth();
     // The entry of a key the grid may list; null for any other text.
     const GearKey* KeyEntry(std::string_view key) const;
 
@@ -91,6 +92,11 @@ private:
     Host::Ui::TextLabel* _loadSlots = nullptr;
     std::array<Host::Ui::TextLabel*, 3> _loadStatValues{};
     PortraitWidget _loadPortrait;
+    // The class line and the four paragraphs, narrowed on screens too narrow for them beside the
+    // stat card; and the slot line, narrowed so it never runs into the name.
+    std::array<Element*, 5> _loreColumn{};
+    Element* _slotLine = nullptr;
+    float _fittedWidth = 0;
     Element* _unlockButton = nullptr;
     Element* _unlockNote = nullptr;
     Host::Ui::Button* _loadUnlock = nullptr;
