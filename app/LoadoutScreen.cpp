@@ -434,13 +434,17 @@ void LoadoutScreen::RefreshSlots(const std::string& name) {
         const std::optional<std::string> key = _services.Flow.Loadout().KeyInSlot(name, slot);
         if (key && GearCatalog::ById(*key) != nullptr) {
             // A key the server wrote another way than the grid ("w_ark@03") is named on the spot.
-            const GearKey* entry = KeyEntry(*key);
-            const Core::GearDefinition& gear = *GearCatalog::ById(*key);
             _text += "<color=#";
-            _text += entry != nullptr ? entry->Colour
-                                      : Hex(UiTheme::RarityColour(gear.Rarity, GearCatalog::LevelOf(*key)));
-            _text += ">";
-            _text += entry != nullptr ? entry->Name : GearCatalog::DisplayName(*key);
+            if (const GearKey* entry = KeyEntry(*key)) {
+                _text += entry->Colour;
+                _text += ">";
+                _text += entry->Name;
+            } else {
+                const Core::GearDefinition& gear = *GearCatalog::ById(*key);
+                _text += Hex(UiTheme::RarityColour(gear.Rarity, GearCatalog::LevelOf(*key)));
+                _text += ">";
+                _text += GearCatalog::DisplayName(*key);
+            }
             _text += EndTag;
         } else {
             _text += GreyTag;
@@ -570,10 +574,13 @@ void LoadoutScreen::RefreshGearRow(GearWidget& row, const Shown& shown) {
         _text += EndTag;
     } else if (const std::optional<std::string> inSlot =
                    equipped ? std::nullopt : loadout.KeyInSlot(name, row.Id->Gear->Slot)) {
-        const GearKey* worn = KeyEntry(*inSlot);
         _text += "   ";
         _text += GreyTag;
-        _text += worn != nullptr ? worn->Name : GearCatalog::DisplayName(*inSlot);
+        if (const GearKey* worn = KeyEntry(*inSlot)) {
+            _text += worn->Name; // the texts of the grid's keys are made once
+        } else {
+            _text += GearCatalog::DisplayName(*inSlot);
+        }
         _text += " yerine geçer";
         _text += EndTag;
     } else if (count >= 2) {
