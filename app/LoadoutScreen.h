@@ -38,8 +38,8 @@ private:
         std::string Key;
         const Core::GearDefinition* Gear = nullptr;
         int32_t Level = 0;
-        std::string Name;   // DisplayName
-        std::string Badge;  // TierName in capitals
+        std::string Name;  // DisplayName
+        std::string Badge; // TierName in capitals
         std::string Summary;
         std::string Colour; // the rarity colour as RRGGBB, for the slot line
     };

@@ -71,7 +71,8 @@ struct LoadoutPage {
     ~LoadoutPage() { std::filesystem::remove_all(prefs); }
 
     size_t Rows() {
-        Host::Ui::Element& grid = *view->Canvas().Root().FindInSubtree("GearScroll")->FindInSubtree("Content");
+        Host::Ui::Element& grid =
+            *view->Canvas().Root().FindInSubtree("GearScroll")->FindInSubtree("Content");
         size_t active = 0;
         for (size_t i = 0; i < grid.ChildCount(); ++i) {
             active += grid.Child(i).Active() ? 1 : 0;
@@ -81,8 +82,8 @@ struct LoadoutPage {
 };
 
 void Report(benchmark::State& state, LoadoutPage& page, int64_t allocationsBefore) {
-    state.counters["allocs_per_frame"] =
-        double(AllocationCount() - allocationsBefore) / double(std::max<int64_t>(1, int64_t(state.iterations())));
+    state.counters["allocs_per_frame"] = double(AllocationCount() - allocationsBefore) /
+                                         double(std::max<int64_t>(1, int64_t(state.iterations())));
     state.counters["gear_rows"] = double(page.Rows());
 }
 
