@@ -65,7 +65,7 @@ void AppView::MakeScreens() {
     _splash = std::make_unique<SplashScreen>(services);
     _title = std::make_unique<TitleScreen>(services, *_setupSave);
     _roster = std::make_unique<RosterScreen>(services, *_solo, *_pvp, *_setupSave);
-    _loadout = std::make_unique<LoadoutScreen>();
+    _loadout = std::make_unique<LoadoutScreen>(services, *_setupSave);
     _matchmaking = std::make_unique<MatchmakingScreen>(services, *_stage, *_pvp);
     _menu = std::make_unique<MenuPanel>();
     _item = std::make_unique<ItemScreen>();
@@ -156,11 +156,14 @@ void AppView::Refresh() {
     case AppScreen::Roster:
         _roster->RefreshRoster();
         break;
+    case AppScreen::Loadout:
+        _loadout->RefreshLoadout();
+        break;
     case AppScreen::Matchmaking:
         _matchmaking->RefreshMatchmaking();
         break;
-    default:
-        break; // the loadout screen has no refresh yet; the battle draws itself
+    case AppScreen::Battle:
+        break; // the battle draws itself
     }
 }
 

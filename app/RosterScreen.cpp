@@ -8,7 +8,6 @@
 #include "app/Soundtrack.h"
 #include "app/SpriteLibrary.h"
 #include "audio/UiSound.h"
-#include "battle_scene/ClassEmblem.h"
 #include "core/Roster.h"
 #include "ui/UiSprites.h"
 
@@ -37,29 +36,6 @@ constexpr const char* LockedText = "KİLİTLİ";
 constexpr float TopBarHeight = 140;
 constexpr glm::vec2 CardSize{288, 392};
 constexpr glm::vec2 PortraitSize{272, 186};
-constexpr Color LockedPortrait{0.34f, 0.34f, 0.38f, 1};
-// The stand-in portrait's sign is drawn on this share of white; its backing matches it.
-constexpr float EmblemBackground = 0.62f;
-
-// The class as the enumeration spells it.
-const char* ClassName(Core::CharacterClass characterClass) {
-    switch (characterClass) {
-    case Core::CharacterClass::Assassin: return "Assassin";
-    case Core::CharacterClass::Tank: return "Tank";
-    case Core::CharacterClass::Sniper: return "Sniper";
-    case Core::CharacterClass::Hacker: return "Hacker";
-    case Core::CharacterClass::Mage: return "Mage";
-    }
-    return "";
-}
-
-Color Scaled(const Color& c, float by) { return {c.R * by, c.G * by, c.B * by, c.A}; }
-
-void SetText(TextLabel& label, std::string_view text) {
-    if (label.Text != text) {
-        label.Text = text;
-    }
-}
 
 // A stat shows in Good while the gear changes it.
 void ShowStat(TextLabel& label, int32_t value, int32_t base) {
@@ -165,20 +141,8 @@ void RosterScreen::BuildCard(Element& parent, const Core::CharacterDefinition& c
     Element& frame = UiKit::Panel("Card_" + character.Name, parent, UiTheme::Surface);
     card.Frame = frame.Get<Image>();
 
-    // Without a packaged picture the card shows the class's sign on a backing of its colour.
-    const std::shared_ptr<Host::Sprite> picture = _services.Sprites.LoadSprite("Portraits/" + character.Name);
-    if (picture == nullptr) {
-        Element& back = UiKit::Panel("PortraitBack", frame, UiTheme::SurfaceRaised);
-        UiKit::Place(back, {0.5f, 1}, {0.5f, 1}, {-136, -8}, PortraitSize);
-        back.Get<Image>()->HitTestable = false;
-        card.PortraitBack = back.Get<Image>();
-    }
-    Element& portrait = UiKit::Picture("Portrait", frame);
-    UiKit::Place(portrait, {0.5f, 1}, {0.5f, 1}, {-136, -8}, PortraitSize);
-    card.Portrait = portrait.Get<Image>();
-    card.Portrait->Picture = picture ? picture : Host::Sprite::Whole(BattleScene::ClassEmblem(character.Class));
-    card.Portrait->PreserveAspect = picture == nullptr;
-    card.Portrait->HitTestable = false;
+    card.Portrait = BuildPortrait(frame, {0.5f, 1}, {-136, -8}, PortraitSize);
+    SetPortrait(card.Portrait, _services.Sprites, character);
 
     Element& lock = UiKit::Panel("Lock", frame, {0, 0, 0, 0.62f});
     UiKit::Place(lock, {0.5f, 1}, {0.5f, 1}, {-100, -74}, {200, 52});
@@ -281,14 +245,7 @@ void RosterScreen::RefreshCard(CardWidget& card) {
     const Core::CharacterDefinition& base = *Core::Roster::ByName(card.Name);
 
     card.Frame->Tint = inTeam ? UiTheme::AccentDim : UiTheme::Surface;
-    if (card.PortraitBack != nullptr) {
-        // The stand-in's sign in the class colour, on a backing of the sign's own background.
-        const Color tint = unlocked ? UiTheme::ClassColour(base.Class) : LockedPortrait;
-        card.Portrait->Tint = tint;
-        card.PortraitBack->Tint = Scaled(tint, EmblemBackground);
-    } else {
-        card.Portrait->Tint = unlocked ? Color{1, 1, 1, 1} : LockedPortrait;
-    }
+    TintPortrait(card.Portrait, unlocked);
     card.LockBadge->SetActive(!unlocked);
 
     const Core::GearCatalog::Stats stats = _services.Flow.Loadout().StatsFor(card.Name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ScreenBuilders.h"
 #include "app/ScreenServices.h"
 #include "core/Gear.h"
 #include "core/Units.h"
@@ -31,9 +32,7 @@ private:
     struct CardWidget {
         std::string Name;
         Host::Ui::Image* Frame = nullptr;
-        Host::Ui::Image* Portrait = nullptr;
-        // Behind a stand-in portrait (the class's sign, when no picture is packaged); else null.
-        Host::Ui::Image* PortraitBack = nullptr;
+        PortraitWidget Portrait;
         Host::Ui::TextLabel* Attack = nullptr;
         Host::Ui::TextLabel* Defense = nullptr;
         Host::Ui::TextLabel* Speed = nullptr;

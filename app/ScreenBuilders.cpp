@@ -1,12 +1,24 @@
 #include "app/ScreenBuilders.h"
 
 #include "app/SpriteLibrary.h"
+#include "battle_scene/ClassEmblem.h"
 #include "ui/Motion.h"
 
 namespace Quorvane::App {
 
 using Host::TextAlign;
+using Host::Ui::Image;
 using Host::Ui::TextLabel;
+
+namespace {
+
+constexpr Color LockedPortrait{0.34f, 0.34f, 0.38f, 1};
+// The stand-in portrait's sign is drawn on this share of white; its backing matches it.
+constexpr float EmblemBackground = 0.62f;
+
+Color Scaled(const Color& c, float by) { return {c.R * by, c.G * by, c.B * by, c.A}; }
+
+} // namespace
 
 Element& BuildScreenRoot(const char* name, Element& parent) {
     Element& screen = UiKit::Rect(name, parent);
@@ -40,6 +52,55 @@ void NoWrap(Element& button) {
             return;
         }
     }
+}
+
+void SetText(TextLabel& label, std::string_view text) {
+    if (label.Text != text) {
+        label.Text = text;
+    }
+}
+
+const char* ClassName(Core::CharacterClass characterClass) {
+    switch (characterClass) {
+    case Core::CharacterClass::Assassin: return "Assassin";
+    case Core::CharacterClass::Tank: return "Tank";
+    case Core::CharacterClass::Sniper: return "Sniper";
+    case Core::CharacterClass::Hacker: return "Hacker";
+    case Core::CharacterClass::Mage: return "Mage";
+    }
+    return "";
+}
+
+PortraitWidget BuildPortrait(Element& parent, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    PortraitWidget portrait;
+    for (const char* name : {"PortraitBack", "Portrait"}) {
+        Element& element = UiKit::Picture(name, parent);
+        UiKit::Place(element, anchor, anchor, position, size);
+        Image& image = *element.Get<Image>();
+        image.HitTestable = false;
+        (portrait.Back == nullptr ? portrait.Back : portrait.Picture) = &image;
+    }
+    return portrait;
+}
+
+void SetPortrait(PortraitWidget& portrait, SpriteLibrary& sprites, const Core::CharacterDefinition& character) {
+    const std::shared_ptr<Host::Sprite> picture = sprites.LoadSprite("Portraits/" + character.Name);
+    portrait.StandIn = picture == nullptr;
+    portrait.Class = character.Class;
+    portrait.Picture->Picture = picture ? picture : Host::Sprite::Whole(BattleScene::ClassEmblem(character.Class));
+    portrait.Picture->PreserveAspect = portrait.StandIn;
+    portrait.Back->Enabled = portrait.StandIn;
+}
+
+void TintPortrait(const PortraitWidget& portrait, bool unlocked) {
+    if (!portrait.StandIn) {
+        portrait.Picture->Tint = unlocked ? Color{1, 1, 1, 1} : LockedPortrait;
+        return;
+    }
+    // The stand-in's sign in the class colour, on a backing of the sign's own background.
+    const Color tint = unlocked ? UiTheme::ClassColour(portrait.Class) : LockedPortrait;
+    portrait.Picture->Tint = tint;
+    portrait.Back->Tint = Scaled(tint, EmblemBackground);
 }
 
 TextLabel& ParaKutusu(SpriteLibrary& sprites, Element& parent, const std::string& ikon, Color renk,

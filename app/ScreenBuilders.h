@@ -1,11 +1,15 @@
 #pragma once
 
 #include "app/ScreenServices.h"
+#include "core/Units.h"
 #include "host/gfx/Sprite.h"
 #include "host/ui/Capabilities.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
+
+#include <glm/vec2.hpp>
 
 namespace Quorvane::App {
 
@@ -22,6 +26,26 @@ Host::Ui::TextLabel& CaptionOf(Element& button);
 // Makes the first text label inside `button` single-line and self-sizing: the caption shrinks to
 // fit its button on one line.
 void NoWrap(Element& button);
+
+// Sets a label's text only when it differs, so a frame that changes nothing copies nothing.
+void SetText(Host::Ui::TextLabel& label, std::string_view text);
+// The class as the enumeration spells it: "Assassin", "Tank", "Sniper", "Hacker", "Mage".
+const char* ClassName(Core::CharacterClass characterClass);
+
+// A character's picture: the packaged portrait, or without one the class's sign (the one the
+// battle's figures wear) on a backing of the class colour.
+struct PortraitWidget {
+    Host::Ui::Image* Picture = nullptr;
+    Host::Ui::Image* Back = nullptr; // behind a stand-in only
+    bool StandIn = false;
+    Core::CharacterClass Class = Core::CharacterClass::Assassin;
+};
+// "PortraitBack" and "Portrait" placed alike under `parent`, showing nothing yet.
+PortraitWidget BuildPortrait(Element& parent, glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
+// Shows `character` in the portrait: its packaged picture, else its stand-in.
+void SetPortrait(PortraitWidget& portrait, SpriteLibrary& sprites, const Core::CharacterDefinition& character);
+// Full colour while unlocked, grey while locked.
+void TintPortrait(const PortraitWidget& portrait, bool unlocked);
 
 // A wallet box: the icon `ikon` (or the sprite `cizim`) tinted `renk` and a value; returns the
 // value's label.

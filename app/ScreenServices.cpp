@@ -15,4 +15,13 @@ void RosterHatasi(ScreenServices& services, const std::string& error) {
     services.Sound.Error();
 }
 
+int32_t ShopFiyati(const Server::GameServer& server, std::string_view sku) {
+    for (const Server::ShopEntry& entry : server.Catalog()) {
+        if (entry.sku == sku) {
+            return entry.credits;
+        }
+    }
+    return 0;
+}
+
 } // namespace Quorvane::App

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Quorvane::Audio {
 class UiSound;
@@ -72,6 +73,9 @@ struct ScreenServices {
 
 // Asks the server for the profile again when signed in; the screens show it once it arrives.
 void ProfiliTazele(Server::GameServer& server);
+// The gem price of the shop entry `sku` in the catalog the client holds; 0 when the catalog has no
+// such entry (or none was fetched).
+int32_t ShopFiyati(const Server::GameServer& server, std::string_view sku);
 
 // Puts a failed request's error on the roster's notice line and plays the error cue.
 void RosterHatasi(ScreenServices& services, const std::string& error);

@@ -83,6 +83,29 @@ float Bolt(glm::vec2 p) {
     return std::min(Convex(p, {{22, 44}, {52, 44}, {62, 88}}), Convex(p, {{34, 52}, {34, 8}, {74, 52}}));
 }
 
+// The weapon slot: an upright dagger with its guard, grip and pommel.
+float Dagger(glm::vec2 p) {
+    return std::min({Convex(p, {{39, 38}, {57, 38}, {48, 90}}), Box(p, {26, 30}, {70, 38}), Box(p, {44, 14}, {52, 30}),
+                     Circle(p, {48, 11}, 6)});
+}
+
+// The armour slot: a breastplate with shoulder guards, a neck opening and a seam down the middle.
+float Breastplate(glm::vec2 p) {
+    const float torso = Convex(p, {{28, 10}, {68, 10}, {68, 62}, {58, 78}, {38, 78}, {28, 62}});
+    return std::min({torso, Circle(p, {25, 66}, 11), Circle(p, {71, 66}, 11)});
+}
+float BreastplateGaps(glm::vec2 p) {
+    return std::min(Circle(p, {48, 82}, 13), Parca(p.x, p.y, 48, 16, 48, 62, 1.5f));
+}
+
+// The charm slot: a cut stone hanging from a ring.
+float Pendant(glm::vec2 p) {
+    return std::min(Convex(p, {{48, 8}, {72, 38}, {48, 64}, {24, 38}}), std::abs(Circle(p, {48, 76}, 11)) - 3);
+}
+float PendantFacets(glm::vec2 p) {
+    return std::min(Parca(p.x, p.y, 24, 38, 72, 38, 1.4f), Parca(p.x, p.y, 48, 14, 48, 58, 1.4f));
+}
+
 Ui::SpritePtr Draw(const std::function<float(glm::vec2)>& alpha) {
     auto texture = Host::Texture::Create(Host::Image(Side, Side), Host::TextureFilter::Bilinear);
     Host::Image& pixels = texture->MutablePixels();
@@ -112,6 +135,9 @@ Ui::SpritePtr StandInIcon(std::string_view path) {
         {"Icons/saldiri", [](glm::vec2 p) { return Kaplama(Sword(p)); }},
         {"Icons/savunma", [](glm::vec2 p) { return Cut(Shield(p), std::abs(Shield(p) + 9) - 1.5f); }},
         {"Icons/hiz", [](glm::vec2 p) { return Kaplama(Bolt(p)); }},
+        {"Icons/yuva_silah", [](glm::vec2 p) { return Kaplama(Dagger(p)); }},
+        {"Icons/yuva_zirh", [](glm::vec2 p) { return Cut(Breastplate(p), BreastplateGaps(p)); }},
+        {"Icons/yuva_tilsim", [](glm::vec2 p) { return Cut(Pendant(p), PendantFacets(p)); }},
     };
     for (const Entry& entry : entries) {
         if (entry.Path == path) {
