@@ -1,8 +1,10 @@
 #include "app/RosterScreen.h"
 
+#include "app/CardMarks.h"
 #include "app/Navigation.h"
 #include "app/PvpMatch.h"
 #include "app/ScreenBuilders.h"
+#include "app/ScreenText.h"
 #include "app/SetupSave.h"
 #include "app/SoloMatch.h"
 #include "app/Soundtrack.h"
@@ -12,7 +14,6 @@
 #include "core/Roster.h"
 #include "ui/UiSprites.h"
 
-#include <string_view>
 
 namespace Quorvane::App {
 
@@ -41,25 +42,7 @@ constexpr Color LockedPortrait{0.34f, 0.34f, 0.38f, 1};
 // The stand-in portrait's sign is drawn on this share of white; its backing matches it.
 constexpr float EmblemBackground = 0.62f;
 
-// The class as the enumeration spells it.
-const char* ClassName(Core::CharacterClass characterClass) {
-    switch (characterClass) {
-    case Core::CharacterClass::Assassin: return "Assassin";
-    case Core::CharacterClass::Tank: return "Tank";
-    case Core::CharacterClass::Sniper: return "Sniper";
-    case Core::CharacterClass::Hacker: return "Hacker";
-    case Core::CharacterClass::Mage: return "Mage";
-    }
-    return "";
-}
-
 Color Scaled(const Color& c, float by) { return {c.R * by, c.G * by, c.B * by, c.A}; }
-
-void SetText(TextLabel& label, std::string_view text) {
-    if (label.Text != text) {
-        label.Text = text;
-    }
-}
 
 // A stat shows in Good while the gear changes it.
 void ShowStat(TextLabel& label, int32_t value, int32_t base) {
@@ -295,12 +278,7 @@ void RosterScreen::RefreshCard(CardWidget& card) {
     ShowStat(*card.Defense, stats.Defense, base.Defense);
     ShowStat(*card.Speed, stats.Speed, base.Speed);
 
-    const std::vector<std::string>& keys = _services.Flow.Loadout().EquippedOn(card.Name);
-    for (size_t i = 0; i < card.GearDots.size(); ++i) {
-        const Core::GearDefinition* gear = i < keys.size() ? Core::GearCatalog::ById(keys[i]) : nullptr;
-        card.GearDots[i]->Tint =
-            gear != nullptr ? UiTheme::RarityColour(gear->Rarity, Core::GearCatalog::LevelOf(keys[i])) : UiTheme::Line;
-    }
+    ShowGearDots(card.GearDots, _services.Flow.Loadout().EquippedOn(card.Name));
 
     SetText(*card.TakeLabel, inTeam ? DropText : TakeText);
     card.Take->Interactable = unlocked;

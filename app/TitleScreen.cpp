@@ -180,6 +180,7 @@ void TitleScreen::BuildAuthPanel(Element& stage) {
 
     _authGuest = &UiKit::GhostButton("Guest", panel, GuestText, [this] {
         _services.Notices.ServerError.reset();
+        OturumDegisti();
         _services.Flow.SignIn(SignInMethod::Guest);
     });
 
@@ -369,6 +370,7 @@ void TitleScreen::ProfiliCekVeGir(const std::string& user, const std::string& pa
             _services.Notices.ServerError = error;
         }
         KurulumuGeriYukle();
+        OturumDegisti();
         _services.Flow.SignIn(user, password);
     });
 }
@@ -388,7 +390,9 @@ void TitleScreen::SetMode(bool registering) {
 }
 
 void TitleScreen::Cikis() {
+    // The server's own logout (ending the token there too) is called here once the client has it.
     _services.Server.SignOut();
+    OturumDegisti();
     _services.Notices.RosterNotice.reset();
     _setupSave.Cancel();
     _services.Navigation.CloseMenu();
@@ -397,6 +401,16 @@ void TitleScreen::Cikis() {
     _services.Flow.RestoreTeam({});
     _services.Flow.Loadout().ClearAll();
     _services.Flow.Back();
+}
+
+void TitleScreen::OnOturumDegisti(std::function<void()> step) {
+    _sessionSteps.push_back(std::move(step));
+}
+
+void TitleScreen::OturumDegisti() {
+    for (const auto& step : _sessionSteps) {
+        step();
+    }
 }
 
 // --- Password recovery --------------------------------------------------------------------------

@@ -3,8 +3,10 @@
 #include "app/ScreenServices.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Quorvane::Ui {
 class Reveal;
@@ -36,6 +38,9 @@ public:
 
     // Sign-out, from the account page.
     void Cikis();
+    // Adds a step to every sign-out and every new sign-in, in the order added: what a page keeps of
+    // one player (typed texts, messages, requests under way) must not show to the next.
+    void OnOturumDegisti(std::function<void()> step);
 
     ResetStep CurrentResetStep() const { return _resetStep; }
     float ResetSeconds() const { return _resetSeconds; }
@@ -55,9 +60,11 @@ private:
     void KurulumuGeriYukle();
     void ResetFailed(const std::string& error);
     std::string CodeStepIntro() const;
+    void OturumDegisti();
 
     ScreenServices& _services;
     SetupSave& _setupSave;
+    std::vector<std::function<void()>> _sessionSteps;
     bool _registering = false;
     // The error text last announced (sound and reveal).
     std::optional<std::string> _sonHata;

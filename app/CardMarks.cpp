@@ -1,0 +1,28 @@
+#include "app/CardMarks.h"
+
+#include "core/Gear.h"
+#include "ui/UiTheme.h"
+
+namespace Quorvane::App {
+
+const char* ClassName(Core::CharacterClass characterClass) {
+    switch (characterClass) {
+    case Core::CharacterClass::Assassin: return "Assassin";
+    case Core::CharacterClass::Tank: return "Tank";
+    case Core::CharacterClass::Sniper: return "Sniper";
+    case Core::CharacterClass::Hacker: return "Hacker";
+    case Core::CharacterClass::Mage: return "Mage";
+    }
+    return "";
+}
+
+void ShowGearDots(std::span<Host::Ui::Image* const> dots, const std::vector<std::string>& keys) {
+    for (size_t i = 0; i < dots.size(); ++i) {
+        const Core::GearDefinition* gear = i < keys.size() ? Core::GearCatalog::ById(keys[i]) : nullptr;
+        dots[i]->Tint = gear != nullptr
+                            ? Ui::UiTheme::RarityColour(gear->Rarity, Core::GearCatalog::LevelOf(keys[i]))
+                            : Ui::UiTheme::Line;
+    }
+}
+
+} // namespace Quorvane::App
