@@ -132,6 +132,8 @@ void AccountPage::BuildAccountCards(Element& panel) {
     area.SetOffsetMin({8, 0});
     area.SetOffsetMax({0, 0});
     Element& content = UiKit::Scroll("Account", area, 12);
+    _accountContent = &content;
+    _accountViewport = content.Parent();
     _cards.reserve(CardCount);
 
     Element& login = HesapKarti(content, "GİRİŞ ADI");
@@ -210,7 +212,7 @@ Element& AccountPage::HesapKarti(Element& parent, const char* baslik) {
 AccountPage::AccountCard& AccountPage::HesapDugmesi(Element& card, const char* yazi,
                                                     std::function<void(AccountCard&)> tikla) {
     // The answer shows above the button, and takes no room while there is none.
-    Element& message = UiKit::Label("Message", card, "", UiTheme::SizeSmall, UiTheme::InkSoft);
+    Element& message = UiKit::Label("Answer", card, "", UiTheme::SizeSmall, UiTheme::InkSoft);
     message.SetActive(false);
     const size_t index = _cards.size();
     Element& button = UiKit::NeonButton("Save", card, yazi, [this, index, tikla = std::move(tikla)] {
@@ -293,6 +295,33 @@ void AccountPage::RefreshProfile(const std::optional<Server::Profile>& profile, 
     SetText(*_profileStatValues[CardStat], cards.View());
     for (AccountCard& card : _cards) {
         card.Save->Interactable = !card.InFlight;
+    }
+    KeepFocusedCardInView();
+}
+
+// Tab may move the focus to a field below the fold: the list then scrolls the field's card, with its
+// button, into view.
+void AccountPage::KeepFocusedCardInView() {
+    const Element* focused = _services.Ui.Canvas().FocusedField();
+    const Element* card = focused;
+    while (card != nullptr && card->Parent() != _accountContent) {
+        card = card->Parent();
+    }
+    if (card == nullptr) {
+        return;
+    }
+    const Host::Ui::UiRect& view = _accountViewport->Rect();
+    const Host::Ui::UiRect& shown = card->Rect();
+    // Coordinates grow upwards; raising the content shows what lies below.
+    float raise = 0;
+    if (shown.Min.y < view.Min.y) {
+        raise = view.Min.y - shown.Min.y;
+    } else if (shown.Max.y > view.Max.y) {
+        raise = view.Max.y - shown.Max.y;
+    }
+    if (raise != 0) {
+        _accountContent->SetAnchoredPosition(_accountContent->AnchoredPosition() + glm::vec2(0, raise));
+        _accountViewport->Parent()->Get<Host::Ui::ScrollView>()->Velocity = {0, 0};
     }
 }
 

@@ -63,6 +63,7 @@ private:
     void RequestCodeOnce(const Server::Profile& profile);
     void RefreshSignedIn(const Server::Profile& profile);
     void RefreshOffline();
+    void KeepFocusedCardInView();
 
     ScreenServices& _services;
     TitleScreen& _title;
@@ -74,6 +75,8 @@ private:
     std::vector<AccountCard> _cards;
 
     Element* _profilePanel = nullptr;
+    Element* _accountViewport = nullptr;
+    Element* _accountContent = nullptr;
     Element* _mark = nullptr;
     Host::Ui::TextLabel* _profileName = nullptr;
     Host::Ui::TextLabel* _profileLeague = nullptr;
