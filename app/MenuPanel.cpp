@@ -24,6 +24,8 @@ constexpr float TabLabelMargin = 18;
 constexpr float UnselectedNeonOpacity = 0.28f;
 constexpr glm::vec2 GridCell{596, 104};
 constexpr glm::vec2 GridSpacing{16, 12};
+// The inventory tabs' row ends 24 + 700 from the left.
+constexpr float BodyBesideTabsX = 24 + 700 + 24;
 
 Color WithAlpha(Color colour, float alpha) {
     colour.A = alpha;
@@ -56,8 +58,13 @@ Element& MenuPanel::Build(Element& parent) {
     BuildTabs(panel);
     BuildClose(panel);
     Element& body = UiKit::Label("Body", panel, "", 30, UiTheme::Ink);
-    UiKit::Place(body, TopLeft, TopLeft, {24, -150}, {1400, 90});
+    _menuBodyLine = &body;
     _menuBody = &LabelOf(body);
+    // A long line on a narrow screen gets smaller rather than running into the page below.
+    _menuBody->AutoSize = true;
+    _menuBody->MinSize = 20;
+    _menuBody->MaxSize = 30;
+    PlaceBody(false);
     BuildCollection(panel);
     BuildInventoryTabs(panel);
     BuildMaterials(panel);
@@ -82,12 +89,15 @@ void MenuPanel::BuildTabs(Element& panel) {
     }
 }
 
-// A tab is as wide as its label with a margin on either side, and at least TabMinWidth.
+// A tab is as wide as its label with a margin on either side, and at least TabMinWidth. The
+// label carries the least width: a least width on the button itself would leave its row no room
+// between least and wanted width to give the label.
 MenuPanel::TabWidget MenuPanel::MakeTab(Element& button, std::string_view key) {
     UiKit::Row(button, 0, {TabLabelMargin, TabLabelMargin, 0, 0}, TextAlign::MiddleCenter);
-    Host::Ui::LayoutSize& size = UiKit::FixedHeight(button, TabHeight);
-    size.MinWidth = TabMinWidth;
-    return TabWidget{key, button.Get<Image>(), button.FindChild("Neon")->Get<Image>(), &CaptionOf(button)};
+    UiKit::FixedHeight(button, TabHeight);
+    Element& label = *button.FindChild("Label");
+    label.Add<Host::Ui::LayoutSize>().MinWidth = TabMinWidth - 2 * TabLabelMargin;
+    return TabWidget{key, button.Get<Image>(), button.FindChild("Neon")->Get<Image>(), &LabelOf(label)};
 }
 
 void MenuPanel::BuildClose(Element& panel) {
@@ -123,6 +133,24 @@ void MenuPanel::BuildInventoryTabs(Element& panel) {
 void MenuPanel::BuildMaterials(Element& panel) {
     _materialScrollRoot = &GridArea("MaterialScroll", panel);
     _materialList = &UiKit::ScrollGrid("MaterialList", *_materialScrollRoot, GridCell, GridSpacing);
+}
+
+// The body line lies under the tabs, 1400 wide; on the collection, whose inventory tabs take the
+// band under the tabs, it lies beside them instead, to the right edge, so the two never cross.
+void MenuPanel::PlaceBody(bool besideInventoryTabs) {
+    if (_bodyBesideInventoryTabs == besideInventoryTabs && _bodyPlaced) {
+        return;
+    }
+    _bodyPlaced = true;
+    _bodyBesideInventoryTabs = besideInventoryTabs;
+    if (besideInventoryTabs) {
+        _menuBodyLine->SetAnchors({0, 1}, {1, 1});
+        _menuBodyLine->SetPivot({0, 1});
+        _menuBodyLine->SetOffsetMin({BodyBesideTabsX, -240});
+        _menuBodyLine->SetOffsetMax({-24, -150});
+    } else {
+        UiKit::Place(*_menuBodyLine, TopLeft, TopLeft, {24, -150}, {1400, 90});
+    }
 }
 
 // --- Actions ------------------------------------------------------------------------------------
@@ -166,6 +194,7 @@ void MenuPanel::RefreshMenu() {
         _account.RefreshProfile(profile, open);
     }
 
+    PlaceBody(cards);
     if (cards) {
         _collection.RefreshCollection(*_menuBody, open);
     } else {

@@ -60,6 +60,7 @@ private:
     void SelectPage(std::string_view key);
     void SelectInventoryTab(std::string_view key);
     void RefreshTabs(std::string_view page);
+    void PlaceBody(bool besideInventoryTabs);
     static void ShowTab(TabWidget& tab, bool selected);
 
     ScreenServices& _services;
@@ -69,7 +70,10 @@ private:
 
     Element* _menuPanel = nullptr;
     std::vector<TabWidget> _menuTabs;
+    Element* _menuBodyLine = nullptr;
     Host::Ui::TextLabel* _menuBody = nullptr;
+    bool _bodyPlaced = false;
+    bool _bodyBesideInventoryTabs = false;
     Element* _menuScrollRoot = nullptr;
     Element* _menuList = nullptr;
     Element* _inventoryTabsRoot = nullptr;
