@@ -36,6 +36,11 @@ InputField& Typed(Element& element) {
     return *element.Get<InputField>();
 }
 
+// The text, or `fallback` while it is empty; neither is copied.
+std::string_view Or(const std::string& text, std::string_view fallback) {
+    return text.empty() ? fallback : std::string_view(text);
+}
+
 } // namespace
 
 AccountPage::AccountPage(ScreenServices& services, TitleScreen& title) : _services(services), _title(title) {}
@@ -326,14 +331,13 @@ void AccountPage::KeepFocusedCardInView() {
 }
 
 void AccountPage::RefreshSignedIn(const Server::Profile& profile) {
-    SetText(*_profileName, profile.displayName.empty() ? _services.Flow.UserName().value_or(GuestName)
-                                                       : profile.displayName);
+    SetText(*_profileName, Or(profile.displayName, OfflineName()));
     FixedText<160> league;
     league << profile.league << "  ·  " << profile.rating << " " << UiTheme::RatingName;
     SetText(*_profileLeague, league.View());
-    SetText(*_profileUserName, profile.userName.empty() ? Dash : profile.userName);
+    SetText(*_profileUserName, Or(profile.userName, Dash));
     RequestCodeOnce(profile);
-    SetText(*_profileCode, profile.playerCode.empty() ? CodePending : profile.playerCode);
+    SetText(*_profileCode, Or(profile.playerCode, CodePending));
     FillFieldsOnce(profile);
     SetText(*_profileEmailState, profile.emailVerified ? EmailVerified : EmailUnverified);
     _profileEmailState->Tint = profile.emailVerified ? UiTheme::Good : UiTheme::Gold;
@@ -350,8 +354,14 @@ void AccountPage::RefreshSignedIn(const Server::Profile& profile) {
     SetText(*_profileStatValues[RateStat], WinRate(profile.wins, profile.losses));
 }
 
+// The name shown without a profile's: the one signed in with, or the guest's.
+std::string_view AccountPage::OfflineName() const {
+    const std::optional<std::string>& user = _services.Flow.UserName();
+    return user ? std::string_view(*user) : std::string_view(GuestName);
+}
+
 void AccountPage::RefreshOffline() {
-    SetText(*_profileName, _services.Flow.UserName().value_or(GuestName));
+    SetText(*_profileName, OfflineName());
     SetText(*_profileLeague, OfflineLeague);
     SetText(*_profileUserName, Dash);
     SetText(*_profileCode, Dash);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Quorvane::App {
@@ -63,6 +64,7 @@ private:
     void RequestCodeOnce(const Server::Profile& profile);
     void RefreshSignedIn(const Server::Profile& profile);
     void RefreshOffline();
+    std::string_view OfflineName() const;
     void KeepFocusedCardInView();
 
     ScreenServices& _services;
