@@ -21,13 +21,15 @@ constexpr const char* OfflineLeague = "çevrimdışı";
 constexpr const char* CodePending = "…";
 constexpr const char* EmailVerified = "doğrulandı";
 constexpr const char* EmailUnverified = "doğrulanmadı — pazar ve reaktör ileride doğrulama isteyecek";
-constexpr std::array<const char*, 5> StatLabels{"SEZON", "GALİBİYET", "MAĞLUBİYET", "KAZANMA ORANI", "AÇIK KART"};
+constexpr std::array<const char*, 5> StatLabels{"SEZON", "GALİBİYET", "MAĞLUBİYET", "KAZANMA ORANI",
+                                                "AÇIK KART"};
 constexpr size_t SeasonStat = 0, WinStat = 1, LossStat = 2, RateStat = 3, CardStat = 4;
 // The cards with a request: name, e-mail, phone and password.
 constexpr size_t CardCount = 4;
 
 Element& Note(const char* name, Element& parent, const char* text, float height) {
-    Element& note = SizedLabel(name, parent, text, UiTheme::SizeTiny, UiTheme::InkFaint, TextAlign::MiddleLeft, height);
+    Element& note =
+        SizedLabel(name, parent, text, UiTheme::SizeTiny, UiTheme::InkFaint, TextAlign::MiddleLeft, height);
     LabelOf(note).Wrap = true;
     return note;
 }
@@ -100,8 +102,8 @@ void AccountPage::BuildIdentity(Element& panel) {
     _profileName->AutoSize = true;
     _profileName->MinSize = 32;
     _profileName->MaxSize = 68;
-    _profileLeague =
-        &LabelOf(SizedLabel("League", column, OfflineLeague, 30, UiTheme::Accent, TextAlign::MiddleCenter, 40));
+    _profileLeague = &LabelOf(
+        SizedLabel("League", column, OfflineLeague, 30, UiTheme::Accent, TextAlign::MiddleCenter, 40));
     _profileLeague->Wrap = false;
     _profileCode = &LabelOf(SizedLabel("Code", column, Dash, 30, UiTheme::Gold, TextAlign::MiddleCenter, 42));
     _profileCode->CharacterSpacing = 4;
@@ -142,25 +144,28 @@ void AccountPage::BuildAccountCards(Element& panel) {
     _cards.reserve(CardCount);
 
     Element& login = HesapKarti(content, "GİRİŞ ADI");
-    _profileUserName = &LabelOf(SizedLabel("UserName", login, Dash, 30, UiTheme::InkSoft, TextAlign::MiddleLeft, 42));
+    _profileUserName =
+        &LabelOf(SizedLabel("UserName", login, Dash, 30, UiTheme::InkSoft, TextAlign::MiddleLeft, 42));
     Note("Note", login, "Değiştirilemez — arkadaşlık istekleri ve geçmişin bu ada bağlı.", 32);
 
     Element& name = HesapKarti(content, "GÖRÜNEN AD");
     _profileNameField = &Typed(UiKit::Input("DisplayName", name, "görünen ad"));
     HesapDugmesi(name, "ADI KAYDET", [this](AccountCard& card) {
         const std::string text = _profileNameField->Text;
-        Gonder(card, [this, text](Server::Done done) { _services.Server.SetDisplayName(text, std::move(done)); },
-               "Görünen adın değişti.");
+        Gonder(
+            card, [this, text](Server::Done done) { _services.Server.SetDisplayName(text, std::move(done)); },
+            "Görünen adın değişti.");
     });
 
     Element& email = HesapKarti(content, "E-POSTA");
     _profileEmailField = &Typed(UiKit::Input("Email", email, "e-posta"));
-    _profileEmailState =
-        &LabelOf(SizedLabel("State", email, "", UiTheme::SizeTiny, UiTheme::InkFaint, TextAlign::MiddleLeft, 30));
+    _profileEmailState = &LabelOf(
+        SizedLabel("State", email, "", UiTheme::SizeTiny, UiTheme::InkFaint, TextAlign::MiddleLeft, 30));
     HesapDugmesi(email, "E-POSTAYI KAYDET", [this](AccountCard& card) {
         const std::string text = _profileEmailField->Text;
-        Gonder(card, [this, text](Server::Done done) { _services.Server.SetEmail(text, std::move(done)); },
-               "E-postan değişti — yeniden doğrulanması gerekiyor.");
+        Gonder(
+            card, [this, text](Server::Done done) { _services.Server.SetEmail(text, std::move(done)); },
+            "E-postan değişti — yeniden doğrulanması gerekiyor.");
     });
 
     Element& phone = HesapKarti(content, "TELEFON");
@@ -169,8 +174,9 @@ void AccountPage::BuildAccountCards(Element& panel) {
     Note("Note", phone, "Zorunlu değil. Hesabını kurtarman gerekirse ikinci yol.", 32);
     HesapDugmesi(phone, "TELEFONU KAYDET", [this](AccountCard& card) {
         const std::string text = _profilePhoneField->Text;
-        Gonder(card, [this, text](Server::Done done) { _services.Server.SetPhone(text, std::move(done)); },
-               "Telefonun kaydedildi.");
+        Gonder(
+            card, [this, text](Server::Done done) { _services.Server.SetPhone(text, std::move(done)); },
+            "Telefonun kaydedildi.");
     });
 
     BuildPasswordCard(content);
@@ -231,7 +237,8 @@ AccountPage::AccountCard& AccountPage::HesapDugmesi(Element& card, const char* y
     UiKit::FixedHeight(button, UiTheme::TouchMin);
     NoWrap(button);
     _services.Ui.Canvas().SetSubmitButton(card, button);
-    return _cards.emplace_back(AccountCard{&message, &LabelOf(message), button.Get<Host::Ui::Button>(), false});
+    return _cards.emplace_back(
+        AccountCard{&message, &LabelOf(message), button.Get<Host::Ui::Button>(), false});
 }
 
 // --- Requests -----------------------------------------------------------------------------------
@@ -240,7 +247,8 @@ void AccountPage::Gonder(AccountCard& card, const Request& istek, const char* ba
                          std::function<void()> basarida) {
     card.InFlight = true;
     const uint32_t oturum = _oturum;
-    istek([this, &card, oturum, basariMetni, basarida = std::move(basarida)](bool ok, const std::string& error) {
+    istek([this, &card, oturum, basariMetni, basarida = std::move(basarida)](bool ok,
+                                                                             const std::string& error) {
         if (oturum != _oturum) {
             return; // the player signed out meanwhile: this answer belongs to nobody on screen
         }
@@ -273,8 +281,8 @@ void AccountPage::Reset() {
     ++_oturum;
     _profileFieldsFilled = false;
     _playerCodeRequested = false;
-    for (InputField* field : {_profileNameField, _profileEmailField, _profilePhoneField, _profileCurrentPass,
-                              _profileNewPass}) {
+    for (InputField* field :
+         {_profileNameField, _profileEmailField, _profilePhoneField, _profileCurrentPass, _profileNewPass}) {
         field->Text.clear();
         field->Caret = 0;
     }

@@ -7,11 +7,16 @@ namespace Quorvane::App {
 
 const char* ClassName(Core::CharacterClass characterClass) {
     switch (characterClass) {
-    case Core::CharacterClass::Assassin: return "Assassin";
-    case Core::CharacterClass::Tank: return "Tank";
-    case Core::CharacterClass::Sniper: return "Sniper";
-    case Core::CharacterClass::Hacker: return "Hacker";
-    case Core::CharacterClass::Mage: return "Mage";
+    case Core::CharacterClass::Assassin:
+        return "Assassin";
+    case Core::CharacterClass::Tank:
+        return "Tank";
+    case Core::CharacterClass::Sniper:
+        return "Sniper";
+    case Core::CharacterClass::Hacker:
+        return "Hacker";
+    case Core::CharacterClass::Mage:
+        return "Mage";
     }
     return "";
 }

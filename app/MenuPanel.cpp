@@ -101,7 +101,8 @@ MenuPanel::TabWidget MenuPanel::MakeTab(Element& button, std::string_view key) {
 }
 
 void MenuPanel::BuildClose(Element& panel) {
-    Element& close = UiKit::NeonButton("Close", panel, "", [this] { Close(); }, UiTheme::InkSoft);
+    Element& close = UiKit::NeonButton(
+        "Close", panel, "", [this] { Close(); }, UiTheme::InkSoft);
     UiKit::Place(close, TopRight, TopRight, {-24, -24}, {96, 96}, TopRight);
     Element& sign = UiKit::Icon("Icon", close, Ui::UiSprites::Close(), UiTheme::InkSoft, 34);
     UiKit::Center(sign, 34, 34);
@@ -125,7 +126,8 @@ void MenuPanel::BuildInventoryTabs(Element& panel) {
         Element& tab = UiKit::NeonButton("Inv_" + std::string(key), row, tabs[i].second,
                                          [this, key] { SelectInventoryTab(key); });
         UiKit::FixedSize(tab, 280, 64);
-        _inventoryTabs[i] = TabWidget{key, tab.Get<Image>(), tab.FindChild("Neon")->Get<Image>(), &CaptionOf(tab)};
+        _inventoryTabs[i] =
+            TabWidget{key, tab.Get<Image>(), tab.FindChild("Neon")->Get<Image>(), &CaptionOf(tab)};
     }
 }
 

@@ -14,7 +14,6 @@
 #include "core/Roster.h"
 #include "ui/UiSprites.h"
 
-
 namespace Quorvane::App {
 
 using Host::TextAlign;

@@ -107,7 +107,8 @@ void Canvas::Forget(const Element& element) {
         _dragging = false;
     }
     for (auto* buttons : {&_defaultButtons, &_submitButtons}) {
-        std::erase_if(*buttons, [&](const auto& entry) { return entry.first == &element || entry.second == &element; });
+        std::erase_if(*buttons,
+                      [&](const auto& entry) { return entry.first == &element || entry.second == &element; });
     }
     for (PendingEvent& event : _events) {
         if (event.Target == &element) {

@@ -17,7 +17,9 @@ protected:
             done = true;
             ok = success;
         });
-        return Quorvane::Testing::PumpUntil(http, [&] { return done; }, std::chrono::seconds(20)) && ok;
+        return Quorvane::Testing::PumpUntil(
+                   http, [&] { return done; }, std::chrono::seconds(20)) &&
+               ok;
     }
 
     ReferenceServer reference;
@@ -33,7 +35,8 @@ TEST_F(AccountServerTest, ANewDisplayNameShowsOnTheRosterAndStaysOnTheServer) {
     FieldAt("MenuPanel/DisplayName").Text = "Gezgin Yıldız";
     view->Canvas().Focus(&Active("MenuPanel/DisplayName"));
     Key(Host::Key::Enter);
-    ASSERT_TRUE(StepUntil([this] { return Shows("MenuPanel/Card_GÖRÜNEN AD/Answer"); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        StepUntil([this] { return Shows("MenuPanel/Card_GÖRÜNEN AD/Answer"); }, std::chrono::seconds(20)));
     EXPECT_EQ(TextAt("MenuPanel/Card_GÖRÜNEN AD/Answer"), "Görünen adın değişti.");
     EXPECT_EQ(TextAt("MenuPanel/Identity/Name"), "Gezgin Yıldız");
     EXPECT_FALSE(TextAt("MenuPanel/Identity/Code").empty());

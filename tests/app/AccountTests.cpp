@@ -106,19 +106,32 @@ struct Change {
 
 const std::vector<Change>& Changes() {
     static const std::vector<Change> changes{
-        {"GÖRÜNEN AD", "/api/account/display-name", "Görünen adın değişti.", {{"DisplayName", "Yıldız"}},
+        {"GÖRÜNEN AD",
+         "/api/account/display-name",
+         "Görünen adın değişti.",
+         {{"DisplayName", "Yıldız"}},
          {{"displayName", "Yıldız"}}},
-        {"E-POSTA", "/api/account/email", "E-postan değişti — yeniden doğrulanması gerekiyor.",
-         {{"Email", "yeni@example.com"}}, {{"email", "yeni@example.com"}}},
-        {"TELEFON", "/api/account/phone", "Telefonun kaydedildi.", {{"Phone", "5550001122"}},
+        {"E-POSTA",
+         "/api/account/email",
+         "E-postan değişti — yeniden doğrulanması gerekiyor.",
+         {{"Email", "yeni@example.com"}},
+         {{"email", "yeni@example.com"}}},
+        {"TELEFON",
+         "/api/account/phone",
+         "Telefonun kaydedildi.",
+         {{"Phone", "5550001122"}},
          {{"phone", "5550001122"}}},
-        {"ŞİFRE", "/api/account/password", "Şifren değişti.", {{"Current", "gizli123"}, {"New", "yenisifre9"}},
+        {"ŞİFRE",
+         "/api/account/password",
+         "Şifren değişti.",
+         {{"Current", "gizli123"}, {"New", "yenisifre9"}},
          {{"currentPassword", "gizli123"}, {"newPassword", "yenisifre9"}}},
     };
     return changes;
 }
 
-class AccountChangeTest : public AccountTest, public ::testing::WithParamInterface<std::tuple<size_t, Outcome>> {};
+class AccountChangeTest : public AccountTest,
+                          public ::testing::WithParamInterface<std::tuple<size_t, Outcome>> {};
 
 TEST_P(AccountChangeTest, AnswersInItsCard) {
     const Change& change = Changes()[std::get<0>(GetParam())];
@@ -128,7 +141,9 @@ TEST_P(AccountChangeTest, AnswersInItsCard) {
         FieldAt(std::string("MenuPanel/") + field).Text = text;
     }
     switch (outcome) {
-    case Outcome::Success: server.Reply("POST", change.Path, ScriptedReply{200, "{}"}); break;
+    case Outcome::Success:
+        server.Reply("POST", change.Path, ScriptedReply{200, "{}"});
+        break;
     case Outcome::Refusal:
         server.Reply("POST", change.Path, ScriptedReply{400, R"({"error":"Bu değer kabul edilmedi."})"});
         break;
@@ -179,12 +194,14 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<size_t, Outcome>>
 
 INSTANTIATE_TEST_SUITE_P(Cards, AccountChangeTest,
                          ::testing::Combine(::testing::Values(size_t(0), size_t(1), size_t(2), size_t(3)),
-                                            ::testing::Values(Outcome::Success, Outcome::Refusal, Outcome::Dropped)),
+                                            ::testing::Values(Outcome::Success, Outcome::Refusal,
+                                                              Outcome::Dropped)),
                          CaseName);
 
 TEST_F(AccountTest, AButtonWaitsForItsAnswerAndASuccessShowsOnTheRoster) {
     OpenProfile();
-    server.Reply("POST", "/api/account/display-name", ScriptedReply{200, "{}", std::chrono::milliseconds(1500)});
+    server.Reply("POST", "/api/account/display-name",
+                 ScriptedReply{200, "{}", std::chrono::milliseconds(1500)});
     FieldAt("MenuPanel/DisplayName").Text = "Yıldız";
     Press("GÖRÜNEN AD");
     EXPECT_FALSE(ButtonEnabled("GÖRÜNEN AD")) << "disabled while the server holds the answer";
@@ -226,7 +243,8 @@ TEST_F(AccountTest, TheIdentityCardShowsTheProfileAndTheFieldsAreFilledOnce) {
                  ScriptedReply{200, R"({"playerId":"p1","displayName":"Deniz","email":"eski@example.com",)"
                                     R"("league":"Altın Lig","rating":1500})"});
     ProfiliTazele(*view->GameServer());
-    ASSERT_TRUE(StepUntil([&] { return TextAt("MenuPanel/Identity/League") == "Altın Lig  ·  1500 sinyal"; }));
+    ASSERT_TRUE(
+        StepUntil([&] { return TextAt("MenuPanel/Identity/League") == "Altın Lig  ·  1500 sinyal"; }));
     EXPECT_EQ(FieldAt("MenuPanel/Email").Text, "yaziyor@");
     EXPECT_EQ(TextAt("MenuPanel/Identity/Stat3/Value"), "—") << "no match played";
     EXPECT_EQ(TextAt("MenuPanel/State"), "doğrulanmadı — pazar ve reaktör ileride doğrulama isteyecek");
@@ -249,9 +267,9 @@ TEST(WinRate, RoundsToTheNearestWithHalvesToEven) {
         int64_t Wins, Losses;
         const char* Shown;
     };
-    for (const Case& c : {Case{0, 0, "—"}, Case{1, 7, "%12"}, Case{1, 15, "%6"}, Case{3, 5, "%38"},
-                          Case{1, 1, "%50"}, Case{2, 1, "%67"}, Case{0, 4, "%0"}, Case{5, 0, "%100"},
-                          Case{-1, 0, "—"}}) {
+    for (const Case& c :
+         {Case{0, 0, "—"}, Case{1, 7, "%12"}, Case{1, 15, "%6"}, Case{3, 5, "%38"}, Case{1, 1, "%50"},
+          Case{2, 1, "%67"}, Case{0, 4, "%0"}, Case{5, 0, "%100"}, Case{-1, 0, "—"}}) {
         EXPECT_EQ(AccountPage::WinRate(c.Wins, c.Losses), c.Shown) << c.Wins << "/" << c.Losses;
     }
 }
@@ -329,7 +347,8 @@ TEST_F(AccountTest, AfterSigningOutAndInAsAnotherPlayerNothingOfTheFirstShows) {
     ASSERT_TRUE(StepUntil([&] { return Answered("E-POSTA"); }));
     FieldAt("MenuPanel/Current").Text = "eskisifre1";
     // An answer still held by the server when the player leaves.
-    server.Reply("POST", "/api/account/display-name", ScriptedReply{200, "{}", std::chrono::milliseconds(800)});
+    server.Reply("POST", "/api/account/display-name",
+                 ScriptedReply{200, "{}", std::chrono::milliseconds(800)});
     FieldAt("MenuPanel/DisplayName").Text = "Denizci";
     Press("GÖRÜNEN AD");
     Press("OTURUM");

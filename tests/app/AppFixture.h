@@ -69,7 +69,8 @@ protected:
     // Adds the shell and runs its first frame; the splash still covers the title screen. The shell
     // talks to the scripted server unless given another origin (a relay in front of it).
     AppView& Launch(bool checkForUpdates = false, const std::string& origin = {}) {
-        view = &AddAppView(host, AppServices{audio, store, origin.empty() ? server.Origin() : origin, checkForUpdates});
+        view = &AddAppView(
+            host, AppServices{audio, store, origin.empty() ? server.Origin() : origin, checkForUpdates});
         host.Step(Frame);
         return *view;
     }

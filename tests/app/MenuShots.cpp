@@ -5,14 +5,14 @@
 //
 // One window size per run: the interface's textures are cached for the whole process, and a
 // second window would bring a second GL context they do not belong to.
-#include <cstdio>
-#include <filesystem>
-#include <string>
-
 #include "host/audio/RecordingAudioDevice.h"
 #include "host/prefs/PreferenceStore.h"
 #include "tests/app/ReferenceServer.h"
 #include "tests/app/ShotRun.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -38,10 +38,14 @@ bool ShootAt(const std::filesystem::path& dir, const std::string& origin, int32_
     run.Frames(App::AppView::SplashSeconds + 0.3f);
 
     // The rows slide in one after another; the last has settled after half a second.
-    bool ok = run.Enter(user) && run.Tap("TopBar/Menu") && (run.Frames(0.6f), true) && run.Shoot("menu-kartlar");
+    bool ok =
+        run.Enter(user) && run.Tap("TopBar/Menu") && (run.Frames(0.6f), true) && run.Shoot("menu-kartlar");
     ok = ok && run.Tap("MenuPanel/Tab_profil") &&
-         run.Until([&view] { return view.GameServer()->Player() && !view.GameServer()->Player()->playerCode.empty(); },
-                   10) &&
+         run.Until(
+             [&view] {
+                 return view.GameServer()->Player() && !view.GameServer()->Player()->playerCode.empty();
+             },
+             10) &&
          (run.Frames(0.3f), true) && run.Shoot("menu-profil");
     if (!ok) {
         std::fprintf(stderr, "quorvane-menu-shots: the %s run stopped early\n", size.c_str());

@@ -1,13 +1,12 @@
 // The menu over the roster and its collection of cards, on the headless host: the tabs and what
 // each page shows, the page kept across closing, the keyboard, and the collection's rows against
 // the profile of the scripted server.
+#include "host/audio/SoundFile.h"
 #include "tests/app/MenuFixture.h"
 #include "ui/UiTheme.h"
 
 #include <filesystem>
 #include <fstream>
-
-#include "host/audio/SoundFile.h"
 
 namespace Quorvane::App::Testing {
 namespace {
@@ -15,7 +14,8 @@ namespace {
 using Presentation::AppScreen;
 namespace UiTheme = Ui::UiTheme;
 
-constexpr const char* CardCount = "16 / 16 kart açık.\nKilitli kartlar mağazadan ya da maç ödülleriyle açılacak.";
+constexpr const char* CardCount =
+    "16 / 16 kart açık.\nKilitli kartlar mağazadan ya da maç ödülleriyle açılacak.";
 
 TEST_F(MenuTest, TheFirstOpeningShowsTheCollectionAndThePageStaysAcrossClosing) {
     EnterAsGuest();
@@ -63,9 +63,10 @@ TEST_F(MenuTest, EveryTabShowsItsPageAndOnlyItsPage) {
         const char* Page;
         bool Cards, Profile;
     };
-    for (const Case& c : {Case{"profil", false, true}, Case{"kartlar", true, false}, Case{"reaktor", false, false},
-                          Case{"magaza", false, false}, Case{"oduller", false, false},
-                          Case{"savaslar", false, false}, Case{"arkadas", false, false}}) {
+    for (const Case& c :
+         {Case{"profil", false, true}, Case{"kartlar", true, false}, Case{"reaktor", false, false},
+          Case{"magaza", false, false}, Case{"oduller", false, false}, Case{"savaslar", false, false},
+          Case{"arkadas", false, false}}) {
         SCOPED_TRACE(c.Page);
         Tap(std::string("MenuPanel/Tab_") + c.Page);
         EXPECT_EQ(view->MenuPage(), c.Page);
@@ -181,7 +182,8 @@ TEST_F(CollectionTest, StatsAndGearDotsShowTheGearWorn) {
     // The collection's markers are coloured as the roster card's.
     for (const char* dot : {"Dot0", "Dot1", "Dot2"}) {
         SCOPED_TRACE(dot);
-        const Element* rosterCard = view->Canvas().Root().FindInSubtree("RosterScreen")->FindInSubtree("Card_NeonRay");
+        const Element* rosterCard =
+            view->Canvas().Root().FindInSubtree("RosterScreen")->FindInSubtree("Card_NeonRay");
         EXPECT_EQ(Tint(Row("NeonRay", dot)), rosterCard->FindChild(dot)->Get<Host::Ui::Image>()->Tint);
     }
     EXPECT_EQ(Tint(Row("NeonRay", "Dot0")), UiTheme::RarityColour(0, 0));
