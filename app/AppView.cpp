@@ -1,5 +1,7 @@
 #include "app/AppView.h"
 
+#include "app/AccountPage.h"
+#include "app/CollectionPage.h"
 #include "app/ConfirmPanel.h"
 #include "app/ItemScreen.h"
 #include "app/LoadoutScreen.h"
@@ -67,7 +69,10 @@ void AppView::MakeScreens() {
     _roster = std::make_unique<RosterScreen>(services, *_solo, *_pvp, *_setupSave);
     _loadout = std::make_unique<LoadoutScreen>(services, *_setupSave);
     _matchmaking = std::make_unique<MatchmakingScreen>(services, *_stage, *_pvp);
-    _menu = std::make_unique<MenuPanel>();
+    _collection = std::make_unique<CollectionPage>(services);
+    _account = std::make_unique<AccountPage>(services, *_title);
+    _menu = std::make_unique<MenuPanel>(services, *_collection, *_account);
+    _title->OnOturumDegisti([this] { _menu->ResetPages(); });
     _item = std::make_unique<ItemScreen>();
     _settings = std::make_unique<SettingsPanel>(services);
 }
@@ -123,6 +128,7 @@ void AppView::Update() {
     LayoutStep();
 }
 
+// Escape closes the menu when it shows; otherwise it steps back as the flow says.
 void AppView::MatchmakingStep() {
     if (_flow.IsPvpSearch()) {
         _pvp->PvpAramasiIlerlet();
@@ -155,6 +161,9 @@ void AppView::Refresh() {
         break;
     case AppScreen::Roster:
         _roster->RefreshRoster();
+        if (_navigation.MenuOpen()) {
+            _menu->RefreshMenu();
+        }
         break;
     case AppScreen::Loadout:
         _loadout->RefreshLoadout();
@@ -179,6 +188,10 @@ void AppView::Geri() {
         _result->SavastanCik();
         return;
     }
+    if (_flow.Screen() == AppScreen::Roster && _navigation.MenuOpen()) {
+        _menu->Close();
+        return;
+    }
     switch (_flow.Screen()) {
     case AppScreen::Roster: _title->CikisIste(); return;
     case AppScreen::Matchmaking: _matchmaking->EslesmeyiIptal(); return;
@@ -199,6 +212,18 @@ void AppView::Konustur(const std::string& characterName) {
 
 void AppView::Cikis() {
     _title->Cikis();
+}
+
+void AppView::ShowMenuPage(const std::string& page) {
+    _navigation.ShowMenuPage(page);
+}
+
+void AppView::CloseMenu() {
+    _menu->Close();
+}
+
+void AppView::RefreshMenu() {
+    _menu->RefreshMenu();
 }
 
 void AppView::StartBattle() {

@@ -30,6 +30,8 @@ class BattleView;
 
 namespace Quorvane::App {
 
+class AccountPage;
+class CollectionPage;
 class ConfirmPanel;
 class ItemScreen;
 class LoadoutScreen;
@@ -89,6 +91,13 @@ public:
     std::shared_ptr<Host::Sprite> LoadSprite(const std::string& path);
     void Konustur(const std::string& characterName);
     void Cikis();
+    // Opens the menu on the page `page` ("kartlar", "profil", ...), and closes it; for the tour.
+    void ShowMenuPage(const std::string& page);
+    void CloseMenu();
+    // The menu's per-frame refresh, as the frame runs it while the menu shows.
+    void RefreshMenu();
+    bool MenuOpen() const { return _navigation.MenuOpen(); }
+    const std::string& MenuPage() const { return _navigation.MenuPage(); }
     void StartBattle();
     void BotaDus();
     void DostlukMaciniBaslat(const std::string& matchId);
@@ -117,6 +126,7 @@ private:
     void BuildInterface();
     void MatchmakingStep();
     void LayoutStep();
+    void Back();
 
     AppServices _appServices;
     Presentation::AppFlow _flow;
@@ -148,6 +158,8 @@ private:
     std::unique_ptr<RosterScreen> _roster;
     std::unique_ptr<LoadoutScreen> _loadout;
     std::unique_ptr<MatchmakingScreen> _matchmaking;
+    std::unique_ptr<CollectionPage> _collection;
+    std::unique_ptr<AccountPage> _account;
     std::unique_ptr<MenuPanel> _menu;
     std::unique_ptr<ItemScreen> _item;
     std::unique_ptr<SettingsPanel> _settings;

@@ -1,12 +1,219 @@
 #include "app/MenuPanel.h"
 
+#include "app/AccountPage.h"
+#include "app/CollectionPage.h"
+#include "app/Navigation.h"
 #include "app/ScreenBuilders.h"
+#include "app/ScreenText.h"
+#include "audio/UiSound.h"
+#include "ui/UiSprites.h"
 
 namespace Quorvane::App {
 
+using Host::TextAlign;
+using Host::Ui::Image;
+using Host::Ui::TextLabel;
+
+namespace {
+
+constexpr glm::vec2 TopLeft{0, 1};
+constexpr glm::vec2 TopRight{1, 1};
+constexpr float TabHeight = 96;
+constexpr float TabMinWidth = 150;
+constexpr float TabLabelMargin = 18;
+constexpr float UnselectedNeonOpacity = 0.28f;
+constexpr glm::vec2 GridCell{596, 104};
+constexpr glm::vec2 GridSpacing{16, 12};
+// The inventory tabs' row ends 24 + 700 from the left.
+constexpr float BodyBesideTabsX = 24 + 700 + 24;
+
+Color WithAlpha(Color colour, float alpha) {
+    colour.A = alpha;
+    return colour;
+}
+
+// The area the collection and the material grids fill.
+Element& GridArea(const char* name, Element& panel) {
+    Element& area = UiKit::Rect(name, panel);
+    area.SetAnchors({0, 0}, {1, 1});
+    area.SetOffsetMin({24, 144});
+    area.SetOffsetMax({-24, -250});
+    return area;
+}
+
+} // namespace
+
+MenuPanel::MenuPanel(ScreenServices& services, CollectionPage& collection, AccountPage& account)
+    : _services(services), _collection(collection), _account(account) {}
+
+// --- Building -----------------------------------------------------------------------------------
+
 Element& MenuPanel::Build(Element& parent) {
-    _menuPanel = &BuildScreenRoot("MenuPanel", parent);
-    return *_menuPanel;
+    Element& panel = UiKit::Panel("MenuPanel", parent, UiTheme::Background);
+    UiKit::Stretch(panel);
+    panel.SetActive(false);
+    UiKit::Atmosphere(panel, UiTheme::Accent);
+    _menuPanel = &panel;
+
+    BuildTabs(panel);
+    BuildClose(panel);
+    Element& body = UiKit::Label("Body", panel, "", 30, UiTheme::Ink);
+    _menuBodyLine = &body;
+    _menuBody = &LabelOf(body);
+    // A long line on a narrow screen gets smaller rather than running into the page below.
+    _menuBody->AutoSize = true;
+    _menuBody->MinSize = 20;
+    _menuBody->MaxSize = 30;
+    PlaceBody(false);
+    BuildCollection(panel);
+    BuildInventoryTabs(panel);
+    BuildMaterials(panel);
+    // The shop, history, rewards and daily, friends and forge pages take their places here, in
+    // that order around the profile page, as they are built.
+    _account.Build(panel);
+    return panel;
+}
+
+void MenuPanel::BuildTabs(Element& panel) {
+    Element& row = UiKit::Rect("Tabs", panel);
+    row.SetAnchors({0, 1}, {1, 1});
+    row.SetPivot({0.5f, 1});
+    row.SetOffsetMin({24, -24 - TabHeight});
+    row.SetOffsetMax({-144, -24});
+    UiKit::Row(row, 12, {}, TextAlign::MiddleLeft);
+    for (size_t i = 0; i < MenuPageKeys.size(); ++i) {
+        const std::string_view key = MenuPageKeys[i];
+        Element& tab = UiKit::NeonButton("Tab_" + std::string(key), row, std::string(MenuPageLabels[i]),
+                                         [this, key] { SelectPage(key); });
+        _menuTabs.push_back(MakeTab(tab, key));
+    }
+}
+
+// A tab is as wide as its label with a margin on either side, and at least TabMinWidth. The
+// label carries the least width: a least width on the button itself would leave its row no room
+// between least and wanted width to give the label.
+MenuPanel::TabWidget MenuPanel::MakeTab(Element& button, std::string_view key) {
+    UiKit::Row(button, 0, {TabLabelMargin, TabLabelMargin, 0, 0}, TextAlign::MiddleCenter);
+    UiKit::FixedHeight(button, TabHeight);
+    Element& label = *button.FindChild("Label");
+    label.Add<Host::Ui::LayoutSize>().MinWidth = TabMinWidth - 2 * TabLabelMargin;
+    return TabWidget{key, button.Get<Image>(), button.FindChild("Neon")->Get<Image>(), &LabelOf(label)};
+}
+
+void MenuPanel::BuildClose(Element& panel) {
+    Element& close = UiKit::NeonButton(
+        "Close", panel, "", [this] { Close(); }, UiTheme::InkSoft);
+    UiKit::Place(close, TopRight, TopRight, {-24, -24}, {96, 96}, TopRight);
+    Element& sign = UiKit::Icon("Icon", close, Ui::UiSprites::Close(), UiTheme::InkSoft, 34);
+    UiKit::Center(sign, 34, 34);
+}
+
+void MenuPanel::BuildCollection(Element& panel) {
+    _menuScrollRoot = &GridArea("MenuScroll", panel);
+    _menuList = &UiKit::ScrollGrid("List", *_menuScrollRoot, GridCell, GridSpacing);
+    _collection.Build(*_menuList);
+}
+
+void MenuPanel::BuildInventoryTabs(Element& panel) {
+    Element& row = UiKit::Rect("InvTabs", panel);
+    UiKit::Place(row, TopLeft, TopLeft, {24, -186}, {700, 64});
+    UiKit::Row(row, 12, {}, TextAlign::MiddleLeft);
+    _inventoryTabsRoot = &row;
+    const std::array<std::pair<std::string_view, const char*>, 2> tabs{
+        {{CharactersTab, "KARAKTERLER"}, {MaterialsTab, "MALZEMELER"}}};
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        const std::string_view key = tabs[i].first;
+        Element& tab = UiKit::NeonButton("Inv_" + std::string(key), row, tabs[i].second,
+                                         [this, key] { SelectInventoryTab(key); });
+        UiKit::FixedSize(tab, 280, 64);
+        _inventoryTabs[i] =
+            TabWidget{key, tab.Get<Image>(), tab.FindChild("Neon")->Get<Image>(), &CaptionOf(tab)};
+    }
+}
+
+// The materials' rows come with the forge; until then the grid stands empty in its place.
+void MenuPanel::BuildMaterials(Element& panel) {
+    _materialScrollRoot = &GridArea("MaterialScroll", panel);
+    _materialList = &UiKit::ScrollGrid("MaterialList", *_materialScrollRoot, GridCell, GridSpacing);
+}
+
+// The body line lies under the tabs, 1400 wide; on the collection, whose inventory tabs take the
+// band under the tabs, it lies beside them instead, to the right edge, so the two never cross.
+void MenuPanel::PlaceBody(bool besideInventoryTabs) {
+    if (_bodyBesideInventoryTabs == besideInventoryTabs && _bodyPlaced) {
+        return;
+    }
+    _bodyPlaced = true;
+    _bodyBesideInventoryTabs = besideInventoryTabs;
+    if (besideInventoryTabs) {
+        _menuBodyLine->SetAnchors({0, 1}, {1, 1});
+        _menuBodyLine->SetPivot({0, 1});
+        _menuBodyLine->SetOffsetMin({BodyBesideTabsX, -240});
+        _menuBodyLine->SetOffsetMax({-24, -150});
+    } else {
+        UiKit::Place(*_menuBodyLine, TopLeft, TopLeft, {24, -150}, {1400, 90});
+    }
+}
+
+// --- Actions ------------------------------------------------------------------------------------
+
+void MenuPanel::SelectPage(std::string_view key) {
+    _services.Navigation.SetMenuPage(key);
+    _services.Sound.TabSwitch();
+}
+
+void MenuPanel::SelectInventoryTab(std::string_view key) {
+    _inventoryTab = key;
+    _services.Sound.TabSwitch();
+}
+
+void MenuPanel::Close() {
+    _services.Navigation.CloseMenu();
+}
+
+void MenuPanel::ResetPages() {
+    _account.Reset();
+}
+
+// --- Refresh ------------------------------------------------------------------------------------
+
+void MenuPanel::RefreshMenu() {
+    const int32_t open = _collection.UnlockedCount();
+    const std::optional<Server::Profile>& profile = _services.Server.Player();
+    const std::string& page = _services.Navigation.MenuPage();
+    RefreshTabs(page);
+
+    const bool cards = page == "kartlar";
+    _inventoryTabsRoot->SetActive(cards);
+    for (TabWidget& tab : _inventoryTabs) {
+        ShowTab(tab, tab.Key == _inventoryTab);
+    }
+    _menuScrollRoot->SetActive(cards && _inventoryTab == CharactersTab);
+    _materialScrollRoot->SetActive(cards && _inventoryTab == MaterialsTab);
+
+    _account.Root().SetActive(page == "profil");
+    if (page == "profil") {
+        _account.RefreshProfile(profile, open);
+    }
+
+    PlaceBody(cards);
+    if (cards) {
+        _collection.RefreshCollection(*_menuBody, open);
+    } else {
+        SetText(*_menuBody, ""); // the pages still to come write nothing into it yet
+    }
+}
+
+void MenuPanel::RefreshTabs(std::string_view page) {
+    for (TabWidget& tab : _menuTabs) {
+        ShowTab(tab, tab.Key == page);
+    }
+}
+
+void MenuPanel::ShowTab(TabWidget& tab, bool selected) {
+    tab.Fill->Tint = selected ? UiTheme::AccentDim : UiTheme::Surface;
+    tab.Neon->Tint = WithAlpha(UiTheme::Accent, selected ? 1.0f : UnselectedNeonOpacity);
+    tab.Label->Tint = selected ? UiTheme::Ink : UiTheme::InkSoft;
 }
 
 } // namespace Quorvane::App

@@ -2,17 +2,84 @@
 
 #include "app/ScreenServices.h"
 
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace Quorvane::App {
 
-// The menu over the roster, opened by the top bar's menu button. For now an empty root in its
-// place in the drawing order, shown by the shell while the menu is open.
+class AccountPage;
+class CollectionPage;
+
+// The menu's pages in tab order: the keys the game uses for them and their tab labels.
+inline constexpr std::array<std::string_view, 7> MenuPageKeys{"profil",  "kartlar",  "reaktor", "magaza",
+                                                              "oduller", "savaslar", "arkadas"};
+inline constexpr std::array<std::string_view, 7> MenuPageLabels{
+    "PROFİL", "ENVANTERİM", "REAKTÖR", "MAĞAZA", "ÖDÜLLER", "SON SAVAŞLAR", "ARKADAŞLAR"};
+
+// The menu over the roster, opened by the top bar's menu button: a row of tabs, one per page, a
+// close button, a body line the pages share, and the pages themselves. The page and the inventory
+// tab are kept when the menu closes. The collection and the profile page are its own; the shop,
+// rewards, forge, history and friends pages are empty for now behind their tabs.
 class MenuPanel {
 public:
+    static constexpr std::string_view CharactersTab = "karakter";
+    static constexpr std::string_view MaterialsTab = "malzeme";
+
+    MenuPanel(ScreenServices& services, CollectionPage& collection, AccountPage& account);
+
+    // The container and, inside it, every page.
     Element& Build(Element& parent);
     Element& Root() { return *_menuPanel; }
+    // Every frame while the menu shows: the tabs, which page shows, and the page shown.
+    void RefreshMenu();
+    // Closes the menu, as its close button does.
+    void Close();
+    // On sign-out and on every new sign-in: the pages forget the player before.
+    void ResetPages();
+
+    const std::string& InventoryTab() const { return _inventoryTab; }
 
 private:
+    // A tab button whose look follows whether it is the one selected.
+    struct TabWidget {
+        std::string_view Key;
+        Host::Ui::Image* Fill = nullptr;
+        Host::Ui::Image* Neon = nullptr;
+        Host::Ui::TextLabel* Label = nullptr;
+    };
+
+    void BuildTabs(Element& panel);
+    void BuildClose(Element& panel);
+    void BuildCollection(Element& panel);
+    void BuildInventoryTabs(Element& panel);
+    void BuildMaterials(Element& panel);
+    TabWidget MakeTab(Element& button, std::string_view key);
+    void SelectPage(std::string_view key);
+    void SelectInventoryTab(std::string_view key);
+    void RefreshTabs(std::string_view page);
+    void PlaceBody(bool besideInventoryTabs);
+    static void ShowTab(TabWidget& tab, bool selected);
+
+    ScreenServices& _services;
+    CollectionPage& _collection;
+    AccountPage& _account;
+    std::string _inventoryTab{CharactersTab};
+
     Element* _menuPanel = nullptr;
+    std::vector<TabWidget> _menuTabs;
+    Element* _menuBodyLine = nullptr;
+    Host::Ui::TextLabel* _menuBody = nullptr;
+    bool _bodyPlaced = false;
+    bool _bodyBesideInventoryTabs = false;
+    Element* _menuScrollRoot = nullptr;
+    Element* _menuList = nullptr;
+    Element* _inventoryTabsRoot = nullptr;
+    std::array<TabWidget, 2> _inventoryTabs{};
+    Element* _materialScrollRoot = nullptr;
+    Element* _materialList = nullptr;
 };
 
 } // namespace Quorvane::App

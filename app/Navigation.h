@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace Quorvane::App {
 
@@ -9,9 +10,16 @@ namespace Quorvane::App {
 class Navigation {
 public:
     bool MenuOpen() const { return _menuOpen; }
+    // The menu's page key; it stays when the menu closes, so the menu opens again where it was.
     const std::string& MenuPage() const { return _menuPage; }
     void ToggleMenu() { _menuOpen = !_menuOpen; }
     void CloseMenu() { _menuOpen = false; }
+    void SetMenuPage(std::string_view page) { _menuPage = page; }
+    // Opens the menu on `page`.
+    void ShowMenuPage(std::string_view page) {
+        _menuPage = page;
+        _menuOpen = true;
+    }
 
     bool SettingsOpen() const { return _settingsOpen; }
     void OpenSettings() { _settingsOpen = true; }

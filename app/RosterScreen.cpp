@@ -1,5 +1,6 @@
 #include "app/RosterScreen.h"
 
+#include "app/CardMarks.h"
 #include "app/Navigation.h"
 #include "app/PvpMatch.h"
 #include "app/ScreenBuilders.h"
@@ -253,12 +254,7 @@ void RosterScreen::RefreshCard(CardWidget& card) {
     ShowStat(*card.Defense, stats.Defense, base.Defense);
     ShowStat(*card.Speed, stats.Speed, base.Speed);
 
-    const std::vector<std::string>& keys = _services.Flow.Loadout().EquippedOn(card.Name);
-    for (size_t i = 0; i < card.GearDots.size(); ++i) {
-        const Core::GearDefinition* gear = i < keys.size() ? Core::GearCatalog::ById(keys[i]) : nullptr;
-        card.GearDots[i]->Tint =
-            gear != nullptr ? UiTheme::RarityColour(gear->Rarity, Core::GearCatalog::LevelOf(keys[i])) : UiTheme::Line;
-    }
+    ShowGearDots(card.GearDots, _services.Flow.Loadout().EquippedOn(card.Name));
 
     SetText(*card.TakeLabel, inTeam ? DropText : TakeText);
     card.Take->Interactable = unlocked;

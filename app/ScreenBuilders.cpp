@@ -54,12 +54,6 @@ void NoWrap(Element& button) {
     }
 }
 
-void SetText(TextLabel& label, std::string_view text) {
-    if (label.Text != text) {
-        label.Text = text;
-    }
-}
-
 const char* ClassName(Core::CharacterClass characterClass) {
     switch (characterClass) {
     case Core::CharacterClass::Assassin: return "Assassin";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScreenServices.h"
+#include "app/ScreenText.h"
 #include "core/Units.h"
 #include "host/gfx/Sprite.h"
 #include "host/ui/Capabilities.h"
@@ -27,8 +28,6 @@ Host::Ui::TextLabel& CaptionOf(Element& button);
 // fit its button on one line.
 void NoWrap(Element& button);
 
-// Sets a label's text only when it differs, so a frame that changes nothing copies nothing.
-void SetText(Host::Ui::TextLabel& label, std::string_view text);
 // The class as the enumeration spells it: "Assassin", "Tank", "Sniper", "Hacker", "Mage".
 const char* ClassName(Core::CharacterClass characterClass);
 

@@ -183,6 +183,7 @@ void TitleScreen::BuildAuthPanel(Element& stage) {
 
     _authGuest = &UiKit::GhostButton("Guest", panel, GuestText, [this] {
         _services.Notices.ServerError.reset();
+        OturumDegisti();
         _services.Flow.SignIn(SignInMethod::Guest);
     });
 
@@ -377,6 +378,7 @@ void TitleScreen::ProfiliCekVeGir(const std::string& user, const std::string& pa
             _services.Notices.ServerError = error;
         }
         KurulumuGeriYukle();
+        OturumDegisti();
         _services.Flow.SignIn(user, password);
     });
 }
@@ -396,7 +398,10 @@ void TitleScreen::SetMode(bool registering) {
 }
 
 void TitleScreen::Cikis() {
-    _services.Server.SignOut();
+    // Best effort: the server revokes the token when it can be reached; offline the local
+    // sign-out stands all the same.
+    _services.Server.Logout(nullptr);
+    OturumDegisti();
     _services.Notices.RosterNotice.reset();
     _setupSave.Cancel();
     _services.Navigation.CloseMenu();
@@ -409,6 +414,16 @@ void TitleScreen::Cikis() {
 
 void TitleScreen::CikisIste() {
     _services.Confirm.OnayIste(SignOutTitle, SignOutQuestion, [this] { Cikis(); }, SignOutTitle);
+}
+
+void TitleScreen::OnOturumDegisti(std::function<void()> step) {
+    _sessionSteps.push_back(std::move(step));
+}
+
+void TitleScreen::OturumDegisti() {
+    for (const auto& step : _sessionSteps) {
+        step();
+    }
 }
 
 // --- Password recovery --------------------------------------------------------------------------

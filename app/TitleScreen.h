@@ -3,8 +3,10 @@
 #include "app/ScreenServices.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Quorvane::Ui {
 class Reveal;
@@ -39,6 +41,9 @@ public:
     void Cikis();
     // The roster's Back: asks in the confirm panel, then signs out.
     void CikisIste();
+    // Adds a step to every sign-out and every new sign-in, in the order added: what a page keeps of
+    // one player (typed texts, messages, requests under way) must not show to the next.
+    void OnOturumDegisti(std::function<void()> step);
 
     ResetStep CurrentResetStep() const { return _resetStep; }
     float ResetSeconds() const { return _resetSeconds; }
@@ -59,9 +64,11 @@ private:
     void ResetFailed(const std::string& error);
     std::string CodeStepIntro() const;
     glm::vec2 SafeAreaSize() const;
+    void OturumDegisti();
 
     ScreenServices& _services;
     SetupSave& _setupSave;
+    std::vector<std::function<void()>> _sessionSteps;
     bool _registering = false;
     // The error text last announced (sound and reveal).
     std::optional<std::string> _sonHata;

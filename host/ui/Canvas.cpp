@@ -109,7 +109,10 @@ void Canvas::Forget(const Element& element) {
     if (_dragTarget == nullptr) {
         _dragging = false;
     }
-    std::erase_if(_defaultButtons, [&](const auto& entry) { return entry.first == &element || entry.second == &element; });
+    for (auto* buttons : {&_defaultButtons, &_submitButtons}) {
+        std::erase_if(*buttons,
+                      [&](const auto& entry) { return entry.first == &element || entry.second == &element; });
+    }
     for (PendingEvent& event : _events) {
         if (event.Target == &element) {
             event.Target = nullptr;
@@ -186,6 +189,31 @@ void Canvas::SetDefaultButton(Element& screen, Element& button) {
         }
     }
     _defaultButtons.emplace_back(&screen, &button);
+}
+
+void Canvas::SetSubmitButton(Element& group, Element& button) {
+    std::erase_if(_submitButtons, [&](const auto& entry) { return entry.first == &group; });
+    _submitButtons.emplace_back(&group, &button);
+}
+
+// The button Enter activates: the one of the group holding the focused field, else the default
+// button of the topmost active screen.
+Element* Canvas::EnterTarget() const {
+    for (const Element* at = _focused; at != nullptr; at = at->Parent()) {
+        for (const auto& [group, button] : _submitButtons) {
+            if (group == at && button->ActiveInHierarchy()) {
+                return button;
+            }
+        }
+    }
+    Element* chosen = nullptr;
+    // The last active screen in drawing order is the one on top.
+    for (const auto& [screen, button] : _defaultButtons) {
+        if (screen->ActiveInHierarchy() && button->ActiveInHierarchy()) {
+            chosen = button;
+        }
+    }
+    return chosen;
 }
 
 void Canvas::Update(const UiInput& input, const FrameClock& clock) {
@@ -424,14 +452,8 @@ void Canvas::DispatchKeys(const UiInput& input, float now) {
             Call(OnBack);
             break;
         case Key::Enter: {
+            Element* chosen = EnterTarget();
             SetFocus(nullptr);
-            Element* chosen = nullptr;
-            // The last active screen in drawing order is the one on top.
-            for (const auto& [screen, button] : _defaultButtons) {
-                if (screen->ActiveInHierarchy() && button->ActiveInHierarchy()) {
-                    chosen = button;
-                }
-            }
             Queue(chosen, EventKind::Click);
             break;
         }

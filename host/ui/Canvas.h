@@ -58,6 +58,9 @@ public:
 
     // Enter activates the default button of the topmost active screen that named one.
     void SetDefaultButton(Element& screen, Element& button);
+    // Enter while a field inside `group` has the focus activates `button` instead: on a page of
+    // several forms, the form being typed in is the one sent.
+    void SetSubmitButton(Element& group, Element& button);
     // Escape.
     std::function<void()> OnBack;
     // Read when the user pastes.
@@ -94,6 +97,7 @@ private:
     void StepScrolls(Element& element, float dt);
     void ScrollContent(ScrollView& view, glm::vec2 position, bool dragged);
     void MoveFocus(bool backwards, float now);
+    Element* EnterTarget() const;
     static void RunBehaviours(Element& element, bool visible, const BehaviourFrame& frame);
 
     Element* HitRecursive(Element& element, glm::vec2 point, float alpha, const glm::mat3& transform, bool transformed);
@@ -122,6 +126,7 @@ private:
     bool _pressInside = false;
     glm::vec2 _pressPosition{0, 0}, _lastPointer{0, 0};
     std::vector<std::pair<Element*, Element*>> _defaultButtons; // screen, button
+    std::vector<std::pair<Element*, Element*>> _submitButtons;  // group, button
     std::vector<PendingEvent> _events;
     bool _flushing = false;
 };

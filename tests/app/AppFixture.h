@@ -64,15 +64,17 @@ protected:
         return options;
     }
 
-    // Adds the shell and runs its first frame; the splash still covers the title screen.
-    AppView& Launch(bool checkForUpdates = false) {
-        view = &AddAppView(host, AppServices{audio, store, server.Origin(), checkForUpdates});
+    // Adds the shell and runs its first frame; the splash still covers the title screen. The shell
+    // talks to the scripted server unless given another origin (a relay in front of it).
+    AppView& Launch(bool checkForUpdates = false, const std::string& origin = {}) {
+        view = &AddAppView(
+            host, AppServices{audio, store, origin.empty() ? server.Origin() : origin, checkForUpdates});
         host.Step(Frame);
         return *view;
     }
     // Adds the shell and waits until the splash is gone.
-    AppView& LaunchPastSplash(bool checkForUpdates = false) {
-        Launch(checkForUpdates);
+    AppView& LaunchPastSplash(bool checkForUpdates = false, const std::string& origin = {}) {
+        Launch(checkForUpdates, origin);
         host.StepFor(AppView::SplashSeconds + 0.1f, 0.05f);
         return *view;
     }

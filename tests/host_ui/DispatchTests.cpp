@@ -16,8 +16,9 @@ protected:
         return e;
     }
     // An input field as the toolkit builds one: field image, clipped text area, text, placeholder.
-    Element& MakeField(std::string name, glm::vec2 min, ContentType content = ContentType::Standard) {
-        Element& e = At(canvas.Root(), std::move(name), min, {400, 96});
+    Element& MakeField(std::string name, glm::vec2 min, ContentType content = ContentType::Standard,
+                       Element* parent = nullptr) {
+        Element& e = At(parent != nullptr ? *parent : canvas.Root(), std::move(name), min, {400, 96});
         InputField& field = e.Add<InputField>();
         field.Target = &e.Add<Image>();
         Element& area = Fill(e, "TextArea");
@@ -150,6 +151,9 @@ TEST_F(Dispatch, FieldEditingFiltersLimitsAndMasks) {
     EXPECT_TRUE(InsertText(code, "12a3 4"));
     EXPECT_EQ(code.Text, "1234");
     EXPECT_FALSE(InsertText(code, "abc"));
+    EXPECT_TRUE(ApplyEditKey(code, Key::Paste, "+90 (555) 12"));
+    EXPECT_EQ(code.Text, "12349055512") << "a paste keeps only the digits, as typing does";
+    EXPECT_FALSE(ApplyEditKey(code, Key::Paste, "yok"));
 }
 
 TEST_F(Dispatch, TapFocusesTypingEditsTabMovesAndEnterSubmits) {
@@ -193,6 +197,31 @@ TEST_F(Dispatch, TapFocusesTypingEditsTabMovesAndEnterSubmits) {
     Tap({300, 548});
     Tap({1500, 900}); // a tap on nothing takes the focus away
     EXPECT_EQ(canvas.FocusedField(), nullptr);
+}
+
+TEST_F(Dispatch, EnterSendsTheFormOfTheFocusedFieldElseTheScreensDefault) {
+    Element& screen = At(canvas.Root(), "Screen", {0, 0}, {1920, 1080});
+    Element& form = At(screen, "Form", {0, 0}, {1920, 1080});
+    Element& field = MakeField("Phone", {100, 700}, ContentType::Standard, &form);
+    int formSent = 0, screenSent = 0;
+    Element& send = MakeButton(form, "Send", {100, 300}, {400, 96}, formSent);
+    Element& fallback = MakeButton(screen, "Default", {600, 300}, {400, 96}, screenSent);
+    canvas.SetDefaultButton(screen, fallback);
+    canvas.SetSubmitButton(form, send);
+    Frame();
+
+    canvas.Focus(&field);
+    Keys({{Key::Enter}});
+    EXPECT_EQ(formSent, 1);
+    EXPECT_EQ(screenSent, 0);
+    EXPECT_EQ(canvas.FocusedField(), nullptr);
+    Keys({{Key::Enter}});
+    EXPECT_EQ(screenSent, 1) << "nothing focused: the screen's default button";
+    send.SetActive(false);
+    canvas.Focus(&field);
+    Keys({{Key::Enter}});
+    EXPECT_EQ(formSent, 1) << "a hidden form button is not pressed";
+    EXPECT_EQ(screenSent, 2);
 }
 
 TEST_F(Dispatch, CaretStaysInsideALongFieldAndBlinks) {

@@ -1,0 +1,53 @@
+// The profile page against the reference game server running in this process: a new player
+// changes the display name and sees it on the roster and in the server's own record.
+#include "tests/app/MenuFixture.h"
+#include "tests/app/ReferenceServer.h"
+
+namespace Quorvane::App::Testing {
+namespace {
+
+class AccountServerTest : public MenuTest {
+protected:
+    // Registers `user` with a client of its own, as another device would have.
+    bool Register(const std::string& user) {
+        Host::HttpClient http;
+        Server::GameServer client(http, reference.Origin());
+        bool done = false, ok = false;
+        client.Register(user, "", "gizli123", [&](bool success, const std::string&) {
+            done = true;
+            ok = success;
+        });
+        return Quorvane::Testing::PumpUntil(http, [&] { return done; }) && ok;
+    }
+
+    ReferenceServer reference;
+};
+
+TEST_F(AccountServerTest, ANewDisplayNameShowsOnTheRosterAndStaysOnTheServer) {
+    ASSERT_TRUE(Register("yolcu"));
+    LaunchPastSplash(false, reference.Origin());
+    SignInAgain("yolcu");
+    OpenMenu("profil");
+    ASSERT_TRUE(StepUntil([this] { return !FieldAt("MenuPanel/DisplayName").Text.empty(); }));
+
+    FieldAt("MenuPanel/DisplayName").Text = "Gezgin Yıldız";
+    view->Canvas().Focus(&Active("MenuPanel/DisplayName"));
+    Key(Host::Key::Enter);
+    ASSERT_TRUE(StepUntil([this] { return Shows("MenuPanel/Card_GÖRÜNEN AD/Answer"); }));
+    EXPECT_EQ(TextAt("MenuPanel/Card_GÖRÜNEN AD/Answer"), "Görünen adın değişti.");
+    EXPECT_EQ(TextAt("MenuPanel/Identity/Name"), "Gezgin Yıldız");
+    EXPECT_FALSE(TextAt("MenuPanel/Identity/Code").empty());
+
+    view->CloseMenu();
+    host.Step(Frame);
+    EXPECT_EQ(TextAt("TopBar/Name"), "Gezgin Yıldız");
+
+    // Signed out and in again, the name comes from the server.
+    view->Cikis();
+    Settle();
+    SignInAgain("yolcu");
+    EXPECT_EQ(TextAt("TopBar/Name"), "Gezgin Yıldız");
+}
+
+} // namespace
+} // namespace Quorvane::App::Testing
