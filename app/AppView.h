@@ -75,6 +75,8 @@ public:
     void Refresh();
 
     const Presentation::AppFlow& Flow() const { return _flow; }
+    // The flow as the screen tour drives it: it picks the team and the gear as a player would.
+    Presentation::AppFlow& FlowForTour() { return _flow; }
     // The game server client; null only before Start.
     Server::GameServer* GameServer() { return _server.get(); }
     Host::HttpClient& Http() { return _http; }
@@ -94,12 +96,23 @@ public:
     void SonucEkraniniAc(bool kazandi, int32_t elmasFarki, const std::optional<std::string>& detay,
                          int32_t sinyalFarki = 0, bool sandik = false, int32_t izotop = 0);
 
+    // The screen tour's entry points: the title's mode, a sign-in that falls back to playing
+    // offline, the menu on a page (whichever pages exist show; the others leave the menu empty),
+    // and the claim of the first waiting reward.
+    void SetModeForTour(bool registering);
+    void SignInForTour(const std::string& user, const std::string& password);
+    void ShowMenuPage(const std::string& page);
+    void CloseMenu();
+    void ClaimFirstRewardForTour();
+
     float SearchElapsed() const;
     const std::optional<std::string>& SonucMesaji() const;
     BattleScene::BattleView* Battle() const;
     const std::optional<std::string>& RosterNotice() const { return _notices.RosterNotice; }
     const std::optional<std::string>& ServerError() const { return _notices.ServerError; }
     const std::optional<std::string>& ArkadasMesaji() const { return _notices.ArkadasMesaji; }
+    const std::optional<std::string>& RewardMessage() const { return _notices.RewardMessage; }
+    const Navigation& MenuNavigation() const { return _navigation; }
     bool KurulumKirli() const { return _setupSave->KurulumKirli(); }
     const std::optional<std::string>& PvpMatchId() const { return _pvp->PvpMatchId(); }
     int32_t PvpSince() const { return _pvp->PvpSince(); }

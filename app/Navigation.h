@@ -11,6 +11,11 @@ public:
     bool MenuOpen() const { return _menuOpen; }
     const std::string& MenuPage() const { return _menuPage; }
     void ToggleMenu() { _menuOpen = !_menuOpen; }
+    // Opens the menu on the page with this key ("kartlar", "reaktor", ...).
+    void ShowMenuPage(std::string page) {
+        _menuPage = std::move(page);
+        _menuOpen = true;
+    }
     void CloseMenu() { _menuOpen = false; }
 
     bool SettingsOpen() const { return _settingsOpen; }
