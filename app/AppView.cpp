@@ -215,6 +215,10 @@ void AppView::CloseMenu() {
     _navigation.CloseMenu();
 }
 
+void AppView::KurulumuIsaretle() {
+    _setupSave->KurulumuIsaretle();
+}
+
 // The reward list is asked for afresh, so the first waiting reward is the server's, whether or not
 // the rewards page has fetched it yet. A failure waits in the rewards page's message line.
 void AppView::ClaimFirstRewardForTour() {

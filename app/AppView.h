@@ -104,6 +104,8 @@ public:
     void ShowMenuPage(const std::string& page);
     void CloseMenu();
     void ClaimFirstRewardForTour();
+    // Marks the team and gear for the delayed save, as the roster's and loadout's taps do.
+    void KurulumuIsaretle();
 
     float SearchElapsed() const;
     const std::optional<std::string>& SonucMesaji() const;

@@ -126,6 +126,8 @@ Host::Routine ScreenTour::Run(TourArguments arguments) {
     for (std::string_view name : TourTeam) {
         flow.ToggleTeamMember(name);
     }
+    // Saved like a player's choice, so the match at the end is played with this team and gear.
+    _view.KurulumuIsaretle();
     co_await TakeShot("3-kadro-secili");
 
     flow.OpenLoadout(GearCharacter);
@@ -134,6 +136,7 @@ Host::Routine ScreenTour::Run(TourArguments arguments) {
             flow.Loadout().Toggle(std::string(GearCharacter), std::string(gear));
         }
     }
+    _view.KurulumuIsaretle();
     co_await TakeShot("4-kusam");
     flow.CloseLoadout();
 

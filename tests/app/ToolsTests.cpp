@@ -223,6 +223,7 @@ struct TourShot {
     std::string MenuPage;
     std::vector<std::string> Team;
     bool GearOn;
+    bool SetupMarked;
 };
 
 class TourTest : public ToolTest {
@@ -262,7 +263,8 @@ protected:
                         view->MenuNavigation().MenuPage(),
                         flow.Team(),
                         flow.Loadout().IsEquipped("NeonRay", "w_plazma") &&
-                            flow.Loadout().IsEquipped("NeonRay", "t_veri")};
+                            flow.Loadout().IsEquipped("NeonRay", "t_veri"),
+                        view->KurulumKirli()};
     }
 
     std::vector<std::string> ShotNames() const {
@@ -304,6 +306,7 @@ TEST_F(TourTest, WalksEveryScreenInOrderAndReachesEachBeforeItsShot) {
     EXPECT_EQ(ShotNamed("3-kadro-secili").Team, (std::vector<std::string>{"NeonRay", "IronBulk", "VoltEdge"}));
     EXPECT_EQ(ShotNamed("4-kusam").Screen, AppScreen::Loadout);
     EXPECT_TRUE(ShotNamed("4-kusam").GearOn);
+    EXPECT_TRUE(ShotNamed("4-kusam").SetupMarked) << "the team and gear are saved like a player's";
     const std::vector<std::pair<std::string, std::string>> pages{
         {"5a-profil", "profil"},   {"5-menu-kartlar", "kartlar"}, {"6-magaza", "magaza"},
         {"7-oduller", "oduller"},  {"8-gecmis", "savaslar"},      {"8c-reaktor", "reaktor"},

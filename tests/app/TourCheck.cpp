@@ -1,12 +1,14 @@
 // quorvane-tour-check SCRIPT BUILD_DIR OUT_DIR: runs the screen tour script once at 1280x720
 // against its own local game server and fails when a step's screenshot is missing or blank, or
 // when the game's log lacks "TUR BITTI". The screenshots and the contact sheet stay in OUT_DIR.
-#include "tests/support/Screenshots.h"
+#include "host/gfx/Picture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 
@@ -20,6 +22,27 @@ constexpr const char* Steps[] = {
 
 std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
+}
+
+// What is wrong with the screenshot of a step: missing, unreadable, or all one colour (nothing drawn
+// over the cleared frame); empty when it is fine.
+std::string ShotProblem(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return "missing";
+    }
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const auto image = Quorvane::Host::DecodePicture(bytes);
+    if (!image || image->Empty()) {
+        return "not a readable picture";
+    }
+    const auto& pixels = image->Pixels;
+    for (size_t i = 4; i < pixels.size(); i += 4) {
+        if (!std::equal(pixels.begin(), pixels.begin() + 3, pixels.begin() + i)) {
+            return "";
+        }
+    }
+    return "blank (one colour)";
 }
 
 bool LogHasLine(const std::filesystem::path& log, const std::string& wanted) {
@@ -52,8 +75,9 @@ int main(int argc, char** argv) {
         ++problems;
     }
     for (const char* step : Steps) {
-        if (!Quorvane::Host::Testing::LooksDrawn(folder / (std::string(step) + ".png"))) {
-            std::printf("%s: missing or blank\n", step);
+        const std::string problem = ShotProblem(folder / (std::string(step) + ".png"));
+        if (!problem.empty()) {
+            std::printf("%s: %s\n", step, problem.c_str());
             ++problems;
         }
     }
