@@ -230,11 +230,12 @@ void AppView::ClaimFirstRewardForTour() {
         if (_server->Rewards().empty()) {
             return;
         }
-        _server->ClaimReward(_server->Rewards().front().grantId, [this](bool claimed, const std::string& failure) {
-            if (!claimed) {
-                _notices.RewardMessage = failure;
-            }
-        });
+        _server->ClaimReward(_server->Rewards().front().grantId,
+                             [this](bool claimed, const std::string& failure) {
+                                 if (!claimed) {
+                                     _notices.RewardMessage = failure;
+                                 }
+                             });
     });
 }
 

@@ -186,13 +186,17 @@ TEST_P(TourArgumentTest, ANameGivenLastCountsAsAbsent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, TourArgumentTest,
-    ::testing::Values(TourArgumentCase{{}, false, {}, {}, false}, TourArgumentCase{{"-tour"}, false, {}, {}, false},
+    ::testing::Values(TourArgumentCase{{}, false, {}, {}, false},
+                      TourArgumentCase{{"-tour"}, false, {}, {}, false},
                       TourArgumentCase{{"-tourUser", "deniz", "-tour"}, false, {"deniz"}, {}, false},
                       TourArgumentCase{{"-tour", "shots"}, true, {}, {}, false},
                       TourArgumentCase{{"-tour", "shots", "-tourUser", "deniz", "-tourPass", "gizli123"},
-                                       true, {"deniz"}, {"gizli123"}, false},
-                      TourArgumentCase{{"-tour", "shots", "-tourUser", "deniz", "-tourPass"}, true, {"deniz"}, {},
+                                       true,
+                                       {"deniz"},
+                                       {"gizli123"},
                                        false},
+                      TourArgumentCase{
+                          {"-tour", "shots", "-tourUser", "deniz", "-tourPass"}, true, {"deniz"}, {}, false},
                       TourArgumentCase{{"-tourClaim", "0", "-tour", "shots"}, true, {}, {}, true},
                       TourArgumentCase{{"-tour", "shots", "-tourClaim"}, true, {}, {}, false},
                       TourArgumentCase{{"-Tour", "x", "-tour", "shots"}, true, {}, {}, false}));
@@ -275,7 +279,8 @@ protected:
         return names;
     }
     const TourShot& ShotNamed(const std::string& name) const {
-        const auto found = std::find_if(shots.begin(), shots.end(), [&](const TourShot& s) { return s.Name == name; });
+        const auto found =
+            std::find_if(shots.begin(), shots.end(), [&](const TourShot& s) { return s.Name == name; });
         return found != shots.end() ? *found : shots.front();
     }
     std::string ShotPath(const std::string& name) const { return (folder.Path() / (name + ".png")).string(); }
@@ -288,11 +293,10 @@ protected:
 
 TEST_F(TourTest, WalksEveryScreenInOrderAndReachesEachBeforeItsShot) {
     RunTour({});
-    const std::vector<std::string> expected{"0-acilis",       "1-giris",     "1b-kayit",      "2-kadro",
-                                            "3-kadro-secili", "4-kusam",     "5a-profil",     "5-menu-kartlar",
-                                            "6-magaza",       "7-oduller",   "8-gecmis",      "8c-reaktor",
-                                            "8d-arkadaslar",  "8e-malzemeler", "8f-esya",     "9-eslesme",
-                                            "10-savas"};
+    const std::vector<std::string> expected{
+        "0-acilis",      "1-giris",        "1b-kayit", "2-kadro",   "3-kadro-secili", "4-kusam",
+        "5a-profil",     "5-menu-kartlar", "6-magaza", "7-oduller", "8-gecmis",       "8c-reaktor",
+        "8d-arkadaslar", "8e-malzemeler",  "8f-esya",  "9-eslesme", "10-savas"};
     ASSERT_EQ(ShotNames(), expected);
     using Presentation::AppScreen;
     const TourShot& opening = ShotNamed("0-acilis");
@@ -303,14 +307,15 @@ TEST_F(TourTest, WalksEveryScreenInOrderAndReachesEachBeforeItsShot) {
     EXPECT_EQ(ShotNamed("1b-kayit").PanelTitle, "HESAP OLUŞTUR");
     EXPECT_EQ(ShotNamed("2-kadro").Screen, AppScreen::Roster);
     EXPECT_FALSE(ShotNamed("2-kadro").MenuOpen);
-    EXPECT_EQ(ShotNamed("3-kadro-secili").Team, (std::vector<std::string>{"NeonRay", "IronBulk", "VoltEdge"}));
+    EXPECT_EQ(ShotNamed("3-kadro-secili").Team,
+              (std::vector<std::string>{"NeonRay", "IronBulk", "VoltEdge"}));
     EXPECT_EQ(ShotNamed("4-kusam").Screen, AppScreen::Loadout);
     EXPECT_TRUE(ShotNamed("4-kusam").GearOn);
     EXPECT_TRUE(ShotNamed("4-kusam").SetupMarked) << "the team and gear are saved like a player's";
     const std::vector<std::pair<std::string, std::string>> pages{
-        {"5a-profil", "profil"},   {"5-menu-kartlar", "kartlar"}, {"6-magaza", "magaza"},
-        {"7-oduller", "oduller"},  {"8-gecmis", "savaslar"},      {"8c-reaktor", "reaktor"},
-        {"8d-arkadaslar", "arkadas"}, {"8e-malzemeler", "kartlar"}, {"8f-esya", "kartlar"}};
+        {"5a-profil", "profil"},      {"5-menu-kartlar", "kartlar"}, {"6-magaza", "magaza"},
+        {"7-oduller", "oduller"},     {"8-gecmis", "savaslar"},      {"8c-reaktor", "reaktor"},
+        {"8d-arkadaslar", "arkadas"}, {"8e-malzemeler", "kartlar"},  {"8f-esya", "kartlar"}};
     for (const auto& [shot, page] : pages) {
         EXPECT_EQ(ShotNamed(shot).Screen, AppScreen::Roster) << shot;
         EXPECT_TRUE(ShotNamed(shot).MenuOpen) << shot;

@@ -16,9 +16,9 @@ namespace {
 
 // Every step of a tour signed in with -tourClaim, in order.
 constexpr const char* Steps[] = {
-    "0-acilis",  "1-giris",   "1b-kayit", "2-kadro",        "3-kadro-secili", "4-kusam",
-    "5a-profil", "5-menu-kartlar", "6-magaza", "7-oduller", "8-gecmis",       "8b-odul-acilis",
-    "8c-reaktor", "8d-arkadaslar", "8e-malzemeler", "8f-esya", "9-eslesme",   "10-savas"};
+    "0-acilis",   "1-giris",        "1b-kayit",      "2-kadro",   "3-kadro-secili", "4-kusam",
+    "5a-profil",  "5-menu-kartlar", "6-magaza",      "7-oduller", "8-gecmis",       "8b-odul-acilis",
+    "8c-reaktor", "8d-arkadaslar",  "8e-malzemeler", "8f-esya",   "9-eslesme",      "10-savas"};
 
 std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path script = argv[1], buildDir = argv[2], out = argv[3];
-    const std::string command = Quoted(script) + " --bin-dir " + Quoted(buildDir) + " --sizes 1280x720 --out " +
-                                Quoted(out);
+    const std::string command =
+        Quoted(script) + " --bin-dir " + Quoted(buildDir) + " --sizes 1280x720 --out " + Quoted(out);
     const int status = std::system(command.c_str());
     std::printf("%s: exit %d\n", command.c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 
