@@ -247,6 +247,38 @@ void AppView::SonucEkraniniAc(bool kazandi, int32_t elmasFarki, const std::optio
     _result->SonucEkraniniAc(kazandi, elmasFarki, detay, sinyalFarki, sandik, izotop);
 }
 
+void AppView::SetModeForTour(bool registering) {
+    _title->SetMode(registering);
+}
+
+void AppView::SignInForTour(const std::string& user, const std::string& password) {
+    _title->SignInForTour(user, password);
+}
+
+void AppView::KurulumuIsaretle() {
+    _setupSave->KurulumuIsaretle();
+}
+
+// The reward list is asked for afresh, so the first waiting reward is the server's, whether or not
+// the rewards page has fetched it yet. A failure waits in the rewards page's message line.
+void AppView::ClaimFirstRewardForTour() {
+    _server->FetchRewards([this](bool ok, const std::string& error) {
+        if (!ok) {
+            _notices.RewardMessage = error;
+            return;
+        }
+        if (_server->Rewards().empty()) {
+            return;
+        }
+        _server->ClaimReward(_server->Rewards().front().grantId,
+                             [this](bool claimed, const std::string& failure) {
+                                 if (!claimed) {
+                                     _notices.RewardMessage = failure;
+                                 }
+                             });
+    });
+}
+
 float AppView::SearchElapsed() const {
     return _stage->SearchElapsed();
 }

@@ -79,6 +79,8 @@ public:
     void Geri();
 
     const Presentation::AppFlow& Flow() const { return _flow; }
+    // The flow as the screen tour drives it: it picks the team and the gear as a player would.
+    Presentation::AppFlow& FlowForTour() { return _flow; }
     // The game server client; null only before Start.
     Server::GameServer* GameServer() { return _server.get(); }
     Host::HttpClient& Http() { return _http; }
@@ -105,6 +107,15 @@ public:
     void SonucEkraniniAc(bool kazandi, int32_t elmasFarki, const std::optional<std::string>& detay,
                          int32_t sinyalFarki = 0, bool sandik = false, int32_t izotop = 0);
 
+    // The screen tour's entry points: the title's mode, a sign-in that falls back to playing
+    // offline, the menu on a page (ShowMenuPage and CloseMenu above; a page not built yet shows an
+    // empty menu), and the claim of the first waiting reward.
+    void SetModeForTour(bool registering);
+    void SignInForTour(const std::string& user, const std::string& password);
+    void ClaimFirstRewardForTour();
+    // Marks the team and gear for the delayed save, as the roster's and loadout's taps do.
+    void KurulumuIsaretle();
+
     float SearchElapsed() const;
     const std::optional<std::string>& SonucMesaji() const;
     BattleScene::BattleView* Battle() const;
@@ -112,6 +123,8 @@ public:
     bool RosterNoticeIsError() const { return _notices.RosterNotice && _notices.RosterNotice->IsError; }
     const std::optional<std::string>& ServerError() const { return _notices.ServerError; }
     const std::optional<std::string>& ArkadasMesaji() const { return _notices.ArkadasMesaji; }
+    const std::optional<std::string>& RewardMessage() const { return _notices.RewardMessage; }
+    const Navigation& MenuNavigation() const { return _navigation; }
     bool KurulumKirli() const { return _setupSave->KurulumKirli(); }
     const std::optional<std::string>& PvpMatchId() const { return _pvp->PvpMatchId(); }
     int32_t PvpSince() const { return _pvp->PvpSince(); }

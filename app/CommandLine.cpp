@@ -44,7 +44,9 @@ const char* const Usage =
     "developer tools:\n"
     "  -shot FILE.png        save a screenshot after -shotAfter SECONDS (default 3) and quit\n"
     "  -netcheck             register, sign in and try a wrong password against the server, then quit\n"
-    "  -tour DIR, -tourUser NAME, -tourPass PASSWORD, -tourClaim ANY\n";
+    "  -tour DIR             walk through every screen, save a screenshot of each in DIR and quit;\n"
+    "                        -tourUser NAME -tourPass PASSWORD sign in on the server first,\n"
+    "                        -tourClaim ANY also claims the first waiting reward\n";
 
 std::optional<std::pair<int32_t, int32_t>> ParseWindowSize(std::string_view text) {
     const size_t x = text.find('x');

@@ -15,7 +15,7 @@ public:
     void ToggleMenu() { _menuOpen = !_menuOpen; }
     void CloseMenu() { _menuOpen = false; }
     void SetMenuPage(std::string_view page) { _menuPage = page; }
-    // Opens the menu on `page`.
+    // Opens the menu on the page with this key ("kartlar", "reaktor", ...).
     void ShowMenuPage(std::string_view page) {
         _menuPage = page;
         _menuOpen = true;

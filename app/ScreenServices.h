@@ -47,6 +47,8 @@ struct ScreenNotices {
     std::optional<Notice> RosterNotice;
     // The friends page's message line.
     std::optional<std::string> ArkadasMesaji;
+    // The rewards page's message line: the last failed reward, daily or claim request.
+    std::optional<std::string> RewardMessage;
 };
 
 // What the shell hands every screen, panel and match flow: the parts they share. Everything here

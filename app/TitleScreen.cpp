@@ -370,6 +370,18 @@ void TitleScreen::Gonder() {
     }
 }
 
+void TitleScreen::SignInForTour(const std::string& user, const std::string& password) {
+    _services.Notices.ServerError.reset();
+    _services.Server.SignIn(user, password, [this, user, password](bool ok, const std::string& error) {
+        if (ok) {
+            ProfiliCekVeGir(user, password);
+            return;
+        }
+        _services.Notices.ServerError = error;
+        _services.Flow.SignIn(user, password);
+    });
+}
+
 void TitleScreen::ProfiliCekVeGir(const std::string& user, const std::string& password) {
     _services.Sound.Confirm();
     _services.Server.FetchProfile([this, user, password](bool ok, const std::string& error) {
@@ -403,6 +415,7 @@ void TitleScreen::Cikis() {
     _services.Server.Logout(nullptr);
     OturumDegisti();
     _services.Notices.RosterNotice.reset();
+    _services.Notices.RewardMessage.reset();
     _setupSave.Cancel();
     _services.Navigation.CloseMenu();
     Typed(_passwordField).Text.clear();

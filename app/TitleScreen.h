@@ -45,6 +45,12 @@ public:
     // one player (typed texts, messages, requests under way) must not show to the next.
     void OnOturumDegisti(std::function<void()> step);
 
+    // The panel in account-creation mode (true) or sign-in mode.
+    void SetMode(bool registering);
+    // The screen tour's sign-in: like the panel's, but a refused or unreachable sign-in is kept
+    // as the shown error and the player enters offline under the same name, so the tour goes on.
+    void SignInForTour(const std::string& user, const std::string& password);
+
     ResetStep CurrentResetStep() const { return _resetStep; }
     float ResetSeconds() const { return _resetSeconds; }
 
@@ -57,7 +63,6 @@ private:
     void ShowInfoLine(const std::optional<std::string>& error);
     void Gonder();
     void ResetGonder();
-    void SetMode(bool registering);
     void SetResetStep(ResetStep step);
     void ProfiliCekVeGir(const std::string& user, const std::string& password);
     void KurulumuGeriYukle();

@@ -7,6 +7,7 @@
 #include "host/audio/OpenAlAudioDevice.h"
 #include "host/prefs/PreferenceStore.h"
 #include "server/ServerOrigin.h"
+#include "tools/ScreenTour.h"
 #include "tools/ScreenshotOnCue.h"
 #include "tools/ServerSmokeTest.h"
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     App::AppView& view = App::AddAppView(*host, App::AppServices{audio, store, origin.origin});
+    host->Add<Tools::ScreenTour>(view, Tools::TourSettings::Load(settingsFile));
     host->Add<Tools::ScreenshotOnCue>();
     host->Add<Tools::ServerSmokeTest>(view.Http(), origin.origin,
                                       Tools::SmokeTestSettings::Load(settingsFile));

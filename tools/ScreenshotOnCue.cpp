@@ -2,6 +2,7 @@
 
 #include "host/app/Host.h"
 #include "host/app/Log.h"
+#include "tools/Screenshot.h"
 #include "tools/ToolArguments.h"
 
 #include <system_error>
@@ -21,11 +22,8 @@ void ScreenshotOnCue::Start() {
 Host::Routine ScreenshotOnCue::Run(std::filesystem::path path, float delay) {
     co_await Host::Wait(delay);
     Host::Application& app = GetHost().App();
-    app.CaptureScreenshot(path);
+    co_await CaptureAndAwaitFile(app, path, MaxWaitFrames);
     std::error_code error;
-    for (int frame = 0; frame < MaxWaitFrames && !std::filesystem::exists(path, error); ++frame) {
-        co_await Host::NextFrame();
-    }
     const bool written = std::filesystem::exists(path, error);
     co_await Host::Wait(0.5f);
     if (written) {

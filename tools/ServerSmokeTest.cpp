@@ -4,9 +4,7 @@
 #include "host/app/Log.h"
 #include "host/json/Json.h"
 #include "tools/ToolArguments.h"
-
-#include <fstream>
-#include <iterator>
+#include "tools/ToolSettings.h"
 
 namespace Quorvane::Tools {
 
@@ -16,7 +14,6 @@ namespace {
 constexpr int64_t TicksAtUnixEpoch = 621355968000000000;
 // The leading digits that change slowest are dropped, so names stay short yet distinct.
 constexpr size_t DroppedTickDigits = 10;
-constexpr std::uintmax_t MaxSettingsBytes = 64 * 1024;
 
 struct SettingsRecord {
     std::string netcheckPassword;
@@ -41,24 +38,12 @@ struct Answer {
     }
 };
 
-void KeepIfSet(std::string& value, const std::string& setting) {
-    if (!setting.empty()) {
-        value = setting;
-    }
-}
-
 } // namespace
 
 SmokeTestSettings SmokeTestSettings::Load(const std::filesystem::path& settingsFile) {
     SmokeTestSettings settings;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(settingsFile, error) ||
-        std::filesystem::file_size(settingsFile, error) > MaxSettingsBytes || error) {
-        return settings;
-    }
-    std::ifstream in(settingsFile, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (const auto record = Host::Json::Read<SettingsRecord>(text)) {
+    const auto text = ReadSettingsText(settingsFile);
+    if (const auto record = text ? Host::Json::Read<SettingsRecord>(*text) : std::nullopt) {
         KeepIfSet(settings.Password, record->netcheckPassword);
         KeepIfSet(settings.RefusedPassword, record->netcheckRefusedPassword);
         KeepIfSet(settings.EmailDomain, record->netcheckEmailDomain);

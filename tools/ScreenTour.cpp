@@ -1,0 +1,209 @@
+#include "tools/ScreenTour.h"
+
+#include "app/AppView.h"
+#include "host/app/Host.h"
+#include "host/app/Log.h"
+#include "host/json/Json.h"
+#include "tools/Screenshot.h"
+#include "tools/ToolArguments.h"
+#include "tools/ToolSettings.h"
+
+#include <array>
+#include <string_view>
+#include <system_error>
+
+namespace Quorvane::Tools {
+
+namespace {
+
+using Presentation::AppFlow;
+using Presentation::AppScreen;
+
+struct SettingsRecord {
+    std::string tourUser;
+    std::string tourPassword;
+    static constexpr auto JsonFields() {
+        return std::tuple{Host::Json::Key("tourUser", &SettingsRecord::tourUser),
+                          Host::Json::Key("tourPassword", &SettingsRecord::tourPassword)};
+    }
+};
+
+// A menu page the tour opens, how long its content may take to arrive, and its screenshot.
+struct MenuStop {
+    std::string_view Page;
+    float WaitSeconds;
+    std::string_view Shot;
+};
+
+constexpr std::array<MenuStop, 5> MenuStops{{{"profil", 0, "5a-profil"},
+                                             {"kartlar", 0, "5-menu-kartlar"},
+                                             {"magaza", 3, "6-magaza"},
+                                             {"oduller", 2, "7-oduller"},
+                                             {"savaslar", 2, "8-gecmis"}}};
+
+// The pages after the reward claim. The materials tab and the first material's detail are reached
+// through the collection page: the menu offers no other way to them yet.
+constexpr std::array<MenuStop, 4> LaterMenuStops{{{"reaktor", 2, "8c-reaktor"},
+                                                  {"arkadas", 2, "8d-arkadaslar"},
+                                                  {"kartlar", 0, "8e-malzemeler"},
+                                                  {"kartlar", 0, "8f-esya"}}};
+
+constexpr std::array<std::string_view, 3> TourTeam{"NeonRay", "IronBulk", "VoltEdge"};
+constexpr std::string_view GearCharacter = "NeonRay";
+constexpr std::array<std::string_view, 2> TourGear{"w_plazma", "t_veri"};
+
+constexpr float TitleSeconds = 1.4f;
+constexpr float AfterSignInSeconds = 3;
+constexpr float RewardRevealSeconds = 4;
+constexpr float BattleSettleSeconds = 2;
+
+// The same rules the sign-in applies, so a bad setting cannot stop the tour on the title screen.
+bool PassesSignInChecks(const std::string& user, const std::string& password) {
+    AppFlow probe;
+    return probe.SignIn(user, password);
+}
+
+} // namespace
+
+TourSettings TourSettings::Load(const std::filesystem::path& settingsFile) {
+    TourSettings settings;
+    const auto text = ReadSettingsText(settingsFile);
+    const auto record = text ? Host::Json::Read<SettingsRecord>(*text) : std::nullopt;
+    if (!record) {
+        return settings;
+    }
+    TourSettings loaded = settings;
+    KeepIfSet(loaded.UserName, record->tourUser);
+    KeepIfSet(loaded.Password, record->tourPassword);
+    if (PassesSignInChecks(loaded.UserName, loaded.Password)) {
+        return loaded;
+    }
+    Host::LogError("tour settings ignored: the user name needs 3 characters and the password 6");
+    return settings;
+}
+
+std::optional<TourArguments> TourArguments::From(const std::vector<std::string>& arguments) {
+    const auto folder = ArgumentValue(arguments, "-tour");
+    if (!folder) {
+        return std::nullopt;
+    }
+    return TourArguments{*folder, ArgumentValue(arguments, "-tourUser"),
+                         ArgumentValue(arguments, "-tourPass"),
+                         ArgumentValue(arguments, "-tourClaim").has_value()};
+}
+
+ScreenTour::ScreenTour(App::AppView& view, TourSettings settings)
+    : _view(view), _settings(std::move(settings)) {}
+
+void ScreenTour::Start() {
+    if (auto arguments = TourArguments::From(GetHost().App().Arguments())) {
+        StartRoutine(Run(std::move(*arguments)));
+    }
+}
+
+Host::Routine ScreenTour::Run(TourArguments arguments) {
+    _folder = arguments.Folder;
+    std::error_code error;
+    std::filesystem::create_directories(_folder, error);
+    if (error) {
+        Host::LogError("tour folder not made: " + _folder.string() + " (" + error.message() + ")");
+    }
+    AppFlow& flow = _view.FlowForTour();
+
+    co_await TakeShot("0-acilis");
+    co_await Host::Wait(TitleSeconds);
+    co_await TakeShot("1-giris");
+    _view.SetModeForTour(true);
+    co_await TakeShot("1b-kayit");
+    _view.SetModeForTour(false);
+
+    SignIn(arguments);
+    if (arguments.User && arguments.Password) {
+        co_await UntilOr([&flow] { return flow.Screen() != AppScreen::Title; }, SignInLimitSeconds);
+        co_await Host::Wait(AfterSignInSeconds);
+    }
+    co_await TakeShot("2-kadro");
+
+    flow.RestoreTeam({});
+    for (std::string_view name : TourTeam) {
+        flow.ToggleTeamMember(name);
+    }
+    // Saved like a player's choice, so the match at the end is played with this team and gear.
+    _view.KurulumuIsaretle();
+    co_await TakeShot("3-kadro-secili");
+
+    flow.OpenLoadout(GearCharacter);
+    for (std::string_view gear : TourGear) {
+        if (!flow.Loadout().IsEquipped(GearCharacter, gear)) {
+            flow.Loadout().Toggle(std::string(GearCharacter), std::string(gear));
+        }
+    }
+    _view.KurulumuIsaretle();
+    co_await TakeShot("4-kusam");
+    flow.CloseLoadout();
+
+    for (const MenuStop& stop : MenuStops) {
+        _view.ShowMenuPage(std::string(stop.Page));
+        co_await Host::Wait(stop.WaitSeconds);
+        co_await TakeShot(std::string(stop.Shot));
+    }
+    if (arguments.Claim) {
+        _view.ShowMenuPage("oduller");
+        _view.ClaimFirstRewardForTour();
+        co_await Host::Wait(RewardRevealSeconds);
+        co_await TakeShot("8b-odul-acilis");
+    }
+    for (const MenuStop& stop : LaterMenuStops) {
+        _view.ShowMenuPage(std::string(stop.Page));
+        co_await Host::Wait(stop.WaitSeconds);
+        co_await TakeShot(std::string(stop.Shot));
+    }
+
+    _view.CloseMenu();
+    _view.StartBattle();
+    co_await TakeShot("9-eslesme");
+    co_await UntilOr([&flow] { return flow.Screen() == AppScreen::Battle; }, BattleLimitSeconds);
+    co_await Host::Wait(BattleSettleSeconds);
+    co_await TakeShot("10-savas");
+
+    Host::Log("TUR BITTI");
+    GetHost().App().Quit(_allWritten ? 0 : 1);
+}
+
+void ScreenTour::SignIn(const TourArguments& arguments) {
+    if (arguments.User && arguments.Password) {
+        _view.SignInForTour(*arguments.User, *arguments.Password);
+    } else {
+        _view.FlowForTour().SignIn(_settings.UserName, _settings.Password); // on this device only
+    }
+}
+
+Host::RoutineWait ScreenTour::TakeShot(const std::string& name) {
+    const Host::RoutineId shot = StartRoutine(Shot(_folder / (name + ".png")));
+    Host::RoutineRunner& routines = GetHost().Routines();
+    return Host::WaitUntil([&routines, shot] { return !routines.IsRunning(shot); });
+}
+
+Host::Routine ScreenTour::Shot(std::filesystem::path path) {
+    // A picture left by an earlier tour must not pass for this one.
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    co_await Host::Wait(SettleSeconds);
+    co_await CaptureAndAwaitFile(GetHost().App(), path, MaxWaitFrames);
+    if (std::filesystem::exists(path, error)) {
+        Host::Log("EKRAN: " + path.string());
+    } else {
+        _allWritten = false;
+        Host::LogError("EKRAN YAZILAMADI: " + path.string());
+    }
+    co_await Host::Wait(AfterShotSeconds);
+}
+
+Host::RoutineWait ScreenTour::UntilOr(std::function<bool()> condition, float limitSeconds) {
+    const Host::FrameClock& clock = GetHost().Clock();
+    const float end = clock.Time() + limitSeconds;
+    return Host::WaitUntil(
+        [&clock, end, condition = std::move(condition)] { return condition() || clock.Time() >= end; });
+}
+
+} // namespace Quorvane::Tools
