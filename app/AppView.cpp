@@ -1,7 +1,5 @@
 #include "app/AppView.h"
 
-#include "app/AccountPage.h"
-#include "app/CollectionPage.h"
 #include "app/ConfirmPanel.h"
 #include "app/ItemScreen.h"
 #include "app/LoadoutScreen.h"
@@ -69,9 +67,7 @@ void AppView::MakeScreens() {
     _roster = std::make_unique<RosterScreen>(services, *_solo, *_pvp, *_setupSave);
     _loadout = std::make_unique<LoadoutScreen>(services, *_setupSave);
     _matchmaking = std::make_unique<MatchmakingScreen>(services, *_stage, *_pvp);
-    _collection = std::make_unique<CollectionPage>(services);
-    _account = std::make_unique<AccountPage>(services, *_title);
-    _menu = std::make_unique<MenuPanel>(services, *_collection, *_account);
+    _menu = std::make_unique<MenuPanel>(services, *_title);
     _title->OnOturumDegisti([this] { _menu->ResetPages(); });
     _item = std::make_unique<ItemScreen>();
     _settings = std::make_unique<SettingsPanel>(services);

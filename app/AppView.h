@@ -30,8 +30,6 @@ class BattleView;
 
 namespace Quorvane::App {
 
-class AccountPage;
-class CollectionPage;
 class ConfirmPanel;
 class ItemScreen;
 class LoadoutScreen;
@@ -171,8 +169,6 @@ private:
     std::unique_ptr<RosterScreen> _roster;
     std::unique_ptr<LoadoutScreen> _loadout;
     std::unique_ptr<MatchmakingScreen> _matchmaking;
-    std::unique_ptr<CollectionPage> _collection;
-    std::unique_ptr<AccountPage> _account;
     std::unique_ptr<MenuPanel> _menu;
     std::unique_ptr<ItemScreen> _item;
     std::unique_ptr<SettingsPanel> _settings;

@@ -43,8 +43,8 @@ Element& GridArea(const char* name, Element& panel) {
 
 } // namespace
 
-MenuPanel::MenuPanel(ScreenServices& services, CollectionPage& collection, AccountPage& account)
-    : _services(services), _collection(collection), _account(account) {}
+MenuPanel::MenuPanel(ScreenServices& services, TitleScreen& title)
+    : _services(services), _collection(services), _account(services, title) {}
 
 // --- Building -----------------------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AccountPage.h"
+#include "app/CollectionPage.h"
 #include "app/ScreenServices.h"
 
 #include <array>
@@ -10,8 +12,7 @@
 
 namespace Quorvane::App {
 
-class AccountPage;
-class CollectionPage;
+class TitleScreen;
 
 // The menu's pages in tab order: the keys the game uses for them and their tab labels.
 inline constexpr std::array<std::string_view, 7> MenuPageKeys{"profil",  "kartlar",  "reaktor", "magaza",
@@ -28,7 +29,8 @@ public:
     static constexpr std::string_view CharactersTab = "karakter";
     static constexpr std::string_view MaterialsTab = "malzeme";
 
-    MenuPanel(ScreenServices& services, CollectionPage& collection, AccountPage& account);
+    // The menu owns its pages; the profile page signs out through the title screen.
+    MenuPanel(ScreenServices& services, TitleScreen& title);
 
     // The container and, inside it, every page.
     Element& Build(Element& parent);
@@ -64,8 +66,8 @@ private:
     static void ShowTab(TabWidget& tab, bool selected);
 
     ScreenServices& _services;
-    CollectionPage& _collection;
-    AccountPage& _account;
+    CollectionPage _collection;
+    AccountPage _account;
     std::string _inventoryTab{CharactersTab};
 
     Element* _menuPanel = nullptr;
