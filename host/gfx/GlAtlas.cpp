@@ -65,8 +65,7 @@ GlAtlas::~GlAtlas() {
 
 bool GlAtlas::Accepts(const Texture& texture) {
     const Image& image = texture.Pixels();
-    return !texture.Empty() && texture.Filter() == TextureFilter::Bilinear && texture.Wrap() == TextureWrap::Clamp &&
-           texture.Width() <= MaxSide && texture.Height() <= MaxSide && texture.GpuHandle() == 0 &&
+    return !texture.Empty() && texture.Filter() == TextureFilter::Bilinear && texture.Width() <= MaxSide && texture.Height() <= MaxSide && texture.GpuHandle() == 0 &&
            image.Width == texture.Width() && image.Height == texture.Height() && !image.Pixels.empty();
 }
 
@@ -79,7 +78,7 @@ bool GlAtlas::Place(const Texture& texture) {
         const Image& image = texture.Pixels();
         if (image.Width == slot.Width && image.Height == slot.Height && !image.Pixels.empty()) {
             slot.Version = texture.Version();
-            Upload(slot, image);
+            Upload(slot, image, texture.Wrap());
             texture.SetSlot(slot);
             texture.ReleasePixelsUnlessKept();
             return true;
@@ -94,14 +93,15 @@ bool GlAtlas::Place(const Texture& texture) {
     slot.Width = uint16_t(texture.Width());
     slot.Height = uint16_t(texture.Height());
     slot.Version = texture.Version();
-    Upload(slot, texture.Pixels());
+    Upload(slot, texture.Pixels(), texture.Wrap());
     ++_pages[slot.Page - 1].Tenants;
     texture.SetSlot(slot);
     texture.ReleasePixelsUnlessKept();
     return true;
 }
 
-TextureView GlAtlas::View(const AtlasSlot& slot) const {
+TextureView GlAtlas::View(const Texture& texture) const {
+    const AtlasSlot& slot = texture.Slot();
     const Page& page = _pages[slot.Page - 1];
     const float width = float(PageWidth), height = float(page.Height);
     const float w = float(slot.Width), h = float(slot.Height);
@@ -113,7 +113,8 @@ TextureView GlAtlas::View(const AtlasSlot& slot) const {
             0.5f / w,
             0.5f / h,
             1.0f - 0.5f / w,
-            1.0f - 0.5f / h};
+            1.0f - 0.5f / h,
+            texture.Wrap() == TextureWrap::Repeat};
 }
 
 TextureView GlAtlas::White(uint16_t page) {
@@ -210,17 +211,21 @@ void GlAtlas::Grow(Page& page, int32_t height) {
     page.Height = height;
 }
 
-void GlAtlas::Upload(const AtlasSlot& slot, const Image& image) {
+void GlAtlas::Upload(const AtlasSlot& slot, const Image& image, TextureWrap wrap) {
     glBindTexture(GL_TEXTURE_2D, _pages[slot.Page - 1].Handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, image.Width);
-    // The image, then its edge rows and columns once more around it (the corners from its corners).
+    // The image, then the rows and columns that lie beyond its edges once more around it: its own
+    // edge when it is clamped, the opposite edge when it repeats (the corners likewise).
     struct Span {
         int32_t Source, Length, Target;
     };
     const int32_t w = image.Width, h = image.Height;
-    const Span columns[3] = {{0, Border, 0}, {0, w, Border}, {w - Border, Border, w + Border}};
-    const Span rows[3] = {{0, Border, 0}, {0, h, Border}, {h - Border, Border, h + Border}};
+    const bool repeat = wrap == TextureWrap::Repeat;
+    const Span columns[3] = {
+        {repeat ? w - Border : 0, Border, 0}, {0, w, Border}, {repeat ? 0 : w - Border, Border, w + Border}};
+    const Span rows[3] = {
+        {repeat ? h - Border : 0, Border, 0}, {0, h, Border}, {repeat ? 0 : h - Border, Border, h + Border}};
     for (const Span& row : rows) {
         for (const Span& column : columns) {
             UploadBlock(image, column.Source, row.Source, column.Length, row.Length, slot.X + column.Target,

@@ -35,7 +35,8 @@ void main() {
 )";
 
 // A texture in an atlas page is reached through uAtlasRect (offset, span) after its own
-// coordinates are held to its edge texels (uUvClamp), as a texture of its own would clamp them.
+// coordinates are brought back as its own texture's wrap would: their fraction when it repeats
+// (uRepeat), else held to its edge texels (uUvClamp).
 // Coordinates stay highp: half precision cannot tell a 2048-texel page's texels apart.
 constexpr const char* MeshFragmentShader = R"(#version 300 es
 precision mediump float;
@@ -44,13 +45,15 @@ in vec3 vNormal;
 uniform sampler2D uTexture;
 uniform highp vec4 uAtlasRect;
 uniform highp vec4 uUvClamp;
+uniform float uRepeat;
 uniform vec4 uTint;
 uniform float uLit;
 uniform vec3 uToLight;
 uniform float uAmbient;
 out vec4 fragColor;
 void main() {
-    highp vec2 uv = uAtlasRect.xy + clamp(vUv, uUvClamp.xy, uUvClamp.zw) * uAtlasRect.zw;
+    highp vec2 local = uRepeat > 0.5 ? fract(vUv) : clamp(vUv, uUvClamp.xy, uUvClamp.zw);
+    highp vec2 uv = uAtlasRect.xy + local * uAtlasRect.zw;
     vec4 color = texture(uTexture, uv) * uTint;
     if (uLit > 0.5) {
         float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
@@ -176,6 +179,7 @@ GlRenderer::GlRenderer() {
     _mesh.Texture = location("uTexture");
     _mesh.AtlasRect = location("uAtlasRect");
     _mesh.UvClamp = location("uUvClamp");
+    _mesh.Repeat = location("uRepeat");
     _lineProgram = LinkProgram(LineVertexShader, ColorFragmentShader);
     _lineViewProjection = glGetUniformLocation(_lineProgram, "uViewProjection");
     _uiProgram = LinkProgram(UiVertexShader, UiFragmentShader);
@@ -305,6 +309,7 @@ void GlRenderer::DrawMesh(const MeshDraw& draw) {
     glBindTexture(GL_TEXTURE_2D, view.Handle);
     glUniform4f(_mesh.AtlasRect, view.U0, view.V0, view.USpan, view.VSpan);
     glUniform4f(_mesh.UvClamp, view.ClampMinU, view.ClampMinV, view.ClampMaxU, view.ClampMaxV);
+    glUniform1f(_mesh.Repeat, view.Repeat ? 1.0f : 0.0f);
     glBindVertexArray(mesh.Gpu().VertexArray);
     glDrawElements(GL_TRIANGLES, GLsizei(mesh.Triangles().size()), GL_UNSIGNED_INT, nullptr);
     ++_drawCalls;
@@ -316,7 +321,7 @@ TextureView GlRenderer::MeshTexture(const Texture* texture) {
         view.Handle = _white;
     } else if (texture->Slot().Page != 0 && _atlas.Place(*texture)) {
         // Drawn in the interface first: its pixels now live only in the page.
-        view = _atlas.View(texture->Slot());
+        view = _atlas.View(*texture);
     } else {
         view.Handle = OwnTexture(*texture);
     }
@@ -386,7 +391,7 @@ void GlRenderer::ResolveRuns(const DrawList& list) {
             view = _atlas.White(page);
         } else if (texture->Slot().Page != 0) {
             page = texture->Slot().Page;
-            view = _atlas.View(texture->Slot());
+            view = _atlas.View(*texture);
         } else {
             view.Handle = texture->GpuHandle();
         }

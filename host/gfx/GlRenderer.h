@@ -41,7 +41,7 @@ private:
     struct MeshProgram {
         uint32_t Id = 0;
         int32_t ViewProjection = -1, World = -1, NormalMatrix = -1, TilingOffset = -1, Tint = -1, Lit = -1,
-                ToLight = -1, Ambient = -1, Texture = -1, AtlasRect = -1, UvClamp = -1;
+                ToLight = -1, Ambient = -1, Texture = -1, AtlasRect = -1, UvClamp = -1, Repeat = -1;
     };
     struct StreamBuffers {
         uint32_t VertexArray = 0, VertexBuffer = 0, IndexBuffer = 0;
