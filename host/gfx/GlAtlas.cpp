@@ -65,8 +65,9 @@ GlAtlas::~GlAtlas() {
 
 bool GlAtlas::Accepts(const Texture& texture) {
     const Image& image = texture.Pixels();
-    return !texture.Empty() && texture.Filter() == TextureFilter::Bilinear && texture.Width() <= MaxSide && texture.Height() <= MaxSide && texture.GpuHandle() == 0 &&
-           image.Width == texture.Width() && image.Height == texture.Height() && !image.Pixels.empty();
+    return !texture.Empty() && texture.Filter() == TextureFilter::Bilinear && texture.Width() <= MaxSide &&
+           texture.Height() <= MaxSide && texture.GpuHandle() == 0 && image.Width == texture.Width() &&
+           image.Height == texture.Height() && !image.Pixels.empty();
 }
 
 bool GlAtlas::Place(const Texture& texture) {

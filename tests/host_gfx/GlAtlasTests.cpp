@@ -83,8 +83,8 @@ float LargestError(const Image& frame, const Image& image, TextureWrap wrap, int
             const float tx = (float(x - x0) + 0.5f) / float(x1 - x0) * float(image.Width);
             const float ty = (float(y - y0) + 0.5f) / float(y1 - y0) * float(image.Height);
             for (int channel = 0; channel < 3; ++channel) {
-                largest = std::max(largest,
-                                   std::abs(float(frame.At(x, y)[channel]) - Sample(image, channel, tx, ty, wrap)));
+                largest =
+                    std::max(largest, std::abs(float(frame.At(x, y)[channel]) - Sample(image, channel, tx, ty, wrap)));
             }
         }
     }
@@ -97,8 +97,9 @@ TEST_F(GlAtlasTest, SpritesSampleTheirOwnEdgesNotTheirNeighbours) {
     // Packed side by side in a page: without a border of its own, each would bleed into the next.
     const auto clamped = Painted(2, 2, {Red, Green, Blue, White});
     const auto repeating = Painted(2, 1, {Red, Blue}, TextureWrap::Repeat);
-    const auto black = Painted(4, 4, {Black, Black, Black, Black, Black, Black, Black, Black, Black, Black, Black,
-                                      Black, Black, Black, Black, Black});
+    const auto black = Painted(4, 4,
+                               {Black, Black, Black, Black, Black, Black, Black, Black, Black, Black, Black, Black,
+                                Black, Black, Black, Black});
     const Image clampedPixels = clamped->Pixels(), repeatingPixels = repeating->Pixels();
     DrawList list;
     list.AddRect(clamped.get(), {}, 0, 0, 32, 32, 0, 0, 1, 1, 0xFFFFFFFFu);
