@@ -47,13 +47,15 @@ function(quorvane_library)
   target_link_libraries(${Q_NAME} PUBLIC ${Q_DEPS} PRIVATE quorvane_options)
 endfunction()
 
-# quorvane_test(NAME <target> SOURCES ... [DEPS ...]) — one GoogleTest binary registered with CTest.
+# quorvane_test(NAME <target> SOURCES ... [DEPS ...] [ENVIRONMENT VAR=value ...]) — one GoogleTest binary
+# registered with CTest, its tests run with the given environment.
 function(quorvane_test)
-  cmake_parse_arguments(Q "" "NAME" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(Q "" "NAME" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   add_executable(${Q_NAME} ${Q_SOURCES})
   target_include_directories(${Q_NAME} PRIVATE ${QUORVANE_SUPPORT_ROOT})
   target_link_libraries(${Q_NAME} PRIVATE ${Q_DEPS} GTest::gmock GTest::gtest_main quorvane_options)
-  gtest_discover_tests(${Q_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null")
+  list(JOIN Q_ENVIRONMENT ";" environment)
+  gtest_discover_tests(${Q_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;${environment}")
 endfunction()
 
 # quorvane_bench(NAME <target> SOURCES ... [DEPS ...]) — one Google Benchmark binary.

@@ -8,6 +8,7 @@
 // Exits 1 when the match did not get to its result.
 #include "app/AppView.h"
 #include "host/audio/OpenAlAudioDevice.h"
+#include "host/gfx/GlRenderer.h"
 #include "host/gfx/Texture.h"
 #include "host/prefs/PreferenceStore.h"
 #include "tests/app/ShotRun.h"
@@ -35,12 +36,11 @@ size_t HeapInUse() {
     return info.arena + info.hblkhd;
 }
 
-// The draw calls the renderer issues for a frame: one per opaque and blended mesh, one for all
-// the lines, one per command of the 2D list.
-size_t DrawCalls(Host::SdlHost& host) {
-    const Host::RenderQueue& scene = host.LastRenderQueue();
-    return scene.Opaque.size() + scene.Blended.size() + (scene.LineTriangles.empty() ? 0 : 1) +
-           host.Draw2D().Commands().size();
+// What the live textures hold, the renderer's shared atlas pages counted on the GPU side.
+Host::TextureMemory TexturesOf(const Host::SdlHost& host) {
+    Host::TextureMemory memory = Host::LiveTextureMemory();
+    memory.GpuBytes += host.Renderer().AtlasBytes();
+    return memory;
 }
 
 struct ScreenFigures {
@@ -60,8 +60,8 @@ public:
         ScreenFigures& figures = _screens[std::min(screen, _screens.size() - 1)];
         figures.Seen = true;
         figures.PeakHeap = std::max(figures.PeakHeap, HeapInUse());
-        figures.MostDrawCalls = std::max(figures.MostDrawCalls, DrawCalls(_host));
-        const Host::TextureMemory textures = Host::LiveTextureMemory();
+        figures.MostDrawCalls = std::max(figures.MostDrawCalls, _host.Renderer().LastFrameDrawCalls());
+        const Host::TextureMemory textures = TexturesOf(_host);
         if (textures.CpuBytes + textures.GpuBytes > figures.PeakTextures.CpuBytes + figures.PeakTextures.GpuBytes) {
             figures.PeakTextures = textures;
         }

@@ -43,6 +43,8 @@ public:
     int Run();
     // Reads the events and runs and draws one frame of `seconds`. False once the window closed.
     bool RunOneFrame(float seconds);
+    // The renderer, for the probes that count its draw calls and atlas pages.
+    const GlRenderer& Renderer() const { return *_renderer; }
 
 private:
     SdlHost(std::unique_ptr<Application> app, const std::filesystem::path& assetsRoot);

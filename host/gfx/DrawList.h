@@ -23,12 +23,15 @@ struct ClipRect {
     bool operator==(const ClipRect&) const = default;
 };
 
-// A run of triangles that share one texture (null: plain white) and one clip.
+// A run of triangles that share one texture (null: plain white) and one clip. Its indices refer
+// only to its own vertices, so the renderer can move their texture coordinates into an atlas page.
 struct DrawCommand {
     const Texture* Source = nullptr;
     ClipRect Clip;
     uint32_t FirstIndex = 0;
     uint32_t IndexCount = 0;
+    uint32_t FirstVertex = 0;
+    uint32_t VertexCount = 0;
 };
 
 // The batched 2D geometry of one frame: the interface layer and the overlay fill it, the renderer
@@ -50,7 +53,7 @@ public:
         _vertices.push_back(upperRight);
         _vertices.push_back(upperLeft);
         const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-        AddIndices(texture, clip, quad, 6);
+        AddIndices(texture, clip, quad, 6, 4);
     }
 
     // Adds an axis-aligned rectangle with one colour and a texture-coordinate rectangle.
@@ -65,12 +68,16 @@ public:
     const std::vector<DrawCommand>& Commands() const { return _commands; }
 
 private:
-    void AddIndices(const Texture* texture, const ClipRect& clip, const uint32_t* indices, uint32_t count) {
+    // Counts the last `vertexCount` vertices and the given indices into the current command.
+    void AddIndices(const Texture* texture, const ClipRect& clip, const uint32_t* indices, uint32_t count,
+                    uint32_t vertexCount) {
         if (_commands.empty() || _commands.back().Source != texture || !(_commands.back().Clip == clip)) {
-            _commands.push_back({texture, clip, uint32_t(_indices.size()), 0});
+            const auto firstVertex = uint32_t(_vertices.size()) - vertexCount;
+            _commands.push_back({texture, clip, uint32_t(_indices.size()), 0, firstVertex, 0});
         }
         _indices.insert(_indices.end(), indices, indices + count);
         _commands.back().IndexCount += count;
+        _commands.back().VertexCount += vertexCount;
     }
 
     std::vector<Vertex2D> _vertices;

@@ -34,18 +34,27 @@ void main() {
 }
 )";
 
+// A texture in an atlas page is reached through uAtlasRect (offset, span) after its own
+// coordinates are brought back as its own texture's wrap would: their fraction when it repeats
+// (uRepeat), else held to its edge texels (uUvClamp).
+// Coordinates stay highp: half precision cannot tell a 2048-texel page's texels apart.
 constexpr const char* MeshFragmentShader = R"(#version 300 es
 precision mediump float;
-in vec2 vUv;
+in highp vec2 vUv;
 in vec3 vNormal;
 uniform sampler2D uTexture;
+uniform highp vec4 uAtlasRect;
+uniform highp vec4 uUvClamp;
+uniform float uRepeat;
 uniform vec4 uTint;
 uniform float uLit;
 uniform vec3 uToLight;
 uniform float uAmbient;
 out vec4 fragColor;
 void main() {
-    vec4 color = texture(uTexture, vUv) * uTint;
+    highp vec2 local = uRepeat > 0.5 ? fract(vUv) : clamp(vUv, uUvClamp.xy, uUvClamp.zw);
+    highp vec2 uv = uAtlasRect.xy + local * uAtlasRect.zw;
+    vec4 color = texture(uTexture, uv) * uTint;
     if (uLit > 0.5) {
         float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
         color.rgb *= uAmbient + (1.0 - uAmbient) * diffuse;
@@ -88,7 +97,7 @@ void main() {
 
 constexpr const char* UiFragmentShader = R"(#version 300 es
 precision mediump float;
-in vec2 vUv;
+in highp vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
@@ -168,6 +177,9 @@ GlRenderer::GlRenderer() {
     _mesh.ToLight = location("uToLight");
     _mesh.Ambient = location("uAmbient");
     _mesh.Texture = location("uTexture");
+    _mesh.AtlasRect = location("uAtlasRect");
+    _mesh.UvClamp = location("uUvClamp");
+    _mesh.Repeat = location("uRepeat");
     _lineProgram = LinkProgram(LineVertexShader, ColorFragmentShader);
     _lineViewProjection = glGetUniformLocation(_lineProgram, "uViewProjection");
     _uiProgram = LinkProgram(UiVertexShader, UiFragmentShader);
@@ -200,7 +212,7 @@ GlRenderer::GlRenderer() {
                           reinterpret_cast<const void*>(offsetof(Vertex2D, Rgba)));
     glBindVertexArray(0);
 
-    // Untextured draws sample this one white pixel.
+    // Untextured meshes sample this one white pixel (untextured quads the atlas's white).
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &_white);
     glBindTexture(GL_TEXTURE_2D, _white);
@@ -231,6 +243,7 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::DrawFrame(const RenderQueue& scene, const DrawList& draw2D, int32_t width, int32_t height) {
+    _drawCalls = 0;
     // A swap that never waits (SDL's offscreen driver, some compositors) lets frames pile up in a
     // software driver faster than it draws them, and each queued frame holds its buffers: hundreds
     // of megabytes at 1080 lines. A real GPU is rarely a whole frame behind, so this seldom waits.
@@ -292,9 +305,27 @@ void GlRenderer::DrawMesh(const MeshDraw& draw) {
     glUniform4f(_mesh.TilingOffset, material.Tiling.x, material.Tiling.y, material.Offset.x, material.Offset.y);
     glUniform4f(_mesh.Tint, material.Tint.R, material.Tint.G, material.Tint.B, material.Tint.A);
     glUniform1f(_mesh.Lit, material.Lit ? 1.0f : 0.0f);
-    BindTexture(material.MainTexture.get());
+    const TextureView view = MeshTexture(material.MainTexture.get());
+    glBindTexture(GL_TEXTURE_2D, view.Handle);
+    glUniform4f(_mesh.AtlasRect, view.U0, view.V0, view.USpan, view.VSpan);
+    glUniform4f(_mesh.UvClamp, view.ClampMinU, view.ClampMinV, view.ClampMaxU, view.ClampMaxV);
+    glUniform1f(_mesh.Repeat, view.Repeat ? 1.0f : 0.0f);
     glBindVertexArray(mesh.Gpu().VertexArray);
     glDrawElements(GL_TRIANGLES, GLsizei(mesh.Triangles().size()), GL_UNSIGNED_INT, nullptr);
+    ++_drawCalls;
+}
+
+TextureView GlRenderer::MeshTexture(const Texture* texture) {
+    TextureView view;
+    if (texture == nullptr || texture->Empty()) {
+        view.Handle = _white;
+    } else if (texture->Slot().Page != 0 && _atlas.Place(*texture)) {
+        // Drawn in the interface first: its pixels now live only in the page.
+        view = _atlas.View(*texture);
+    } else {
+        view.Handle = OwnTexture(*texture);
+    }
+    return view;
 }
 
 void GlRenderer::DrawLines(const RenderQueue& scene) {
@@ -310,61 +341,96 @@ void GlRenderer::DrawLines(const RenderQueue& scene) {
     StreamData(GL_ARRAY_BUFFER, scene.LineTriangles.data(), scene.LineTriangles.size() * sizeof(LineVertex),
                _lines.VertexCapacity);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.LineTriangles.size()));
+    ++_drawCalls;
 }
 
 void GlRenderer::Draw2D(const DrawList& list, int32_t width, int32_t height) {
     if (list.Commands().empty()) {
         return;
     }
+    // Every texture is placed first: a page that grows while a run is pending would move it.
+    for (const DrawCommand& command : list.Commands()) {
+        if (command.Source != nullptr && !command.Source->Empty() && !_atlas.Place(*command.Source)) {
+            OwnTexture(*command.Source);
+        }
+    }
+    _uiVertices.assign(list.Vertices().begin(), list.Vertices().end());
+    ResolveRuns(list);
+
     glUseProgram(_uiProgram);
     glUniform2f(_uiScreenSize, float(width), float(height));
     glUniform1i(_uiTexture, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(_ui.VertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, _ui.VertexBuffer);
-    StreamData(GL_ARRAY_BUFFER, list.Vertices().data(), list.Vertices().size() * sizeof(Vertex2D), _ui.VertexCapacity);
+    StreamData(GL_ARRAY_BUFFER, _uiVertices.data(), _uiVertices.size() * sizeof(Vertex2D), _ui.VertexCapacity);
     StreamData(GL_ELEMENT_ARRAY_BUFFER, list.Indices().data(), list.Indices().size() * sizeof(uint32_t),
                _ui.IndexCapacity);
-    for (const DrawCommand& command : list.Commands()) {
-        if (command.Clip.Enabled) {
+    for (const Run& run : _uiRuns) {
+        if (run.Clip.Enabled) {
             glEnable(GL_SCISSOR_TEST);
-            glScissor(command.Clip.X, command.Clip.Y, std::max(command.Clip.Width, 0), std::max(command.Clip.Height, 0));
+            glScissor(run.Clip.X, run.Clip.Y, std::max(run.Clip.Width, 0), std::max(run.Clip.Height, 0));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        BindTexture(command.Source);
-        glDrawElements(GL_TRIANGLES, GLsizei(command.IndexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(size_t(command.FirstIndex) * sizeof(uint32_t)));
+        glBindTexture(GL_TEXTURE_2D, run.Handle);
+        glDrawElements(GL_TRIANGLES, GLsizei(run.IndexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(size_t(run.FirstIndex) * sizeof(uint32_t)));
+        ++_drawCalls;
     }
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::BindTexture(const Texture* texture) {
-    if (texture == nullptr || texture->Empty()) {
-        glBindTexture(GL_TEXTURE_2D, _white);
-        return;
+void GlRenderer::ResolveRuns(const DrawList& list) {
+    _uiRuns.clear();
+    uint16_t page = 0; // the page of the run before: an untextured quad takes that page's white
+    for (const DrawCommand& command : list.Commands()) {
+        const Texture* texture = command.Source;
+        TextureView view;
+        if (texture == nullptr || texture->Empty()) {
+            view = _atlas.White(page);
+        } else if (texture->Slot().Page != 0) {
+            page = texture->Slot().Page;
+            view = _atlas.View(*texture);
+        } else {
+            view.Handle = texture->GpuHandle();
+        }
+        for (uint32_t i = command.FirstVertex; i < command.FirstVertex + command.VertexCount; ++i) {
+            Vertex2D& vertex = _uiVertices[i];
+            vertex.U = view.U0 + vertex.U * view.USpan;
+            vertex.V = view.V0 + vertex.V * view.VSpan;
+        }
+        // Commands lie in index order, so a run that goes on is one range of indices.
+        if (!_uiRuns.empty() && _uiRuns.back().Handle == view.Handle && _uiRuns.back().Clip == command.Clip) {
+            _uiRuns.back().IndexCount += command.IndexCount;
+        } else {
+            _uiRuns.push_back({view.Handle, command.Clip, command.FirstIndex, command.IndexCount});
+        }
     }
-    if (texture->GpuHandle() != 0 && texture->GpuVersion() == texture->Version()) {
-        glBindTexture(GL_TEXTURE_2D, texture->GpuHandle());
-        return;
+}
+
+uint32_t GlRenderer::OwnTexture(const Texture& texture) {
+    if (texture.GpuHandle() != 0 && texture.GpuVersion() == texture.Version()) {
+        return texture.GpuHandle();
     }
-    GLuint handle = texture->GpuHandle();
+    GLuint handle = texture.GpuHandle();
     if (handle == 0) {
         glGenTextures(1, &handle);
     }
     glBindTexture(GL_TEXTURE_2D, handle);
-    const Image& image = texture->Pixels();
+    const Image& image = texture.Pixels();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.Width, image.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.Pixels.data());
-    const GLint filter = texture->Filter() == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
-    const GLint wrap = texture->Wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    const GLint filter = texture.Filter() == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
+    const GLint wrap = texture.Wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    texture->SetGpuHandle(handle, texture->Version());
-    texture->ReleasePixelsUnlessKept();
+    texture.SetGpuHandle(handle, texture.Version());
+    texture.ReleasePixelsUnlessKept();
+    return handle;
 }
 
 void GlRenderer::UploadMesh(const Mesh& mesh) {

@@ -6,6 +6,7 @@ namespace Quorvane::Host {
 
 namespace {
 GpuTextureDeleter g_deleter = nullptr;
+AtlasSlotReleaser g_releaser = nullptr;
 
 std::unordered_set<const Texture*>& LiveTextures() {
     static std::unordered_set<const Texture*> live;
@@ -14,6 +15,7 @@ std::unordered_set<const Texture*>& LiveTextures() {
 } // namespace
 
 void SetGpuTextureDeleter(GpuTextureDeleter deleter) { g_deleter = deleter; }
+void SetAtlasSlotReleaser(AtlasSlotReleaser releaser) { g_releaser = releaser; }
 
 Texture::Texture(Image image, TextureFilter filter, TextureWrap wrap)
     : _image(std::move(image)), _width(_image.Width), _height(_image.Height), _filter(filter), _wrap(wrap) {
@@ -24,6 +26,9 @@ Texture::~Texture() {
     LiveTextures().erase(this);
     if (_gpuHandle != 0 && g_deleter != nullptr) {
         g_deleter(_gpuHandle);
+    }
+    if (_slot.Page != 0 && g_releaser != nullptr) {
+        g_releaser(_slot);
     }
 }
 

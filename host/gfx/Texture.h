@@ -11,6 +11,15 @@ namespace Quorvane::Host {
 enum class TextureFilter { Bilinear, Point };
 enum class TextureWrap { Clamp, Repeat };
 
+// Where the GPU renderer copied a texture into one of its shared atlas pages (page 0: none). X and
+// Y are the lower-left corner of the copy's one-pixel border; Width and Height the size copied.
+struct AtlasSlot {
+    uint16_t Page = 0;
+    uint16_t X = 0, Y = 0;
+    uint16_t Width = 0, Height = 0;
+    uint64_t Version = 0;
+};
+
 // A texture is its CPU image plus, once a GPU renderer has drawn it, a GPU handle. Creating one
 // needs no device: the renderer uploads lazily on first use and again after `MarkChanged()`. The
 // headless backend simply never uploads, so tests can read every texture's pixels.
@@ -53,6 +62,9 @@ public:
     uint32_t GpuHandle() const { return _gpuHandle; }
     uint64_t GpuVersion() const { return _gpuVersion; }
     void SetGpuHandle(uint32_t handle, uint64_t version) const { _gpuHandle = handle, _gpuVersion = version; }
+    // A texture lives either in a GPU texture of its own (GpuHandle) or in an atlas page (Slot).
+    const AtlasSlot& Slot() const { return _slot; }
+    void SetSlot(const AtlasSlot& slot) const { _slot = slot; }
     // The renderer calls this after an upload: the pixels go unless the texture keeps them.
     void ReleasePixelsUnlessKept() const {
         if (!_keepPixels) {
@@ -69,10 +81,12 @@ private:
     uint64_t _version = 1;
     mutable uint32_t _gpuHandle = 0;
     mutable uint64_t _gpuVersion = 0;
+    mutable AtlasSlot _slot;
 };
 
 // What the live textures hold: their CPU images, and the pixels uploaded to the GPU (what the
-// driver keeps for them, at 4 bytes a pixel). For the memory probes; main thread only.
+// driver keeps for them, at 4 bytes a pixel) in textures of their own; the atlas pages they share
+// are the renderer's to tell. For the memory probes; main thread only.
 struct TextureMemory {
     size_t Count = 0;
     size_t CpuBytes = 0;
@@ -83,5 +97,8 @@ TextureMemory LiveTextureMemory();
 // The GPU renderer installs this so that a texture destroyed anywhere frees its GPU copy.
 using GpuTextureDeleter = void (*)(uint32_t handle);
 void SetGpuTextureDeleter(GpuTextureDeleter deleter);
+// And this, so that a texture destroyed anywhere gives up its place in an atlas page.
+using AtlasSlotReleaser = void (*)(const AtlasSlot& slot);
+void SetAtlasSlotReleaser(AtlasSlotReleaser releaser);
 
 } // namespace Quorvane::Host

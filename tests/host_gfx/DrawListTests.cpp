@@ -19,6 +19,12 @@ TEST(DrawList, BatchesByTextureAndClip) {
     EXPECT_EQ(list.Commands()[0].IndexCount, 12u);
     EXPECT_EQ(list.Commands()[2].FirstIndex, 18u);
     EXPECT_EQ(list.Vertices().size(), 16u);
+    // Each command owns its vertices: the renderer rewrites their texture coordinates per command.
+    EXPECT_EQ(list.Commands()[0].FirstVertex, 0u);
+    EXPECT_EQ(list.Commands()[0].VertexCount, 8u);
+    EXPECT_EQ(list.Commands()[1].FirstVertex, 8u);
+    EXPECT_EQ(list.Commands()[2].FirstVertex, 12u);
+    EXPECT_EQ(list.Commands()[2].VertexCount, 4u);
 }
 
 TEST(Image, PixelsRoundTripThroughColor) {

@@ -1,0 +1,241 @@
+#include "host/gfx/GlAtlas.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+
+namespace Quorvane::Host {
+
+namespace {
+
+// Pages start small and grow by this many rows at a time: the interface of one screen needs a
+// few hundred rows, and every row of a 2048-wide page costs 8 KB.
+constexpr int32_t GrowthStep = 128;
+// The white square in each page's lower-left corner; untextured quads sample its centre.
+constexpr int32_t WhiteSide = 4;
+// The border copied around each texture, so that bilinear sampling at its edge stays inside it.
+constexpr int32_t Border = 1;
+
+GlAtlas* g_atlas = nullptr;
+
+void ReleaseSlot(const AtlasSlot& slot) {
+    if (g_atlas != nullptr) {
+        g_atlas->Release(slot);
+    }
+}
+
+int32_t RoundUp(int32_t value, int32_t step) { return (value + step - 1) / step * step; }
+
+GLuint NewPageTexture(int32_t height) {
+    GLuint handle = 0;
+    glGenTextures(1, &handle);
+    glBindTexture(GL_TEXTURE_2D, handle);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GlAtlas::PageWidth, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return handle;
+}
+
+// Copies a block of the image into the bound texture at (x, y).
+void UploadBlock(const Image& image, int32_t sourceX, int32_t sourceY, int32_t width, int32_t height, int32_t x,
+                 int32_t y) {
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, sourceX);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, sourceY);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels.data());
+}
+
+} // namespace
+
+GlAtlas::GlAtlas() {
+    glGenFramebuffers(1, &_copyFramebuffer);
+    g_atlas = this;
+    SetAtlasSlotReleaser(ReleaseSlot);
+}
+
+GlAtlas::~GlAtlas() {
+    SetAtlasSlotReleaser(nullptr);
+    g_atlas = nullptr;
+    for (const Page& page : _pages) {
+        glDeleteTextures(1, &page.Handle);
+    }
+    glDeleteFramebuffers(1, &_copyFramebuffer);
+}
+
+bool GlAtlas::Accepts(const Texture& texture) {
+    const Image& image = texture.Pixels();
+    return !texture.Empty() && texture.Filter() == TextureFilter::Bilinear && texture.Width() <= MaxSide &&
+           texture.Height() <= MaxSide && texture.GpuHandle() == 0 && image.Width == texture.Width() &&
+           image.Height == texture.Height() && !image.Pixels.empty();
+}
+
+bool GlAtlas::Place(const Texture& texture) {
+    AtlasSlot slot = texture.Slot();
+    if (slot.Page != 0) {
+        if (slot.Version == texture.Version()) {
+            return true;
+        }
+        const Image& image = texture.Pixels();
+        if (image.Width == slot.Width && image.Height == slot.Height && !image.Pixels.empty()) {
+            slot.Version = texture.Version();
+            Upload(slot, image, texture.Wrap());
+            texture.SetSlot(slot);
+            texture.ReleasePixelsUnlessKept();
+            return true;
+        }
+        // A new size needs a new place; the old one is given up.
+        Release(slot);
+        texture.SetSlot({});
+    }
+    if (!Accepts(texture) || !Reserve(texture.Width() + 2 * Border, texture.Height() + 2 * Border, slot)) {
+        return false;
+    }
+    slot.Width = uint16_t(texture.Width());
+    slot.Height = uint16_t(texture.Height());
+    slot.Version = texture.Version();
+    Upload(slot, texture.Pixels(), texture.Wrap());
+    ++_pages[slot.Page - 1].Tenants;
+    texture.SetSlot(slot);
+    texture.ReleasePixelsUnlessKept();
+    return true;
+}
+
+TextureView GlAtlas::View(const Texture& texture) const {
+    const AtlasSlot& slot = texture.Slot();
+    const Page& page = _pages[slot.Page - 1];
+    const float width = float(PageWidth), height = float(page.Height);
+    const float w = float(slot.Width), h = float(slot.Height);
+    return {page.Handle,
+            float(slot.X + Border) / width,
+            float(slot.Y + Border) / height,
+            w / width,
+            h / height,
+            0.5f / w,
+            0.5f / h,
+            1.0f - 0.5f / w,
+            1.0f - 0.5f / h,
+            texture.Wrap() == TextureWrap::Repeat};
+}
+
+TextureView GlAtlas::White(uint16_t page) {
+    if (_pages.empty()) {
+        AddPage();
+    }
+    const Page& chosen = _pages[page == 0 ? 0 : page - 1];
+    const float centre = float(WhiteSide) / 2;
+    return {chosen.Handle, centre / float(PageWidth), centre / float(chosen.Height), 0, 0};
+}
+
+void GlAtlas::Release(const AtlasSlot& slot) {
+    if (slot.Page == 0 || slot.Page > _pages.size()) {
+        return;
+    }
+    Page& page = _pages[slot.Page - 1];
+    if (page.Tenants > 0 && --page.Tenants == 0) {
+        // Nothing lives in the page any more: it is packed again from the start, at its size.
+        page.ShelfX = WhiteSide, page.ShelfY = 0, page.ShelfHeight = WhiteSide;
+    }
+}
+
+size_t GlAtlas::Bytes() const {
+    size_t bytes = 0;
+    for (const Page& page : _pages) {
+        bytes += size_t(PageWidth) * size_t(page.Height) * 4;
+    }
+    return bytes;
+}
+
+bool GlAtlas::Reserve(int32_t width, int32_t height, AtlasSlot& slot) {
+    int32_t x = 0, y = 0;
+    for (size_t i = 0; i <= _pages.size() && i < size_t(MaxPages); ++i) {
+        if (i == _pages.size()) {
+            AddPage();
+        }
+        if (ReserveIn(_pages[i], width, height, x, y)) {
+            slot.Page = uint16_t(i + 1);
+            slot.X = uint16_t(x);
+            slot.Y = uint16_t(y);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GlAtlas::ReserveIn(Page& page, int32_t width, int32_t height, int32_t& x, int32_t& y) {
+    if (width > PageWidth || height > MaxPageHeight) {
+        return false;
+    }
+    x = page.ShelfX, y = page.ShelfY;
+    int32_t shelfHeight = page.ShelfHeight;
+    if (x + width > PageWidth) {
+        y += shelfHeight;
+        x = 0;
+        shelfHeight = 0;
+    }
+    if (y + height > MaxPageHeight) {
+        return false;
+    }
+    if (y + height > page.Height) {
+        Grow(page, std::min(MaxPageHeight, RoundUp(y + height, GrowthStep)));
+    }
+    page.ShelfX = x + width, page.ShelfY = y;
+    page.ShelfHeight = std::max(shelfHeight, height);
+    return true;
+}
+
+void GlAtlas::AddPage() {
+    Page page;
+    page.Height = GrowthStep;
+    page.Handle = NewPageTexture(page.Height);
+    const uint8_t white[WhiteSide * WhiteSide * 4] = {
+        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, WhiteSide, WhiteSide, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    page.ShelfX = WhiteSide, page.ShelfHeight = WhiteSide;
+    _pages.push_back(page);
+}
+
+void GlAtlas::Grow(Page& page, int32_t height) {
+    const GLuint bigger = NewPageTexture(height);
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _copyFramebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, page.Handle, 0);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, PageWidth, page.Height);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
+    glDeleteTextures(1, &page.Handle);
+    page.Handle = bigger;
+    page.Height = height;
+}
+
+void GlAtlas::Upload(const AtlasSlot& slot, const Image& image, TextureWrap wrap) {
+    glBindTexture(GL_TEXTURE_2D, _pages[slot.Page - 1].Handle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, image.Width);
+    // The image, then the rows and columns that lie beyond its edges once more around it: its own
+    // edge when it is clamped, the opposite edge when it repeats (the corners likewise).
+    struct Span {
+        int32_t Source, Length, Target;
+    };
+    const int32_t w = image.Width, h = image.Height;
+    const bool repeat = wrap == TextureWrap::Repeat;
+    const Span columns[3] = {
+        {repeat ? w - Border : 0, Border, 0}, {0, w, Border}, {repeat ? 0 : w - Border, Border, w + Border}};
+    const Span rows[3] = {
+        {repeat ? h - Border : 0, Border, 0}, {0, h, Border}, {repeat ? 0 : h - Border, Border, h + Border}};
+    for (const Span& row : rows) {
+        for (const Span& column : columns) {
+            UploadBlock(image, column.Source, row.Source, column.Length, row.Length, slot.X + column.Target,
+                        slot.Y + row.Target);
+        }
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+}
+
+} // namespace Quorvane::Host

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "host/gfx/Texture.h"
+
+namespace Quorvane::Host {
+
+// Where a texture's pixels are for drawing: a GL texture, and the map from the texture's own
+// coordinates (0-1) into it, u' = U0 + u * USpan. For a mesh, whose coordinates may leave 0-1, a
+// texture in a page says how to bring them back as its own texture's wrap would: Repeat takes
+// their fraction, else ClampMin and ClampMax hold them to the centres of the edge texels (as
+// GL_CLAMP_TO_EDGE does; unbounded for a texture of its own).
+struct TextureView {
+    uint32_t Handle = 0;
+    float U0 = 0, V0 = 0, USpan = 1, VSpan = 1;
+    float ClampMinU = -1e9f, ClampMinV = -1e9f, ClampMaxU = 1e9f, ClampMaxV = 1e9f;
+    bool Repeat = false;
+};
+
+// Shared GPU pages for the interface's many small textures (procedural sprites, icons, portraits,
+// the glyph atlas), so that quads of different sprites, texts and plain rectangles are drawn in one
+// call. A texture is copied into a page on its first draw, with a one-pixel border of what lies
+// beyond its edge (its edge again, or the opposite edge for a repeating texture): bilinear sampling
+// at its edge then reads what GL_CLAMP_TO_EDGE or GL_REPEAT would, so nothing drawn changes. The
+// 2D list's coordinates stay within 0-1 (tiles are quads of their own), so they map into the page
+// as they stand. Each page holds a small white square for untextured quads. Pages are packed in shelves
+// and grow in height as needed (copied on the GPU, so no CPU image is kept); a page whose textures
+// are all gone is packed again from the start. Needs a current GLES 3 context for its whole life.
+class GlAtlas {
+public:
+    static constexpr int32_t PageWidth = 2048;
+    static constexpr int32_t MaxPageHeight = 2048;
+    static constexpr int32_t MaxPages = 4;
+    // Larger pictures (a full-screen logo) get a texture of their own.
+    static constexpr int32_t MaxSide = 1024;
+
+    GlAtlas();
+    GlAtlas(const GlAtlas&) = delete;
+    GlAtlas& operator=(const GlAtlas&) = delete;
+    ~GlAtlas();
+
+    // Copies the texture into a page, or again after it changed. False when it does not go in one:
+    // point-sampled or large textures, one that already has a texture of its own, or full pages.
+    bool Place(const Texture& texture);
+    // Where a placed texture is. Valid until the next Place, which may grow a page.
+    TextureView View(const Texture& texture) const;
+    // The white square of a page (1-based; 0 means the first), for untextured quads: every
+    // coordinate maps to its centre.
+    TextureView White(uint16_t page);
+
+    void Release(const AtlasSlot& slot);
+    // What the pages hold on the GPU, at 4 bytes a pixel.
+    size_t Bytes() const;
+
+private:
+    struct Page {
+        uint32_t Handle = 0;
+        int32_t Height = 0;
+        int32_t ShelfX = 0, ShelfY = 0, ShelfHeight = 0;
+        size_t Tenants = 0;
+    };
+
+    static bool Accepts(const Texture& texture);
+    bool Reserve(int32_t width, int32_t height, AtlasSlot& slot);
+    bool ReserveIn(Page& page, int32_t width, int32_t height, int32_t& x, int32_t& y);
+    void AddPage();
+    void Grow(Page& page, int32_t height);
+    void Upload(const AtlasSlot& slot, const Image& image, TextureWrap wrap);
+
+    std::vector<Page> _pages;
+    uint32_t _copyFramebuffer = 0;
+};
+
+} // namespace Quorvane::Host
