@@ -21,22 +21,18 @@ constexpr const char* OfflineLeague = "çevrimdışı";
 constexpr const char* CodePending = "…";
 constexpr const char* EmailVerified = "doğrulandı";
 constexpr const char* EmailUnverified = "doğrulanmadı — pazar ve reaktör ileride doğrulama isteyecek";
-constexpr std::array<const char*, 5> StatLabels{"SEZON", "GALİBİYET", "MAĞLUBİYET", "KAZANMA ORANI",
-                                                "AÇIK KART"};
+constexpr std::array<const char*, 5> StatLabels{"SEZON", "GALİBİYET", "MAĞLUBİYET", "KAZANMA ORANI", "AÇIK KART"};
 constexpr size_t SeasonStat = 0, WinStat = 1, LossStat = 2, RateStat = 3, CardStat = 4;
 // The cards with a request: name, e-mail, phone and password.
 constexpr size_t CardCount = 4;
 
 Element& Note(const char* name, Element& parent, const char* text, float height) {
-    Element& note =
-        SizedLabel(name, parent, text, UiTheme::SizeTiny, UiTheme::InkFaint, TextAlign::MiddleLeft, height);
+    Element& note = SizedLabel(name, parent, text, UiTheme::SizeTiny, UiTheme::InkFaint, TextAlign::MiddleLeft, height);
     LabelOf(note).Wrap = true;
     return note;
 }
 
-InputField& Typed(Element& element) {
-    return *element.Get<InputField>();
-}
+InputField& Typed(Element& element) { return *element.Get<InputField>(); }
 
 // The text, or `fallback` while it is empty; neither is copied.
 std::string_view Or(const std::string& text, std::string_view fallback) {
@@ -102,8 +98,8 @@ void AccountPage::BuildIdentity(Element& panel) {
     _profileName->AutoSize = true;
     _profileName->MinSize = 32;
     _profileName->MaxSize = 68;
-    _profileLeague = &LabelOf(
-        SizedLabel("League", column, OfflineLeague, 30, UiTheme::Accent, TextAlign::MiddleCenter, 40));
+    _profileLeague =
+        &LabelOf(SizedLabel("League", column, OfflineLeague, 30, UiTheme::Accent, TextAlign::MiddleCenter, 40));
     _profileLeague->Wrap = false;
     _profileCode = &LabelOf(SizedLabel("Code", column, Dash, 30, UiTheme::Gold, TextAlign::MiddleCenter, 42));
     _profileCode->CharacterSpacing = 4;
@@ -144,8 +140,7 @@ void AccountPage::BuildAccountCards(Element& panel) {
     _cards.reserve(CardCount);
 
     Element& login = HesapKarti(content, "GİRİŞ ADI");
-    _profileUserName =
-        &LabelOf(SizedLabel("UserName", login, Dash, 30, UiTheme::InkSoft, TextAlign::MiddleLeft, 42));
+    _profileUserName = &LabelOf(SizedLabel("UserName", login, Dash, 30, UiTheme::InkSoft, TextAlign::MiddleLeft, 42));
     Note("Note", login, "Değiştirilemez — arkadaşlık istekleri ve geçmişin bu ada bağlı.", 32);
 
     Element& name = HesapKarti(content, "GÖRÜNEN AD");
@@ -159,8 +154,8 @@ void AccountPage::BuildAccountCards(Element& panel) {
 
     Element& email = HesapKarti(content, "E-POSTA");
     _profileEmailField = &Typed(UiKit::Input("Email", email, "e-posta"));
-    _profileEmailState = &LabelOf(
-        SizedLabel("State", email, "", UiTheme::SizeTiny, UiTheme::InkFaint, TextAlign::MiddleLeft, 30));
+    _profileEmailState =
+        &LabelOf(SizedLabel("State", email, "", UiTheme::SizeTiny, UiTheme::InkFaint, TextAlign::MiddleLeft, 30));
     HesapDugmesi(email, "E-POSTAYI KAYDET", [this](AccountCard& card) {
         const std::string text = _profileEmailField->Text;
         Gonder(
@@ -237,8 +232,7 @@ AccountPage::AccountCard& AccountPage::HesapDugmesi(Element& card, const char* y
     UiKit::FixedHeight(button, UiTheme::TouchMin);
     NoWrap(button);
     _services.Ui.Canvas().SetSubmitButton(card, button);
-    return _cards.emplace_back(
-        AccountCard{&message, &LabelOf(message), button.Get<Host::Ui::Button>(), false});
+    return _cards.emplace_back(AccountCard{&message, &LabelOf(message), button.Get<Host::Ui::Button>(), false});
 }
 
 // --- Requests -----------------------------------------------------------------------------------
@@ -247,8 +241,7 @@ void AccountPage::Gonder(AccountCard& card, const Request& istek, const char* ba
                          std::function<void()> basarida) {
     card.InFlight = true;
     const uint32_t oturum = _oturum;
-    istek([this, &card, oturum, basariMetni, basarida = std::move(basarida)](bool ok,
-                                                                             const std::string& error) {
+    istek([this, &card, oturum, basariMetni, basarida = std::move(basarida)](bool ok, const std::string& error) {
         if (oturum != _oturum) {
             return; // the player signed out meanwhile: this answer belongs to nobody on screen
         }

@@ -38,8 +38,8 @@ void AppView::Start() {
     Host::Host& host = GetHost();
     _server = std::make_unique<Server::GameServer>(_http, _appServices.ServerOrigin);
     host.Scene().MainCamera().SetClearColor(UiTheme::Background);
-    _sound = std::make_unique<Audio::UiSound>(_appServices.Audio, _appServices.Preferences, host.Assets(),
-                                              host.Clock(), _random);
+    _sound = std::make_unique<Audio::UiSound>(_appServices.Audio, _appServices.Preferences, host.Assets(), host.Clock(),
+                                              _random);
     UiKit::BindSound(_sound.get());
     _ui.Canvas().OnBack = [this] { Geri(); };
     MakeScreens();
@@ -53,9 +53,9 @@ void AppView::MakeScreens() {
     _sprites = std::make_unique<SpriteLibrary>(GetHost().Assets());
     _soundtrack = std::make_unique<Soundtrack>(_flow, *_sound, _navigation);
     _confirm = std::make_unique<ConfirmPanel>();
-    _services = std::make_unique<ScreenServices>(
-        ScreenServices{GetHost(), _ui, _flow, *_server, *_sound, _appServices.Preferences, _random, *_sprites,
-                       _navigation, *_soundtrack, _notices, *_confirm});
+    _services = std::make_unique<ScreenServices>(ScreenServices{GetHost(), _ui, _flow, *_server, *_sound,
+                                                                _appServices.Preferences, _random, *_sprites,
+                                                                _navigation, *_soundtrack, _notices, *_confirm});
     ScreenServices& services = *_services;
     _result = std::make_unique<ResultPanel>(services);
     _stage = std::make_unique<MatchStage>(services);
@@ -98,8 +98,8 @@ void AppView::BuildInterface() {
     _result->Build(safeArea);
 
     _splash->Build(appCanvas);
-    _versionCheck = std::make_unique<Server::VersionCheck>(
-        _http, _appServices.ServerOrigin, GetHost().App().VersionText(), _appServices.CheckForUpdates);
+    _versionCheck = std::make_unique<Server::VersionCheck>(_http, _appServices.ServerOrigin,
+                                                           GetHost().App().VersionText(), _appServices.CheckForUpdates);
     _versionCheck->Begin();
     _updatePrompt = std::make_unique<UpdatePrompt>(*_services, *_versionCheck, _appServices.CheckForUpdates);
     _updatePrompt->Build(appCanvas);
@@ -152,23 +152,16 @@ void AppView::Refresh() {
     _matchmaking->Root().SetActive(screen == AppScreen::Matchmaking);
     _menu->Root().SetActive(screen == AppScreen::Roster && _navigation.MenuOpen());
     switch (screen) {
-    case AppScreen::Title:
-        _title->RefreshTitle();
-        break;
+    case AppScreen::Title: _title->RefreshTitle(); break;
     case AppScreen::Roster:
         _roster->RefreshRoster();
         if (_navigation.MenuOpen()) {
             _menu->RefreshMenu();
         }
         break;
-    case AppScreen::Loadout:
-        _loadout->RefreshLoadout();
-        break;
-    case AppScreen::Matchmaking:
-        _matchmaking->RefreshMatchmaking();
-        break;
-    case AppScreen::Battle:
-        break; // the battle draws itself
+    case AppScreen::Loadout: _loadout->RefreshLoadout(); break;
+    case AppScreen::Matchmaking: _matchmaking->RefreshMatchmaking(); break;
+    case AppScreen::Battle: break; // the battle draws itself
     }
 }
 
@@ -198,41 +191,23 @@ void AppView::Geri() {
 
 // --- For the developer tools and the tests -------------------------------------------------------
 
-std::shared_ptr<Host::Sprite> AppView::LoadSprite(const std::string& path) {
-    return _sprites->LoadSprite(path);
-}
+std::shared_ptr<Host::Sprite> AppView::LoadSprite(const std::string& path) { return _sprites->LoadSprite(path); }
 
-void AppView::Konustur(const std::string& characterName) {
-    _soundtrack->Konustur(characterName);
-}
+void AppView::Konustur(const std::string& characterName) { _soundtrack->Konustur(characterName); }
 
-void AppView::Cikis() {
-    _title->Cikis();
-}
+void AppView::Cikis() { _title->Cikis(); }
 
-void AppView::ShowMenuPage(const std::string& page) {
-    _navigation.ShowMenuPage(page);
-}
+void AppView::ShowMenuPage(const std::string& page) { _navigation.ShowMenuPage(page); }
 
-void AppView::CloseMenu() {
-    _menu->Close();
-}
+void AppView::CloseMenu() { _menu->Close(); }
 
-void AppView::RefreshMenu() {
-    _menu->RefreshMenu();
-}
+void AppView::RefreshMenu() { _menu->RefreshMenu(); }
 
-void AppView::StartBattle() {
-    _solo->StartBattle();
-}
+void AppView::StartBattle() { _solo->StartBattle(); }
 
-void AppView::BotaDus() {
-    _solo->BotaDus();
-}
+void AppView::BotaDus() { _solo->BotaDus(); }
 
-void AppView::DostlukMaciniBaslat(const std::string& matchId) {
-    _pvp->DostlukMaciniBaslat(matchId);
-}
+void AppView::DostlukMaciniBaslat(const std::string& matchId) { _pvp->DostlukMaciniBaslat(matchId); }
 
 void AppView::OnayIste(const std::string& baslik, const std::string& metin, std::function<void()> eylem) {
     _confirm->OnayIste(baslik, metin, std::move(eylem));
@@ -243,17 +218,13 @@ void AppView::SonucEkraniniAc(bool kazandi, int32_t elmasFarki, const std::optio
     _result->SonucEkraniniAc(kazandi, elmasFarki, detay, sinyalFarki, sandik, izotop);
 }
 
-void AppView::SetModeForTour(bool registering) {
-    _title->SetMode(registering);
-}
+void AppView::SetModeForTour(bool registering) { _title->SetMode(registering); }
 
 void AppView::SignInForTour(const std::string& user, const std::string& password) {
     _title->SignInForTour(user, password);
 }
 
-void AppView::KurulumuIsaretle() {
-    _setupSave->KurulumuIsaretle();
-}
+void AppView::KurulumuIsaretle() { _setupSave->KurulumuIsaretle(); }
 
 // The reward list is asked for afresh, so the first waiting reward is the server's, whether or not
 // the rewards page has fetched it yet. A failure waits in the rewards page's message line.
@@ -266,29 +237,22 @@ void AppView::ClaimFirstRewardForTour() {
         if (_server->Rewards().empty()) {
             return;
         }
-        _server->ClaimReward(_server->Rewards().front().grantId,
-                             [this](bool claimed, const std::string& failure) {
-                                 if (!claimed) {
-                                     _notices.RewardMessage = failure;
-                                 }
-                             });
+        _server->ClaimReward(_server->Rewards().front().grantId, [this](bool claimed, const std::string& failure) {
+            if (!claimed) {
+                _notices.RewardMessage = failure;
+            }
+        });
     });
 }
 
-float AppView::SearchElapsed() const {
-    return _stage->SearchElapsed();
-}
+float AppView::SearchElapsed() const { return _stage->SearchElapsed(); }
 
-const std::optional<std::string>& AppView::SonucMesaji() const {
-    return _stage->SonucMesaji();
-}
+const std::optional<std::string>& AppView::SonucMesaji() const { return _stage->SonucMesaji(); }
 
 std::optional<std::string> AppView::RosterNotice() const {
     return _notices.RosterNotice ? std::optional<std::string>(_notices.RosterNotice->Text) : std::nullopt;
 }
 
-BattleScene::BattleView* AppView::Battle() const {
-    return _stage->Battle();
-}
+BattleScene::BattleView* AppView::Battle() const { return _stage->Battle(); }
 
 } // namespace Quorvane::App

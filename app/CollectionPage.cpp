@@ -45,13 +45,13 @@ constexpr glm::vec2 SubAt{112, -68}, SubSize{340, 28};
 constexpr glm::vec2 FragmentAt{14, -47}, FragmentSize{84, 8};
 
 std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     return text;
 }
 
 // A stat with gear: the plain number while it equals the base, else tinted up (Good) or down (Bad).
-template <size_t N> void AppendStat(FixedText<N>& text, int32_t value, int32_t base) {
+template <size_t N>
+void AppendStat(FixedText<N>& text, int32_t value, int32_t base) {
     if (value == base) {
         text << value;
         return;
@@ -80,8 +80,7 @@ void CollectionPage::Build(Element& list) {
     }
 }
 
-void CollectionPage::BuildCollectionRow(Element& parent, const Core::CharacterDefinition& character,
-                                        int32_t position) {
+void CollectionPage::BuildCollectionRow(Element& parent, const Core::CharacterDefinition& character, int32_t position) {
     CollectionWidget widget;
     widget.Name = character.Name;
     // The grid places the slot; the row slides inside it, where the grid does not put it back.
@@ -99,8 +98,7 @@ void CollectionPage::BuildCollectionRow(Element& parent, const Core::CharacterDe
     Element& portrait = UiKit::Picture("Portrait", row);
     UiKit::Place(portrait, LeftMiddle, LeftMiddle, {14, 0}, {84, 84}, LeftMiddle);
     widget.Portrait = portrait.Get<Image>();
-    widget.Portrait->Picture =
-        picture ? picture : Host::Sprite::Whole(BattleScene::ClassEmblem(character.Class));
+    widget.Portrait->Picture = picture ? picture : Host::Sprite::Whole(BattleScene::ClassEmblem(character.Class));
     widget.Portrait->PreserveAspect = true;
     widget.Portrait->HitTestable = false;
     widget.StandIn = picture == nullptr;
@@ -121,17 +119,15 @@ void CollectionPage::BuildCollectionRow(Element& parent, const Core::CharacterDe
     widget.FragmentTrack = &track;
     widget.FragmentFill = &fill;
 
-    Element& title = RowLabel("Name", row, character.Name, 30, UiTheme::Ink, TextAlign::MiddleLeft, TopLeft,
-                              NameAt, NameSize);
+    Element& title =
+        RowLabel("Name", row, character.Name, 30, UiTheme::Ink, TextAlign::MiddleLeft, TopLeft, NameAt, NameSize);
     widget.Title = &LabelOf(title);
     widget.Title->Weight = Host::FontWeight::Bold;
-    Element& chip =
-        RowLabel("Class", row, Upper(ClassName(character.Class)), 20, UiTheme::ClassColour(character.Class),
-                 TextAlign::MiddleLeft, TopLeft, ClassAt, ClassSize);
+    Element& chip = RowLabel("Class", row, Upper(ClassName(character.Class)), 20, UiTheme::ClassColour(character.Class),
+                             TextAlign::MiddleLeft, TopLeft, ClassAt, ClassSize);
     widget.ClassChip = &LabelOf(chip);
     widget.ClassChip->Weight = Host::FontWeight::Bold;
-    Element& sub =
-        RowLabel("Sub", row, "", 20, UiTheme::InkSoft, TextAlign::MiddleLeft, TopLeft, SubAt, SubSize);
+    Element& sub = RowLabel("Sub", row, "", 20, UiTheme::InkSoft, TextAlign::MiddleLeft, TopLeft, SubAt, SubSize);
     widget.Sub = &LabelOf(sub);
 
     for (int32_t i = 0; i < Core::GearCatalog::SlotCount; ++i) {
@@ -140,8 +136,8 @@ void CollectionPage::BuildCollectionRow(Element& parent, const Core::CharacterDe
         dot.Get<Image>()->HitTestable = false;
         widget.GearDots[size_t(i)] = dot.Get<Image>();
     }
-    Element& status = RowLabel("Status", row, "", 24, UiTheme::InkFaint, TextAlign::MiddleRight, RightMiddle,
-                               {-44, 0}, {200, 34});
+    Element& status =
+        RowLabel("Status", row, "", 24, UiTheme::InkFaint, TextAlign::MiddleRight, RightMiddle, {-44, 0}, {200, 34});
     widget.Status = &LabelOf(status);
     widget.Status->Weight = Host::FontWeight::Bold;
     RowLabel("Go", row, ">", 30, UiTheme::InkFaint, TextAlign::MiddleRight, RightMiddle, {-16, 0}, {24, 34});

@@ -11,8 +11,7 @@ Element& ConfirmPanel::Build(Element& parent) {
     Element& title = SizedLabel("Title", modal.Card, "", 40, UiTheme::Ink, TextAlign::MiddleCenter, 56);
     _confirmTitle = &LabelOf(title);
     _confirmTitle->Weight = Host::FontWeight::Bold;
-    _confirmBody =
-        &LabelOf(SizedLabel("Body", modal.Card, "", 30, UiTheme::InkSoft, TextAlign::MiddleCenter, 110));
+    _confirmBody = &LabelOf(SizedLabel("Body", modal.Card, "", 30, UiTheme::InkSoft, TextAlign::MiddleCenter, 110));
 
     Element& buttons = UiKit::Rect("Buttons", modal.Card);
     UiKit::FixedHeight(buttons, 96);

@@ -101,23 +101,17 @@ LoadoutScreen::LoadoutScreen(ScreenServices& services, SetupSave& setupSave)
 
 const char* LoadoutScreen::SlotAdi(Core::GearSlot slot) {
     switch (slot) {
-    case Core::GearSlot::Weapon:
-        return "Silah";
-    case Core::GearSlot::Armor:
-        return "Zirh";
-    default:
-        return "Tilsim";
+    case Core::GearSlot::Weapon: return "Silah";
+    case Core::GearSlot::Armor: return "Zirh";
+    default: return "Tilsim";
     }
 }
 
 const char* LoadoutScreen::SlotIcon(Core::GearSlot slot) {
     switch (slot) {
-    case Core::GearSlot::Weapon:
-        return "Icons/yuva_silah";
-    case Core::GearSlot::Armor:
-        return "Icons/yuva_zirh";
-    default:
-        return "Icons/yuva_tilsim";
+    case Core::GearSlot::Weapon: return "Icons/yuva_silah";
+    case Core::GearSlot::Armor: return "Icons/yuva_zirh";
+    default: return "Icons/yuva_tilsim";
     }
 }
 
@@ -433,9 +427,7 @@ void LoadoutScreen::RefreshStats(const Shown& shown) {
         }
         Append(_text, values[i]);
         SetText(label, _text);
-        label.Tint = values[i] == bases[i]  ? UiTheme::Ink
-                     : values[i] > bases[i] ? UiTheme::Good
-                                            : UiTheme::Bad;
+        label.Tint = values[i] == bases[i] ? UiTheme::Ink : values[i] > bases[i] ? UiTheme::Good : UiTheme::Bad;
     }
 }
 
@@ -556,9 +548,7 @@ void LoadoutScreen::RefreshGearRow(GearWidget& row, const Shown& shown) {
     const bool owned = server.OwnsItem(key);
     const int32_t count = server.ItemAdedi(key);
 
-    row.Row->Tint = equipped ? UiTheme::AccentDim
-                    : owned  ? UiTheme::Surface
-                             : WithAlpha(UiTheme::Surface, 0.45f);
+    row.Row->Tint = equipped ? UiTheme::AccentDim : owned ? UiTheme::Surface : WithAlpha(UiTheme::Surface, 0.45f);
     row.Toggle->Interactable = owned && shown.Unlocked;
     row.ToggleLabel->Tint = row.Toggle->Interactable ? UiTheme::Ink : UiTheme::InkFaint;
     SetText(*row.ToggleLabel, !shown.Unlocked ? LockedToggleText

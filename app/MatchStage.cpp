@@ -16,8 +16,7 @@ constexpr const char* SurrenderQuestion = "Teslim olmak istiyor musun? Maç mağ
 MatchStage::MatchStage(ScreenServices& services) : _services(services) {}
 
 BattleScene::BattleView& MatchStage::OpenBattle() {
-    BattleScene::BattleView& battle =
-        _services.Host.Add<BattleScene::BattleView>(_services.Ui, &_services.Sound);
+    BattleScene::BattleView& battle = _services.Host.Add<BattleScene::BattleView>(_services.Ui, &_services.Sound);
     _battle = &battle;
     return battle;
 }
@@ -42,13 +41,14 @@ void MatchStage::SavastanCikisIste() {
         _battle->Leave();
         return;
     }
-    _services.Confirm.OnayIste(SurrenderTitle, SurrenderQuestion,
-                               [this] {
-                                   if (_battle != nullptr) {
-                                       _battle->Leave(); // surrenders, unless the battle ended meanwhile
-                                   }
-                               },
-                               SurrenderTitle);
+    _services.Confirm.OnayIste(
+        SurrenderTitle, SurrenderQuestion,
+        [this] {
+            if (_battle != nullptr) {
+                _battle->Leave(); // surrenders, unless the battle ended meanwhile
+            }
+        },
+        SurrenderTitle);
 }
 
 void MatchStage::SonucuGoster(const std::optional<std::string>& message) {
@@ -67,8 +67,8 @@ std::vector<Server::CommandDto> ToWire(std::span<const Core::BattleCommand> comm
     std::vector<Server::CommandDto> wire;
     wire.reserve(commands.size());
     for (const Core::BattleCommand& command : commands) {
-        wire.push_back({int32_t(command.Kind), command.UnitId, command.X, command.Y,
-                        command.TargetId.value_or(std::string())});
+        wire.push_back(
+            {int32_t(command.Kind), command.UnitId, command.X, command.Y, command.TargetId.value_or(std::string())});
     }
     return wire;
 }

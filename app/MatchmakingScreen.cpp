@@ -28,19 +28,20 @@ Element& MatchmakingScreen::Build(Element& parent) {
     UiKit::Center(column, 820, 536);
     UiKit::Column(column, 16, {}, TextAlign::UpperCenter);
 
-    Element& title = SizedLabel("Title", column, "RAKİP ARANIYOR", UiTheme::SizeTitle, UiTheme::Ink,
-                                TextAlign::MiddleCenter, 88);
+    Element& title =
+        SizedLabel("Title", column, "RAKİP ARANIYOR", UiTheme::SizeTitle, UiTheme::Ink, TextAlign::MiddleCenter, 88);
     LabelOf(title).Weight = Host::FontWeight::Bold;
     LabelOf(title).Wrap = false;
-    _matchInfo = &LabelOf(SizedLabel("Info", column, "", UiTheme::SizeBody, UiTheme::InkSoft,
-                                     TextAlign::MiddleCenter, 96));
+    _matchInfo =
+        &LabelOf(SizedLabel("Info", column, "", UiTheme::SizeBody, UiTheme::InkSoft, TextAlign::MiddleCenter, 96));
     Element& found = SizedLabel("Found", column, "", UiTheme::SizeHeading, UiTheme::Good, TextAlign::MiddleCenter, 60);
     _matchFound = &LabelOf(found);
     _matchFound->Weight = Host::FontWeight::Bold;
     _matchNotice =
         &LabelOf(SizedLabel("Notice", column, "", UiTheme::SizeSmall, UiTheme::Gold, TextAlign::MiddleCenter, 40));
     UiKit::FixedHeight(UiKit::Rect("Gap", column), 30);
-    Element& cancel = UiKit::Button("Cancel", column, "VAZGEÇ", [this] { EslesmeyiIptal(); }, UiTheme::Surface, 30);
+    Element& cancel = UiKit::Button(
+        "Cancel", column, "VAZGEÇ", [this] { EslesmeyiIptal(); }, UiTheme::Surface, 30);
     UiKit::FixedHeight(cancel, UiTheme::TouchMin);
     return screen;
 }

@@ -21,7 +21,6 @@ public:
     void EslesmeyiIptal();
 
 private:
-
     ScreenServices& _services;
     const MatchStage& _stage;
     PvpMatch& _pvp;

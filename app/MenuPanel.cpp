@@ -123,11 +123,10 @@ void MenuPanel::BuildInventoryTabs(Element& panel) {
         {{CharactersTab, "KARAKTERLER"}, {MaterialsTab, "MALZEMELER"}}};
     for (size_t i = 0; i < tabs.size(); ++i) {
         const std::string_view key = tabs[i].first;
-        Element& tab = UiKit::NeonButton("Inv_" + std::string(key), row, tabs[i].second,
-                                         [this, key] { SelectInventoryTab(key); });
+        Element& tab =
+            UiKit::NeonButton("Inv_" + std::string(key), row, tabs[i].second, [this, key] { SelectInventoryTab(key); });
         UiKit::FixedSize(tab, 280, 64);
-        _inventoryTabs[i] =
-            TabWidget{key, tab.Get<Image>(), tab.FindChild("Neon")->Get<Image>(), &CaptionOf(tab)};
+        _inventoryTabs[i] = TabWidget{key, tab.Get<Image>(), tab.FindChild("Neon")->Get<Image>(), &CaptionOf(tab)};
     }
 }
 
@@ -167,13 +166,9 @@ void MenuPanel::SelectInventoryTab(std::string_view key) {
     _services.Sound.TabSwitch();
 }
 
-void MenuPanel::Close() {
-    _services.Navigation.CloseMenu();
-}
+void MenuPanel::Close() { _services.Navigation.CloseMenu(); }
 
-void MenuPanel::ResetPages() {
-    _account.Reset();
-}
+void MenuPanel::ResetPages() { _account.Reset(); }
 
 // --- Refresh ------------------------------------------------------------------------------------
 

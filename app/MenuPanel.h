@@ -17,8 +17,8 @@ class TitleScreen;
 // The menu's pages in tab order: the keys the game uses for them and their tab labels.
 inline constexpr std::array<std::string_view, 7> MenuPageKeys{"profil",  "kartlar",  "reaktor", "magaza",
                                                               "oduller", "savaslar", "arkadas"};
-inline constexpr std::array<std::string_view, 7> MenuPageLabels{
-    "PROFİL", "ENVANTERİM", "REAKTÖR", "MAĞAZA", "ÖDÜLLER", "SON SAVAŞLAR", "ARKADAŞLAR"};
+inline constexpr std::array<std::string_view, 7> MenuPageLabels{"PROFİL",  "ENVANTERİM",   "REAKTÖR",   "MAĞAZA",
+                                                                "ÖDÜLLER", "SON SAVAŞLAR", "ARKADAŞLAR"};
 
 // The menu over the roster, opened by the top bar's menu button: a row of tabs, one per page, a
 // close button, a body line the pages share, and the pages themselves. The page and the inventory

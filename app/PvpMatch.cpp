@@ -101,8 +101,7 @@ void PvpMatch::PvpAramasiIlerlet() {
     _services.Server.FetchActiveMatch([this](bool ok, const std::string&) {
         _pvpBusy = false;
         const auto& matchId = _services.Server.ActiveMatchId();
-        if (ok && matchId && !matchId->empty() && _services.Flow.Screen() == AppScreen::Matchmaking &&
-            !_pvpMatchId) {
+        if (ok && matchId && !matchId->empty() && _services.Flow.Screen() == AppScreen::Matchmaking && !_pvpMatchId) {
             _pvpMatchId = *matchId;
             PvpMaciniKur();
         }
@@ -185,8 +184,8 @@ void PvpMatch::PvpHamleGonder(std::span<const Core::BattleCommand> commands) {
 }
 
 void PvpMatch::PvpMaciniIlerlet() {
-    if (_services.Flow.Screen() != AppScreen::Battle || !_pvpMatchId || _stage.Battle() == nullptr ||
-        _pvpBusy || !PvpZamaniGeldi(_services.Host.Clock().DeltaTime())) {
+    if (_services.Flow.Screen() != AppScreen::Battle || !_pvpMatchId || _stage.Battle() == nullptr || _pvpBusy ||
+        !PvpZamaniGeldi(_services.Host.Clock().DeltaTime())) {
         return;
     }
     _pvpBusy = true;
@@ -215,8 +214,7 @@ void PvpMatch::PvpDurumuUygula() {
         _stage.SonucuGoster(state->youWon ? WonTitle : LostTitle);
         _stage.Battle()->SetGuiVisible(false);
         _result.SonucEkraniniAc(state->youWon, state->creditDelta, state->youWon ? WonDetail : LostDetail,
-                                state->ratingAfter - state->ratingBefore, state->boxDropped,
-                                state->izotopDelta);
+                                state->ratingAfter - state->ratingBefore, state->boxDropped, state->izotopDelta);
         ProfiliTazele(_services.Server);
         PvpBitir();
         return;

@@ -29,8 +29,8 @@ Element& ResultPanel::Build(Element& parent) {
     _resultCard = &modal.Card;
     const auto line = [&modal](const char* name, std::string text, float size, Color colour, float height,
                                Host::FontWeight weight) -> TextLabel& {
-        TextLabel& label = LabelOf(
-            SizedLabel(name, modal.Card, std::move(text), size, colour, TextAlign::MiddleCenter, height));
+        TextLabel& label =
+            LabelOf(SizedLabel(name, modal.Card, std::move(text), size, colour, TextAlign::MiddleCenter, height));
         label.Weight = weight;
         return label;
     };
@@ -40,8 +40,8 @@ Element& ResultPanel::Build(Element& parent) {
     _resultCredits = &line("Credits", "", 40, UiTheme::Gem, 52, Host::FontWeight::SemiBold);
     _resultIzotop = &line("Izotop", "", 30, UiTheme::Gold, 40, Host::FontWeight::SemiBold);
     _resultRating = &line("Rating", "", 30, UiTheme::Good, 40, Host::FontWeight::SemiBold);
-    TextLabel& box = line("Box", "◆  SANDIK DÜŞTÜ  ·  ödüllerde seni bekliyor", 24, UiTheme::Gold, 40,
-                          Host::FontWeight::Regular);
+    TextLabel& box =
+        line("Box", "◆  SANDIK DÜŞTÜ  ·  ödüllerde seni bekliyor", 24, UiTheme::Gold, 40, Host::FontWeight::Regular);
     box.Wrap = false;
     _resultBox = modal.Card.FindChild("Box");
     _resultDetail = &line("Detail", "", 24, UiTheme::InkSoft, 76, Host::FontWeight::Regular);
@@ -77,13 +77,9 @@ void ResultPanel::SonucEkraniniAc(bool kazandi, int32_t elmasFarki, const std::o
     _resultDetail->Text = detay.value_or("");
 }
 
-void ResultPanel::SonucEkraniniGizle() {
-    _resultPanel->SetActive(false);
-}
+void ResultPanel::SonucEkraniniGizle() { _resultPanel->SetActive(false); }
 
-void ResultPanel::SonucuKapat() {
-    SavastanCik();
-}
+void ResultPanel::SonucuKapat() { SavastanCik(); }
 
 void ResultPanel::SavastanCik() {
     for (const std::function<void()>& step : _leaveSteps) {
@@ -96,8 +92,6 @@ void ResultPanel::SavastanCik() {
     ProfiliTazele(_services.Server);
 }
 
-void ResultPanel::OnSavastanCik(std::function<void()> step) {
-    _leaveSteps.push_back(std::move(step));
-}
+void ResultPanel::OnSavastanCik(std::function<void()> step) { _leaveSteps.push_back(std::move(step)); }
 
 } // namespace Quorvane::App

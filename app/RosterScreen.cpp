@@ -71,8 +71,8 @@ Element& RosterScreen::Build(Element& parent) {
     }
 
     // The two match buttons share a 108-high band along the bottom, half each.
-    const auto bandButton = [&screen](const char* name, const char* text, UiKit::Action onClick, Color fill,
-                                      float size, bool left) -> Element& {
+    const auto bandButton = [&screen](const char* name, const char* text, UiKit::Action onClick, Color fill, float size,
+                                      bool left) -> Element& {
         Element& button = UiKit::Button(name, screen, text, std::move(onClick), fill, size);
         NoWrap(button);
         button.SetAnchors({left ? 0.0f : 0.5f, 0}, {left ? 0.5f : 1.0f, 0});
@@ -98,7 +98,7 @@ void RosterScreen::BuildRosterTopBar(Element& screen) {
 
     // The menu and settings buttons: a square with a centred sign.
     const auto barButton = [&bar](const char* name, float side, Ui::SpritePtr sign, float signSize,
-                                        UiKit::Action onClick) {
+                                  UiKit::Action onClick) {
         Element& button = UiKit::Button(name, bar, "", std::move(onClick), UiTheme::SurfaceRaised, 30);
         UiKit::Place(button, {side, 0.5f}, {side, 0.5f}, {side == 0 ? 24.0f : -24.0f, 0}, {96, 96},
                      glm::vec2(side, 0.5f));
@@ -125,11 +125,9 @@ void RosterScreen::BuildRosterTopBar(Element& screen) {
     UiKit::Center(wallet, 880, 84);
     UiKit::Row(wallet, 12, {}, TextAlign::MiddleCenter).ControlHeight = false;
     _barSignal = &ParaKutusu(_services.Sprites, wallet, "Icons/kupa", UiTheme::Accent, 190);
-    _barIzotop =
-        &ParaKutusu(_services.Sprites, wallet, "izotop", UiTheme::Gold, 190, Ui::UiSprites::Isotope());
+    _barIzotop = &ParaKutusu(_services.Sprites, wallet, "izotop", UiTheme::Gold, 190, Ui::UiSprites::Isotope());
     _barCredits = &ParaKutusu(_services.Sprites, wallet, "Icons/elmas", UiTheme::Gem, 190);
-    _barRecord =
-        &ParaKutusu(_services.Sprites, wallet, "kilic", UiTheme::InkSoft, 250, Ui::UiSprites::Swords());
+    _barRecord = &ParaKutusu(_services.Sprites, wallet, "kilic", UiTheme::InkSoft, 250, Ui::UiSprites::Swords());
 
     Element& team = UiKit::Label("TeamCount", bar, "0/3", 24, UiTheme::InkSoft, TextAlign::MiddleRight);
     UiKit::Place(team, {1, 1}, {1, 1}, {-136, -28}, {300, 40}, glm::vec2(1, 1));
@@ -147,8 +145,7 @@ void RosterScreen::BuildCard(Element& parent, const Core::CharacterDefinition& c
 
     Element& lock = UiKit::Panel("Lock", frame, {0, 0, 0, 0.62f});
     UiKit::Place(lock, {0.5f, 1}, {0.5f, 1}, {-100, -74}, {200, 52});
-    Element& lockIcon =
-        UiKit::Icon("LockIcon", lock, _services.Sprites.IconSprite("Icons/kilit"), UiTheme::Bad, 28);
+    Element& lockIcon = UiKit::Icon("LockIcon", lock, _services.Sprites.IconSprite("Icons/kilit"), UiTheme::Bad, 28);
     UiKit::Place(lockIcon, {0, 0.5f}, {0, 0.5f}, {18, 0}, {28, 28}, glm::vec2(0, 0.5f));
     Element& lockText = UiKit::Label("LockText", lock, LockedText, 24, UiTheme::Bad);
     UiKit::Place(lockText, {0, 0.5f}, {0, 0.5f}, {54, 0}, {140, 32}, glm::vec2(0, 0.5f));
@@ -172,13 +169,13 @@ void RosterScreen::BuildCard(Element& parent, const Core::CharacterDefinition& c
     }
 
     const std::string characterName = character.Name;
-    Element& take = UiKit::Button("Take", frame, TakeText, [this, characterName] { KartiAl(characterName); },
-                                  UiTheme::SurfaceRaised, 24);
+    Element& take = UiKit::Button(
+        "Take", frame, TakeText, [this, characterName] { KartiAl(characterName); }, UiTheme::SurfaceRaised, 24);
     UiKit::Place(take, {0, 0}, {0, 0}, {14, 14}, {124, 78}, glm::vec2(0, 0));
     card.Take = take.Get<Host::Ui::Button>();
     card.TakeLabel = &CaptionOf(take);
-    Element& detail = UiKit::Button("Detail", frame, "DETAY", [this, characterName] { KartDetayi(characterName); },
-                                    UiTheme::SurfaceRaised, 24);
+    Element& detail = UiKit::Button(
+        "Detail", frame, "DETAY", [this, characterName] { KartDetayi(characterName); }, UiTheme::SurfaceRaised, 24);
     UiKit::Place(detail, {1, 0}, {1, 0}, {-14, 14}, {124, 78}, glm::vec2(1, 0));
     _cards.push_back(card);
 }

@@ -27,20 +27,16 @@ Element& BuildScreenRoot(const char* name, Element& parent) {
     return screen;
 }
 
-Element& SizedLabel(const char* name, Element& parent, std::string text, float size, Color color,
-                    TextAlign align, float height) {
+Element& SizedLabel(const char* name, Element& parent, std::string text, float size, Color color, TextAlign align,
+                    float height) {
     Element& element = UiKit::Label(name, parent, std::move(text), size, color, align);
     UiKit::FixedHeight(element, height);
     return element;
 }
 
-TextLabel& LabelOf(Element& element) {
-    return *element.Get<TextLabel>();
-}
+TextLabel& LabelOf(Element& element) { return *element.Get<TextLabel>(); }
 
-TextLabel& CaptionOf(Element& button) {
-    return LabelOf(*button.FindChild("Label"));
-}
+TextLabel& CaptionOf(Element& button) { return LabelOf(*button.FindChild("Label")); }
 
 void NoWrap(Element& button) {
     for (size_t i = 0; i < button.ChildCount(); ++i) {
@@ -97,8 +93,8 @@ void TintPortrait(const PortraitWidget& portrait, bool unlocked) {
     portrait.Back->Tint = Scaled(tint, EmblemBackground);
 }
 
-TextLabel& ParaKutusu(SpriteLibrary& sprites, Element& parent, const std::string& ikon, Color renk,
-                      float genislik, std::shared_ptr<Host::Sprite> cizim) {
+TextLabel& ParaKutusu(SpriteLibrary& sprites, Element& parent, const std::string& ikon, Color renk, float genislik,
+                      std::shared_ptr<Host::Sprite> cizim) {
     Element& box = UiKit::Card("Wallet" + ikon, parent, UiTheme::Background, UiTheme::Line, 8);
     UiKit::FixedSize(box, genislik, 76);
     Element& icon = UiKit::Icon("Icon", box, cizim ? cizim : sprites.IconSprite(ikon), renk, 34);
@@ -111,8 +107,7 @@ TextLabel& ParaKutusu(SpriteLibrary& sprites, Element& parent, const std::string
     return label;
 }
 
-TextLabel& StatIkonu(SpriteLibrary& sprites, Element& parent, const std::string& icon, Color colour, float x,
-                     float y) {
+TextLabel& StatIkonu(SpriteLibrary& sprites, Element& parent, const std::string& icon, Color colour, float x, float y) {
     Element& picture = UiKit::Icon("Icon", parent, sprites.IconSprite(icon), colour, 22);
     UiKit::Place(picture, {0, 1}, {0, 1}, {x, y}, {22, 22});
     Element& value = UiKit::Label("Value", parent, "", 24, UiTheme::Ink, TextAlign::MiddleLeft);
@@ -120,8 +115,8 @@ TextLabel& StatIkonu(SpriteLibrary& sprites, Element& parent, const std::string&
     return LabelOf(value);
 }
 
-ModalParts BuildModal(const char* name, Element& parent, float opacity, float fade, float width,
-                      const Color& outline, float spacing) {
+ModalParts BuildModal(const char* name, Element& parent, float opacity, float fade, float width, const Color& outline,
+                      float spacing) {
     Element& root = UiKit::Panel(name, parent, {0, 0, 0, opacity});
     UiKit::Stretch(root);
     Element& card = UiKit::Card("Card", root, UiTheme::Surface, outline, UiTheme::RadiusModal);

@@ -19,8 +19,8 @@ namespace Quorvane::App {
 // A screen root over the whole safe area, hidden until its screen shows.
 Element& BuildScreenRoot(const char* name, Element& parent);
 // A label of fixed layout height, for the columns of the screens and panels.
-Element& SizedLabel(const char* name, Element& parent, std::string text, float size, Color color,
-                    Host::TextAlign align, float height);
+Element& SizedLabel(const char* name, Element& parent, std::string text, float size, Color color, Host::TextAlign align,
+                    float height);
 Host::Ui::TextLabel& LabelOf(Element& element);
 // The caption of a button made by the toolkit.
 Host::Ui::TextLabel& CaptionOf(Element& button);
@@ -51,8 +51,8 @@ void TintPortrait(const PortraitWidget& portrait, bool unlocked);
 Host::Ui::TextLabel& ParaKutusu(SpriteLibrary& sprites, Element& parent, const std::string& ikon, Color renk,
                                 float genislik = 208, std::shared_ptr<Host::Sprite> cizim = nullptr);
 // An icon with a number at (x, y) from the parent's top-left corner; returns the number's label.
-Host::Ui::TextLabel& StatIkonu(SpriteLibrary& sprites, Element& parent, const std::string& icon, Color colour,
-                               float x, float y);
+Host::Ui::TextLabel& StatIkonu(SpriteLibrary& sprites, Element& parent, const std::string& icon, Color colour, float x,
+                               float y);
 
 // The parts of a modal panel that its builder fills.
 struct ModalParts {
@@ -62,7 +62,7 @@ struct ModalParts {
 // A modal panel: black at `opacity` over the whole safe area, catching every touch behind it, with
 // a centred card of `width` whose height follows its column; hidden until shown, fading in over
 // `fade` seconds.
-ModalParts BuildModal(const char* name, Element& parent, float opacity, float fade, float width,
-                      const Color& outline, float spacing);
+ModalParts BuildModal(const char* name, Element& parent, float opacity, float fade, float width, const Color& outline,
+                      float spacing);
 
 } // namespace Quorvane::App

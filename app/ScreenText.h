@@ -21,7 +21,8 @@ inline void SetText(Host::Ui::TextLabel& label, std::string_view text) {
 
 // A text put together in place, for the refreshes that run every frame: it lives on the stack
 // and never touches the heap. What does not fit is cut off.
-template <size_t Capacity> class FixedText {
+template <size_t Capacity>
+class FixedText {
 public:
     FixedText& operator<<(std::string_view text) {
         const size_t count = std::min(text.size(), Capacity - _size);

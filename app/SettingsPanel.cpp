@@ -13,8 +13,7 @@ SettingsPanel::SettingsPanel(ScreenServices& services) : _services(services) {}
 
 Element& SettingsPanel::Build(Element& parent) {
     const ModalParts modal = BuildModal("SettingsScreen", parent, 0.72f, 0.2f, 720, UiTheme::Line, 12);
-    Element& title =
-        SizedLabel("Title", modal.Card, "AYARLAR", 40, UiTheme::Ink, TextAlign::MiddleCenter, 54);
+    Element& title = SizedLabel("Title", modal.Card, "AYARLAR", 40, UiTheme::Ink, TextAlign::MiddleCenter, 54);
     LabelOf(title).Weight = Host::FontWeight::SemiBold;
     Element& sound = UiKit::SecondaryButton(
         "Sound", modal.Card, "SES", [this] { SesiDegistir(); }, 30);

@@ -43,9 +43,7 @@ SoloMatch::SoloMatch(ScreenServices& services, MatchStage& stage, ResultPanel& r
 // --- Starting ------------------------------------------------------------------------------------
 
 // Draws the bot opponent, the search time and the arena; false (nothing changed) without a full team.
-bool SoloMatch::SoloMaciHazirla() {
-    return _services.Flow.StartBattle(&_services.Random, _stage.PlayerRating());
-}
+bool SoloMatch::SoloMaciHazirla() { return _services.Flow.StartBattle(&_services.Random, _stage.PlayerRating()); }
 
 void SoloMatch::StartBattle() {
     if (!SoloMaciHazirla()) {
@@ -89,8 +87,8 @@ void SoloMatch::SoloKurulumuIste(bool ranked) {
                 return;
             }
             const Server::SoloSetup& setup = *_services.Server.Setup();
-            _services.Flow.ApplyServerSetup(setup.arenaId, setup.playerTeam, setup.enemyTeam,
-                                            setup.opponentName, setup.opponentRating);
+            _services.Flow.ApplyServerSetup(setup.arenaId, setup.playerTeam, setup.enemyTeam, setup.opponentName,
+                                            setup.opponentRating);
         },
         ranked);
 }
@@ -119,18 +117,15 @@ void SoloMatch::BattleyiKur() {
                      setup ? setup->enemyLoadoutLines : std::vector<std::string>{});
 
     const auto& opponent = _services.Flow.Opponent();
-    battle.SetOpponentName(opponent ? opponent->Name()
-                                    : std::string(Presentation::AppFlow::DefaultOpponentName));
+    battle.SetOpponentName(opponent ? opponent->Name() : std::string(Presentation::AppFlow::DefaultOpponentName));
     const auto& profile = _services.Server.Player();
     battle.SetPlayerName(profile && !profile->displayName.empty()
                              ? profile->displayName
                              : _services.Flow.UserName().value_or(DefaultPlayerName));
 
     battle.SetOnLeave([this] { _result.SavastanCik(); });
-    battle.SetOnFinished(
-        [this](const std::vector<Core::BattleCommand>& transcript) { MaciBildir(transcript, false); });
-    battle.SetOnSurrender(
-        [this](const std::vector<Core::BattleCommand>& transcript) { MaciBildir(transcript, true); });
+    battle.SetOnFinished([this](const std::vector<Core::BattleCommand>& transcript) { MaciBildir(transcript, false); });
+    battle.SetOnSurrender([this](const std::vector<Core::BattleCommand>& transcript) { MaciBildir(transcript, true); });
 }
 
 void SoloMatch::MaciBildir(const std::vector<Core::BattleCommand>& transcript, bool surrendered) {
@@ -157,9 +152,8 @@ void SoloMatch::MaciBildir(const std::vector<Core::BattleCommand>& transcript, b
             }
             const std::string message = ResultMessage(*result);
             _stage.SonucuGoster(message);
-            _result.SonucEkraniniAc(result->won, result->credits, message,
-                                    result->ratingAfter - result->ratingBefore, result->boxDropped,
-                                    result->izotop);
+            _result.SonucEkraniniAc(result->won, result->credits, message, result->ratingAfter - result->ratingBefore,
+                                    result->boxDropped, result->izotop);
             ProfiliTazele(_services.Server);
         },
         surrendered);

@@ -40,8 +40,7 @@ void SplashScreen::Build(Element& root) {
         UiKit::Stretch(picture);
         picture.Get<Host::Ui::Image>()->PreserveAspect = true;
     } else {
-        Element& name =
-            UiKit::Label("Name", *_splashLogo, GameName, 120, UiTheme::Ink, TextAlign::MiddleCenter);
+        Element& name = UiKit::Label("Name", *_splashLogo, GameName, 120, UiTheme::Ink, TextAlign::MiddleCenter);
         UiKit::Stretch(name);
         auto& label = *name.Get<Host::Ui::TextLabel>();
         label.Weight = Host::FontWeight::Bold;
@@ -66,8 +65,8 @@ void SplashScreen::Build(Element& root) {
     Element& version = UiKit::Label("Version", *_splashScreen, "v" + _services.Host.App().VersionText(),
                                     UiTheme::SizeTiny, UiTheme::InkFaint, TextAlign::MiddleCenter);
     UiKit::Place(version, bottom, bottom, {0, 62}, {400, 32}, glm::vec2(0.5f, 0));
-    Element& maker = UiKit::Label("Maker", *_splashScreen, SplashMakerLine, UiTheme::SizeSmall,
-                                  UiTheme::InkFaint, TextAlign::MiddleCenter);
+    Element& maker = UiKit::Label("Maker", *_splashScreen, SplashMakerLine, UiTheme::SizeSmall, UiTheme::InkFaint,
+                                  TextAlign::MiddleCenter);
     UiKit::Place(maker, bottom, bottom, {0, 100}, {520, 40}, glm::vec2(0.5f, 0));
 }
 

@@ -39,9 +39,7 @@ float Convex(glm::vec2 p, std::initializer_list<glm::vec2> corners) {
 
 float Circle(glm::vec2 p, glm::vec2 centre, float radius) { return glm::length(p - centre) - radius; }
 
-float Box(glm::vec2 p, glm::vec2 min, glm::vec2 max) {
-    return Convex(p, {min, {max.x, min.y}, max, {min.x, max.y}});
-}
+float Box(glm::vec2 p, glm::vec2 min, glm::vec2 max) { return Convex(p, {min, {max.x, min.y}, max, {min.x, max.y}}); }
 
 // A cup on a stem and a foot, with a handle on each side.
 float Trophy(glm::vec2 p) {
@@ -94,9 +92,7 @@ float Breastplate(glm::vec2 p) {
     const float torso = Convex(p, {{28, 10}, {68, 10}, {68, 62}, {58, 78}, {38, 78}, {28, 62}});
     return std::min({torso, Circle(p, {25, 66}, 11), Circle(p, {71, 66}, 11)});
 }
-float BreastplateGaps(glm::vec2 p) {
-    return std::min(Circle(p, {48, 82}, 13), Parca(p.x, p.y, 48, 16, 48, 62, 1.5f));
-}
+float BreastplateGaps(glm::vec2 p) { return std::min(Circle(p, {48, 82}, 13), Parca(p.x, p.y, 48, 16, 48, 62, 1.5f)); }
 
 // The charm slot: a cut stone hanging from a ring.
 float Pendant(glm::vec2 p) {

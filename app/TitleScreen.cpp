@@ -77,17 +77,11 @@ constexpr float InfoLineHeight = 38;
 constexpr float StageWidth = 1920;
 
 // The input field an element of the panel carries.
-Color WithAlpha(Color c, float alpha) {
-    return {c.R, c.G, c.B, alpha};
-}
+Color WithAlpha(Color c, float alpha) { return {c.R, c.G, c.B, alpha}; }
 
-InputField& Typed(Element* element) {
-    return *element->Get<InputField>();
-}
+InputField& Typed(Element* element) { return *element->Get<InputField>(); }
 // The captioned container a field is shown and hidden with.
-Element& Container(Element* field) {
-    return *field->Parent();
-}
+Element& Container(Element* field) { return *field->Parent(); }
 
 // Switches masking; the shown text is rebuilt so that a code typed in clear is masked at once.
 void SetMasked(InputField& field, bool masked) {
@@ -100,8 +94,7 @@ void SetMasked(InputField& field, bool masked) {
 
 } // namespace
 
-TitleScreen::TitleScreen(ScreenServices& services, SetupSave& setupSave)
-    : _services(services), _setupSave(setupSave) {}
+TitleScreen::TitleScreen(ScreenServices& services, SetupSave& setupSave) : _services(services), _setupSave(setupSave) {}
 
 // --- Building -----------------------------------------------------------------------------------
 
@@ -133,8 +126,7 @@ void TitleScreen::BuildBranding(Element& stage) {
     UiKit::FixedSize(picture, 700, 300);
     picture.SetActive(logo != nullptr);
 
-    Element& title =
-        SizedLabel("Title", area, TextLogo, UiTheme::SizeTitle, UiTheme::Ink, TextAlign::MiddleLeft, 76);
+    Element& title = SizedLabel("Title", area, TextLogo, UiTheme::SizeTitle, UiTheme::Ink, TextAlign::MiddleLeft, 76);
     LabelOf(title).Weight = Host::FontWeight::Bold;
     LabelOf(title).CharacterSpacing = 10;
     title.SetActive(logo == nullptr);
@@ -146,16 +138,16 @@ void TitleScreen::BuildBranding(Element& stage) {
 }
 
 void TitleScreen::BuildAuthPanel(Element& stage) {
-    _authPanel = &UiKit::Card("AuthPanel", stage, UiTheme::Surface, WithAlpha(UiTheme::Accent, 0.55f),
-                              UiTheme::RadiusModal);
+    _authPanel =
+        &UiKit::Card("AuthPanel", stage, UiTheme::Surface, WithAlpha(UiTheme::Accent, 0.55f), UiTheme::RadiusModal);
     UiKit::Place(*_authPanel, {1, 0.5f}, {1, 0.5f}, {-140, 0}, {700, 0}, glm::vec2(1, 0.5f));
     UiKit::Column(*_authPanel, 18, {36, 36, 36, 36}, TextAlign::UpperCenter);
     _authPanel->Add<Host::Ui::ContentSizeFitter>();
     _authPanelReveal = &Ui::Reveal::Ekle(*_authPanel, 28, 0.06f, 0.28f);
     Element& panel = *_authPanel;
 
-    _authTitle = &LabelOf(SizedLabel("PanelTitle", panel, SignInTitle, UiTheme::SizeHeading, UiTheme::Ink,
-                                     TextAlign::MiddleCenter, 48));
+    _authTitle = &LabelOf(
+        SizedLabel("PanelTitle", panel, SignInTitle, UiTheme::SizeHeading, UiTheme::Ink, TextAlign::MiddleCenter, 48));
     _authTitle->Weight = Host::FontWeight::SemiBold;
     _authIntro = &LabelOf(SizedLabel("PanelIntro", panel, SignInIntro, UiTheme::SizeSmall, UiTheme::InkFaint,
                                      TextAlign::MiddleCenter, 30));
@@ -165,8 +157,8 @@ void TitleScreen::BuildAuthPanel(Element& stage) {
     _passwordField = &UiKit::Field("Password", panel, PasswordLabel, PasswordHint, true);
     _passwordAgainField = &UiKit::Field("PasswordAgain", panel, PasswordAgainLabel, "şifre (tekrar)", true);
 
-    _errorLine = &SizedLabel("Error", panel, "", UiTheme::SizeSmall, UiTheme::Bad, TextAlign::MiddleLeft,
-                             InfoLineHeight);
+    _errorLine =
+        &SizedLabel("Error", panel, "", UiTheme::SizeSmall, UiTheme::Bad, TextAlign::MiddleLeft, InfoLineHeight);
     _errorLabel = &LabelOf(*_errorLine);
     _errorReveal = &Ui::Reveal::Ekle(*_errorLine, 0, 0, 0.18f);
 
@@ -191,14 +183,13 @@ void TitleScreen::BuildAuthPanel(Element& stage) {
     UiKit::FixedHeight(*_forgotRow, 52);
     UiKit::Row(*_forgotRow, 16, {}, TextAlign::MiddleCenter);
     UiKit::FixedSize(
-        UiKit::GhostButton("Forgot", *_forgotRow, ForgotText, [this] { SetResetStep(ResetStep::Account); }),
-        320, 52);
+        UiKit::GhostButton("Forgot", *_forgotRow, ForgotText, [this] { SetResetStep(ResetStep::Account); }), 320, 52);
 
     Element& switchRow = UiKit::Rect("SwitchRow", panel);
     UiKit::FixedHeight(switchRow, 56);
     UiKit::Row(switchRow, 10, {}, TextAlign::MiddleCenter);
-    Element& switchText = UiKit::Label("SwitchText", switchRow, SignInSwitchText, UiTheme::SizeSmall,
-                                       UiTheme::InkFaint, TextAlign::MiddleRight);
+    Element& switchText = UiKit::Label("SwitchText", switchRow, SignInSwitchText, UiTheme::SizeSmall, UiTheme::InkFaint,
+                                       TextAlign::MiddleRight);
     UiKit::FixedSize(switchText, 240, 40);
     _authSwitchText = &LabelOf(switchText);
     _authSwitchText->Wrap = false;
@@ -216,18 +207,16 @@ void TitleScreen::BuildAuthPanel(Element& stage) {
 void TitleScreen::BuildBrandRow(Element& stage) {
     Element& row = UiKit::Rect("Brand", stage);
     UiKit::Place(row, {0.5f, 0}, {0.5f, 0}, {0, 48}, {640, 72}, glm::vec2(0.5f, 0));
-    UiKit::Row(row, 16, {}, TextAlign::MiddleCenter).ControlHeight =
-        false; // the mark and text keep their heights
+    UiKit::Row(row, 16, {}, TextAlign::MiddleCenter).ControlHeight = false; // the mark and text keep their heights
     auto markSprite = _services.Sprites.LoadSprite("Brand/tavlo-mark");
-    Element& mark =
-        UiKit::Picture("Mark", row, markSprite ? markSprite->Source : nullptr, Color{1, 1, 1, 0.75f});
+    Element& mark = UiKit::Picture("Mark", row, markSprite ? markSprite->Source : nullptr, Color{1, 1, 1, 0.75f});
     mark.Get<Host::Ui::Image>()->PreserveAspect = true;
     UiKit::FixedSize(mark, 84, 62);
     mark.SetActive(markSprite != nullptr);
     // Without the studio's mark the line stands alone and is centred under the panel.
-    Element& text = UiKit::Label(
-        "BrandText", row, BrandMaker + std::string("v") + _services.Host.App().VersionText(),
-        UiTheme::SizeBody, UiTheme::InkSoft, markSprite ? TextAlign::MiddleLeft : TextAlign::MiddleCenter);
+    Element& text =
+        UiKit::Label("BrandText", row, BrandMaker + std::string("v") + _services.Host.App().VersionText(),
+                     UiTheme::SizeBody, UiTheme::InkSoft, markSprite ? TextAlign::MiddleLeft : TextAlign::MiddleCenter);
     LabelOf(text).Wrap = false;
     UiKit::FixedSize(text, 400, 40);
 }
@@ -322,8 +311,7 @@ void TitleScreen::ShowInfoLine(const std::optional<std::string>& error) {
 // panel's right-edge pivot instead of running off the screen.
 void TitleScreen::FitAuthPanel() {
     Host::Ui::TextLabel& info = *_errorLabel;
-    const float wrapped =
-        info.Block.Height(info.Size, info.CharacterSpacing, true, _errorLine->Rect().Size().x);
+    const float wrapped = info.Block.Height(info.Size, info.CharacterSpacing, true, _errorLine->Rect().Size().x);
     UiKit::FixedHeight(*_errorLine, std::max(InfoLineHeight, std::ceil(wrapped)));
     const float available = SafeAreaSize().y - 2 * PanelMargin;
     const float height = _authPanel->Rect().Size().y;
@@ -331,9 +319,7 @@ void TitleScreen::FitAuthPanel() {
 }
 
 // The screen is stretched over the safe area, its parent.
-glm::vec2 TitleScreen::SafeAreaSize() const {
-    return _titleScreen->Parent()->Rect().Size();
-}
+glm::vec2 TitleScreen::SafeAreaSize() const { return _titleScreen->Parent()->Rect().Size(); }
 
 std::string TitleScreen::CodeStepIntro() const {
     const int seconds = int(std::ceil(_resetSeconds));
@@ -426,12 +412,11 @@ void TitleScreen::Cikis() {
 }
 
 void TitleScreen::CikisIste() {
-    _services.Confirm.OnayIste(SignOutTitle, SignOutQuestion, [this] { Cikis(); }, SignOutTitle);
+    _services.Confirm.OnayIste(
+        SignOutTitle, SignOutQuestion, [this] { Cikis(); }, SignOutTitle);
 }
 
-void TitleScreen::OnOturumDegisti(std::function<void()> step) {
-    _sessionSteps.push_back(std::move(step));
-}
+void TitleScreen::OnOturumDegisti(std::function<void()> step) { _sessionSteps.push_back(std::move(step)); }
 
 void TitleScreen::OturumDegisti() {
     for (const auto& step : _sessionSteps) {
@@ -495,19 +480,18 @@ void TitleScreen::ResetGonder() {
             return;
         }
         // An expired countdown does not stop the request: the server has the last word.
-        _services.Server.VerifyPasswordCode(
-            _resetAccount.value_or(""), code,
-            [this](std::optional<std::string> token, const std::string& error) {
-                if (!token) {
-                    return ResetFailed(error);
-                }
-                _services.Sound.Confirm();
-                _resetToken = std::move(token);
-                Typed(_passwordField).Text.clear();
-                Typed(_passwordAgainField).Text.clear();
-                SetResetStep(ResetStep::Password);
-                _resetInfo = CodeVerifiedInfo;
-            });
+        _services.Server.VerifyPasswordCode(_resetAccount.value_or(""), code,
+                                            [this](std::optional<std::string> token, const std::string& error) {
+                                                if (!token) {
+                                                    return ResetFailed(error);
+                                                }
+                                                _services.Sound.Confirm();
+                                                _resetToken = std::move(token);
+                                                Typed(_passwordField).Text.clear();
+                                                Typed(_passwordAgainField).Text.clear();
+                                                SetResetStep(ResetStep::Password);
+                                                _resetInfo = CodeVerifiedInfo;
+                                            });
         break;
     }
     case ResetStep::Password: {
@@ -516,22 +500,20 @@ void TitleScreen::ResetGonder() {
             _services.Notices.ServerError = std::string(AppFlow::PasswordsDifferText);
             return;
         }
-        _services.Server.ResetPassword(_resetToken.value_or(""), password,
-                                       [this](bool ok, const std::string& error) {
-                                           if (!ok) {
-                                               return ResetFailed(error);
-                                           }
-                                           _services.Sound.Confirm();
-                                           Typed(_passwordField).Text.clear();
-                                           Typed(_passwordAgainField).Text.clear();
-                                           Typed(_userField).Text = _resetAccount.value_or("");
-                                           SetResetStep(ResetStep::None);
-                                           _resetInfo = PasswordChangedInfo;
-                                       });
+        _services.Server.ResetPassword(_resetToken.value_or(""), password, [this](bool ok, const std::string& error) {
+            if (!ok) {
+                return ResetFailed(error);
+            }
+            _services.Sound.Confirm();
+            Typed(_passwordField).Text.clear();
+            Typed(_passwordAgainField).Text.clear();
+            Typed(_userField).Text = _resetAccount.value_or("");
+            SetResetStep(ResetStep::None);
+            _resetInfo = PasswordChangedInfo;
+        });
         break;
     }
-    case ResetStep::None:
-        break;
+    case ResetStep::None: break;
     }
 }
 

@@ -32,10 +32,28 @@ inline constexpr ToneRecipe ForgeFailureHard{"f_hard", {392, 262, 165}, 0.13f, 0
 inline constexpr ToneRecipe ForgeFailureSoft{"f_soft", {392, 294, 349}, 0.12f, 0.15f};
 
 // Every recipe once, for tools that render them all.
-inline constexpr std::array<const ToneRecipe*, 23> All{
-    &Tap,        &TapSecondary,    &TabSwitch,     &Confirm,     &Error,           &Notification,
-    &CharacterSelect, &Victory,    &Defeat,        &Reward,      &Step,            &UnitDefeat,
-    &Hit,        &ForgeItemSelect, &ForgeSlotLock, &ForgeCoreInsert, &ForgeEnergyStep, &ForgeReady,
-    &ForgeStart, &ForgeCharge,     &ForgeSuccess,  &ForgeFailureHard, &ForgeFailureSoft};
+inline constexpr std::array<const ToneRecipe*, 23> All{&Tap,
+                                                       &TapSecondary,
+                                                       &TabSwitch,
+                                                       &Confirm,
+                                                       &Error,
+                                                       &Notification,
+                                                       &CharacterSelect,
+                                                       &Victory,
+                                                       &Defeat,
+                                                       &Reward,
+                                                       &Step,
+                                                       &UnitDefeat,
+                                                       &Hit,
+                                                       &ForgeItemSelect,
+                                                       &ForgeSlotLock,
+                                                       &ForgeCoreInsert,
+                                                       &ForgeEnergyStep,
+                                                       &ForgeReady,
+                                                       &ForgeStart,
+                                                       &ForgeCharge,
+                                                       &ForgeSuccess,
+                                                       &ForgeFailureHard,
+                                                       &ForgeFailureSoft};
 
 } // namespace Quorvane::Audio::Recipes

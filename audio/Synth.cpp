@@ -60,8 +60,8 @@ void AddDrone(std::vector<double>& buffer, double seconds) {
 
 void AddChords(std::vector<double>& buffer, double seconds) {
     constexpr std::size_t ChordLength = 70560;
-    constexpr int Chords[6][4] = {{0, 3, 7, 12}, {-4, 0, 5, 12}, {3, 7, 12, 15},
-                                  {-2, 2, 7, 14}, {0, 3, 7, 12}, {-4, 0, 5, 12}};
+    constexpr int Chords[6][4] = {{0, 3, 7, 12},  {-4, 0, 5, 12}, {3, 7, 12, 15},
+                                  {-2, 2, 7, 14}, {0, 3, 7, 12},  {-4, 0, 5, 12}};
     for (std::size_t c = 0; c < 6; ++c) {
         const std::size_t start = ChordLength * c;
         const std::size_t end = std::min(start + ChordLength, buffer.size());

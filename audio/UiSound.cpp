@@ -94,7 +94,8 @@ void UiSound::Cal(std::string_view name, float volume, const ToneRecipe& recipe,
         return;
     }
     // The pitch belongs to the channel, so it also bends cues still sounding on it.
-    const float pitch = pitchVaries ? MinPitch + (MaxPitch - MinPitch) * static_cast<float>(_random.NextDouble()) : 1.0f;
+    const float pitch =
+        pitchVaries ? MinPitch + (MaxPitch - MinPitch) * static_cast<float>(_random.NextDouble()) : 1.0f;
     _source->SetPitch(pitch);
     _source->PlayOneShot(std::move(clip), volume);
 }

@@ -15,8 +15,8 @@ using Core::CommandKind;
 
 namespace {
 
-constexpr float HealthSpeed = 1.6f;   // fraction of the bar per second
-constexpr float NumberRise = 0.9f;    // scene units per second
+constexpr float HealthSpeed = 1.6f; // fraction of the bar per second
+constexpr float NumberRise = 0.9f;  // scene units per second
 constexpr float BeamHeight = 0.7f;
 constexpr float BeamStartWidth = 0.14f;
 constexpr float BeamEndWidth = 0.05f;
@@ -36,8 +36,8 @@ void BattleView::Update() {
         return;
     }
     const float dt = GetHost().Clock().DeltaTime();
-    if (setUpCamera && (GetHost().App().ScreenWidth() != _screenWidth ||
-                        GetHost().App().ScreenHeight() != _screenHeight)) {
+    if (setUpCamera &&
+        (GetHost().App().ScreenWidth() != _screenWidth || GetHost().App().ScreenHeight() != _screenHeight)) {
         FitCamera();
     }
     AnimasyonlariIlerlet(dt);

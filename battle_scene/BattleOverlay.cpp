@@ -275,11 +275,11 @@ void BattleView::SiraBandiniCiz(const Layout& layout) {
     }
     namespace T = BattleTexts;
     const bool mine = _model->IsPlayerTurn;
-    const std::string_view whose =
-        mine ? std::string_view(T::YourTurn) : _recorder.Compose(T::TurnOf, _recorder.Upper(_opponentName), T::BandDash);
-    const std::string_view seconds =
-        _turnSecondsLeft >= 0 ? _recorder.Compose(T::BandSeconds, WholeSeconds(_turnSecondsLeft), T::Seconds)
-                              : std::string_view();
+    const std::string_view whose = mine ? std::string_view(T::YourTurn)
+                                        : _recorder.Compose(T::TurnOf, _recorder.Upper(_opponentName), T::BandDash);
+    const std::string_view seconds = _turnSecondsLeft >= 0
+                                         ? _recorder.Compose(T::BandSeconds, WholeSeconds(_turnSecondsLeft), T::Seconds)
+                                         : std::string_view();
     const std::string_view text = _recorder.Compose(whose, NameOf(_model->ActiveUnitId), seconds);
     const float screenWidth = _overlay.Width();
     const float bandWidth = std::min(std::max(_recorder.Measure(text, _bandStyle).x + BandPadding, BandMinWidth),
@@ -312,8 +312,7 @@ void BattleView::Leave() {
 }
 
 bool BattleView::DrawWorldLabel(const glm::vec3& world, float boxWidth, float boxHeight, float topAbove,
-                                std::string_view text, const Host::LabelStyle& style,
-                                const Host::Color* backing) {
+                                std::string_view text, const Host::LabelStyle& style, const Host::Color* backing) {
     const glm::vec3 screen = GetHost().Scene().MainCamera().WorldToScreenPoint(world);
     if (screen.z < 0) {
         return false; // behind the camera
@@ -445,8 +444,8 @@ void BattleView::DrawTeams(const OverlayRect& area) {
         const float half = (area.Width - ColumnGap) / 2;
         const float y = text.Y();
         DrawTeamBlock({area.X, area.Y, half, area.Height}, y, _recorder.Upper(_playerName), mine, _mineStyle);
-        DrawTeamBlock({area.X + half + ColumnGap, area.Y, half, area.Height}, y, _recorder.Upper(_opponentName),
-                      theirs, _theirsStyle);
+        DrawTeamBlock({area.X + half + ColumnGap, area.Y, half, area.Height}, y, _recorder.Upper(_opponentName), theirs,
+                      _theirsStyle);
         return;
     }
     float y = DrawTeamBlock(area, text.Y(), _recorder.Upper(_playerName), mine, _mineStyle);
@@ -469,8 +468,8 @@ float BattleView::DrawTeamBlock(const OverlayRect& area, float y, std::string_vi
         health += unit.Health;
         attack += unit.Attack;
     }
-    text.Add(_recorder.Compose("  ", count, BattleTexts::TeamSummaryUnits, health, BattleTexts::TeamSummaryHealth, attack,
-                               BattleTexts::TeamSummaryAttack),
+    text.Add(_recorder.Compose("  ", count, BattleTexts::TeamSummaryUnits, health, BattleTexts::TeamSummaryHealth,
+                               attack, BattleTexts::TeamSummaryAttack),
              _fadedStyle);
     return text.Y();
 }

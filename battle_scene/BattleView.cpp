@@ -229,8 +229,8 @@ std::shared_ptr<const Host::Texture> BattleView::LoadTexture(const std::string& 
                                  repeat ? Host::TextureWrap::Repeat : Host::TextureWrap::Clamp);
 }
 
-Node& BattleView::MakeMeshObject(Node& parent, const std::shared_ptr<const Host::Mesh>& mesh,
-                                 const glm::vec3& position, const glm::vec3& scale, const Color& tint,
+Node& BattleView::MakeMeshObject(Node& parent, const std::shared_ptr<const Host::Mesh>& mesh, const glm::vec3& position,
+                                 const glm::vec3& scale, const Color& tint,
                                  std::shared_ptr<const Host::Texture> texture) {
     Node& node = parent.AddChild();
     node.SetLocalPosition(position);
@@ -290,8 +290,8 @@ void BattleView::BuildUnits() {
         panel.SetLocalPosition(PanelOffset);
         panel.SetLocalEulerAngles({BoardGeometry::CameraPitch, 0.0f, 0.0f});
 
-        visual.MarkerFrame =
-            &MakeQuad(panel, {0, 0, LayerStep}, {MarkerFrameSize, MarkerFrameSize, 1}, BattleColors::TileTarget, nullptr);
+        visual.MarkerFrame = &MakeQuad(panel, {0, 0, LayerStep}, {MarkerFrameSize, MarkerFrameSize, 1},
+                                       BattleColors::TileTarget, nullptr);
         visual.MarkerFrame->SetActive(false);
         visual.Back = &MakeQuad(panel, {0, 0, 0}, {PlateSize, PlateSize, 1}, visual.SideColor, nullptr);
         auto portrait = LoadTexture("Portraits/" + unit.Name(), false);
@@ -302,8 +302,9 @@ void BattleView::BuildUnits() {
         MakeQuad(panel, {0, 0, -LayerStep}, {PortraitSize, PortraitSize, 1}, portraitTint, std::move(portrait));
         MakeQuad(panel, {0, HealthBarY, -2 * LayerStep}, {HealthBackSize.x, HealthBackSize.y, 1},
                  BattleColors::HealthBarBackground, nullptr);
-        visual.HealthFill = &MakeQuad(panel, {0, HealthBarY, -3 * LayerStep},
-                                      {visual.HealthBarWidth, HealthFillHeight, 1}, BattleColors::HealthColor(1), nullptr);
+        visual.HealthFill =
+            &MakeQuad(panel, {0, HealthBarY, -3 * LayerStep}, {visual.HealthBarWidth, HealthFillHeight, 1},
+                      BattleColors::HealthColor(1), nullptr);
         visual.HealthFillRenderer = visual.HealthFill->Renderer();
         _unitObjects[unit.Id()] = visual;
     }
@@ -373,8 +374,8 @@ void BattleView::RefreshUnit(const Core::BattleUnit& unit, const UnitView* view,
     if (visual.LastHealth < 0) {
         visual.Root->SetLocalPosition(visual.TargetPosition); // the first refresh places at once
     } else if (health < visual.LastHealth) {
-        _numbers.push_back({std::to_string(health - visual.LastHealth),
-                            visual.TargetPosition + glm::vec3(0, 1.6f, 0), NumberSeconds, BattleColors::DamageNumber});
+        _numbers.push_back({std::to_string(health - visual.LastHealth), visual.TargetPosition + glm::vec3(0, 1.6f, 0),
+                            NumberSeconds, BattleColors::DamageNumber});
         visual.Flash = FlashSeconds;
         if (health < 1 && _sound != nullptr) {
             _sound->UnitDefeat();
@@ -393,7 +394,7 @@ void BattleView::RefreshUnit(const Core::BattleUnit& unit, const UnitView* view,
     visual.MarkerFrame->Renderer()->Material().Tint = ColorFor(marker);
     const bool active = view != nullptr && view->IsActive;
     const bool canAct = view != nullptr && view->CanAct;
-    visual.PlateColor = active ? Toward(visual.SideColor, ActiveOutline, 0.6f)
+    visual.PlateColor = active   ? Toward(visual.SideColor, ActiveOutline, 0.6f)
                         : canAct ? Toward(visual.SideColor, White, 0.22f)
                                  : Toward(visual.SideColor, Black, 0.45f);
     TintPlate(visual);

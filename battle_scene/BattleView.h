@@ -167,10 +167,10 @@ private:
     Host::Node& MakeMeshObject(Host::Node& parent, const std::shared_ptr<const Host::Mesh>& mesh,
                                const glm::vec3& position, const glm::vec3& scale, const Host::Color& tint,
                                std::shared_ptr<const Host::Texture> texture);
-    Host::Node& MakeCube(Host::Node& parent, const glm::vec3& position, const glm::vec3& scale,
-                         const Host::Color& tint, std::shared_ptr<const Host::Texture> texture);
-    Host::Node& MakeQuad(Host::Node& parent, const glm::vec3& position, const glm::vec3& scale,
-                         const Host::Color& tint, std::shared_ptr<const Host::Texture> texture);
+    Host::Node& MakeCube(Host::Node& parent, const glm::vec3& position, const glm::vec3& scale, const Host::Color& tint,
+                         std::shared_ptr<const Host::Texture> texture);
+    Host::Node& MakeQuad(Host::Node& parent, const glm::vec3& position, const glm::vec3& scale, const Host::Color& tint,
+                         std::shared_ptr<const Host::Texture> texture);
     std::shared_ptr<const Host::Texture> LoadTexture(const std::string& path, bool repeat);
 
     // Refresh after every change (BattleView.cpp).
@@ -218,9 +218,8 @@ private:
     void DrawFloatingNumbers();
     void DrawDamageBadges();
     float LabelRise(const glm::vec3& labelPoint) const;
-    bool DrawWorldLabel(const glm::vec3& world, float boxWidth, float boxHeight, float topAbove,
-                        std::string_view text, const Host::LabelStyle& style,
-                        const Host::Color* backing = nullptr);
+    bool DrawWorldLabel(const glm::vec3& world, float boxWidth, float boxHeight, float topAbove, std::string_view text,
+                        const Host::LabelStyle& style, const Host::Color* backing = nullptr);
     void DrawSidePanels(const Layout& layout);
     void DrawLog(const Host::OverlayRect& area);
     void DrawTeams(const Host::OverlayRect& area);
@@ -263,8 +262,8 @@ private:
     bool _finishReported = false;
 
     // Overlay styles.
-    Host::LabelStyle _defaultStyle, _sectionStyle, _fadedStyle, _mineStyle, _theirsStyle, _labelStyle,
-        _unitLabelStyle, _enemyLabelStyle, _damageStyle, _bandStyle;
+    Host::LabelStyle _defaultStyle, _sectionStyle, _fadedStyle, _mineStyle, _theirsStyle, _labelStyle, _unitLabelStyle,
+        _enemyLabelStyle, _damageStyle, _bandStyle;
 };
 
 } // namespace Quorvane::BattleScene

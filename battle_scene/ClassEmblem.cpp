@@ -12,7 +12,7 @@ namespace Quorvane::BattleScene {
 namespace {
 
 constexpr int32_t Side = 64;
-constexpr float Stroke = 0.07f;    // half the line width, in emblem units (-1..1)
+constexpr float Stroke = 0.07f; // half the line width, in emblem units (-1..1)
 constexpr float Background = 0.62f;
 
 float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {

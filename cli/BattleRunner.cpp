@@ -42,9 +42,7 @@ bool ReadCount(const std::string& text, int32_t& value) {
     return !text.empty() && error == std::errc{} && end == last && value >= 0;
 }
 
-GearMap ReadGear(const std::string& lines) {
-    return KusamiCoz(SplitList(lines, ';'));
-}
+GearMap ReadGear(const std::string& lines) { return KusamiCoz(SplitList(lines, ';')); }
 
 } // namespace
 
@@ -109,10 +107,11 @@ void PrintOutcome(std::ostream& out, const Battle& battle) {
 
 // Planner against planner, one line per activation.
 void RunAuto(Battle& battle, int32_t maxActivations, std::ostream& out) {
-    EnemyPlanner::PlayOut(battle, maxActivations, [&](const BattleUnit& unit, const EnemyPlanner::Activation& activation) {
-        out << unit.Id() << '\t' << activation.Intent.ToString() << '\t' << static_cast<int32_t>(activation.Result)
-            << '\t' << BattleCommandExtensions::StateFingerprint(battle) << '\n';
-    });
+    EnemyPlanner::PlayOut(
+        battle, maxActivations, [&](const BattleUnit& unit, const EnemyPlanner::Activation& activation) {
+            out << unit.Id() << '\t' << activation.Intent.ToString() << '\t' << static_cast<int32_t>(activation.Result)
+                << '\t' << BattleCommandExtensions::StateFingerprint(battle) << '\n';
+        });
 }
 
 // Every non-blank input line is one command; a malformed one stops the run with exit code 2.

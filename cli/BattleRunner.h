@@ -12,7 +12,7 @@ namespace Quorvane::Cli {
 
 // The command line of `quorvane-battle`, checked.
 struct RunnerOptions {
-    std::string Mode;  // "auto" or "replay"
+    std::string Mode; // "auto" or "replay"
     Core::MatchSetup Setup;
     int32_t MaxActivations = 400;
 };

@@ -12,7 +12,7 @@ int32_t CheckedLength(size_t length) {
     // Rows longer than any board can be are refused when the battlefield is built; here the
     // length only has to fit the coordinate type.
     return length > static_cast<size_t>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
-                                                                            : static_cast<int32_t>(length);
+                                                                             : static_cast<int32_t>(length);
 }
 
 } // namespace
@@ -48,22 +48,38 @@ Battlefield ArenaDefinition::Build() const {
 
 const std::vector<ArenaDefinition>& ArenaCatalog::Arenas() {
     static const std::vector<ArenaDefinition> arenas{
-        {"acik_saha", "Açık Saha", "Siper yok. Kim önce vurursa o kazanır.",
+        {"acik_saha",
+         "Açık Saha",
+         "Siper yok. Kim önce vurursa o kazanır.",
          {"........", "........", "........", "........", "........", "........", "........", "........"}},
-        {"sutunlar", "Sütunlar", "Dört taşıyıcı kolon. Nişancının görüşünü kesmez ama yolunu uzatır.",
+        {"sutunlar",
+         "Sütunlar",
+         "Dört taşıyıcı kolon. Nişancının görüşünü kesmez ama yolunu uzatır.",
          {"........", "..#..#..", "........", "........", "........", "........", "..#..#..", "........"}},
-        {"koridor", "Koridor", "Ortadan tek geçit. Tankı öne sürmeyen geçemez.",
+        {"koridor",
+         "Koridor",
+         "Ortadan tek geçit. Tankı öne sürmeyen geçemez.",
          {"........", "........", "........", ".##..##.", ".##..##.", "........", "........", "........"}},
-        {"dort_kule", "Dört Kule", "Merkezde bir yığın, köşelerde birer kule. Kuşatma burada kurulur.",
+        {"dort_kule",
+         "Dört Kule",
+         "Merkezde bir yığın, köşelerde birer kule. Kuşatma burada kurulur.",
          {"........", ".#....#.", "........", "...##...", "...##...", "........", ".#....#.", "........"}},
-        {"kirik_kopru", "Kırık Köprü", "İki uzun molozun arasından geçen geniş saha. Menzilli sınıfın sahası.",
+        {"kirik_kopru",
+         "Kırık Köprü",
+         "İki uzun molozun arasından geçen geniş saha. Menzilli sınıfın sahası.",
          {"..........", "..........", ".###..###.", "..........", "..........", ".###..###.", "..........",
           ".........."}},
-        {"kirik_halka", "Kırık Halka", "Ortada delikleri olan bir çember. İçine giren çevrilebilir.",
+        {"kirik_halka",
+         "Kırık Halka",
+         "Ortada delikleri olan bir çember. İçine giren çevrilebilir.",
          {"........", "........", "..#..#..", ".#....#.", ".#....#.", "..#..#..", "........", "........"}},
-        {"dar_gecit", "Dar Geçit", "İki kare genişliğinde boğaz. Sayı üstünlüğü burada işe yaramaz.",
+        {"dar_gecit",
+         "Dar Geçit",
+         "İki kare genişliğinde boğaz. Sayı üstünlüğü burada işe yaramaz.",
          {"........", "........", "###..###", "........", "........", "###..###", "........", "........"}},
-        {"zikzak", "Zikzak", "Kaydırılmış siperler. Düz yürüyen her zaman açıkta kalır.",
+        {"zikzak",
+         "Zikzak",
+         "Kaydırılmış siperler. Düz yürüyen her zaman açıkta kalır.",
          {".........", "..##.....", ".....##..", ".........", ".........", "..##.....", ".....##..", "........."}},
     };
     return arenas;
@@ -78,9 +94,7 @@ const ArenaDefinition* ArenaCatalog::ById(const std::string& id) {
     return nullptr;
 }
 
-const ArenaDefinition& ArenaCatalog::Default() {
-    return Arenas().front();
-}
+const ArenaDefinition& ArenaCatalog::Default() { return Arenas().front(); }
 
 const ArenaDefinition* ArenaCatalog::ByIndex(int32_t index) {
     const auto& arenas = Arenas();

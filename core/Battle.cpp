@@ -68,9 +68,7 @@ bool Battle::Owns(const BattleUnit* unit) const {
     return unit != nullptr && !before(unit, _units.data()) && before(unit, _units.data() + _units.size());
 }
 
-BattleUnit* Battle::Own(const BattleUnit* unit) {
-    return Owns(unit) ? &_units[IndexOf(*unit)] : nullptr;
-}
+BattleUnit* Battle::Own(const BattleUnit* unit) { return Owns(unit) ? &_units[IndexOf(*unit)] : nullptr; }
 
 std::vector<const BattleUnit*> Battle::LivingUnits() const {
     std::vector<const BattleUnit*> living;

@@ -66,8 +66,8 @@ public:
     // PredictDamage in two steps, for the planner, which tries each target from many tiles: first
     // what does not depend on the attacker's tile, then the damage from one tile.
     struct StrikeBasis {
-        int32_t BaseDamage;      // from the effective attack and defense
-        int32_t OthersAdjacent;  // the target's other living foes next to it
+        int32_t BaseDamage;     // from the effective attack and defense
+        int32_t OthersAdjacent; // the target's other living foes next to it
     };
     StrikeBasis StrikeBasisFor(const BattleUnit& attacker, const BattleUnit& target) const;
     static int32_t DamageFrom(const StrikeBasis& basis, const BattleUnit& attacker, const BattleUnit& target,
@@ -101,8 +101,8 @@ private:
 
     std::vector<BattleUnit> _units;
     std::vector<std::string> _turnOrder;
-    std::vector<size_t> _slotUnits;         // unit index of each turn-order slot
-    std::vector<uint8_t> _actedThisRound;   // per unit index: its activation has ended this round
+    std::vector<size_t> _slotUnits;       // unit index of each turn-order slot
+    std::vector<uint8_t> _actedThisRound; // per unit index: its activation has ended this round
     std::vector<size_t> _idOrder;
     int32_t _turnIndex = 0;
     Battlefield _field;

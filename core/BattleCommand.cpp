@@ -19,23 +19,17 @@ BattleCommand BattleCommand::Wait(std::string unitId) {
 
 BattleCommand BattleCommand::FromWire(int32_t kind, std::string unitId, int32_t x, int32_t y, std::string targetId) {
     switch (kind) {
-    case static_cast<int32_t>(CommandKind::Attack):
-        return Attack(std::move(unitId), std::move(targetId));
-    case static_cast<int32_t>(CommandKind::Move):
-        return Move(std::move(unitId), {x, y});
-    default:
-        return Wait(std::move(unitId));
+    case static_cast<int32_t>(CommandKind::Attack): return Attack(std::move(unitId), std::move(targetId));
+    case static_cast<int32_t>(CommandKind::Move): return Move(std::move(unitId), {x, y});
+    default: return Wait(std::move(unitId));
     }
 }
 
 std::string BattleCommand::ToString() const {
     switch (Kind) {
-    case CommandKind::Move:
-        return UnitId + " move (" + std::to_string(X) + "," + std::to_string(Y) + ")";
-    case CommandKind::Attack:
-        return UnitId + " attack " + TargetId.value_or("");
-    default:
-        return UnitId + " wait";
+    case CommandKind::Move: return UnitId + " move (" + std::to_string(X) + "," + std::to_string(Y) + ")";
+    case CommandKind::Attack: return UnitId + " attack " + TargetId.value_or("");
+    default: return UnitId + " wait";
     }
 }
 
@@ -47,10 +41,8 @@ ActionResult BattleCommandExtensions::Execute(Battle& battle, const BattleComman
     switch (command.Kind) {
     case CommandKind::Attack:
         return battle.Attack(unit, command.TargetId ? battle.UnitById(*command.TargetId) : nullptr);
-    case CommandKind::Move:
-        return battle.Move(unit, {command.X, command.Y});
-    default:
-        return battle.Wait(unit);
+    case CommandKind::Move: return battle.Move(unit, {command.X, command.Y});
+    default: return battle.Wait(unit);
     }
 }
 
@@ -62,7 +54,7 @@ void BattleCommandExtensions::Replay(Battle& battle, std::span<const BattleComma
 
 namespace {
 
-constexpr size_t NumberWidth = 11;  // "-2147483648"
+constexpr size_t NumberWidth = 11; // "-2147483648"
 
 // Writes the fingerprint into storage sized for the longest possible text, so that the pieces go
 // in without length checks or reallocation; the fingerprint is taken after every action.
@@ -109,7 +101,7 @@ private:
 };
 
 size_t LongestFingerprint(const Battle& battle) {
-    size_t length = 4 + NumberWidth + 2;  // "r", round, "|t", "|"
+    size_t length = 4 + NumberWidth + 2; // "r", round, "|t", "|"
     size_t longestId = 1;
     for (const BattleUnit& unit : battle.Units()) {
         longestId = std::max(longestId, unit.Id().size());

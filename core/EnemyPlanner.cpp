@@ -7,16 +7,11 @@ namespace Quorvane::Core {
 
 EnemyIntent::EnemyIntent(IntentKind kind, GridPosition moveTo, std::optional<std::string> targetId,
                          int32_t predictedDamage, bool isLethal)
-    : Kind(kind), MoveTo(moveTo), TargetId(std::move(targetId)), PredictedDamage(predictedDamage),
-      IsLethal(isLethal) {}
+    : Kind(kind), MoveTo(moveTo), TargetId(std::move(targetId)), PredictedDamage(predictedDamage), IsLethal(isLethal) {}
 
-EnemyIntent EnemyIntent::Wait(GridPosition at) {
-    return {IntentKind::Wait, at, std::nullopt, 0, false};
-}
+EnemyIntent EnemyIntent::Wait(GridPosition at) { return {IntentKind::Wait, at, std::nullopt, 0, false}; }
 
-EnemyIntent EnemyIntent::Advance(GridPosition to) {
-    return {IntentKind::Advance, to, std::nullopt, 0, false};
-}
+EnemyIntent EnemyIntent::Advance(GridPosition to) { return {IntentKind::Advance, to, std::nullopt, 0, false}; }
 
 EnemyIntent EnemyIntent::Attack(GridPosition from, std::string targetId, int32_t damage, bool lethal) {
     return {IntentKind::Attack, from, std::move(targetId), damage, lethal};
@@ -24,13 +19,11 @@ EnemyIntent EnemyIntent::Attack(GridPosition from, std::string targetId, int32_t
 
 std::string EnemyIntent::ToString() const {
     switch (Kind) {
-    case IntentKind::Advance:
-        return std::string("yaklaşıyor ").append(MoveTo.ToString());
+    case IntentKind::Advance: return std::string("yaklaşıyor ").append(MoveTo.ToString());
     case IntentKind::Attack:
         return MoveTo.ToString() + " -> " + TargetId.value_or("") + " (" + std::to_string(PredictedDamage) +
                (IsLethal ? ", olumcul" : "") + ")";
-    default:
-        return "bekliyor";
+    default: return "bekliyor";
     }
 }
 
@@ -68,7 +61,9 @@ EnemyIntent PlanAdvance(const Battle& battle, const BattleUnit& unit, const Targ
     }
     TileScratch<int32_t> distances(field.TileCount());
     field.FillPathDistances(preferred->Position(), obstacles.Data(), distances.Data());
-    const auto distanceAt = [&](GridPosition tile) { return field.IsInside(tile) ? distances[field.IndexOf(tile)] : -1; };
+    const auto distanceAt = [&](GridPosition tile) {
+        return field.IsInside(tile) ? distances[field.IndexOf(tile)] : -1;
+    };
 
     std::optional<GridPosition> best;
     int32_t bestDistance = 0;

@@ -45,7 +45,7 @@ ActionResult Execute(Battle& battle, const BattleUnit* unit, const EnemyIntent& 
 
 struct Activation {
     EnemyIntent Intent;
-    ActionResult Result;  // what Execute returned
+    ActionResult Result; // what Execute returned
 };
 // One whole computer-side activation of `unit`: plan, execute, and when the intent was refused
 // while the unit may still act, wait instead so that the battle can never stall on it. Every

@@ -32,9 +32,7 @@ std::string SummaryOfStats(int32_t attack, int32_t defense, int32_t speed) {
     return summary.empty() ? "—" : summary;
 }
 
-bool IsNumberSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool IsNumberSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // A signed decimal integer with optional surrounding white space; nothing else is accepted.
 bool ReadInteger(std::string_view text, int32_t& value) {
@@ -58,8 +56,8 @@ bool ReadInteger(std::string_view text, int32_t& value) {
 }
 
 int32_t Saturate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 template <typename Predicate>
@@ -77,27 +75,19 @@ std::vector<const GearDefinition*> ItemsWhere(Predicate matches) {
 
 std::string ToString(GearRarity rarity) {
     switch (rarity) {
-    case GearRarity::Standart:
-        return "Standart";
-    case GearRarity::Nadir:
-        return "Nadir";
-    default:
-        return "Efsanevi";
+    case GearRarity::Standart: return "Standart";
+    case GearRarity::Nadir: return "Nadir";
+    default: return "Efsanevi";
     }
 }
 
-std::string GearDefinition::Summary() const {
-    return SummaryOfStats(Attack, Defense, Speed);
-}
+std::string GearDefinition::Summary() const { return SummaryOfStats(Attack, Defense, Speed); }
 
 std::string GearDefinition::SlotName() const {
     switch (Slot) {
-    case GearSlot::Weapon:
-        return "Silah";
-    case GearSlot::Armor:
-        return "Zirh";
-    default:
-        return "Tilsim";
+    case GearSlot::Weapon: return "Silah";
+    case GearSlot::Armor: return "Zirh";
+    default: return "Tilsim";
     }
 }
 
@@ -138,12 +128,9 @@ const std::vector<GearDefinition>& GearCatalog::Items() {
 
 int32_t GearCatalog::BudgetFor(GearRarity rarity) {
     switch (rarity) {
-    case GearRarity::Standart:
-        return 3;
-    case GearRarity::Nadir:
-        return 4;
-    default:
-        return 5;
+    case GearRarity::Standart: return 3;
+    case GearRarity::Nadir: return 4;
+    default: return 5;
     }
 }
 
@@ -154,9 +141,7 @@ std::string GearCatalog::WithLevel(const std::string& id, int32_t level) {
     return id + LevelMark + std::to_string(std::min(level, MaxForgeLevel));
 }
 
-std::string GearCatalog::BaseId(const std::string& id) {
-    return id.substr(0, id.find(LevelMark));
-}
+std::string GearCatalog::BaseId(const std::string& id) { return id.substr(0, id.find(LevelMark)); }
 
 int32_t GearCatalog::LevelOf(const std::string& id) {
     const size_t mark = id.find(LevelMark);

@@ -47,8 +47,8 @@ using DistanceMap = std::map<GridPosition, int32_t>;
 class Battlefield {
 public:
     // Neighbour order of every search: up the Y axis, down the Y axis, right, left.
-    static constexpr std::array<GridPosition, 4> Directions{
-        GridPosition{0, 1}, GridPosition{0, -1}, GridPosition{1, 0}, GridPosition{-1, 0}};
+    static constexpr std::array<GridPosition, 4> Directions{GridPosition{0, 1}, GridPosition{0, -1}, GridPosition{1, 0},
+                                                            GridPosition{-1, 0}};
     // Longest side a battlefield may have. Sizes can come from the game server; the searches keep
     // one entry per tile, so an absurd size is refused instead of exhausting memory.
     static constexpr int32_t MaxSide = 256;
@@ -88,12 +88,8 @@ public:
 
 private:
     // A tile on the board or next to it; only from such a tile can a search step onto the board.
-    bool IsNearBoard(GridPosition p) const {
-        return p.X >= -1 && p.X <= _width && p.Y >= -1 && p.Y <= _height;
-    }
-    bool IsOpen(GridPosition p, const uint8_t* occupied) const {
-        return IsWalkable(p) && occupied[IndexOf(p)] == 0;
-    }
+    bool IsNearBoard(GridPosition p) const { return p.X >= -1 && p.X <= _width && p.Y >= -1 && p.Y <= _height; }
+    bool IsOpen(GridPosition p, const uint8_t* occupied) const { return IsWalkable(p) && occupied[IndexOf(p)] == 0; }
     void MaskOf(const PositionSet& positions, uint8_t* mask) const;
 
     int32_t _width;

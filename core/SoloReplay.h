@@ -12,16 +12,16 @@
 namespace Quorvane::Core {
 
 enum class SoloReplayStatus {
-    Decided,     // the battle reached an outcome
-    Refused,     // the rules refused a transcript command; see FailedIndex
-    Unfinished,  // the transcript ran out while the player's side had to act and nothing was decided
+    Decided,    // the battle reached an outcome
+    Refused,    // the rules refused a transcript command; see FailedIndex
+    Unfinished, // the transcript ran out while the player's side had to act and nothing was decided
 };
 
 struct SoloReplayResult {
     SoloReplayStatus Status = SoloReplayStatus::Unfinished;
-    std::unique_ptr<Battle> FinalBattle;  // the state where the replay stopped
-    std::optional<size_t> FailedIndex;    // the refused command's index in the transcript
-    size_t CommandsUsed = 0;              // transcript commands executed successfully
+    std::unique_ptr<Battle> FinalBattle; // the state where the replay stopped
+    std::optional<size_t> FailedIndex;   // the refused command's index in the transcript
+    size_t CommandsUsed = 0;             // transcript commands executed successfully
 };
 
 // Replays a solo match as the device played it: the standard placement of `setup`, then the next

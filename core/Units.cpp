@@ -10,8 +10,8 @@ namespace {
 // The rules are 32-bit arithmetic; intermediate products are taken in 64 bits and saturated so
 // that stats from outside (a server set-up) can never overflow.
 int32_t Saturate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // value × percent / 100, truncated, but never below 1.
@@ -22,25 +22,17 @@ int32_t ScaleAtLeastOne(int64_t value, int64_t percent) {
 
 } // namespace
 
-Team TeamExtensions::Opponent(Team team) {
-    return team == Team::Player ? Team::Enemy : Team::Player;
-}
+Team TeamExtensions::Opponent(Team team) { return team == Team::Player ? Team::Enemy : Team::Player; }
 
 StatusEffect::StatusEffect(std::string id, int32_t roundsRemaining, int32_t attackPercent, int32_t defensePercent)
     : _id(std::move(id)), _roundsRemaining(roundsRemaining), _attackPercent(attackPercent),
       _defensePercent(defensePercent) {}
 
-void StatusEffect::Refresh(int32_t rounds) {
-    _roundsRemaining = std::max(_roundsRemaining, rounds);
-}
+void StatusEffect::Refresh(int32_t rounds) { _roundsRemaining = std::max(_roundsRemaining, rounds); }
 
-std::string StatusEffect::ToString() const {
-    return _id + " (" + std::to_string(_roundsRemaining) + " tur)";
-}
+std::string StatusEffect::ToString() const { return _id + " (" + std::to_string(_roundsRemaining) + " tur)"; }
 
-int32_t CombatMath::MaxHealthFor(int32_t defense) {
-    return Saturate(2 * int64_t{defense} + 12);
-}
+int32_t CombatMath::MaxHealthFor(int32_t defense) { return Saturate(2 * int64_t{defense} + 12); }
 
 int32_t CombatMath::BaseDamage(int32_t attack, int32_t defense) {
     const int64_t weight = int64_t{defense} * DefenseWeight + 100;
@@ -74,24 +66,21 @@ int32_t CombatMath::ApplyDamagePassives(int32_t damage, PassiveKind passive, boo
     return damage;
 }
 
-StatusEffect CombatMath::WeakenEffect() {
-    return StatusEffect(EffectIds::Weaken, WeakenRounds, WeakenPercent, 0);
-}
+StatusEffect CombatMath::WeakenEffect() { return StatusEffect(EffectIds::Weaken, WeakenRounds, WeakenPercent, 0); }
 
 StatusEffect CombatMath::ArmorBreakEffect() {
     return StatusEffect(EffectIds::ArmorBreak, ArmorBreakRounds, 0, ArmorBreakPercent);
 }
 
-BattleUnit::BattleUnit(std::string id, std::string name, CharacterClass characterClass, Core::Team team,
-                       int32_t attack, int32_t defense, int32_t speed, GridPosition position, PassiveKind passive)
+BattleUnit::BattleUnit(std::string id, std::string name, CharacterClass characterClass, Core::Team team, int32_t attack,
+                       int32_t defense, int32_t speed, GridPosition position, PassiveKind passive)
     : _id(std::move(id)), _name(std::move(name)), _class(characterClass), _passive(passive), _team(team),
       _attack(attack), _defense(defense), _speed(speed), _maxHealth(CombatMath::MaxHealthFor(defense)),
       _health(_maxHealth), _position(position) {}
 
-BattleUnit::BattleUnit(std::string instanceId, const CharacterDefinition& definition, Core::Team team,
-                       GridPosition at)
-    : BattleUnit(std::move(instanceId), definition.Name, definition.Class, team, definition.Attack,
-                 definition.Defense, definition.Speed, at, definition.Passive) {}
+BattleUnit::BattleUnit(std::string instanceId, const CharacterDefinition& definition, Core::Team team, GridPosition at)
+    : BattleUnit(std::move(instanceId), definition.Name, definition.Class, team, definition.Attack, definition.Defense,
+                 definition.Speed, at, definition.Passive) {}
 
 int32_t BattleUnit::EffectiveAttack() const {
     int64_t percent = 0;
@@ -114,9 +103,7 @@ void BattleUnit::MoveTo(GridPosition position) {
     _movedThisTurn = true;
 }
 
-void BattleUnit::TakeDamage(int32_t amount) {
-    _health = std::max(0, _health - std::max(0, amount));
-}
+void BattleUnit::TakeDamage(int32_t amount) { _health = std::max(0, _health - std::max(0, amount)); }
 
 void BattleUnit::ApplyEffect(const StatusEffect& effect) {
     for (StatusEffect& existing : _effects) {

@@ -72,19 +72,14 @@ inline constexpr int32_t SurroundedThreshold = 2;
 inline constexpr int32_t DefenseWeight = 10;
 
 int32_t MaxHealthFor(int32_t defense);
-constexpr int32_t MoveRangeFor(int32_t speed) {
-    return speed / 4 + 2;
-}
+constexpr int32_t MoveRangeFor(int32_t speed) { return speed / 4 + 2; }
 // 3 for snipers, 2 for hackers and mages, 1 for every other class.
 constexpr int32_t AttackRangeFor(CharacterClass characterClass) {
     switch (characterClass) {
-    case CharacterClass::Sniper:
-        return 3;
+    case CharacterClass::Sniper: return 3;
     case CharacterClass::Hacker:
-    case CharacterClass::Mage:
-        return 2;
-    default:
-        return 1;
+    case CharacterClass::Mage: return 2;
+    default: return 1;
     }
 }
 int32_t BaseDamage(int32_t attack, int32_t defense);

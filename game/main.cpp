@@ -90,7 +90,6 @@ int main(int argc, char** argv) {
     App::AppView& view = App::AddAppView(*host, App::AppServices{audio, store, origin.origin});
     host->Add<Tools::ScreenTour>(view, Tools::TourSettings::Load(settingsFile));
     host->Add<Tools::ScreenshotOnCue>();
-    host->Add<Tools::ServerSmokeTest>(view.Http(), origin.origin,
-                                      Tools::SmokeTestSettings::Load(settingsFile));
+    host->Add<Tools::ServerSmokeTest>(view.Http(), origin.origin, Tools::SmokeTestSettings::Load(settingsFile));
     return host->Run();
 }

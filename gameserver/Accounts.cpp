@@ -121,8 +121,7 @@ std::string Accounts::Register(const RegisterBody& body) {
     });
 }
 
-void Accounts::RequireFree(StoreTransaction& tx, const std::string& userNameKey,
-                           const std::string& emailKey) {
+void Accounts::RequireFree(StoreTransaction& tx, const std::string& userNameKey, const std::string& emailKey) {
     // A user name may not equal anyone's e-mail either, since sign-in accepts both.
     if (tx.AccountByUserNameKey(userNameKey) || tx.AccountByEmailKey(userNameKey)) {
         throw ApiError(409, UserNameTaken);
@@ -330,11 +329,10 @@ void Accounts::SetEmail(const std::string& accountId, const EmailBody& body) {
     // Reset codes now go to the new address; the previous one hears of it, so a stolen sign-in
     // cannot take the account over unnoticed.
     if (previous && !previous->email.empty() && CaseFoldKey(previous->email) != key) {
-        Deliver(
-            {_context.mailFrom, previous->email, EmailChangedSubject,
-             "Merhaba " + previous->displayName +
-                 ",\n\nQuorvane hesabının e-posta adresi değiştirildi. Şifre sıfırlama kodları artık yeni "
-                 "adrese gidecek.\n\nBu değişikliği sen yapmadıysan hemen şifreni değiştir.\n"});
+        Deliver({_context.mailFrom, previous->email, EmailChangedSubject,
+                 "Merhaba " + previous->displayName +
+                     ",\n\nQuorvane hesabının e-posta adresi değiştirildi. Şifre sıfırlama kodları artık yeni "
+                     "adrese gidecek.\n\nBu değişikliği sen yapmadıysan hemen şifreni değiştir.\n"});
     }
 }
 
@@ -346,8 +344,7 @@ void Accounts::SetPhone(const std::string& accountId, const PhoneBody& body) {
     _context.store.Write([&](StoreTransaction& tx) { tx.SetPhone(accountId, phone); });
 }
 
-void Accounts::ChangePassword(const std::string& accountId, const PasswordBody& body,
-                              const SignedRequest& caller) {
+void Accounts::ChangePassword(const std::string& accountId, const PasswordBody& body, const SignedRequest& caller) {
     RequirePassword(body.newPassword);
     const int64_t now = _context.clock.NowSeconds();
     // A wrong current password counts toward the sign-in lockout: a stolen token must not become

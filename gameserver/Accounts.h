@@ -63,8 +63,7 @@ private:
     // Takes back a reservation made at `at` (the password was right).
     static void ReleaseAttempt(StoreTransaction& tx, const std::vector<std::string>& scopes, int64_t at);
     // Refuses with 409 when the user name or the e-mail is someone's already.
-    static void RequireFree(StoreTransaction& tx, const std::string& userNameKey,
-                            const std::string& emailKey);
+    static void RequireFree(StoreTransaction& tx, const std::string& userNameKey, const std::string& emailKey);
     // Sends an e-mail; a failure is logged and never changes the answer.
     void Deliver(const MailMessage& mail);
     std::string TokenHash(const std::string& authorization) const;

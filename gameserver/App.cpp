@@ -106,18 +106,17 @@ struct App::Impl {
         : settings(std::move(s)), ownedClock(overrides.clock ? nullptr : new SystemClock()),
           random(overrides.random ? std::move(overrides.random) : RandomFor(settings)),
           mailer(overrides.mailer ? std::move(overrides.mailer) : MailerFor(settings)),
-          store(Open(settings)),
-          context{*store,
-                  overrides.clock ? *overrides.clock : *ownedClock,
-                  random,
-                  KeyedHasher(ResolveSecret(settings)),
-                  settings.passwordCost,
-                  *mailer,
-                  settings.mailFrom,
-                  settings.seasonStartDay},
+          store(Open(settings)), context{*store,
+                                         overrides.clock ? *overrides.clock : *ownedClock,
+                                         random,
+                                         KeyedHasher(ResolveSecret(settings)),
+                                         settings.passwordCost,
+                                         *mailer,
+                                         settings.mailFrom,
+                                         settings.seasonStartDay},
           accounts(context), economy(context), solo(context), pvp(context), social(context, pvp),
-          addressLimiter(settings.ratePerAddress),
-          tokenLimiter(settings.ratePerToken), hashing(settings.hashThreads, size_t(settings.hashQueue)) {
+          addressLimiter(settings.ratePerAddress), tokenLimiter(settings.ratePerToken),
+          hashing(settings.hashThreads, size_t(settings.hashQueue)) {
         AddRoutes();
         HttpServerOptions options;
         options.host = settings.listenHost;
@@ -182,9 +181,8 @@ struct App::Impl {
         return [this, handler](Request& r) {
             Response response;
             response.deferred = [this, handler, request = r](Response::Completion done) {
-                const bool queued = hashing.TrySubmit([handler, request, done]() mutable {
-                    done(Answer([&] { return handler(request); }));
-                });
+                const bool queued = hashing.TrySubmit(
+                    [handler, request, done]() mutable { done(Answer([&] { return handler(request); })); });
                 if (!queued) {
                     done(Response::Error(503, Texts::ServerBusy));
                 }
@@ -240,18 +238,16 @@ struct App::Impl {
         const auto ok = [] { return Response::Json(OkAnswer); };
         Add("POST", "/api/auth/register",
             Hashing([this](R& r) { return Response::Json(accounts.Register(ReadRegisterBody(r.body))); }));
-        Add("POST", "/api/auth/login", Hashing([this](R& r) {
-                return Response::Json(accounts.SignIn(ReadLoginBody(r.body), r.remoteAddress));
-            }));
+        Add("POST", "/api/auth/login",
+            Hashing([this](R& r) { return Response::Json(accounts.SignIn(ReadLoginBody(r.body), r.remoteAddress)); }));
         Add("POST", "/api/auth/forgot", [this, ok](R& r) {
             accounts.RequestPasswordCode(ReadForgotBody(r.body));
             Response response = ok();
             response.minimumDelay = ForgotAnswerTime;
             return response;
         });
-        Add("POST", "/api/auth/verify-code", [this](R& r) {
-            return Response::Json(accounts.VerifyPasswordCode(ReadVerifyBody(r.body)));
-        });
+        Add("POST", "/api/auth/verify-code",
+            [this](R& r) { return Response::Json(accounts.VerifyPasswordCode(ReadVerifyBody(r.body))); });
         Add("POST", "/api/auth/reset-password", Hashing([this, ok](R& r) {
                 accounts.ResetPassword(ReadResetBody(r.body));
                 return ok();
@@ -284,24 +280,21 @@ struct App::Impl {
         Add("POST", "/api/match/solo/start", Signed([this](R& r, Id id) {
                 return Response::Json(solo.Start(id, r.Query("ranked").value_or("true") != "false"));
             }));
-        Add("POST", "/api/match/solo/report", Signed([this](R& r, Id id) {
-                return Response::Json(solo.Report(id, ReadReportBody(r.body)));
-            }));
+        Add("POST", "/api/match/solo/report",
+            Signed([this](R& r, Id id) { return Response::Json(solo.Report(id, ReadReportBody(r.body))); }));
         AddPvpRoutes();
         AddSocialRoutes();
         Add("GET", "/api/player/rewards", Signed([this](R&, Id id) { return Response::Json(economy.Rewards(id)); }));
-        Add("POST", "/api/player/rewards/{grantId}/claim", Signed([this](R& r, Id id) {
-                return Response::Json(economy.ClaimReward(id, r.Param("grantId")));
-            }));
+        Add("POST", "/api/player/rewards/{grantId}/claim",
+            Signed([this](R& r, Id id) { return Response::Json(economy.ClaimReward(id, r.Param("grantId"))); }));
         Add("POST", "/api/player/daily", Signed([this](R&, Id id) { return Response::Json(economy.ClaimDaily(id)); }));
         Add("GET", "/api/shop/catalog", Signed([this](R&, Id id) { return Response::Json(economy.Catalog(id)); }));
         Add("POST", "/api/shop/buy/{sku}", Signed([this](R& r, Id id) {
                 return Response::Json(economy.Buy(id, r.Param("sku"), r.Query("count").value_or("1")));
             }));
         Add("GET", "/api/forge/recipes", Signed([](R&, Id) { return Response::Json(Economy::Recipes()); }));
-        Add("POST", "/api/forge/synthesize", Signed([this](R& r, Id id) {
-                return Response::Json(economy.Synthesize(id, ReadSynthesizeBody(r.body)));
-            }));
+        Add("POST", "/api/forge/synthesize",
+            Signed([this](R& r, Id id) { return Response::Json(economy.Synthesize(id, ReadSynthesizeBody(r.body))); }));
         Add("POST", "/api/player/setup", Signed([this, ok](R& r, Id id) {
                 economy.SaveSetup(id, ReadSetupBody(r.body));
                 return ok();
@@ -315,13 +308,13 @@ struct App::Impl {
             Response response;
             response.contentType = "text/plain; version=0.0.4";
             const ConnectionFigures connections = http->Connections();
-            response.body = metrics.Text({{"quorvane_open_connections", double(connections.open)},
-                                          {"quorvane_accept_pauses_total", double(connections.acceptPauses)},
-                                          {"quorvane_connections_refused_by_address_total",
-                                           double(connections.refusedByAddress)},
-                                          {"quorvane_active_solo_matches", double(solo.OpenSetups())},
-                                          {"quorvane_active_pvp_matches", double(pvp.RunningMatches())},
-                                          {"quorvane_queue_length", double(pvp.QueueLength())}});
+            response.body =
+                metrics.Text({{"quorvane_open_connections", double(connections.open)},
+                              {"quorvane_accept_pauses_total", double(connections.acceptPauses)},
+                              {"quorvane_connections_refused_by_address_total", double(connections.refusedByAddress)},
+                              {"quorvane_active_solo_matches", double(solo.OpenSetups())},
+                              {"quorvane_active_pvp_matches", double(pvp.RunningMatches())},
+                              {"quorvane_queue_length", double(pvp.QueueLength())}});
             return response;
         });
     }
@@ -338,18 +331,15 @@ struct App::Impl {
                 return Response::Json(OkAnswer);
             }));
         Add("GET", "/api/match/active", Signed([this](R&, Id id) { return Response::Json(pvp.Active(id)); }));
-        Add("GET", "/api/match/{matchId}/setup", Signed([this](R& r, Id id) {
-                return Response::Json(pvp.Setup(id, r.Param("matchId")));
-            }));
-        Add("GET", "/api/match/{matchId}", Signed([this](R& r, Id id) {
-                return Response::Json(pvp.Poll(id, r.Param("matchId"), r.Query("since")));
-            }));
+        Add("GET", "/api/match/{matchId}/setup",
+            Signed([this](R& r, Id id) { return Response::Json(pvp.Setup(id, r.Param("matchId"))); }));
+        Add("GET", "/api/match/{matchId}",
+            Signed([this](R& r, Id id) { return Response::Json(pvp.Poll(id, r.Param("matchId"), r.Query("since"))); }));
         Add("POST", "/api/match/{matchId}/commands", Signed([this](R& r, Id id) {
                 return Response::Json(pvp.Commands(id, r.Param("matchId"), ReadCommandsBody(r.body)));
             }));
-        Add("POST", "/api/match/{matchId}/surrender", Signed([this](R& r, Id id) {
-                return Response::Json(pvp.Surrender(id, r.Param("matchId")));
-            }));
+        Add("POST", "/api/match/{matchId}/surrender",
+            Signed([this](R& r, Id id) { return Response::Json(pvp.Surrender(id, r.Param("matchId"))); }));
     }
 
     void AddSocialRoutes() {
@@ -369,14 +359,14 @@ struct App::Impl {
                 social.RemoveFriend(id, r.Param("friendshipId"));
                 return ok();
             }));
-        Add("GET", "/api/friends/challenges", Signed([this](R&, Id id) { return Response::Json(social.Challenges(id)); }));
+        Add("GET", "/api/friends/challenges",
+            Signed([this](R&, Id id) { return Response::Json(social.Challenges(id)); }));
         Add("POST", "/api/friends/{friendshipId}/challenge", Signed([this, ok](R& r, Id id) {
                 social.Challenge(id, r.Param("friendshipId"));
                 return ok();
             }));
-        Add("POST", "/api/friends/challenges/{challengeId}/accept", Signed([this](R& r, Id id) {
-                return Response::Json(social.AcceptChallenge(id, r.Param("challengeId")));
-            }));
+        Add("POST", "/api/friends/challenges/{challengeId}/accept",
+            Signed([this](R& r, Id id) { return Response::Json(social.AcceptChallenge(id, r.Param("challengeId"))); }));
         Add("DELETE", "/api/friends/challenges/{challengeId}", Signed([this, ok](R& r, Id id) {
                 social.CancelChallenge(id, r.Param("challengeId"));
                 return ok();

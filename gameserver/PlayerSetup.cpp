@@ -38,7 +38,8 @@ std::string CheckLoadoutLines(const std::vector<std::string>& lines, const std::
         for (const std::string_view piece : line->KeyList()) {
             const std::string key(piece);
             const auto* item = Core::GearCatalog::ById(key);
-            if (key.empty() || item == nullptr || key != Core::GearCatalog::WithLevel(item->Id, Core::GearCatalog::LevelOf(key))) {
+            if (key.empty() || item == nullptr ||
+                key != Core::GearCatalog::WithLevel(item->Id, Core::GearCatalog::LevelOf(key))) {
                 return UnknownGear;
             }
             if (!slots.insert(item->Slot).second) {

@@ -292,7 +292,8 @@ void Pvp::PairQueue(int64_t now) {
         for (size_t i = 0; i < entries.size(); ++i) {
             for (size_t j = i + 1; j < entries.size() && !taken[i]; ++j) {
                 if (!taken[j] && RatingsFit(entries[i].rating, entries[j].rating, now - entries[i].queuedAt)) {
-                    CreateMatch(tx, {entries[i].accountId, entries[j].accountId}, {entries[i].team, entries[j].team}, now);
+                    CreateMatch(tx, {entries[i].accountId, entries[j].accountId}, {entries[i].team, entries[j].team},
+                                now);
                     taken[i] = taken[j] = true;
                 }
             }
@@ -349,7 +350,8 @@ std::string Pvp::Setup(const std::string& accountId, const std::string& matchId)
     return Dump(setup);
 }
 
-std::string Pvp::Poll(const std::string& accountId, const std::string& matchId, const std::optional<std::string>& sinceText) {
+std::string Pvp::Poll(const std::string& accountId, const std::string& matchId,
+                      const std::optional<std::string>& sinceText) {
     const int32_t since = ParseSince(sinceText);
     const int64_t now = _context.clock.NowSeconds();
     // Most polls find the timer running and change nothing: one read answers them.
@@ -386,8 +388,8 @@ std::string Pvp::Surrender(const std::string& accountId, const std::string& matc
     });
 }
 
-std::string Pvp::Advance(const std::string& accountId, const std::string& matchId, std::optional<int32_t> since, int64_t now,
-                         const std::function<void(Progress&)>& step) {
+std::string Pvp::Advance(const std::string& accountId, const std::string& matchId, std::optional<int32_t> since,
+                         int64_t now, const std::function<void(Progress&)>& step) {
     std::optional<std::pair<int32_t, Core::Battle>> settled;
     std::string answer = _context.store.Writing([&](StoreTransaction& tx) {
         auto m = tx.LockMatch(matchId);
@@ -413,8 +415,9 @@ std::string Pvp::Advance(const std::string& accountId, const std::string& matchI
         if (Running(progress.match)) {
             settled.emplace(progress.match.commandCount, progress.battle);
         }
-        return accountId.empty() ? std::string()
-                                 : StateAnswer(tx, progress.match, side, since.value_or(progress.match.commandCount), now);
+        return accountId.empty()
+                   ? std::string()
+                   : StateAnswer(tx, progress.match, side, since.value_or(progress.match.commandCount), now);
     });
     if (settled) {
         _battles->Put(matchId, settled->first, std::move(settled->second));
@@ -502,7 +505,8 @@ void Pvp::Finish(Progress& progress, int winner, bool bySurrender) {
             GrantBox(progress.tx, p.id, BoxLabel, progress.now);
         }
         progress.tx.InsertMatchResult({m.id, p.id, progress.now, progress.battle.Round(), m.names[1 - side],
-                                       before[1 - side], won, credits, izotop, before[side], p.rating, box, bySurrender});
+                                       before[1 - side], won, credits, izotop, before[side], p.rating, box,
+                                       bySurrender});
     }
     m.endedAt = progress.now;
 }
@@ -512,8 +516,8 @@ void Pvp::Sweep() {
     if (QueueLength() > 0) {
         PairQueue(now);
     }
-    const auto due = _context.store.Reading(
-        [&](StoreTransaction& tx) { return tx.RunningMatchesWithTurnSince(now - TurnSeconds); });
+    const auto due =
+        _context.store.Reading([&](StoreTransaction& tx) { return tx.RunningMatchesWithTurnSince(now - TurnSeconds); });
     for (const std::string& matchId : due) {
         Advance("", matchId, std::nullopt, now, [](Progress&) {});
     }

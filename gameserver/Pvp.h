@@ -69,8 +69,8 @@ private:
     // Runs the timers and then `step` on the locked match and its battle, stores what changed and
     // answers the match state from `since` on (none: from the final count). An empty account id
     // (the sweeper) asks for no answer.
-    std::string Advance(const std::string& accountId, const std::string& matchId, std::optional<int32_t> since, int64_t now,
-                        const std::function<void(Progress&)>& step);
+    std::string Advance(const std::string& accountId, const std::string& matchId, std::optional<int32_t> since,
+                        int64_t now, const std::function<void(Progress&)>& step);
     void RunTimers(Progress& progress);
     void ApplyCommands(Progress& progress, const std::vector<CommandBody>& commands);
     void Finish(Progress& progress, int winner, bool bySurrender);

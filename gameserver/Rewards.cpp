@@ -85,7 +85,8 @@ std::string Economy::OpenGrant(StoreTransaction& tx, const GrantRecord& grant) {
         return grant.characterName + " açıldı!";
     }
     if (grant.kind == "Fragment") {
-        return FragmentText(grant.amount, grant.characterName, AddFragments(tx, owner, grant.characterName, grant.amount));
+        return FragmentText(grant.amount, grant.characterName,
+                            AddFragments(tx, owner, grant.characterName, grant.amount));
     }
     if (grant.kind == "Item") {
         AddItems(tx, owner, grant.itemId, 1);

@@ -72,11 +72,13 @@ std::string Text(std::string ServerSettings::*field, const std::string& value, S
 
 const std::map<std::string, Apply>& Options() {
     static const std::map<std::string, Apply> options = {
-        {"listen", [](const std::string& v, ServerSettings& s) {
+        {"listen",
+         [](const std::string& v, ServerSettings& s) {
              return ParseListen(v, s) ? std::string() : "--listen wants HOST:PORT, e.g. 127.0.0.1:8080";
          }},
         {"data-dir", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::dataDir, v, s); }},
-        {"db", [](const std::string& v, ServerSettings& s) {
+        {"db",
+         [](const std::string& v, ServerSettings& s) {
              if (v.rfind("sqlite:", 0) == 0 && v.size() > 7) {
                  return Text(&ServerSettings::database, v, s);
              }
@@ -88,28 +90,35 @@ const std::map<std::string, Apply>& Options() {
         {"tls-cert", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::tlsCertFile, v, s); }},
         {"tls-key", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::tlsKeyFile, v, s); }},
         {"mail-dir", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::mailDir, v, s); }},
-        {"smtp", [](const std::string& v, ServerSettings& s) {
+        {"smtp",
+         [](const std::string& v, ServerSettings& s) {
              return IsSmtpUrl(v) ? Text(&ServerSettings::smtpUrl, v, s) : "--smtp wants smtp://HOST:PORT";
          }},
-        {"mail-from", [](const std::string& v, ServerSettings& s) {
+        {"mail-from",
+         [](const std::string& v, ServerSettings& s) {
              if (v.find_first_of("\r\n") != std::string::npos) {
                  return std::string("--mail-from must be one line");
              }
              return Text(&ServerSettings::mailFrom, v, s);
          }},
-        {"downloads", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::downloadsDir, v, s); }},
-        {"secret", [](const std::string& v, ServerSettings& s) {
+        {"downloads",
+         [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::downloadsDir, v, s); }},
+        {"secret",
+         [](const std::string& v, ServerSettings& s) {
              if (v.size() < 32) {
                  return std::string("--secret must be at least 32 characters");
              }
              return Text(&ServerSettings::secret, v, s);
          }},
-        {"secret-file", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::secretFile, v, s); }},
-        {"threads", [](const std::string& v, ServerSettings& s) {
+        {"secret-file",
+         [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::secretFile, v, s); }},
+        {"threads",
+         [](const std::string& v, ServerSettings& s) {
              return ParseNumber(v, s.threads) && s.threads >= 1 && s.threads <= 256 ? std::string()
-                                                                                     : "--threads wants 1 to 256";
+                                                                                    : "--threads wants 1 to 256";
          }},
-        {"season-start", [](const std::string& v, ServerSettings& s) {
+        {"season-start",
+         [](const std::string& v, ServerSettings& s) {
              const auto day = ParseIsoDay(v);
              if (!day) {
                  return std::string("--season-start wants a date YYYY-MM-DD");
@@ -117,7 +126,8 @@ const std::map<std::string, Apply>& Options() {
              s.seasonStartDay = *day;
              return std::string();
          }},
-        {"seed", [](const std::string& v, ServerSettings& s) {
+        {"seed",
+         [](const std::string& v, ServerSettings& s) {
              uint64_t seed = 0;
              if (!ParseNumber(v, seed)) {
                  return std::string("--seed wants a non-negative integer");
@@ -125,26 +135,32 @@ const std::map<std::string, Apply>& Options() {
              s.seed = seed;
              return std::string();
          }},
-        {"rate-per-address", [](const std::string& v, ServerSettings& s) {
+        {"rate-per-address",
+         [](const std::string& v, ServerSettings& s) {
              return ParseRate(v, s.ratePerAddress) ? std::string() : "--rate-per-address wants 1 to 1000000";
          }},
-        {"rate-per-token", [](const std::string& v, ServerSettings& s) {
+        {"rate-per-token",
+         [](const std::string& v, ServerSettings& s) {
              return ParseRate(v, s.ratePerToken) ? std::string() : "--rate-per-token wants 1 to 1000000";
          }},
-        {"hash-threads", [](const std::string& v, ServerSettings& s) {
+        {"hash-threads",
+         [](const std::string& v, ServerSettings& s) {
              return ParseNumber(v, s.hashThreads) && s.hashThreads >= 1 && s.hashThreads <= 256
                         ? std::string()
                         : "--hash-threads wants 1 to 256";
          }},
-        {"hash-queue", [](const std::string& v, ServerSettings& s) {
+        {"hash-queue",
+         [](const std::string& v, ServerSettings& s) {
              return ParseCount(v, s.hashQueue) ? std::string() : "--hash-queue wants 1 to 1000000";
          }},
-        {"max-connections", [](const std::string& v, ServerSettings& s) {
+        {"max-connections",
+         [](const std::string& v, ServerSettings& s) {
              return ParseCount(v, s.maxConnections) ? std::string() : "--max-connections wants 1 to 1000000";
          }},
-        {"max-connections-per-address", [](const std::string& v, ServerSettings& s) {
+        {"max-connections-per-address",
+         [](const std::string& v, ServerSettings& s) {
              return ParseCount(v, s.maxConnectionsPerAddress) ? std::string()
-                                                               : "--max-connections-per-address wants 1 to 1000000";
+                                                              : "--max-connections-per-address wants 1 to 1000000";
          }},
     };
     return options;

@@ -64,7 +64,8 @@ int32_t ReadCount(const std::string& text) {
 } // namespace
 
 std::string Economy::Catalog(const std::string& accountId) {
-    const auto unlocked = _context.store.Reading([&](StoreTransaction& tx) { return tx.UnlockedCharactersOf(accountId); });
+    const auto unlocked =
+        _context.store.Reading([&](StoreTransaction& tx) { return tx.UnlockedCharactersOf(accountId); });
     nlohmann::ordered_json entries = nlohmann::ordered_json::array();
     for (const auto& character : Core::Roster::Characters()) {
         if (std::find(unlocked.begin(), unlocked.end(), character.Name) == unlocked.end()) {

@@ -4,7 +4,6 @@
 #include "gameserver/AccountRules.h"
 #include "gameserver/ApiError.h"
 
-
 namespace Quorvane::GameServer {
 
 namespace {
@@ -37,7 +36,8 @@ FriendshipRecord LockedFriendship(StoreTransaction& tx, const std::string& accou
 }
 
 // The open challenge with its friendship locked, when the player is one of its two; 404 otherwise.
-ChallengeRecord LockedChallenge(StoreTransaction& tx, const std::string& accountId, const std::string& id, int64_t now) {
+ChallengeRecord LockedChallenge(StoreTransaction& tx, const std::string& accountId, const std::string& id,
+                                int64_t now) {
     const auto first = tx.ChallengeById(id);
     if (first) {
         tx.LockFriendship(first->friendshipId);
@@ -138,8 +138,8 @@ void Social::RemoveFriend(const std::string& accountId, const std::string& frien
 
 std::string Social::Challenges(const std::string& accountId) {
     const int64_t now = _context.clock.NowSeconds();
-    const auto views =
-        _context.store.Reading([&](StoreTransaction& tx) { return tx.ChallengesOf(accountId, now - ChallengeSeconds); });
+    const auto views = _context.store.Reading(
+        [&](StoreTransaction& tx) { return tx.ChallengesOf(accountId, now - ChallengeSeconds); });
     nlohmann::ordered_json answer;
     answer["incoming"] = nlohmann::ordered_json::array();
     answer["outgoing"] = nlohmann::ordered_json::array();
@@ -168,7 +168,8 @@ void Social::Challenge(const std::string& accountId, const std::string& friendsh
             }
             tx.DeleteChallenge(existing->id);
         }
-        const std::string& other = friendship.requesterId == accountId ? friendship.addresseeId : friendship.requesterId;
+        const std::string& other =
+            friendship.requesterId == accountId ? friendship.addresseeId : friendship.requesterId;
         tx.InsertChallenge({Foundation::NewRandomIdHex(), friendshipId, accountId, other, now});
     });
 }

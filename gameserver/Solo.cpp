@@ -108,10 +108,8 @@ Verdict Verify(const nlohmann::json& setup, const ReportBody& body) {
         }
         verdict.won = replay.FinalBattle->Outcome() == Core::BattleOutcome::PlayerWins;
         return verdict;
-    case Core::SoloReplayStatus::Refused:
-        throw ApiError(400, TranscriptRefused);
-    case Core::SoloReplayStatus::Unfinished:
-        break;
+    case Core::SoloReplayStatus::Refused: throw ApiError(400, TranscriptRefused);
+    case Core::SoloReplayStatus::Unfinished: break;
     }
     if (!body.surrendered) {
         throw ApiError(400, MatchUndecided);
@@ -196,7 +194,8 @@ std::string Solo::Report(const std::string& accountId, const ReportBody& body) {
         }
         const int32_t ratingBefore = player->rating;
         if (record->ranked) {
-            player->rating = std::max(0, ratingBefore + EloDelta(ratingBefore, setup["opponentRating"].get<int32_t>(), verdict.won));
+            player->rating =
+                std::max(0, ratingBefore + EloDelta(ratingBefore, setup["opponentRating"].get<int32_t>(), verdict.won));
         }
         int32_t credits = verdict.surrendered ? 0 : verdict.won ? SoloRewards.winCredits : SoloRewards.lossCredits;
         if (!record->ranked) {
@@ -241,8 +240,7 @@ std::string Solo::Report(const std::string& accountId, const ReportBody& body) {
     });
 }
 
-void Solo::SettleAbandoned(StoreTransaction& tx, const std::string& accountId, PlayerRecord& player,
-                           int64_t now) {
+void Solo::SettleAbandoned(StoreTransaction& tx, const std::string& accountId, PlayerRecord& player, int64_t now) {
     const auto setups = tx.UnreportedSoloSetupsOf(accountId);
     size_t open = size_t(std::count_if(setups.begin(), setups.end(), [&](const SoloSetupRecord& setup) {
         return now - setup.createdAt < SetupLifetimeSeconds;
@@ -276,8 +274,8 @@ void Solo::Abandon(StoreTransaction& tx, const std::string& accountId, PlayerRec
     ++player.losses;
     tx.MarkSoloSetupReported(setup.id);
     // In the history as a surrender that paid nothing.
-    tx.InsertMatchResult({setup.id, accountId, now, 0, drawn["opponentName"].get<std::string>(),
-                          opponentRating, false, 0, 0, ratingBefore, player.rating, false, true});
+    tx.InsertMatchResult({setup.id, accountId, now, 0, drawn["opponentName"].get<std::string>(), opponentRating, false,
+                          0, 0, ratingBefore, player.rating, false, true});
 }
 
 int64_t Solo::OpenSetups() {

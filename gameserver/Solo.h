@@ -31,8 +31,7 @@ private:
     // Settles as abandoned the player's setups past their hour and, oldest first, those beyond the
     // cap that a new setup would exceed: each is a loss for the rating (ranked only) and the
     // record, with no rewards, so opening many and playing the weakest gains nothing.
-    void SettleAbandoned(StoreTransaction& tx, const std::string& accountId, PlayerRecord& player,
-                         int64_t now);
+    void SettleAbandoned(StoreTransaction& tx, const std::string& accountId, PlayerRecord& player, int64_t now);
     static void Abandon(StoreTransaction& tx, const std::string& accountId, PlayerRecord& player,
                         const SoloSetupRecord& setup, int64_t now);
 

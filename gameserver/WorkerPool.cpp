@@ -18,9 +18,7 @@ WorkerPool::WorkerPool(int threads, size_t queueLimit) : _queueLimit(queueLimit)
     }
 }
 
-WorkerPool::~WorkerPool() {
-    Stop();
-}
+WorkerPool::~WorkerPool() { Stop(); }
 
 bool WorkerPool::TrySubmit(std::function<void()> job) {
     {

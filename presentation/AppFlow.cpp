@@ -23,9 +23,7 @@ std::string Filled(std::string_view text, int32_t value) {
     return result;
 }
 
-bool IsKnown(std::string_view name) {
-    return Core::Roster::ByName(std::string(name)) != nullptr;
-}
+bool IsKnown(std::string_view name) { return Core::Roster::ByName(std::string(name)) != nullptr; }
 
 // Shortest e-mail address the sign-up screen accepts ("a@b.c").
 constexpr size_t MinEmailLength = 5;
@@ -147,8 +145,8 @@ bool AppFlow::StartBattle(Foundation::IRandomSource* rng, int32_t playerRating) 
 }
 
 bool AppFlow::ApplyServerSetup(std::string_view arenaId, std::span<const std::string> playerTeam,
-                               std::span<const std::string> enemyTeam,
-                               std::optional<std::string> opponentName, int32_t opponentRating) {
+                               std::span<const std::string> enemyTeam, std::optional<std::string> opponentName,
+                               int32_t opponentRating) {
     const Core::ArenaDefinition* arena = Core::ArenaCatalog::ById(std::string(arenaId));
     if (enemyTeam.empty() || arena == nullptr) {
         return false;
@@ -187,9 +185,7 @@ void AppFlow::CancelMatchmaking() {
     }
 }
 
-void AppFlow::EndBattle() {
-    ReturnToRoster();
-}
+void AppFlow::EndBattle() { ReturnToRoster(); }
 
 void AppFlow::ReturnToRoster() {
     _opponent.reset();
@@ -198,8 +194,7 @@ void AppFlow::ReturnToRoster() {
 
 void AppFlow::Back() {
     switch (_screen) {
-    case AppScreen::Title:
-        return;
+    case AppScreen::Title: return;
     case AppScreen::Roster:
         // Signing out keeps the loadout; the shell's sign-out clears it.
         _team.clear();
@@ -207,13 +202,9 @@ void AppFlow::Back() {
         _userName.reset();
         _screen = AppScreen::Title;
         return;
-    case AppScreen::Loadout:
-        CloseLoadout();
-        return;
+    case AppScreen::Loadout: CloseLoadout(); return;
     case AppScreen::Matchmaking:
-    case AppScreen::Battle:
-        ReturnToRoster();
-        return;
+    case AppScreen::Battle: ReturnToRoster(); return;
     }
 }
 

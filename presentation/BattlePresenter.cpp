@@ -44,8 +44,7 @@ TileMarker BattleViewModel::MarkerAt(GridPosition position) const {
 
 bool BattlePresenter::IsPlayerTurn() const {
     const BattleUnit* current = _battle.CurrentUnit();
-    return current != nullptr && current->Team() == _myTeam &&
-           _battle.Outcome() == Core::BattleOutcome::Ongoing;
+    return current != nullptr && current->Team() == _myTeam && _battle.Outcome() == Core::BattleOutcome::Ongoing;
 }
 
 const BattleUnit* BattlePresenter::SelectedUnit() const {
@@ -73,9 +72,7 @@ void BattlePresenter::ClearSelection() {
     _pendingTargetId.reset();
 }
 
-GridPosition BattlePresenter::StandTile(const BattleUnit& unit) const {
-    return _standAt.value_or(unit.Position());
-}
+GridPosition BattlePresenter::StandTile(const BattleUnit& unit) const { return _standAt.value_or(unit.Position()); }
 
 BattlePresenter::CommandList BattlePresenter::Tap(GridPosition position) {
     const BattleUnit* unit = IsPlayerTurn() ? SelectedUnit() : nullptr;
@@ -158,8 +155,7 @@ BattlePresenter::CommandList BattlePresenter::Apply(CommandList commands) {
 
 bool BattlePresenter::AdvanceEnemy() {
     const BattleUnit* current = _battle.CurrentUnit();
-    if (_battle.Outcome() != Core::BattleOutcome::Ongoing || current == nullptr ||
-        current->Team() == _myTeam) {
+    if (_battle.Outcome() != Core::BattleOutcome::Ongoing || current == nullptr || current->Team() == _myTeam) {
         return false;
     }
     // The same whole activation that the server's replay of a solo match performs.
@@ -203,8 +199,8 @@ BattleViewModel BattlePresenter::Build() const {
 // Previews are measured from the stand tile, so choosing a move tile changes which enemies are
 // listed and for how much; reachable tiles are always measured from where the unit stands.
 void BattlePresenter::MarkPlayerTurn(const BattleUnit& active, BattleViewModel& model) const {
-    _battle.VisitLegalMoves(
-        active, [&model](GridPosition tile) { SetMarker(model.Tiles, tile, TileMarker::Reachable); });
+    _battle.VisitLegalMoves(active,
+                            [&model](GridPosition tile) { SetMarker(model.Tiles, tile, TileMarker::Reachable); });
     const GridPosition stand = StandTile(active);
     for (const BattleUnit& unit : _battle.Units()) {
         if (!unit.IsAlive() || unit.Team() == active.Team() ||
@@ -234,8 +230,8 @@ void BattlePresenter::MarkEnemyTurn(const BattleUnit& active, BattleViewModel& m
         return;
     }
     const Core::EnemyIntent intent = Core::EnemyPlanner::Plan(_battle, &active);
-    model.Telegraph = TelegraphView{
-        active.Id(), intent.Kind, intent.MoveTo, intent.TargetId, intent.PredictedDamage, intent.IsLethal};
+    model.Telegraph = TelegraphView{active.Id(),    intent.Kind, intent.MoveTo, intent.TargetId, intent.PredictedDamage,
+                                    intent.IsLethal};
     SetMarker(model.Tiles, active.Position(), TileMarker::ActiveUnit);
     if (intent.TargetId) {
         if (const BattleUnit* target = _battle.UnitById(*intent.TargetId)) {

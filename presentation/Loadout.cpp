@@ -94,8 +94,7 @@ void Loadout::Clear(std::string_view characterName) {
 }
 
 Core::GearCatalog::Stats Loadout::StatsFor(std::string_view characterName) const {
-    return Core::GearCatalog::StatsFor(Core::Roster::ByName(std::string(characterName)),
-                                       &EquippedOn(characterName));
+    return Core::GearCatalog::StatsFor(Core::Roster::ByName(std::string(characterName)), &EquippedOn(characterName));
 }
 
 std::vector<std::string> Loadout::ToLines() const {
@@ -123,8 +122,7 @@ void Loadout::Restore(std::span<const std::string> lines) {
         std::vector<std::string> keys;
         std::bitset<SlotCount> usedSlots;
         for (std::string_view piece : line->KeyList()) {
-            const Core::GearDefinition* gear =
-                piece.empty() ? nullptr : Core::GearCatalog::ById(std::string(piece));
+            const Core::GearDefinition* gear = piece.empty() ? nullptr : Core::GearCatalog::ById(std::string(piece));
             if (gear == nullptr || Contains(keys, piece)) {
                 continue;
             }

@@ -26,8 +26,7 @@ struct AuthPayload {
     std::string token;
     std::string playerId;
     std::string displayName;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("token", &AuthPayload::token), Json::Key("playerId", &AuthPayload::playerId),
                           Json::Key("displayName", &AuthPayload::displayName)};
     }
@@ -36,8 +35,7 @@ struct AuthPayload {
 struct ItemCount {
     std::string key; // an item key, e.g. "w_plazma@2"
     int32_t count = 0;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("key", &ItemCount::key), Json::Key("count", &ItemCount::count)};
     }
 };
@@ -69,8 +67,7 @@ struct Profile {
     int32_t dailyStreak = 0;
     bool dailyClaimed = false;
 
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("izotop", &Profile::izotop),
                           Json::Key("playerId", &Profile::playerId),
                           Json::Key("displayName", &Profile::displayName),
@@ -116,8 +113,7 @@ struct PhonePayload {
 struct PasswordPayload {
     std::string currentPassword;
     std::string newPassword;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("currentPassword", &PasswordPayload::currentPassword),
                           Json::Key("newPassword", &PasswordPayload::newPassword)};
     }
@@ -131,8 +127,7 @@ struct ForgotPayload {
 struct VerifyPayload {
     std::string account;
     std::string code;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("account", &VerifyPayload::account), Json::Key("code", &VerifyPayload::code)};
     }
 };
@@ -145,8 +140,7 @@ struct VerifyResponse {
 struct ResetPayload {
     std::string resetToken;
     std::string newPassword;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("resetToken", &ResetPayload::resetToken),
                           Json::Key("newPassword", &ResetPayload::newPassword)};
     }

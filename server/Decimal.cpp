@@ -4,8 +4,7 @@
 
 namespace Quorvane::Server {
 
-std::optional<int32_t> ParseDecimal(std::string_view text)
-{
+std::optional<int32_t> ParseDecimal(std::string_view text) {
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (!text.empty() && text.front() == '-') {

@@ -15,26 +15,20 @@ struct Reward {
     std::string itemId;
     std::string sourceLabel;
     std::string opened; // in a claim answer: what came out, may be empty
-    static constexpr auto JsonFields()
-    {
-        return std::tuple{Json::Key("grantId", &Reward::grantId),
-                          Json::Key("kind", &Reward::kind),
-                          Json::Key("amount", &Reward::amount),
-                          Json::Key("characterName", &Reward::characterName),
-                          Json::Key("itemId", &Reward::itemId),
-                          Json::Key("sourceLabel", &Reward::sourceLabel),
+    static constexpr auto JsonFields() {
+        return std::tuple{Json::Key("grantId", &Reward::grantId), Json::Key("kind", &Reward::kind),
+                          Json::Key("amount", &Reward::amount),   Json::Key("characterName", &Reward::characterName),
+                          Json::Key("itemId", &Reward::itemId),   Json::Key("sourceLabel", &Reward::sourceLabel),
                           Json::Key("opened", &Reward::opened)};
     }
 };
-
 
 struct DailyResult {
     bool granted = false;
     bool alreadyClaimed = false;
     int32_t streak = 0;
     int32_t credits = 0;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("granted", &DailyResult::granted),
                           Json::Key("alreadyClaimed", &DailyResult::alreadyClaimed),
                           Json::Key("streak", &DailyResult::streak), Json::Key("credits", &DailyResult::credits)};
@@ -42,7 +36,7 @@ struct DailyResult {
 };
 
 struct ShopEntry {
-    std::string sku; // a character is "char:" + its name
+    std::string sku;  // a character is "char:" + its name
     std::string kind; // "character", "item", "izotop" or "gem"
     std::string name;
     int32_t credits = 0; // price in gems, per unit
@@ -52,8 +46,7 @@ struct ShopEntry {
     std::string slot;
     std::string label; // empty: the screens show `name`
     std::string detail;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("sku", &ShopEntry::sku),
                           Json::Key("kind", &ShopEntry::kind),
                           Json::Key("name", &ShopEntry::name),
@@ -78,8 +71,7 @@ struct ForgeRecipe {
     int32_t izotop = 0;
     int32_t successPercent = 0;
     int32_t softFailurePercent = 0;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("fromLevel", &ForgeRecipe::fromLevel), Json::Key("items", &ForgeRecipe::items),
                           Json::Key("izotop", &ForgeRecipe::izotop),
                           Json::Key("successPercent", &ForgeRecipe::successPercent),
@@ -91,8 +83,7 @@ struct ForgeRecipes {
     int32_t maxLevel = 0;
     int32_t bonusPerLevel = 0;
     std::optional<std::vector<ForgeRecipe>> recipes;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("maxLevel", &ForgeRecipes::maxLevel),
                           Json::Key("bonusPerLevel", &ForgeRecipes::bonusPerLevel),
                           Json::Key("recipes", &ForgeRecipes::recipes)};
@@ -107,8 +98,7 @@ struct ForgeResult {
     int32_t izotopSpent = 0;
     int32_t successPercent = 0;
     int32_t izotop = 0;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("outcome", &ForgeResult::outcome),
                           Json::Key("producedKey", &ForgeResult::producedKey),
                           Json::Key("recoveredKey", &ForgeResult::recoveredKey),
@@ -122,8 +112,7 @@ struct ForgeResult {
 struct SynthesizePayload {
     std::string itemKey;
     std::string token; // a fresh 32-digit hex id per synthesis: the server answers a repeat from memory
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("itemKey", &SynthesizePayload::itemKey),
                           Json::Key("token", &SynthesizePayload::token)};
     }
@@ -132,9 +121,9 @@ struct SynthesizePayload {
 struct SetupPayload {
     std::vector<std::string> team;
     std::vector<std::string> loadoutLines;
-    static constexpr auto JsonFields()
-    {
-        return std::tuple{Json::Key("team", &SetupPayload::team), Json::Key("loadoutLines", &SetupPayload::loadoutLines)};
+    static constexpr auto JsonFields() {
+        return std::tuple{Json::Key("team", &SetupPayload::team),
+                          Json::Key("loadoutLines", &SetupPayload::loadoutLines)};
     }
 };
 

@@ -11,8 +11,7 @@ namespace {
 
 using Host::PercentEncode;
 
-void Call(const Done& done, bool ok, std::string_view error)
-{
+void Call(const Done& done, bool ok, std::string_view error) {
     if (done) {
         done(ok, std::string(error));
     }
@@ -25,14 +24,11 @@ std::string Segment(const std::string& value) { return PercentEncode(value); }
 } // namespace
 
 GameServer::GameServer(Host::HttpClient& http, std::string origin, float timeoutSeconds)
-    : _requests(http), _origin(std::move(origin)), _timeoutSeconds(timeoutSeconds)
-{
-}
+    : _requests(http), _origin(std::move(origin)), _timeoutSeconds(timeoutSeconds) {}
 
 // ---- Request routines -------------------------------------------------------------------------
 
-Host::HttpRequest GameServer::Request(const char* method, const std::string& path, std::string body) const
-{
+Host::HttpRequest GameServer::Request(const char* method, const std::string& path, std::string body) const {
     Host::HttpRequest request;
     request.method = method;
     request.url = _origin + path;
@@ -44,8 +40,7 @@ Host::HttpRequest GameServer::Request(const char* method, const std::string& pat
     return request;
 }
 
-void GameServer::Finish(const Host::HttpResponse& response, const Done& done, const Parse& parse) const
-{
+void GameServer::Finish(const Host::HttpResponse& response, const Done& done, const Parse& parse) const {
     if (response.status >= 400) {
         Call(done, false, ReadError(response.body, response.status));
     } else if (!parse || parse(response.body)) {
@@ -55,8 +50,7 @@ void GameServer::Finish(const Host::HttpResponse& response, const Done& done, co
     }
 }
 
-void GameServer::Get(const std::string& path, Done done, Parse parse)
-{
+void GameServer::Get(const std::string& path, Done done, Parse parse) {
     if (!IsSignedIn()) {
         Call(done, false, NotSignedInText);
         return;
@@ -74,24 +68,24 @@ void GameServer::Get(const std::string& path, Done done, Parse parse)
                    });
 }
 
-void GameServer::Post(const std::string& path, std::string body, Done done, Parse parse)
-{
+void GameServer::Post(const std::string& path, std::string body, Done done, Parse parse, bool marksBusy) {
     Host::HttpRequest request = Request("POST", path, std::move(body));
     request.headers.emplace_back("Content-Type", "application/json");
-    _busy = true;
-    _requests.Send(std::move(request),
-                   [this, done = std::move(done), parse = std::move(parse)](const Host::HttpResponse& response) {
-                       _busy = false;
-                       if (!response.connected) {
-                           Call(done, false, PostUnreachableText);
-                           return;
-                       }
-                       Finish(response, done, parse);
-                   });
+    _busy = _busy || marksBusy;
+    _requests.Send(std::move(request), [this, done = std::move(done), parse = std::move(parse),
+                                        marksBusy](const Host::HttpResponse& response) {
+        if (marksBusy) {
+            _busy = false;
+        }
+        if (!response.connected) {
+            Call(done, false, PostUnreachableText);
+            return;
+        }
+        Finish(response, done, parse);
+    });
 }
 
-void GameServer::Delete(const std::string& path, Done done)
-{
+void GameServer::Delete(const std::string& path, Done done) {
     if (!IsSignedIn()) {
         Call(done, false, NotSignedInText);
         return;
@@ -102,8 +96,7 @@ void GameServer::Delete(const std::string& path, Done done)
     });
 }
 
-Done GameServer::ThenFetchProfile(Done done)
-{
+Done GameServer::ThenFetchProfile(Done done) {
     return [this, done = std::move(done)](bool ok, const std::string& error) {
         if (!ok) {
             Call(done, false, error);
@@ -114,8 +107,7 @@ Done GameServer::ThenFetchProfile(Done done)
     };
 }
 
-Done GameServer::ThenFetchRewardsAndProfile(Done done)
-{
+Done GameServer::ThenFetchRewardsAndProfile(Done done) {
     return [this, done = std::move(done)](bool ok, const std::string& error) {
         if (!ok) {
             Call(done, false, error);
@@ -129,8 +121,7 @@ Done GameServer::ThenFetchRewardsAndProfile(Done done)
 
 template <class T, class Answer>
 void GameServer::PostForValue(const std::string& path, std::string body, bool refetchProfile,
-                              std::function<std::optional<T>(const Answer&)> pick, ValueDone<T> done)
-{
+                              std::function<std::optional<T>(const Answer&)> pick, ValueDone<T> done) {
     auto value = std::make_shared<std::optional<T>>();
     const Parse parse = [value, pick = std::move(pick)](const std::string& text) {
         const auto answer = Json::Read<Answer>(text);
@@ -149,8 +140,7 @@ void GameServer::PostForValue(const std::string& path, std::string body, bool re
 
 std::string GameServer::Quote(std::string_view value) { return Json::Quote(value); }
 
-std::string GameServer::ReadError(std::string_view text, int64_t code)
-{
+std::string GameServer::ReadError(std::string_view text, int64_t code) {
     const auto payload = text.empty() ? std::nullopt : Json::Read<ErrorPayload>(text);
     if (!payload || payload->error.empty()) {
         return "Sunucu hatasi (" + std::to_string(code) + ").";
@@ -160,8 +150,7 @@ std::string GameServer::ReadError(std::string_view text, int64_t code)
 
 // ---- Account and profile ----------------------------------------------------------------------
 
-void GameServer::Authenticate(const std::string& path, std::string body, Done done)
-{
+void GameServer::Authenticate(const std::string& path, std::string body, Done done) {
     Post(path, std::move(body), std::move(done), [this](const std::string& text) {
         const auto auth = Json::Read<AuthPayload>(text);
         if (!auth || auth->token.empty()) {
@@ -175,48 +164,42 @@ void GameServer::Authenticate(const std::string& path, std::string body, Done do
 }
 
 void GameServer::Register(const std::string& userName, const std::string& email, const std::string& password,
-                          Done done)
-{
+                          Done done) {
     Authenticate("/api/auth/register",
-                 "{\"userName\":" + Quote(userName) + ",\"email\":" + Quote(email) + ",\"password\":" + Quote(password)
-                     + "}",
+                 "{\"userName\":" + Quote(userName) + ",\"email\":" + Quote(email) +
+                     ",\"password\":" + Quote(password) + "}",
                  std::move(done));
 }
 
-void GameServer::SignIn(const std::string& userName, const std::string& password, Done done)
-{
+void GameServer::SignIn(const std::string& userName, const std::string& password, Done done) {
     Authenticate("/api/auth/login", "{\"userName\":" + Quote(userName) + ",\"password\":" + Quote(password) + "}",
                  std::move(done));
 }
 
-void GameServer::SignOut()
-{
+void GameServer::SignOut() {
     _player.reset();
     _token.reset();
     _playerId.reset();
     _displayName.reset();
 }
 
-void GameServer::Logout(Done done)
-{
+void GameServer::Logout(Done done) {
     if (!IsSignedIn()) {
         SignOut();
         Call(done, false, NotSignedInText);
         return;
     }
-    // The request takes the token along before the local state forgets it.
-    Post("/api/auth/logout", {}, std::move(done));
+    // The request takes the token along before the local state forgets it. It does not mark the
+    // client busy: the next sign-in must not wait for a server that may be out of reach.
+    Post("/api/auth/logout", {}, std::move(done), {}, false);
     SignOut();
 }
 
-void GameServer::RequestPasswordCode(const std::string& account, Done done)
-{
+void GameServer::RequestPasswordCode(const std::string& account, Done done) {
     Post("/api/auth/forgot", Json::Write(ForgotPayload{account}), std::move(done));
 }
 
-void GameServer::VerifyPasswordCode(const std::string& account, const std::string& code,
-                                    ValueDone<std::string> done)
-{
+void GameServer::VerifyPasswordCode(const std::string& account, const std::string& code, ValueDone<std::string> done) {
     PostForValue<std::string, VerifyResponse>(
         "/api/auth/verify-code", Json::Write(VerifyPayload{account, code}), false,
         [](const VerifyResponse& answer) {
@@ -225,48 +208,40 @@ void GameServer::VerifyPasswordCode(const std::string& account, const std::strin
         std::move(done));
 }
 
-void GameServer::ResetPassword(const std::string& resetToken, const std::string& newPassword, Done done)
-{
+void GameServer::ResetPassword(const std::string& resetToken, const std::string& newPassword, Done done) {
     Post("/api/auth/reset-password", Json::Write(ResetPayload{resetToken, newPassword}), std::move(done));
 }
 
-void GameServer::FetchProfile(Done done)
-{
+void GameServer::FetchProfile(Done done) {
     Get("/api/player/profile", std::move(done), [this](const std::string& text) {
         _player = Json::Read<Profile>(text);
         return _player.has_value();
     });
 }
 
-void GameServer::HesapYaz(const std::string& path, std::string body, Done done)
-{
+void GameServer::HesapYaz(const std::string& path, std::string body, Done done) {
     Post(path, std::move(body), ThenFetchProfile(std::move(done)));
 }
 
-void GameServer::SetDisplayName(const std::string& displayName, Done done)
-{
+void GameServer::SetDisplayName(const std::string& displayName, Done done) {
     HesapYaz("/api/account/display-name", Json::Write(NamePayload{displayName}), std::move(done));
 }
 
-void GameServer::SetEmail(const std::string& email, Done done)
-{
+void GameServer::SetEmail(const std::string& email, Done done) {
     HesapYaz("/api/account/email", Json::Write(EmailPayload{email}), std::move(done));
 }
 
-void GameServer::SetPhone(const std::string& phone, Done done)
-{
+void GameServer::SetPhone(const std::string& phone, Done done) {
     HesapYaz("/api/account/phone", Json::Write(PhonePayload{phone}), std::move(done));
 }
 
-void GameServer::ChangePassword(const std::string& current, const std::string& next, Done done)
-{
+void GameServer::ChangePassword(const std::string& current, const std::string& next, Done done) {
     HesapYaz("/api/account/password", Json::Write(PasswordPayload{current, next}), std::move(done));
 }
 
 void GameServer::EnsurePlayerCode(Done done) { HesapYaz("/api/account/code", {}, std::move(done)); }
 
-bool GameServer::OwnsItem(std::string_view itemId) const
-{
+bool GameServer::OwnsItem(std::string_view itemId) const {
     if (!_player || !_player->ownedItems) {
         return true;
     }
@@ -274,18 +249,17 @@ bool GameServer::OwnsItem(std::string_view itemId) const
     return std::find(owned.begin(), owned.end(), itemId) != owned.end();
 }
 
-int32_t GameServer::ItemAdedi(std::string_view itemKey) const
-{
+int32_t GameServer::ItemAdedi(std::string_view itemKey) const {
     if (!_player) {
         return 0;
     }
     const auto& items = _player->items;
-    const auto found = std::find_if(items.begin(), items.end(), [&](const ItemCount& item) { return item.key == itemKey; });
+    const auto found =
+        std::find_if(items.begin(), items.end(), [&](const ItemCount& item) { return item.key == itemKey; });
     return found == items.end() ? 0 : found->count;
 }
 
-bool GameServer::IsUnlocked(std::string_view characterName) const
-{
+bool GameServer::IsUnlocked(std::string_view characterName) const {
     if (!_player || !_player->unlockedCharacters) {
         return true;
     }
@@ -293,8 +267,7 @@ bool GameServer::IsUnlocked(std::string_view characterName) const
     return std::find(unlocked.begin(), unlocked.end(), characterName) != unlocked.end();
 }
 
-int32_t GameServer::FragmentsOf(std::string_view characterName) const
-{
+int32_t GameServer::FragmentsOf(std::string_view characterName) const {
     if (!_player) {
         return 0;
     }
@@ -308,16 +281,14 @@ int32_t GameServer::FragmentsOf(std::string_view characterName) const
     return 0;
 }
 
-int32_t GameServer::FragmentsNeeded() const
-{
+int32_t GameServer::FragmentsNeeded() const {
     constexpr int32_t DefaultFragmentsNeeded = 4;
     return _player && _player->fragmentsNeeded > 0 ? _player->fragmentsNeeded : DefaultFragmentsNeeded;
 }
 
 // ---- Matches ----------------------------------------------------------------------------------
 
-void GameServer::StartSoloMatch(Done done, bool ranked)
-{
+void GameServer::StartSoloMatch(Done done, bool ranked) {
     _setup.reset();
     const int64_t request = ++_soloSetupRequest;
     Post(std::string("/api/match/solo/start?ranked=") + (ranked ? "true" : "false"), "{}", std::move(done),
@@ -335,8 +306,7 @@ void GameServer::StartSoloMatch(Done done, bool ranked)
          });
 }
 
-void GameServer::ReportSoloMatch(const std::vector<CommandDto>& transcript, Done done, bool surrendered)
-{
+void GameServer::ReportSoloMatch(const std::vector<CommandDto>& transcript, Done done, bool surrendered) {
     _lastResult.reset();
     if (!_setup) {
         Call(done, false, NoSetupText);
@@ -349,16 +319,14 @@ void GameServer::ReportSoloMatch(const std::vector<CommandDto>& transcript, Done
          });
 }
 
-void GameServer::QueueForMatch(const std::vector<std::string>& characters, Done done)
-{
+void GameServer::QueueForMatch(const std::vector<std::string>& characters, Done done) {
     _activeMatchId.reset();
     Post("/api/match/queue", Json::Write(QueuePayload{characters}), std::move(done));
 }
 
 void GameServer::LeaveQueue(Done done) { Delete("/api/match/queue", std::move(done)); }
 
-void GameServer::FetchActiveMatch(Done done)
-{
+void GameServer::FetchActiveMatch(Done done) {
     Get("/api/match/active", std::move(done), [this](const std::string& text) {
         const auto active = Json::Read<ActivePayload>(text);
         if (!active) {
@@ -369,8 +337,7 @@ void GameServer::FetchActiveMatch(Done done)
     });
 }
 
-void GameServer::FetchMatchSetup(const std::string& matchId, Done done)
-{
+void GameServer::FetchMatchSetup(const std::string& matchId, Done done) {
     Get("/api/match/" + Segment(matchId) + "/setup", std::move(done), [this](const std::string& text) {
         auto setup = Json::Read<MatchSetup>(text);
         if (!setup) {
@@ -381,8 +348,7 @@ void GameServer::FetchMatchSetup(const std::string& matchId, Done done)
     });
 }
 
-bool GameServer::ReadState(const std::string& body, bool needsSnapshot)
-{
+bool GameServer::ReadState(const std::string& body, bool needsSnapshot) {
     auto state = Json::Read<MatchState>(body);
     if (!state) {
         return false;
@@ -391,29 +357,25 @@ bool GameServer::ReadState(const std::string& body, bool needsSnapshot)
     return !needsSnapshot || _state->snapshot.has_value();
 }
 
-void GameServer::PollMatch(const std::string& matchId, int32_t since, Done done)
-{
+void GameServer::PollMatch(const std::string& matchId, int32_t since, Done done) {
     Get("/api/match/" + Segment(matchId) + "?since=" + std::to_string(since), std::move(done),
         [this](const std::string& text) { return ReadState(text, true); });
 }
 
 void GameServer::SendMatchCommands(const std::string& matchId, int32_t since, const std::vector<CommandDto>& commands,
-                                   Done done)
-{
-    Post("/api/match/" + Segment(matchId) + "/commands", Json::Write(CommandsPayload{since, commands}),
-         std::move(done), [this](const std::string& text) { return ReadState(text, true); });
+                                   Done done) {
+    Post("/api/match/" + Segment(matchId) + "/commands", Json::Write(CommandsPayload{since, commands}), std::move(done),
+         [this](const std::string& text) { return ReadState(text, true); });
 }
 
-void GameServer::SurrenderMatch(const std::string& matchId, Done done)
-{
+void GameServer::SurrenderMatch(const std::string& matchId, Done done) {
     Post("/api/match/" + Segment(matchId) + "/surrender", "{}", std::move(done),
          [this](const std::string& text) { return ReadState(text, false); });
 }
 
 // ---- Economy ----------------------------------------------------------------------------------
 
-void GameServer::FetchRewards(Done done)
-{
+void GameServer::FetchRewards(Done done) {
     // The answer is a bare array; null counts as no grants, as a missing list would.
     Get("/api/player/rewards", std::move(done), [this](const std::string& text) {
         auto rewards = Json::Read<std::vector<Reward>>(text);
@@ -425,8 +387,7 @@ void GameServer::FetchRewards(Done done)
     });
 }
 
-void GameServer::ClaimReward(const std::string& grantId, Done done)
-{
+void GameServer::ClaimReward(const std::string& grantId, Done done) {
     _lastClaimed.reset();
     Post("/api/player/rewards/" + Segment(grantId) + "/claim", "{}", ThenFetchRewardsAndProfile(std::move(done)),
          [this](const std::string& text) {
@@ -435,8 +396,7 @@ void GameServer::ClaimReward(const std::string& grantId, Done done)
          });
 }
 
-void GameServer::ClaimDaily(Done done)
-{
+void GameServer::ClaimDaily(Done done) {
     _daily.reset();
     Post("/api/player/daily", "{}", ThenFetchRewardsAndProfile(std::move(done)), [this](const std::string& text) {
         _daily = Json::Read<DailyResult>(text);
@@ -444,8 +404,7 @@ void GameServer::ClaimDaily(Done done)
     });
 }
 
-void GameServer::FetchCatalog(Done done)
-{
+void GameServer::FetchCatalog(Done done) {
     Get("/api/shop/catalog", std::move(done), [this](const std::string& text) {
         auto catalog = Json::Read<CatalogPayload>(text);
         if (!catalog || !catalog->entries) {
@@ -457,13 +416,11 @@ void GameServer::FetchCatalog(Done done)
     });
 }
 
-void GameServer::Buy(const std::string& sku, Done done, int32_t count)
-{
+void GameServer::Buy(const std::string& sku, Done done, int32_t count) {
     Post("/api/shop/buy/" + Segment(sku) + "?count=" + std::to_string(count), {}, ThenFetchProfile(std::move(done)));
 }
 
-void GameServer::FetchRecipes(Done done)
-{
+void GameServer::FetchRecipes(Done done) {
     Get("/api/forge/recipes", std::move(done), [this](const std::string& text) {
         auto recipes = Json::Read<ForgeRecipes>(text);
         if (!recipes) {
@@ -474,8 +431,7 @@ void GameServer::FetchRecipes(Done done)
     });
 }
 
-void GameServer::Synthesize(const std::string& itemKey, const std::string& token, ValueDone<ForgeResult> done)
-{
+void GameServer::Synthesize(const std::string& itemKey, const std::string& token, ValueDone<ForgeResult> done) {
     PostForValue<ForgeResult, ForgeResult>(
         "/api/forge/synthesize", Json::Write(SynthesizePayload{itemKey, token}), true,
         [](const ForgeResult& result) { return result.outcome.empty() ? std::nullopt : std::optional(result); },
@@ -483,51 +439,43 @@ void GameServer::Synthesize(const std::string& itemKey, const std::string& token
 }
 
 void GameServer::SaveSetup(const std::vector<std::string>& team, const std::vector<std::string>& loadoutLines,
-                           Done done)
-{
+                           Done done) {
     Post("/api/player/setup", Json::Write(SetupPayload{team, loadoutLines}), std::move(done));
 }
 
 // ---- Social -----------------------------------------------------------------------------------
 
-void GameServer::FetchFriends(Done done)
-{
+void GameServer::FetchFriends(Done done) {
     Get("/api/friends", std::move(done), [this](const std::string& text) {
         _friends = Json::Read<FriendList>(text);
         return _friends.has_value();
     });
 }
 
-void GameServer::SendFriendRequest(const std::string& userName, Done done)
-{
+void GameServer::SendFriendRequest(const std::string& userName, Done done) {
     Post("/api/friends/request", Json::Write(FriendRequestPayload{userName}), std::move(done));
 }
 
-void GameServer::AcceptFriend(const std::string& friendshipId, Done done)
-{
+void GameServer::AcceptFriend(const std::string& friendshipId, Done done) {
     Post("/api/friends/" + Segment(friendshipId) + "/accept", "{}", std::move(done));
 }
 
-void GameServer::RemoveFriend(const std::string& friendshipId, Done done)
-{
+void GameServer::RemoveFriend(const std::string& friendshipId, Done done) {
     Delete("/api/friends/" + Segment(friendshipId), std::move(done));
 }
 
-void GameServer::FetchChallenges(Done done)
-{
+void GameServer::FetchChallenges(Done done) {
     Get("/api/friends/challenges", std::move(done), [this](const std::string& text) {
         _challenges = Json::Read<ChallengeList>(text);
         return _challenges.has_value();
     });
 }
 
-void GameServer::SendChallenge(const std::string& friendshipId, Done done)
-{
+void GameServer::SendChallenge(const std::string& friendshipId, Done done) {
     Post("/api/friends/" + Segment(friendshipId) + "/challenge", {}, std::move(done));
 }
 
-void GameServer::AcceptChallenge(const std::string& challengeId, ValueDone<std::string> done)
-{
+void GameServer::AcceptChallenge(const std::string& challengeId, ValueDone<std::string> done) {
     PostForValue<std::string, MatchIdPayload>(
         "/api/friends/challenges/" + Segment(challengeId) + "/accept", {}, false,
         [](const MatchIdPayload& answer) {
@@ -536,13 +484,11 @@ void GameServer::AcceptChallenge(const std::string& challengeId, ValueDone<std::
         std::move(done));
 }
 
-void GameServer::CancelChallenge(const std::string& challengeId, Done done)
-{
+void GameServer::CancelChallenge(const std::string& challengeId, Done done) {
     Delete("/api/friends/challenges/" + Segment(challengeId), std::move(done));
 }
 
-void GameServer::FetchHistory(Done done)
-{
+void GameServer::FetchHistory(Done done) {
     Get("/api/history", std::move(done), [this](const std::string& text) {
         const auto history = Json::Read<HistoryPayload>(text);
         _history = history ? history->matches : std::nullopt;

@@ -142,7 +142,8 @@ private:
     using Parse = std::function<bool(const std::string& body)>;
 
     void Get(const std::string& path, Done done, Parse parse = {});
-    void Post(const std::string& path, std::string body, Done done, Parse parse = {});
+    // `marksBusy` false: a request that runs in the background and keeps no button waiting.
+    void Post(const std::string& path, std::string body, Done done, Parse parse = {}, bool marksBusy = true);
     void Delete(const std::string& path, Done done);
 
     void Authenticate(const std::string& path, std::string body, Done done);

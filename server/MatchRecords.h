@@ -14,8 +14,7 @@ struct CommandDto {
     int32_t x = 0;
     int32_t y = 0;
     std::string targetId;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("kind", &CommandDto::kind), Json::Key("unitId", &CommandDto::unitId),
                           Json::Key("x", &CommandDto::x), Json::Key("y", &CommandDto::y),
                           Json::Key("targetId", &CommandDto::targetId)};
@@ -32,8 +31,7 @@ struct SoloSetup {
     std::vector<std::string> enemyLoadoutLines;
     std::string opponentName;
     int32_t opponentRating = 0;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("setupId", &SoloSetup::setupId),
                           Json::Key("arenaId", &SoloSetup::arenaId),
                           Json::Key("playerTeam", &SoloSetup::playerTeam),
@@ -49,9 +47,9 @@ struct ReportPayload {
     std::string setupId;
     std::vector<CommandDto> commands;
     bool surrendered = false;
-    static constexpr auto JsonFields()
-    {
-        return std::tuple{Json::Key("setupId", &ReportPayload::setupId), Json::Key("commands", &ReportPayload::commands),
+    static constexpr auto JsonFields() {
+        return std::tuple{Json::Key("setupId", &ReportPayload::setupId),
+                          Json::Key("commands", &ReportPayload::commands),
                           Json::Key("surrendered", &ReportPayload::surrendered)};
     }
 };
@@ -66,8 +64,7 @@ struct SoloResult {
     int32_t izotop = 0;
     bool dailyCapReached = false;
     bool surrendered = false;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("won", &SoloResult::won),
                           Json::Key("rounds", &SoloResult::rounds),
                           Json::Key("credits", &SoloResult::credits),
@@ -99,12 +96,15 @@ struct SetupUnit {
     int32_t attack = 0;
     int32_t defense = 0;
     int32_t speed = 0;
-    static constexpr auto JsonFields()
-    {
-        return std::tuple{Json::Key("id", &SetupUnit::id),         Json::Key("name", &SetupUnit::name),
-                          Json::Key("team", &SetupUnit::team),     Json::Key("x", &SetupUnit::x),
-                          Json::Key("y", &SetupUnit::y),           Json::Key("attack", &SetupUnit::attack),
-                          Json::Key("defense", &SetupUnit::defense), Json::Key("speed", &SetupUnit::speed)};
+    static constexpr auto JsonFields() {
+        return std::tuple{Json::Key("id", &SetupUnit::id),
+                          Json::Key("name", &SetupUnit::name),
+                          Json::Key("team", &SetupUnit::team),
+                          Json::Key("x", &SetupUnit::x),
+                          Json::Key("y", &SetupUnit::y),
+                          Json::Key("attack", &SetupUnit::attack),
+                          Json::Key("defense", &SetupUnit::defense),
+                          Json::Key("speed", &SetupUnit::speed)};
     }
 };
 
@@ -117,16 +117,12 @@ struct MatchSetup {
     int32_t yourTeam = 0;
     std::string yourName;
     std::string opponentName;
-    static constexpr auto JsonFields()
-    {
-        return std::tuple{Json::Key("matchId", &MatchSetup::matchId),
-                          Json::Key("width", &MatchSetup::width),
-                          Json::Key("height", &MatchSetup::height),
-                          Json::Key("blockedTiles", &MatchSetup::blockedTiles),
-                          Json::Key("units", &MatchSetup::units),
-                          Json::Key("yourTeam", &MatchSetup::yourTeam),
-                          Json::Key("yourName", &MatchSetup::yourName),
-                          Json::Key("opponentName", &MatchSetup::opponentName)};
+    static constexpr auto JsonFields() {
+        return std::tuple{
+            Json::Key("matchId", &MatchSetup::matchId),   Json::Key("width", &MatchSetup::width),
+            Json::Key("height", &MatchSetup::height),     Json::Key("blockedTiles", &MatchSetup::blockedTiles),
+            Json::Key("units", &MatchSetup::units),       Json::Key("yourTeam", &MatchSetup::yourTeam),
+            Json::Key("yourName", &MatchSetup::yourName), Json::Key("opponentName", &MatchSetup::opponentName)};
     }
 };
 
@@ -140,8 +136,7 @@ struct MatchUnit {
     int32_t attack = 0;
     int32_t defense = 0;
     int32_t speed = 0;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("id", &MatchUnit::id),         Json::Key("name", &MatchUnit::name),
                           Json::Key("team", &MatchUnit::team),     Json::Key("x", &MatchUnit::x),
                           Json::Key("y", &MatchUnit::y),           Json::Key("health", &MatchUnit::health),
@@ -159,8 +154,7 @@ struct MatchSnapshot {
     std::string fingerprint; // empty: nothing to compare
     int32_t yourTeam = 0;
     std::vector<MatchUnit> units;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("matchId", &MatchSnapshot::matchId),
                           Json::Key("round", &MatchSnapshot::round),
                           Json::Key("currentUnitId", &MatchSnapshot::currentUnitId),
@@ -183,8 +177,7 @@ struct MatchState {
     int32_t creditDelta = 0;
     int32_t ratingBefore = 0;
     int32_t ratingAfter = 0;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("snapshot", &MatchState::snapshot),
                           Json::Key("turnSecondsLeft", &MatchState::turnSecondsLeft),
                           Json::Key("commands", &MatchState::commands),
@@ -201,9 +194,9 @@ struct MatchState {
 struct CommandsPayload {
     int32_t since = 0;
     std::vector<CommandDto> commands;
-    static constexpr auto JsonFields()
-    {
-        return std::tuple{Json::Key("since", &CommandsPayload::since), Json::Key("commands", &CommandsPayload::commands)};
+    static constexpr auto JsonFields() {
+        return std::tuple{Json::Key("since", &CommandsPayload::since),
+                          Json::Key("commands", &CommandsPayload::commands)};
     }
 };
 

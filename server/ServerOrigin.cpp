@@ -19,8 +19,7 @@ struct Settings {
 };
 
 // The value of the last "--server" option; none when there is none.
-std::optional<std::string> ArgumentValue(const std::vector<std::string>& args, std::vector<std::string>& problems)
-{
+std::optional<std::string> ArgumentValue(const std::vector<std::string>& args, std::vector<std::string>& problems) {
     std::optional<std::string> value;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -37,8 +36,7 @@ std::optional<std::string> ArgumentValue(const std::vector<std::string>& args, s
     return value;
 }
 
-std::optional<std::string> SettingsValue(const std::filesystem::path& file, std::vector<std::string>& problems)
-{
+std::optional<std::string> SettingsValue(const std::filesystem::path& file, std::vector<std::string>& problems) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
         return std::nullopt; // no settings file is the usual case
@@ -63,8 +61,7 @@ std::optional<std::string> SettingsValue(const std::filesystem::path& file, std:
 
 } // namespace
 
-std::optional<std::string> NormaliseOrigin(std::string_view text)
-{
+std::optional<std::string> NormaliseOrigin(std::string_view text) {
     const bool https = text.rfind("https://", 0) == 0;
     if (!https && text.rfind("http://", 0) != 0) {
         return std::nullopt;
@@ -87,8 +84,7 @@ std::optional<std::string> NormaliseOrigin(std::string_view text)
 }
 
 ServerOriginChoice ResolveServerOrigin(const std::vector<std::string>& args, const char* environmentValue,
-                                       const std::filesystem::path& settingsFile)
-{
+                                       const std::filesystem::path& settingsFile) {
     ServerOriginChoice choice;
     const auto consider = [&](const std::optional<std::string>& value, std::string_view source) {
         if (!value || !choice.origin.empty()) {
@@ -97,8 +93,8 @@ ServerOriginChoice ResolveServerOrigin(const std::vector<std::string>& args, con
         if (auto origin = NormaliseOrigin(*value)) {
             choice.origin = std::move(*origin);
         } else {
-            choice.problems.push_back(std::string(source) + ": \"" + *value
-                                      + "\" is not an http:// or https:// address; ignored");
+            choice.problems.push_back(std::string(source) + ": \"" + *value +
+                                      "\" is not an http:// or https:// address; ignored");
         }
     };
     consider(ArgumentValue(args, choice.problems), "--server");

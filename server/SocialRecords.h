@@ -11,8 +11,7 @@ struct Friend {
     std::string playerId;
     std::string displayName;
     bool online = false;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("friendshipId", &Friend::friendshipId), Json::Key("playerId", &Friend::playerId),
                           Json::Key("displayName", &Friend::displayName), Json::Key("online", &Friend::online)};
     }
@@ -22,8 +21,7 @@ struct FriendList {
     std::vector<Friend> friends;
     std::vector<Friend> incoming;
     std::vector<Friend> outgoing;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("friends", &FriendList::friends), Json::Key("incoming", &FriendList::incoming),
                           Json::Key("outgoing", &FriendList::outgoing)};
     }
@@ -38,8 +36,7 @@ struct IncomingChallenge {
     std::string id;
     std::string fromName;
     int32_t secondsLeft = 0;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("id", &IncomingChallenge::id), Json::Key("fromName", &IncomingChallenge::fromName),
                           Json::Key("secondsLeft", &IncomingChallenge::secondsLeft)};
     }
@@ -48,8 +45,7 @@ struct IncomingChallenge {
 struct OutgoingChallenge {
     std::string id;
     int32_t secondsLeft = 0;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("id", &OutgoingChallenge::id),
                           Json::Key("secondsLeft", &OutgoingChallenge::secondsLeft)};
     }
@@ -58,8 +54,7 @@ struct OutgoingChallenge {
 struct ChallengeList {
     std::vector<IncomingChallenge> incoming;
     std::vector<OutgoingChallenge> outgoing;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("incoming", &ChallengeList::incoming),
                           Json::Key("outgoing", &ChallengeList::outgoing)};
     }
@@ -81,8 +76,7 @@ struct MatchRow {
     int32_t ratingBefore = 0;
     int32_t ratingAfter = 0;
     bool bySurrender = false;
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Json::Key("matchId", &MatchRow::matchId),
                           Json::Key("endedAt", &MatchRow::endedAt),
                           Json::Key("rounds", &MatchRow::rounds),

@@ -10,8 +10,7 @@ namespace Quorvane::Server {
 namespace {
 
 // Splits at every "." and keeps empty pieces, so "1..2" has three.
-std::vector<std::string_view> Pieces(std::string_view version)
-{
+std::vector<std::string_view> Pieces(std::string_view version) {
     std::vector<std::string_view> pieces;
     size_t start = 0;
     while (true) {
@@ -24,20 +23,17 @@ std::vector<std::string_view> Pieces(std::string_view version)
     }
 }
 
-int32_t PieceNumber(const std::vector<std::string_view>& pieces, size_t index)
-{
+int32_t PieceNumber(const std::vector<std::string_view>& pieces, size_t index) {
     return index < pieces.size() ? ParseDecimal(pieces[index]).value_or(0) : 0;
 }
 
 } // namespace
 
 VersionCheck::VersionCheck(Host::HttpClient& http, std::string origin, std::string installedVersion, bool supported)
-    : _requests(http), _origin(std::move(origin)), _installedVersion(std::move(installedVersion)), _supported(supported)
-{
-}
+    : _requests(http), _origin(std::move(origin)), _installedVersion(std::move(installedVersion)),
+      _supported(supported) {}
 
-bool VersionCheck::Supported()
-{
+bool VersionCheck::Supported() {
 #if defined(__ANDROID__)
     return true;
 #else
@@ -45,8 +41,7 @@ bool VersionCheck::Supported()
 #endif
 }
 
-void VersionCheck::Begin()
-{
+void VersionCheck::Begin() {
     if (_checked || !_supported) {
         return;
     }
@@ -54,16 +49,14 @@ void VersionCheck::Begin()
     Oku();
 }
 
-void VersionCheck::Oku()
-{
+void VersionCheck::Oku() {
     Host::HttpRequest request;
     request.url = ManifestUrl();
     request.timeoutSeconds = TimeoutSeconds;
     _requests.Send(std::move(request), [this](const Host::HttpResponse& response) { Apply(response); });
 }
 
-void VersionCheck::Apply(const Host::HttpResponse& response)
-{
+void VersionCheck::Apply(const Host::HttpResponse& response) {
     if (!response.connected || response.status >= 400) {
         return;
     }
@@ -77,8 +70,7 @@ void VersionCheck::Apply(const Host::HttpResponse& response)
     _updateRequired = !manifest->enAz.empty() && Karsilastir(_installedVersion, manifest->enAz) < 0;
 }
 
-int VersionCheck::Karsilastir(std::string_view a, std::string_view b)
-{
+int VersionCheck::Karsilastir(std::string_view a, std::string_view b) {
     const auto left = Pieces(a);
     const auto right = Pieces(b);
     for (size_t i = 0; i < std::max(left.size(), right.size()); ++i) {

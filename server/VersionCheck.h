@@ -14,8 +14,7 @@ struct Manifest {
     std::string surum; // the latest version, e.g. "1.4.2"
     std::string enAz;  // the oldest version still supported; empty: every version is
     std::string not_;  // a note for the prompt ("not" on the wire; the word is reserved in C++)
-    static constexpr auto JsonFields()
-    {
+    static constexpr auto JsonFields() {
         return std::tuple{Host::Json::Key("surum", &Manifest::surum), Host::Json::Key("enAz", &Manifest::enAz),
                           Host::Json::Key("not", &Manifest::not_)};
     }

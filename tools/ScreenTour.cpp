@@ -87,13 +87,11 @@ std::optional<TourArguments> TourArguments::From(const std::vector<std::string>&
     if (!folder) {
         return std::nullopt;
     }
-    return TourArguments{*folder, ArgumentValue(arguments, "-tourUser"),
-                         ArgumentValue(arguments, "-tourPass"),
+    return TourArguments{*folder, ArgumentValue(arguments, "-tourUser"), ArgumentValue(arguments, "-tourPass"),
                          ArgumentValue(arguments, "-tourClaim").has_value()};
 }
 
-ScreenTour::ScreenTour(App::AppView& view, TourSettings settings)
-    : _view(view), _settings(std::move(settings)) {}
+ScreenTour::ScreenTour(App::AppView& view, TourSettings settings) : _view(view), _settings(std::move(settings)) {}
 
 void ScreenTour::Start() {
     if (auto arguments = TourArguments::From(GetHost().App().Arguments())) {

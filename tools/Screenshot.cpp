@@ -4,8 +4,7 @@
 
 namespace Quorvane::Tools {
 
-Host::RoutineWait CaptureAndAwaitFile(Host::Application& app, const std::filesystem::path& path,
-                                      int maxFrames) {
+Host::RoutineWait CaptureAndAwaitFile(Host::Application& app, const std::filesystem::path& path, int maxFrames) {
     app.CaptureScreenshot(path);
     return Host::WaitUntil([path, maxFrames, frames = 0]() mutable {
         std::error_code error;

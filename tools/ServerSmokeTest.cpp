@@ -20,10 +20,9 @@ struct SettingsRecord {
     std::string netcheckRefusedPassword;
     std::string netcheckEmailDomain;
     static constexpr auto JsonFields() {
-        return std::tuple{
-            Host::Json::Key("netcheckPassword", &SettingsRecord::netcheckPassword),
-            Host::Json::Key("netcheckRefusedPassword", &SettingsRecord::netcheckRefusedPassword),
-            Host::Json::Key("netcheckEmailDomain", &SettingsRecord::netcheckEmailDomain)};
+        return std::tuple{Host::Json::Key("netcheckPassword", &SettingsRecord::netcheckPassword),
+                          Host::Json::Key("netcheckRefusedPassword", &SettingsRecord::netcheckRefusedPassword),
+                          Host::Json::Key("netcheckEmailDomain", &SettingsRecord::netcheckEmailDomain)};
     }
 };
 
@@ -55,8 +54,7 @@ ServerSmokeTest::ServerSmokeTest(Host::HttpClient& http, std::string origin, Smo
     : _http(http), _origin(std::move(origin)), _settings(std::move(settings)) {}
 
 std::string ServerSmokeTest::UserNameAt(std::chrono::system_clock::time_point now) {
-    const auto sinceEpoch =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
     const std::string ticks = std::to_string(TicksAtUnixEpoch + sinceEpoch / 100);
     return "duman" + ticks.substr(std::min(ticks.size(), DroppedTickDigits));
 }
@@ -94,8 +92,7 @@ Host::Routine ServerSmokeTest::Run() {
         co_return;
     }
     // Only whether a token came back: the token itself never reaches the log.
-    Host::Log(std::string("NETCHECK: giris TAMAM, jeton alindi = ") +
-              (_server->IsSignedIn() ? "True" : "False"));
+    Host::Log(std::string("NETCHECK: giris TAMAM, jeton alindi = ") + (_server->IsSignedIn() ? "True" : "False"));
 
     _server->SignOut();
     Answer refused;
@@ -108,8 +105,6 @@ Host::Routine ServerSmokeTest::Run() {
     Finish(!refused.Ok);
 }
 
-void ServerSmokeTest::Finish(bool passed) {
-    GetHost().App().Quit(passed ? 0 : 1);
-}
+void ServerSmokeTest::Finish(bool passed) { GetHost().App().Quit(passed ? 0 : 1); }
 
 } // namespace Quorvane::Tools

@@ -112,9 +112,7 @@ NeonTouch* NeonTouch::Ekle(Element* hedef, Element* border, const Color& idle, c
     return &touch;
 }
 
-Image* NeonTouch::Frame() const {
-    return InSubtree(Target(), _border) ? _border->Get<Image>() : nullptr;
-}
+Image* NeonTouch::Frame() const { return InSubtree(Target(), _border) ? _border->Get<Image>() : nullptr; }
 
 void NeonTouch::Press() {
     _life = FadeSeconds;

@@ -28,9 +28,9 @@ class UiSound;
 namespace Quorvane::Ui::UiKit {
 
 using Host::Color;
+using Host::TextAlign;
 using Host::Ui::Element;
 using Host::Ui::Padding;
-using Host::TextAlign;
 using Action = std::function<void()>;
 
 // The sound service whose tap cues the buttons play, read at each click. The shell binds its one

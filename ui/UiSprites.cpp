@@ -20,17 +20,11 @@ using Host::TextureWrap;
 
 namespace {
 
-float Clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
-float Centre(int32_t pixel) {
-    return float(pixel) + 0.5f;
-}
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Centre(int32_t pixel) { return float(pixel) + 0.5f; }
 
 // The alpha of a stroke made of several parts: coverage of the nearest one.
-float Stroke(std::initializer_list<float> distances) {
-    return Kaplama(std::min(distances));
-}
+float Stroke(std::initializer_list<float> distances) { return Kaplama(std::min(distances)); }
 
 // A blank en × boy texture. It is uploaded lazily by the renderer, after it has been filled, and
 // lives as long as a sprite holds it.
@@ -63,9 +57,7 @@ std::shared_ptr<Texture> WhiteTexture(int32_t n, AlphaRule alpha, TextureWrap wr
         wrap);
 }
 
-SpritePtr PlainSprite(std::shared_ptr<Texture> doku) {
-    return Sprite::Whole(std::move(doku));
-}
+SpritePtr PlainSprite(std::shared_ptr<Texture> doku) { return Sprite::Whole(std::move(doku)); }
 
 // Corners keep their size, edges stretch along one axis, the centre in both.
 SpritePtr DilimliSprite(std::shared_ptr<Texture> doku, int32_t kenar) {
@@ -74,14 +66,13 @@ SpritePtr DilimliSprite(std::shared_ptr<Texture> doku, int32_t kenar) {
 }
 
 // An icon: a plain white sprite of n² whose alpha comes from the pixel centre.
-template <class AlphaRule> SpritePtr IconSprite(int32_t n, AlphaRule alpha) {
+template <class AlphaRule>
+SpritePtr IconSprite(int32_t n, AlphaRule alpha) {
     return PlainSprite(WhiteTexture(n, [&](int32_t x, int32_t y) { return alpha(Centre(x), Centre(y)); }));
 }
 
 // A ring `kalinlik` pixels wide inside the edge at distance d, anti-aliased on both sides.
-float Ring(float d, float kalinlik) {
-    return Clamp01(Kaplama(d) - Kaplama(d + kalinlik));
-}
+float Ring(float d, float kalinlik) { return Clamp01(Kaplama(d) - Kaplama(d + kalinlik)); }
 
 // Keys write numbers in plain decimal: "cerceve8_2".
 std::string Key(const char* prefix, std::initializer_list<int32_t> numbers) {
@@ -97,14 +88,11 @@ std::string Key(const char* prefix, std::initializer_list<int32_t> numbers) {
     return key;
 }
 
-int32_t NonNegative(int32_t v) {
-    return std::max(v, 0);
-}
+int32_t NonNegative(int32_t v) { return std::max(v, 0); }
 
 Color Stored(const Color& c) {
     const uint32_t packed = c.PackRgba8();
-    return Color::FromRgba8(uint8_t(packed), uint8_t(packed >> 8), uint8_t(packed >> 16),
-                            uint8_t(packed >> 24));
+    return Color::FromRgba8(uint8_t(packed), uint8_t(packed >> 8), uint8_t(packed >> 16), uint8_t(packed >> 24));
 }
 
 Color Blend(const Color& from, const Color& to, float s) {
@@ -141,9 +129,7 @@ float Mesafe(int32_t x, int32_t y, int32_t n, float yaricap) {
     return std::min(std::max(dx, dy), 0.0f) + std::sqrt(ox * ox + oy * oy) - yaricap;
 }
 
-float Kaplama(float mesafe) {
-    return Clamp01(0.5f - mesafe);
-}
+float Kaplama(float mesafe) { return Clamp01(0.5f - mesafe); }
 
 float Parca(float px, float py, float ax, float ay, float bx, float by, float kalinlik) {
     const float abx = bx - ax;
@@ -163,9 +149,7 @@ float Yorunge(float dx, float dy, float derece) {
     return std::abs(std::sqrt(c * c / 1600.0f + e * e / 225.0f) - 1.0f) * 15.0f - 1.3f;
 }
 
-int32_t Hash(const Color& c) {
-    return int32_t(c.PackRgba8());
-}
+int32_t Hash(const Color& c) { return int32_t(c.PackRgba8()); }
 
 // --- nine-slice frames ---
 
@@ -174,8 +158,8 @@ SpritePtr Rounded(int32_t yaricap) {
     const int32_t r = NonNegative(yaricap);
     return Uret(Key("dolu", {r}), [r] {
         const int32_t n = 2 * r + 4;
-        return DilimliSprite(
-            WhiteTexture(n, [&](int32_t x, int32_t y) { return Kaplama(Mesafe(x, y, n, float(r))); }), r + 1);
+        return DilimliSprite(WhiteTexture(n, [&](int32_t x, int32_t y) { return Kaplama(Mesafe(x, y, n, float(r))); }),
+                             r + 1);
     });
 }
 
@@ -186,8 +170,7 @@ SpritePtr RoundedOutline(int32_t yaricap, int32_t kalinlik) {
     return Uret(Key("cerceve", {r, k}), [r, k] {
         const int32_t n = 2 * r + 4;
         return DilimliSprite(
-            WhiteTexture(n, [&](int32_t x, int32_t y) { return Ring(Mesafe(x, y, n, float(r)), float(k)); }),
-            r + 1);
+            WhiteTexture(n, [&](int32_t x, int32_t y) { return Ring(Mesafe(x, y, n, float(r)), float(k)); }), r + 1);
     });
 }
 
@@ -311,9 +294,8 @@ float SwordsDistance(float px, float py) {
 }
 
 SpritePtr Swords() {
-    return Uret("kilic", [] {
-        return IconSprite(96, [](float px, float py) { return Kaplama(SwordsDistance(px, py)); });
-    });
+    return Uret("kilic",
+                [] { return IconSprite(96, [](float px, float py) { return Kaplama(SwordsDistance(px, py)); }); });
 }
 
 // A nucleus of radius 9 with two elliptical orbits crossing at ±60°.
@@ -322,8 +304,7 @@ SpritePtr Isotope() {
         return IconSprite(96, [](float px, float py) {
             const float dx = px - 48.0f;
             const float dy = py - 48.0f;
-            return Stroke(
-                {std::sqrt(dx * dx + dy * dy) - 9.0f, Yorunge(dx, dy, 60.0f), Yorunge(dx, dy, -60.0f)});
+            return Stroke({std::sqrt(dx * dx + dy * dy) - 9.0f, Yorunge(dx, dy, 60.0f), Yorunge(dx, dy, -60.0f)});
         });
     });
 }

@@ -71,20 +71,13 @@ Color ClassColour(int32_t characterClass);
 // The rules' own enumerations (gear rarity, character class) pass straight in: the toolkit knows
 // only their fixed integer values, so it needs nothing of the battle rules.
 template <class E>
-    requires std::is_enum_v<E>
-Color RarityColour(E rarity) {
-    return RarityColour(int32_t(rarity));
-}
+requires std::is_enum_v<E> Color RarityColour(E rarity) { return RarityColour(int32_t(rarity)); }
 template <class E>
-    requires std::is_enum_v<E>
-Color RarityColour(E rarity, int32_t forgeLevel) {
+requires std::is_enum_v<E> Color RarityColour(E rarity, int32_t forgeLevel) {
     return RarityColour(int32_t(rarity), forgeLevel);
 }
 template <class E>
-    requires std::is_enum_v<E>
-Color ClassColour(E characterClass) {
-    return ClassColour(int32_t(characterClass));
-}
+requires std::is_enum_v<E> Color ClassColour(E characterClass) { return ClassColour(int32_t(characterClass)); }
 
 // a + (b - a) * t in all four channels.
 Color Lerp(const Color& a, const Color& b, float t);

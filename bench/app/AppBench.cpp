@@ -27,8 +27,7 @@ struct Game {
     Host::PreferenceStore Store;
     std::unique_ptr<Host::SdlHost> Window;
 
-    Game(int32_t width, int32_t height)
-        : Store(std::filesystem::temp_directory_path() / "quorvane-bench-prefs") {
+    Game(int32_t width, int32_t height) : Store(std::filesystem::temp_directory_path() / "quorvane-bench-prefs") {
         Host::SdlHostOptions options;
         options.Width = width;
         options.Height = height;
@@ -79,10 +78,6 @@ void BM_TitleFrame(benchmark::State& state) {
     }
     state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }
-BENCHMARK(BM_TitleFrame)
-    ->Args({1280, 720})
-    ->Args({1920, 1080})
-    ->Args({2400, 1080})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleFrame)->Args({1280, 720})->Args({1920, 1080})->Args({2400, 1080})->Unit(benchmark::kMillisecond);
 
 } // namespace

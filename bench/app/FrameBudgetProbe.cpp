@@ -68,8 +68,8 @@ public:
     }
 
     void Print() const {
-        std::printf("%-12s %10s %10s %14s %14s %9s\n", "screen", "heap MB", "draws", "texture CPU MB",
-                    "texture GPU MB", "textures");
+        std::printf("%-12s %10s %10s %14s %14s %9s\n", "screen", "heap MB", "draws", "texture CPU MB", "texture GPU MB",
+                    "textures");
         size_t peak = 0, interfaceDraws = 0;
         for (size_t i = 0; i < _screens.size(); ++i) {
             const ScreenFigures& f = _screens[i];
@@ -135,8 +135,8 @@ bool PlayMatch(SampledRun& run, App::AppView& view) {
 
 int main(int argc, char** argv) {
     int width = 0, height = 0;
-    if (argc != 2 || std::sscanf(argv[1], "%dx%d", &width, &height) != 2 || width < 64 || height < 64 ||
-        width > 8192 || height > 8192) {
+    if (argc != 2 || std::sscanf(argv[1], "%dx%d", &width, &height) != 2 || width < 64 || height < 64 || width > 8192 ||
+        height > 8192) {
         std::fprintf(stderr, "usage: quorvane-frame-budget WIDTHxHEIGHT\n");
         return 2;
     }

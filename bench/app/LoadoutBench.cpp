@@ -46,8 +46,7 @@ struct LoadoutPage {
     App::AppView* view = nullptr;
 
     LoadoutPage() {
-        server.Reply("POST", "/api/auth/login",
-                     {200, R"({"token":"tok-1","playerId":"p1","displayName":"Deniz"})"});
+        server.Reply("POST", "/api/auth/login", {200, R"({"token":"tok-1","playerId":"p1","displayName":"Deniz"})"});
         server.Reply("GET", "/api/player/profile", {200, FullProfile()});
         view = &App::AddAppView(host, App::AppServices{audio, store, server.Origin(), false});
         host.StepFor(App::AppView::SplashSeconds + 0.1f, 0.05f);
@@ -55,8 +54,8 @@ struct LoadoutPage {
         root.FindInSubtree("UserName")->Get<Host::Ui::InputField>()->Text = "deniz";
         root.FindInSubtree("Password")->Get<Host::Ui::InputField>()->Text = "gizli123";
         Host::Testing::TapElement(host, view->Interface(), "Submit", Frame);
-        for (int i = 0; i < 5000 && (view->Flow().Screen() != Presentation::AppScreen::Roster ||
-                                     view->Http().InFlight() > 0);
+        for (int i = 0;
+             i < 5000 && (view->Flow().Screen() != Presentation::AppScreen::Roster || view->Http().InFlight() > 0);
              ++i) {
             host.Step(Frame);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -71,8 +70,7 @@ struct LoadoutPage {
     ~LoadoutPage() { std::filesystem::remove_all(prefs); }
 
     size_t Rows() {
-        Host::Ui::Element& grid =
-            *view->Canvas().Root().FindInSubtree("GearScroll")->FindInSubtree("Content");
+        Host::Ui::Element& grid = *view->Canvas().Root().FindInSubtree("GearScroll")->FindInSubtree("Content");
         size_t active = 0;
         for (size_t i = 0; i < grid.ChildCount(); ++i) {
             active += grid.Child(i).Active() ? 1 : 0;
@@ -82,8 +80,8 @@ struct LoadoutPage {
 };
 
 void Report(benchmark::State& state, LoadoutPage& page, int64_t allocationsBefore) {
-    state.counters["allocs_per_frame"] = double(AllocationCount() - allocationsBefore) /
-                                         double(std::max<int64_t>(1, int64_t(state.iterations())));
+    state.counters["allocs_per_frame"] =
+        double(AllocationCount() - allocationsBefore) / double(std::max<int64_t>(1, int64_t(state.iterations())));
     state.counters["gear_rows"] = double(page.Rows());
 }
 

@@ -29,10 +29,8 @@ constexpr const char* Profile =
 // The shell signed in and showing the menu's collection page.
 class CollectionShell {
 public:
-    CollectionShell()
-        : _prefs(std::filesystem::temp_directory_path() / "quorvane-bench-menu-prefs"), _store(_prefs) {
-        _server.Reply("POST", "/api/auth/login",
-                      {200, R"({"token":"tok-1","playerId":"p1","displayName":"Deniz"})"});
+    CollectionShell() : _prefs(std::filesystem::temp_directory_path() / "quorvane-bench-menu-prefs"), _store(_prefs) {
+        _server.Reply("POST", "/api/auth/login", {200, R"({"token":"tok-1","playerId":"p1","displayName":"Deniz"})"});
         _server.Reply("GET", "/api/player/profile", {200, Profile});
         view = &App::AddAppView(host, App::AppServices{_audio, _store, _server.Origin(), false});
         host.StepFor(App::AppView::SplashSeconds + 0.1f, 0.05f);

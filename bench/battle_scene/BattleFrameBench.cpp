@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "bench/support/AllocationCounter.h"
 #include "battle_scene/BattleView.h"
+#include "bench/support/AllocationCounter.h"
 #include "tests/battle_scene/PendingBattle.h"
 
 namespace {
@@ -34,7 +34,8 @@ BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
 // re-tinted, and the overlay's texts change.
 void BM_BattleFrameWithTap(benchmark::State& state) {
     PendingBattle battle;
-    const Core::GridPosition active = battle.view->GetBattle()->UnitById(*battle.view->Model()->ActiveUnitId)->Position();
+    const Core::GridPosition active =
+        battle.view->GetBattle()->UnitById(*battle.view->Model()->ActiveUnitId)->Position();
     const glm::vec2 own = BattleScene::Testing::PixelOfTile(battle.host, active);
     for (auto _ : state) {
         battle.host.Input().Tap(own.x, own.y); // tapping the unit itself clears and keeps the choice

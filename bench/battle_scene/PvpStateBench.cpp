@@ -26,8 +26,8 @@ Server::MatchSetup Setup() {
     setup.matchId = "m1";
     setup.width = 8;
     setup.height = 8;
-    setup.units = std::vector{Unit("p0", "NeonRay", 0, 2, 0), Unit("p1", "VoltEdge", 0, 3, 0),
-                              Unit("p2", "ByteHex", 0, 4, 0), Unit("e0", "IronBulk", 1, 2, 7),
+    setup.units = std::vector{Unit("p0", "NeonRay", 0, 2, 0),     Unit("p1", "VoltEdge", 0, 3, 0),
+                              Unit("p2", "ByteHex", 0, 4, 0),     Unit("e0", "IronBulk", 1, 2, 7),
                               Unit("e1", "GlacierMind", 1, 3, 7), Unit("e2", "AshVector", 1, 4, 7)};
     return setup;
 }

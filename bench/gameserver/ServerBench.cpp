@@ -42,7 +42,8 @@ struct BenchServer {
         app = std::make_unique<App>(settings);
         app->Start();
         httplib::Client client("127.0.0.1", app->Port());
-        const auto reply = client.Post("/api/auth/register", R"({"userName":"bench","password":"benchpass"})", "application/json");
+        const auto reply =
+            client.Post("/api/auth/register", R"({"userName":"bench","password":"benchpass"})", "application/json");
         token = json::parse(reply->body)["token"];
     }
     ~BenchServer() {
@@ -72,7 +73,7 @@ struct LoadResult {
     double seconds = 0;
     size_t requests = 0;
     size_t failures = 0;
-    std::vector<double> latencies;  // milliseconds
+    std::vector<double> latencies; // milliseconds
 };
 
 // Runs `perThread` requests on each of `threads` clients, each client pacing itself to
@@ -99,7 +100,8 @@ LoadResult RunLoad(int threads, int perThread, double ratePerThread,
                 if (!request(client, t, i)) {
                     ++failures;
                 }
-                latencies[size_t(t)].push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - sent).count());
+                latencies[size_t(t)].push_back(
+                    std::chrono::duration<double, std::milli>(SteadyClock::now() - sent).count());
             }
         });
     }
@@ -169,14 +171,17 @@ void BM_SoloReportVerified(benchmark::State& state) {
     {
         httplib::Client client = Server().Client();
         for (int i = 0; i < threads * perThread; ++i) {
-            const json setup = json::parse(client.Post("/api/match/solo/start?ranked=true", "{}", "application/json")->body);
+            const json setup =
+                json::parse(client.Post("/api/match/solo/start?ranked=true", "{}", "application/json")->body);
             const auto played = Quorvane::GameServer::Testing::PlayWithPlanner(setup);
-            bodies.push_back(json{{"setupId", setup["setupId"]}, {"commands", played.commands}, {"surrendered", false}}.dump());
+            bodies.push_back(
+                json{{"setupId", setup["setupId"]}, {"commands", played.commands}, {"surrendered", false}}.dump());
         }
     }
     for (auto _ : state) {
         Report(state, RunLoad(threads, perThread, 0, [&](httplib::Client& client, int t, int i) {
-                   const auto reply = client.Post("/api/match/solo/report", bodies[size_t(t * perThread + i)], "application/json");
+                   const auto reply =
+                       client.Post("/api/match/solo/report", bodies[size_t(t * perThread + i)], "application/json");
                    return reply && reply->status == 200;
                }));
     }
@@ -201,17 +206,16 @@ void BM_ProfileDuringHashingFlood(benchmark::State& state) {
                 httplib::Client client("127.0.0.1", Server().app->Port());
                 client.set_keep_alive(true);
                 for (int i = 0; !stop; ++i) {
-                    const auto reply =
-                        t % 2 == 0 ? client.Post("/api/auth/register",
-                                                 json{{"userName", "sel" + std::to_string(nameSerial++)},
-                                                      {"password", "floodpass"}}
-                                                     .dump(),
-                                                 "application/json")
-                                   : client.Post("/api/auth/reset-password",
-                                                 json{{"resetToken", "made-up-" + std::to_string(i)},
-                                                      {"newPassword", "floodpass"}}
-                                                     .dump(),
-                                                 "application/json");
+                    const auto reply = t % 2 == 0 ? client.Post("/api/auth/register",
+                                                                json{{"userName", "sel" + std::to_string(nameSerial++)},
+                                                                     {"password", "floodpass"}}
+                                                                    .dump(),
+                                                                "application/json")
+                                                  : client.Post("/api/auth/reset-password",
+                                                                json{{"resetToken", "made-up-" + std::to_string(i)},
+                                                                     {"newPassword", "floodpass"}}
+                                                                    .dump(),
+                                                                "application/json");
                     busy += reply && reply->status == 503 ? 1 : 0;
                 }
             });
@@ -225,9 +229,4 @@ void BM_ProfileDuringHashingFlood(benchmark::State& state) {
         state.counters["flood_busy"] = double(busy);
     }
 }
-BENCHMARK(BM_ProfileDuringHashingFlood)
-    ->Arg(0)
-    ->Arg(24)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfileDuringHashingFlood)->Arg(0)->Arg(24)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

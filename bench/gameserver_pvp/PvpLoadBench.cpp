@@ -45,7 +45,8 @@ void Report(benchmark::State& state, const LoadFigures& f) {
 void RunLoad(benchmark::State& state, bool postgres) {
     const int matches = int(state.range(0));
     for (auto _ : state) {
-        const auto dir = std::filesystem::temp_directory_path() / ("quorvane-load-" + Quorvane::Foundation::NewRandomIdHex());
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("quorvane-load-" + Quorvane::Foundation::NewRandomIdHex());
         std::filesystem::create_directories(dir);
         std::unique_ptr<ScratchDatabase> database;
         if (postgres) {
@@ -55,12 +56,14 @@ void RunLoad(benchmark::State& state, bool postgres) {
             std::vector<std::unique_ptr<ServerProcess>> servers;
             std::vector<uint16_t> ports;
             for (int i = 0; i < (postgres ? 2 : 1); ++i) {
-                std::vector<std::string> options{"--data-dir", (dir / std::to_string(i)).string(), "--threads", "4",
-                                                 "--secret", std::string(40, 'k')};
+                std::vector<std::string> options{"--data-dir", (dir / std::to_string(i)).string(),
+                                                 "--threads",  "4",
+                                                 "--secret",   std::string(40, 'k')};
                 if (database) {
                     options.insert(options.end(), {"--db", database->Url()});
                 }
-                servers.push_back(std::make_unique<ServerProcess>(options, dir / ("server" + std::to_string(i) + ".log")));
+                servers.push_back(
+                    std::make_unique<ServerProcess>(options, dir / ("server" + std::to_string(i) + ".log")));
                 ports.push_back(servers.back()->Port());
             }
             auto crowd = SeatCrowd(ports, matches, "yuk");
@@ -85,7 +88,8 @@ void BM_ServerCpuPerRequest(benchmark::State& state) {
     const bool poll = state.range(0) == 1;
     constexpr int Requests = 5000;
     for (auto _ : state) {
-        const auto dir = std::filesystem::temp_directory_path() / ("quorvane-cpu-" + Quorvane::Foundation::NewRandomIdHex());
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("quorvane-cpu-" + Quorvane::Foundation::NewRandomIdHex());
         std::filesystem::create_directories(dir);
         {
             ServerProcess server({"--data-dir", dir.string(), "--threads", "4"}, dir / "server.log");
@@ -142,8 +146,7 @@ std::optional<ExternalCluster> ClusterFromEnvironment() {
 void BM_PvpLoadThroughCluster(benchmark::State& state) {
     const auto cluster = ClusterFromEnvironment();
     if (!cluster) {
-        state.SkipWithError(
-            "QUORVANE_CLUSTER_ORIGIN is not http://127.0.0.1:PORT (run under deploy/cluster run)");
+        state.SkipWithError("QUORVANE_CLUSTER_ORIGIN is not http://127.0.0.1:PORT (run under deploy/cluster run)");
         return;
     }
     for (auto _ : state) {
@@ -161,12 +164,13 @@ void BM_PvpLoadThroughCluster(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ServerCpuPerRequest)->ArgName("poll")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PvpLoadSqlite)->Arg(500)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_PvpLoadPostgresTwoServers)->Arg(500)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_PvpLoadThroughCluster)
-    ->Arg(1000)
-    ->Arg(50)
+BENCHMARK(BM_ServerCpuPerRequest)
+    ->ArgName("poll")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->UseRealTime()
-    ->Unit(benchmark::kSecond);
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PvpLoadSqlite)->Arg(500)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PvpLoadPostgresTwoServers)->Arg(500)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PvpLoadThroughCluster)->Arg(1000)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

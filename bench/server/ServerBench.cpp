@@ -11,8 +11,8 @@
 #include <chrono>
 #include <memory>
 #include <numeric>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -24,8 +24,7 @@ using Quorvane::Testing::ScriptedReply;
 constexpr int Concurrent = 100;
 
 // A profile of the size a long-time player has: many items, lines and fragments.
-std::string ProfileText()
-{
+std::string ProfileText() {
     std::string items;
     std::string keys;
     for (int i = 0; i < 40; ++i) {
@@ -34,7 +33,9 @@ std::string ProfileText()
         keys += std::string(i ? "," : "") + key;
     }
     return R"({"izotop":40,"playerId":"p1","displayName":"Deniz","credits":500,"userName":"deniz","email":"d@x.com",)"
-           R"("items":[)" + items + R"(],"ownedItems":[)" + keys + R"(],"unlockedCharacters":["NeonRay","VoltEdge",)"
+           R"("items":[)" +
+           items + R"(],"ownedItems":[)" + keys +
+           R"(],"unlockedCharacters":["NeonRay","VoltEdge",)"
            R"("LyraStormblade","IronBulk","FlameNova","ByteHex"],"seasonNumber":3,"rating":1234,"league":"Gümüş",)"
            R"("selectedTeam":["NeonRay","IronBulk","ByteHex"],"loadoutLines":["NeonRay=w_plazma@2,a_karbon,t_neon"],)"
            R"("fragmentLines":["ByteHex=3","VoltEdge=7"],"fragmentsNeeded":10,"dailyStreak":4})";
@@ -42,8 +43,7 @@ std::string ProfileText()
 
 class Loopback {
 public:
-    Loopback() : server(Concurrent + 28)
-    {
+    Loopback() : server(Concurrent + 28) {
         server.Reply("POST", "/api/auth/login",
                      ScriptedReply{200, R"({"token":"tok-1","playerId":"p1","displayName":"Deniz"})"});
         server.Reply("GET", "/api/player/profile", ScriptedReply{200, ProfileText()});
@@ -55,12 +55,11 @@ struct StepTimes {
     std::vector<double> micros; // every measured step
 
     double Worst() const { return micros.empty() ? 0 : *std::max_element(micros.begin(), micros.end()); }
-    double Mean() const
-    {
-        return micros.empty() ? 0 : std::accumulate(micros.begin(), micros.end(), 0.0) / static_cast<double>(micros.size());
+    double Mean() const {
+        return micros.empty() ? 0
+                              : std::accumulate(micros.begin(), micros.end(), 0.0) / static_cast<double>(micros.size());
     }
-    double Percentile(double p) const
-    {
+    double Percentile(double p) const {
         if (micros.empty()) {
             return 0;
         }
@@ -72,8 +71,7 @@ struct StepTimes {
 
 // Steps one simulated frame (about a millisecond apart) at a time until `finished()`.
 template <class Finished>
-void StepFrames(Host::HttpClient& http, StepTimes& times, Finished finished)
-{
+void StepFrames(Host::HttpClient& http, StepTimes& times, Finished finished) {
     while (!finished()) {
         const auto start = steady_clock::now();
         http.Step();
@@ -82,16 +80,14 @@ void StepFrames(Host::HttpClient& http, StepTimes& times, Finished finished)
     }
 }
 
-void SignIn(Host::HttpClient& http, Server::GameServer& client)
-{
+void SignIn(Host::HttpClient& http, Server::GameServer& client) {
     bool done = false;
     client.SignIn("deniz", "secret", [&](bool, const std::string&) { done = true; });
     StepTimes ignored;
     StepFrames(http, ignored, [&] { return done; });
 }
 
-void Batch(Host::HttpClient& http, Server::GameServer& client, StepTimes& times)
-{
+void Batch(Host::HttpClient& http, Server::GameServer& client, StepTimes& times) {
     int completed = 0;
     for (int i = 0; i < Concurrent; ++i) {
         client.FetchProfile([&](bool ok, const std::string&) { completed += ok ? 1 : 0; });
@@ -102,17 +98,16 @@ void Batch(Host::HttpClient& http, Server::GameServer& client, StepTimes& times)
     }
 }
 
-void Report(benchmark::State& state, const StepTimes& times)
-{
+void Report(benchmark::State& state, const StepTimes& times) {
     state.counters["worst_step_us"] = times.Worst();
     state.counters["p99_step_us"] = times.Percentile(0.99);
     state.counters["mean_step_us"] = times.Mean();
-    state.counters["steps_per_batch"] = static_cast<double>(times.micros.size()) / static_cast<double>(state.iterations());
+    state.counters["steps_per_batch"] =
+        static_cast<double>(times.micros.size()) / static_cast<double>(state.iterations());
 }
 
 // Connections kept alive from batch to batch, as in a running game.
-void HundredRequestsOnWarmConnections(benchmark::State& state)
-{
+void HundredRequestsOnWarmConnections(benchmark::State& state) {
     Loopback loopback;
     Host::HttpClient http;
     Server::GameServer client(http, loopback.server.Origin());
@@ -127,8 +122,7 @@ void HundredRequestsOnWarmConnections(benchmark::State& state)
 }
 
 // Every batch opens its 100 connections anew.
-void HundredRequestsOnNewConnections(benchmark::State& state)
-{
+void HundredRequestsOnNewConnections(benchmark::State& state) {
     Loopback loopback;
     StepTimes times;
     for (auto _ : state) {

@@ -46,8 +46,6 @@ void FirstUseOfOneSprite(benchmark::State& state) {
         benchmark::DoNotOptimize(game.Make());
     }
 }
-BENCHMARK(FirstUseOfOneSprite)
-    ->DenseRange(0, int64_t(GameSprites().size()) - 1)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstUseOfOneSprite)->DenseRange(0, int64_t(GameSprites().size()) - 1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -21,8 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         start = end + 1;
     }
     try {
-        MatchSetup setup{ArenaDefinition("fuzz", "Fuzz", "", rows), {"NeonRay", "VoltEdge", "ByteHex"},
-                         {"IronBulk", "GlacierMind", "EmberFang"}, std::nullopt, std::nullopt};
+        MatchSetup setup{ArenaDefinition("fuzz", "Fuzz", "", rows),
+                         {"NeonRay", "VoltEdge", "ByteHex"},
+                         {"IronBulk", "GlacierMind", "EmberFang"},
+                         std::nullopt,
+                         std::nullopt};
         Placement placement = StandardPlacement(setup);
         const Battlefield& field = placement.Field;
         field.ReachableFrom({0, 0}, 4, {});

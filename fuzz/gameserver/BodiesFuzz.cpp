@@ -19,11 +19,21 @@ void Run(std::string_view body) {
 }
 
 const Reader Readers[] = {
-    Run<RegisterBody, ReadRegisterBody>, Run<LoginBody, ReadLoginBody>,       Run<ForgotBody, ReadForgotBody>,
-    Run<VerifyBody, ReadVerifyBody>,     Run<ResetBody, ReadResetBody>,       Run<NameBody, ReadNameBody>,
-    Run<EmailBody, ReadEmailBody>,       Run<PhoneBody, ReadPhoneBody>,       Run<PasswordBody, ReadPasswordBody>,
-    Run<SynthesizeBody, ReadSynthesizeBody>, Run<SetupBody, ReadSetupBody>, Run<ReportBody, ReadReportBody>,
-    Run<QueueBody, ReadQueueBody>,       Run<CommandsBody, ReadCommandsBody>, Run<FriendRequestBody, ReadFriendRequestBody>,
+    Run<RegisterBody, ReadRegisterBody>,
+    Run<LoginBody, ReadLoginBody>,
+    Run<ForgotBody, ReadForgotBody>,
+    Run<VerifyBody, ReadVerifyBody>,
+    Run<ResetBody, ReadResetBody>,
+    Run<NameBody, ReadNameBody>,
+    Run<EmailBody, ReadEmailBody>,
+    Run<PhoneBody, ReadPhoneBody>,
+    Run<PasswordBody, ReadPasswordBody>,
+    Run<SynthesizeBody, ReadSynthesizeBody>,
+    Run<SetupBody, ReadSetupBody>,
+    Run<ReportBody, ReadReportBody>,
+    Run<QueueBody, ReadQueueBody>,
+    Run<CommandsBody, ReadCommandsBody>,
+    Run<FriendRequestBody, ReadFriendRequestBody>,
 };
 
 } // namespace

@@ -16,16 +16,14 @@ namespace {
 using namespace Quorvane;
 using namespace Quorvane::Server;
 
-void Require(bool condition)
-{
+void Require(bool condition) {
     if (!condition) {
         __builtin_trap();
     }
 }
 
 template <class T>
-void RoundTrip(std::string_view text)
-{
+void RoundTrip(std::string_view text) {
     const auto record = Host::Json::Read<T>(text);
     if (!record) {
         return;
@@ -35,8 +33,7 @@ void RoundTrip(std::string_view text)
     Require(again.has_value() && Host::Json::Write(*again) == written);
 }
 
-void VersionTexts(std::string_view text)
-{
+void VersionTexts(std::string_view text) {
     const size_t split = text.find('\n');
     const std::string_view a = text.substr(0, split);
     const std::string_view b = split == std::string_view::npos ? std::string_view{} : text.substr(split + 1);
@@ -48,8 +45,7 @@ void VersionTexts(std::string_view text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     RoundTrip<AuthPayload>(text);

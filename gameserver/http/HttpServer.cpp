@@ -130,7 +130,8 @@ void SplitTarget(std::string_view target, Request& request) {
         bool keyOk = true;
         bool valueOk = true;
         std::string key = PercentDecode(std::string(pair.substr(0, eq)), keyOk);
-        std::string value = eq == std::string_view::npos ? std::string() : PercentDecode(std::string(pair.substr(eq + 1)), valueOk);
+        std::string value =
+            eq == std::string_view::npos ? std::string() : PercentDecode(std::string(pair.substr(eq + 1)), valueOk);
         if (keyOk && valueOk && !key.empty()) {
             request.query.emplace(std::move(key), std::move(value));
         }
@@ -151,12 +152,11 @@ public:
     void Run() {
         if constexpr (IsTls) {
             beast::get_lowest_layer(_stream).expires_after(_shared->options.idleTimeout);
-            _stream.async_handshake(ssl::stream_base::server,
-                                    [self = this->shared_from_this()](beast::error_code ec) {
-                                        if (!ec) {
-                                            self->Read();
-                                        }
-                                    });
+            _stream.async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
+                if (!ec) {
+                    self->Read();
+                }
+            });
         } else {
             Read();
         }
@@ -319,8 +319,7 @@ private:
 } // namespace
 
 struct HttpServer::Impl {
-    explicit Impl(std::shared_ptr<const Shared> shared)
-        : shared(std::move(shared)), counts(this->shared->options) {}
+    explicit Impl(std::shared_ptr<const Shared> shared) : shared(std::move(shared)), counts(this->shared->options) {}
 
     void Accept() {
         if (!counts.MayAccept()) {
@@ -490,8 +489,6 @@ void HttpServer::Stop() {
 
 uint16_t HttpServer::Port() const { return _impl->port; }
 
-ConnectionFigures HttpServer::Connections() const {
-    return _impl->counts.Figures();
-}
+ConnectionFigures HttpServer::Connections() const { return _impl->counts.Figures(); }
 
 } // namespace Quorvane::GameServer

@@ -341,7 +341,8 @@ public:
 
     void InsertAccount(const AccountRecord& a, const std::string& userNameKey, const std::string& emailKey) override {
         Query(_c,
-              "INSERT INTO accounts (id, user_name, user_name_key, email, email_key, email_verified, phone, display_name, "
+              "INSERT INTO accounts (id, user_name, user_name_key, email, email_key, email_verified, phone, "
+              "display_name, "
               "player_code, password_hash, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
               AccountParameters(a, userNameKey, emailKey));
     }
@@ -383,7 +384,9 @@ public:
     void TouchToken(const std::string& tokenHash, int64_t now) override {
         Query(_c, "UPDATE tokens SET last_used = $1 WHERE hash = $2", now, tokenHash);
     }
-    void DeleteToken(const std::string& tokenHash) override { Query(_c, "DELETE FROM tokens WHERE hash = $1", tokenHash); }
+    void DeleteToken(const std::string& tokenHash) override {
+        Query(_c, "DELETE FROM tokens WHERE hash = $1", tokenHash);
+    }
     void DeleteTokensOf(const std::string& accountId) override {
         Query(_c, "DELETE FROM tokens WHERE account_id = $1", accountId);
     }
@@ -394,9 +397,7 @@ public:
 
     // A table lock, unlike a query, takes no snapshot, so the counts read after it include every
     // failure the previous holder committed; a self-conflicting mode lets one holder in at a time.
-    void LockSignInFailures() override {
-        _c.Execute("LOCK TABLE sign_in_failures IN SHARE ROW EXCLUSIVE MODE");
-    }
+    void LockSignInFailures() override { _c.Execute("LOCK TABLE sign_in_failures IN SHARE ROW EXCLUSIVE MODE"); }
     void RecordSignInFailure(const std::string& scope, int64_t at) override {
         Query(_c, "INSERT INTO sign_in_failures (scope, at) VALUES ($1, $2)", scope, at);
     }
@@ -407,20 +408,19 @@ public:
               scope, at);
     }
     std::vector<int64_t> SignInFailuresSince(const std::string& scope, int64_t since) override {
-        return AllRows(Query(_c, "SELECT at FROM sign_in_failures WHERE scope = $1 AND at >= $2 ORDER BY at", scope, since),
-                       ReadInt64);
+        return AllRows(
+            Query(_c, "SELECT at FROM sign_in_failures WHERE scope = $1 AND at >= $2 ORDER BY at", scope, since),
+            ReadInt64);
     }
     void ClearSignInFailures(const std::string& scope) override {
         Query(_c, "DELETE FROM sign_in_failures WHERE scope = $1", scope);
     }
 
     ResetBudgetRecord ResetBudgetOf(const std::string& accountId, int64_t day) override {
-        return FirstRow(
-                   Query(
-                       _c,
-                       "SELECT codes_sent, wrong_codes FROM reset_budgets WHERE account_id = $1 AND day = $2",
-                       accountId, day),
-                   ReadResetBudget)
+        return FirstRow(Query(_c,
+                              "SELECT codes_sent, wrong_codes FROM reset_budgets WHERE account_id = $1 AND day = $2",
+                              accountId, day),
+                        ReadResetBudget)
             .value_or(ResetBudgetRecord{});
     }
     void PutResetBudget(const std::string& accountId, int64_t day, const ResetBudgetRecord& budget) override {
@@ -438,8 +438,9 @@ public:
               accountId, ResetCodeParameters(code));
     }
     std::optional<ResetCodeRecord> ResetCodeOf(const std::string& accountId) override {
-        return FirstRow(Query(_c, "SELECT code_hash, issued_at, attempts FROM reset_codes WHERE account_id = $1", accountId),
-                        ReadResetCode);
+        return FirstRow(
+            Query(_c, "SELECT code_hash, issued_at, attempts FROM reset_codes WHERE account_id = $1", accountId),
+            ReadResetCode);
     }
     void SetResetCodeAttempts(const std::string& accountId, int32_t attempts) override {
         Query(_c, "UPDATE reset_codes SET attempts = $1 WHERE account_id = $2", attempts, accountId);
@@ -481,7 +482,8 @@ public:
                        ReadItemCount);
     }
     int32_t ItemCountOf(const std::string& id, const std::string& key) override {
-        return FirstRow(Query(_c, "SELECT count FROM items WHERE account_id = $1 AND item_key = $2", id, key), ReadInt32)
+        return FirstRow(Query(_c, "SELECT count FROM items WHERE account_id = $1 AND item_key = $2", id, key),
+                        ReadInt32)
             .value_or(0);
     }
     void SetItemCount(const std::string& id, const std::string& key, int32_t count) override {
@@ -491,10 +493,12 @@ public:
                  id, key, count);
     }
     std::vector<std::string> UnlockedCharactersOf(const std::string& id) override {
-        return AllRows(Query(_c, "SELECT name FROM unlocked_characters WHERE account_id = $1 ORDER BY seq", id), ReadText);
+        return AllRows(Query(_c, "SELECT name FROM unlocked_characters WHERE account_id = $1 ORDER BY seq", id),
+                       ReadText);
     }
     void UnlockCharacter(const std::string& id, const std::string& name) override {
-        Query(_c, "INSERT INTO unlocked_characters (account_id, name) VALUES ($1, $2) ON CONFLICT DO NOTHING", id, name);
+        Query(_c, "INSERT INTO unlocked_characters (account_id, name) VALUES ($1, $2) ON CONFLICT DO NOTHING", id,
+              name);
     }
     std::vector<FragmentCount> FragmentsOf(const std::string& id) override {
         return AllRows(Query(_c, "SELECT name, count FROM fragments WHERE account_id = $1 ORDER BY name", id),
@@ -508,10 +512,11 @@ public:
     }
 
     void InsertGrant(const GrantRecord& g) override {
-        Query(_c,
-              "INSERT INTO grants (id, account_id, kind, amount, character_name, item_id, source_label, opened, claimed, "
-              "created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
-              GrantParameters(g));
+        Query(
+            _c,
+            "INSERT INTO grants (id, account_id, kind, amount, character_name, item_id, source_label, opened, claimed, "
+            "created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+            GrantParameters(g));
     }
     std::optional<GrantRecord> GrantById(const std::string& grantId) override {
         return FirstRow(Query(_c, QV_GRANT_COLUMNS "WHERE id = $1", grantId), ReadGrant);
@@ -526,16 +531,19 @@ public:
     }
 
     std::optional<std::string> SynthesisResult(const std::string& accountId, const std::string& token) override {
-        return FirstRow(Query(_c, "SELECT result FROM syntheses WHERE account_id = $1 AND token = $2", accountId, token),
-                        ReadText);
+        return FirstRow(
+            Query(_c, "SELECT result FROM syntheses WHERE account_id = $1 AND token = $2", accountId, token), ReadText);
     }
-    void InsertSynthesisResult(const std::string& accountId, const std::string& token, const std::string& resultJson) override {
-        Query(_c, "INSERT INTO syntheses (account_id, token, result) VALUES ($1, $2, $3)", accountId, token, resultJson);
+    void InsertSynthesisResult(const std::string& accountId, const std::string& token,
+                               const std::string& resultJson) override {
+        Query(_c, "INSERT INTO syntheses (account_id, token, result) VALUES ($1, $2, $3)", accountId, token,
+              resultJson);
     }
 
     void InsertSoloSetup(const SoloSetupRecord& s) override {
         Query(_c,
-              "INSERT INTO solo_setups (id, account_id, ranked, created_at, setup, reported) VALUES ($1, $2, $3, $4, $5, $6)",
+              "INSERT INTO solo_setups (id, account_id, ranked, created_at, setup, reported) VALUES ($1, $2, $3, $4, "
+              "$5, $6)",
               SoloSetupParameters(s));
     }
     std::optional<SoloSetupRecord> SoloSetupById(const std::string& setupId) override {
@@ -545,14 +553,15 @@ public:
         Query(_c, "UPDATE solo_setups SET reported = 1 WHERE id = $1", setupId);
     }
     std::vector<SoloSetupRecord> UnreportedSoloSetupsOf(const std::string& accountId) override {
-        return AllRows(
-            Query(_c, QV_SOLO_SETUP_COLUMNS "WHERE account_id = $1 AND reported = 0 ORDER BY created_at, seq",
-                  accountId),
-            ReadSoloSetup);
+        return AllRows(Query(_c,
+                             QV_SOLO_SETUP_COLUMNS "WHERE account_id = $1 AND reported = 0 ORDER BY created_at, seq",
+                             accountId),
+                       ReadSoloSetup);
     }
     int64_t OpenSoloSetupsSince(int64_t createdAfter) override {
-        return FirstRow(Query(_c, "SELECT COUNT(*) FROM solo_setups WHERE reported = 0 AND created_at > $1", createdAfter),
-                        ReadInt64)
+        return FirstRow(
+                   Query(_c, "SELECT COUNT(*) FROM solo_setups WHERE reported = 0 AND created_at > $1", createdAfter),
+                   ReadInt64)
             .value_or(0);
     }
 
@@ -570,11 +579,11 @@ public:
         return Query(_c, "SELECT 1 FROM match_queue WHERE account_id = $1", accountId).Next();
     }
     std::vector<QueueEntryRecord> LockQueue() override {
-        return AllRows(Query(_c,
-                             "SELECT q.account_id, q.team, q.rating, q.queued_at, COALESCE(p.last_seen, 0) FROM match_queue q "
-                             "LEFT JOIN presence p ON p.account_id = q.account_id ORDER BY q.queued_at, q.seq "
-                             "FOR UPDATE OF q SKIP LOCKED"),
-                       ReadQueueEntry);
+        return AllRows(
+            Query(_c, "SELECT q.account_id, q.team, q.rating, q.queued_at, COALESCE(p.last_seen, 0) FROM match_queue q "
+                      "LEFT JOIN presence p ON p.account_id = q.account_id ORDER BY q.queued_at, q.seq "
+                      "FOR UPDATE OF q SKIP LOCKED"),
+            ReadQueueEntry);
     }
     int64_t QueueLength() override {
         return FirstRow(Query(_c, "SELECT COUNT(*) FROM match_queue"), ReadInt64).value_or(0);
@@ -597,10 +606,11 @@ public:
         return FirstRow(Query(_c, QV_MATCH_COLUMNS "WHERE id = $1 FOR UPDATE", id), ReadMatch);
     }
     void UpdateMatch(const MatchRecord& m) override {
-        Query(_c,
-              "UPDATE matches SET command_count = $1, turn_started_at = $2, timeouts0 = $3, timeouts1 = $4, state = $5, "
-              "ended_at = $6 WHERE id = $7",
-              MatchProgressParameters(m), m.id);
+        Query(
+            _c,
+            "UPDATE matches SET command_count = $1, turn_started_at = $2, timeouts0 = $3, timeouts1 = $4, state = $5, "
+            "ended_at = $6 WHERE id = $7",
+            MatchProgressParameters(m), m.id);
     }
     std::optional<std::string> RunningMatchOf(const std::string& accountId) override {
         return FirstRow(Query(_c,
@@ -610,7 +620,8 @@ public:
                         ReadText);
     }
     std::vector<std::string> RunningMatchesWithTurnSince(int64_t time) override {
-        return AllRows(Query(_c, "SELECT id FROM matches WHERE ended_at = 0 AND turn_started_at <= $1", time), ReadText);
+        return AllRows(Query(_c, "SELECT id FROM matches WHERE ended_at = 0 AND turn_started_at <= $1", time),
+                       ReadText);
     }
     int64_t RunningMatchCount() override {
         return FirstRow(Query(_c, "SELECT COUNT(*) FROM matches WHERE ended_at = 0"), ReadInt64).value_or(0);
@@ -629,11 +640,12 @@ public:
               matchId, position, CommandParameters(c));
     }
     std::vector<StoredCommand> CommandsOf(const std::string& matchId, int32_t from) override {
-        return AllRows(Query(_c,
-                             "SELECT kind, unit_id, x, y, target_id FROM match_commands WHERE match_id = $1 AND position >= $2 "
-                             "ORDER BY position",
-                             matchId, from),
-                       ReadCommand);
+        return AllRows(
+            Query(_c,
+                  "SELECT kind, unit_id, x, y, target_id FROM match_commands WHERE match_id = $1 AND position >= $2 "
+                  "ORDER BY position",
+                  matchId, from),
+            ReadCommand);
     }
 
     void InsertMatchResult(const MatchResultRecord& r) override {
@@ -648,9 +660,9 @@ public:
                         ReadResult);
     }
     std::vector<MatchResultRecord> RecentMatchResultsOf(const std::string& accountId, int32_t limit) override {
-        return AllRows(
-            Query(_c, QV_RESULT_COLUMNS "WHERE account_id = $1 ORDER BY ended_at DESC, seq DESC LIMIT $2", accountId, limit),
-            ReadResult);
+        return AllRows(Query(_c, QV_RESULT_COLUMNS "WHERE account_id = $1 ORDER BY ended_at DESC, seq DESC LIMIT $2",
+                             accountId, limit),
+                       ReadResult);
     }
 
     void SetLastSeen(const std::string& accountId, int64_t now) override {
@@ -680,14 +692,15 @@ public:
         Query(_c, "DELETE FROM friendships WHERE id = $1", id);
     }
     std::vector<FriendView> FriendshipsOf(const std::string& accountId) override {
-        return AllRows(Query(_c,
-                             "SELECT f.id, a.id, a.display_name, COALESCE(p.last_seen, 0), f.accepted, f.requester_id = $1 "
-                             "FROM friendships f JOIN accounts a "
-                             "ON a.id = CASE WHEN f.requester_id = $1 THEN f.addressee_id ELSE f.requester_id END "
-                             "LEFT JOIN presence p ON p.account_id = a.id "
-                             "WHERE f.requester_id = $1 OR f.addressee_id = $1 ORDER BY f.created_at, f.id",
-                             accountId),
-                       ReadFriendView);
+        return AllRows(
+            Query(_c,
+                  "SELECT f.id, a.id, a.display_name, COALESCE(p.last_seen, 0), f.accepted, f.requester_id = $1 "
+                  "FROM friendships f JOIN accounts a "
+                  "ON a.id = CASE WHEN f.requester_id = $1 THEN f.addressee_id ELSE f.requester_id END "
+                  "LEFT JOIN presence p ON p.account_id = a.id "
+                  "WHERE f.requester_id = $1 OR f.addressee_id = $1 ORDER BY f.created_at, f.id",
+                  accountId),
+            ReadFriendView);
     }
 
     void InsertChallenge(const ChallengeRecord& c) override {
@@ -704,12 +717,14 @@ public:
     }
     void DeleteChallenge(const std::string& id) override { Query(_c, "DELETE FROM challenges WHERE id = $1", id); }
     std::vector<ChallengeView> ChallengesOf(const std::string& accountId, int64_t time) override {
-        return AllRows(Query(_c,
-                             "SELECT c.id, a.display_name, c.challenger_id = $1, c.created_at FROM challenges c "
-                             "JOIN accounts a ON a.id = c.challenger_id "
-                             "WHERE (c.challenger_id = $1 OR c.addressee_id = $1) AND c.created_at > $2 ORDER BY c.created_at, c.id",
-                             accountId, time),
-                       ReadChallengeView);
+        return AllRows(
+            Query(
+                _c,
+                "SELECT c.id, a.display_name, c.challenger_id = $1, c.created_at FROM challenges c "
+                "JOIN accounts a ON a.id = c.challenger_id "
+                "WHERE (c.challenger_id = $1 OR c.addressee_id = $1) AND c.created_at > $2 ORDER BY c.created_at, c.id",
+                accountId, time),
+            ReadChallengeView);
     }
 
 private:
@@ -733,7 +748,8 @@ std::unique_ptr<PostgresStore::Connection> OpenConnection(const std::string& uri
         throw std::runtime_error(std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(connection->db));
     }
     // Notices (a ROLLBACK with nothing to roll back) are not errors and would only clutter stderr.
-    PQsetNoticeProcessor(connection->db, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        connection->db, [](void*, const char*) {}, nullptr);
     return connection;
 }
 
@@ -745,11 +761,13 @@ PostgresStore::PostgresStore(const std::string& uri, int connections) {
         first->Execute("BEGIN");
         try {
             first->Execute(MigrationLock);
-            first->Execute("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)");
+            first->Execute("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at "
+                           "BIGINT NOT NULL)");
             if (!Query(*first, "SELECT 1 FROM schema_migrations WHERE version = $1", int32_t(version)).Next()) {
                 first->Execute(Migrations[version - 1]);
                 Query(*first,
-                      "INSERT INTO schema_migrations (version, applied_at) VALUES ($1, EXTRACT(EPOCH FROM now())::BIGINT)",
+                      "INSERT INTO schema_migrations (version, applied_at) VALUES ($1, EXTRACT(EPOCH FROM "
+                      "now())::BIGINT)",
                       int32_t(version));
             }
             first->Execute("COMMIT");
@@ -768,7 +786,8 @@ PostgresStore::~PostgresStore() = default;
 
 int PostgresStore::SchemaVersion() {
     auto connection = _pool.Take();
-    return FirstRow(Query(*connection, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"), ReadInt32).value_or(0);
+    return FirstRow(Query(*connection, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"), ReadInt32)
+        .value_or(0);
 }
 
 void PostgresStore::Run(const char* begin, bool writing, const std::function<void(StoreTransaction&)>& work) {

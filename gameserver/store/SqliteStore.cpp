@@ -236,7 +236,8 @@ struct SqliteStore::Connection {
     // their identity.
     sqlite3_stmt* Prepared(const char* sql) {
         auto& statement = statements[sql];
-        if (statement == nullptr && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+        if (statement == nullptr &&
+            sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
             Fail(db, "SQLite prepare");
         }
         return statement;
@@ -321,7 +322,8 @@ public:
 
     void InsertAccount(const AccountRecord& a, const std::string& userNameKey, const std::string& emailKey) override {
         Query(_c,
-              "INSERT INTO accounts (id, user_name, user_name_key, email, email_key, email_verified, phone, display_name, "
+              "INSERT INTO accounts (id, user_name, user_name_key, email, email_key, email_verified, phone, "
+              "display_name, "
               "player_code, password_hash, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
               AccountParameters(a, userNameKey, emailKey))
             .Run();
@@ -389,19 +391,18 @@ public:
             .Run();
     }
     std::vector<int64_t> SignInFailuresSince(const std::string& scope, int64_t since) override {
-        return AllRows(Query(_c, "SELECT at FROM sign_in_failures WHERE scope = ? AND at >= ? ORDER BY at", scope, since),
-                       ReadInt64);
+        return AllRows(
+            Query(_c, "SELECT at FROM sign_in_failures WHERE scope = ? AND at >= ? ORDER BY at", scope, since),
+            ReadInt64);
     }
     void ClearSignInFailures(const std::string& scope) override {
         Query(_c, "DELETE FROM sign_in_failures WHERE scope = ?", scope).Run();
     }
 
     ResetBudgetRecord ResetBudgetOf(const std::string& accountId, int64_t day) override {
-        return FirstRow(
-                   Query(_c,
-                         "SELECT codes_sent, wrong_codes FROM reset_budgets WHERE account_id = ? AND day = ?",
-                         accountId, day),
-                   ReadResetBudget)
+        return FirstRow(Query(_c, "SELECT codes_sent, wrong_codes FROM reset_budgets WHERE account_id = ? AND day = ?",
+                              accountId, day),
+                        ReadResetBudget)
             .value_or(ResetBudgetRecord{});
     }
     void PutResetBudget(const std::string& accountId, int64_t day, const ResetBudgetRecord& budget) override {
@@ -421,8 +422,9 @@ public:
             .Run();
     }
     std::optional<ResetCodeRecord> ResetCodeOf(const std::string& accountId) override {
-        return FirstRow(Query(_c, "SELECT code_hash, issued_at, attempts FROM reset_codes WHERE account_id = ?", accountId),
-                        ReadResetCode);
+        return FirstRow(
+            Query(_c, "SELECT code_hash, issued_at, attempts FROM reset_codes WHERE account_id = ?", accountId),
+            ReadResetCode);
     }
     void SetResetCodeAttempts(const std::string& accountId, int32_t attempts) override {
         Query(_c, "UPDATE reset_codes SET attempts = ? WHERE account_id = ?", attempts, accountId).Run();
@@ -456,7 +458,8 @@ public:
     void UpdatePlayer(const PlayerRecord& p) override {
         Query(_c,
               "UPDATE players SET credits = ?, izotop = ?, rating = ?, wins = ?, losses = ?, daily_streak = ?, "
-              "last_daily_day = ?, selected_team = ?, loadout_lines = ?, reward_day = ?, rewarded_matches = ? WHERE id = ?",
+              "last_daily_day = ?, selected_team = ?, loadout_lines = ?, reward_day = ?, rewarded_matches = ? WHERE id "
+              "= ?",
               PlayerFigureParameters(p), p.id)
             .Run();
     }
@@ -475,10 +478,12 @@ public:
                  id, key, count);
     }
     std::vector<std::string> UnlockedCharactersOf(const std::string& id) override {
-        return AllRows(Query(_c, "SELECT name FROM unlocked_characters WHERE account_id = ? ORDER BY rowid", id), ReadText);
+        return AllRows(Query(_c, "SELECT name FROM unlocked_characters WHERE account_id = ? ORDER BY rowid", id),
+                       ReadText);
     }
     void UnlockCharacter(const std::string& id, const std::string& name) override {
-        Query(_c, "INSERT INTO unlocked_characters (account_id, name) VALUES (?, ?) ON CONFLICT DO NOTHING", id, name).Run();
+        Query(_c, "INSERT INTO unlocked_characters (account_id, name) VALUES (?, ?) ON CONFLICT DO NOTHING", id, name)
+            .Run();
     }
     std::vector<FragmentCount> FragmentsOf(const std::string& id) override {
         return AllRows(Query(_c, "SELECT name, count FROM fragments WHERE account_id = ? ORDER BY name", id),
@@ -492,10 +497,11 @@ public:
     }
 
     void InsertGrant(const GrantRecord& g) override {
-        Query(_c,
-              "INSERT INTO grants (id, account_id, kind, amount, character_name, item_id, source_label, opened, claimed, "
-              "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              GrantParameters(g))
+        Query(
+            _c,
+            "INSERT INTO grants (id, account_id, kind, amount, character_name, item_id, source_label, opened, claimed, "
+            "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            GrantParameters(g))
             .Run();
     }
     std::optional<GrantRecord> GrantById(const std::string& grantId) override {
@@ -514,8 +520,10 @@ public:
         return FirstRow(Query(_c, "SELECT result FROM syntheses WHERE account_id = ? AND token = ?", accountId, token),
                         ReadText);
     }
-    void InsertSynthesisResult(const std::string& accountId, const std::string& token, const std::string& resultJson) override {
-        Query(_c, "INSERT INTO syntheses (account_id, token, result) VALUES (?, ?, ?)", accountId, token, resultJson).Run();
+    void InsertSynthesisResult(const std::string& accountId, const std::string& token,
+                               const std::string& resultJson) override {
+        Query(_c, "INSERT INTO syntheses (account_id, token, result) VALUES (?, ?, ?)", accountId, token, resultJson)
+            .Run();
     }
 
     void InsertSoloSetup(const SoloSetupRecord& s) override {
@@ -532,14 +540,14 @@ public:
     }
     std::vector<SoloSetupRecord> UnreportedSoloSetupsOf(const std::string& accountId) override {
         return AllRows(Query(_c,
-                             QV_SOLO_SETUP_COLUMNS
-                             "WHERE account_id = ? AND reported = 0 ORDER BY created_at, rowid",
+                             QV_SOLO_SETUP_COLUMNS "WHERE account_id = ? AND reported = 0 ORDER BY created_at, rowid",
                              accountId),
                        ReadSoloSetup);
     }
     int64_t OpenSoloSetupsSince(int64_t createdAfter) override {
-        return FirstRow(Query(_c, "SELECT COUNT(*) FROM solo_setups WHERE reported = 0 AND created_at > ?", createdAfter),
-                        ReadInt64)
+        return FirstRow(
+                   Query(_c, "SELECT COUNT(*) FROM solo_setups WHERE reported = 0 AND created_at > ?", createdAfter),
+                   ReadInt64)
             .value_or(0);
     }
 
@@ -559,10 +567,10 @@ public:
     }
     // Writers run one at a time (BEGIN IMMEDIATE), so the whole queue is this transaction's.
     std::vector<QueueEntryRecord> LockQueue() override {
-        return AllRows(Query(_c,
-                             "SELECT q.account_id, q.team, q.rating, q.queued_at, COALESCE(p.last_seen, 0) FROM match_queue q "
-                             "LEFT JOIN presence p ON p.account_id = q.account_id ORDER BY q.queued_at, q.rowid"),
-                       ReadQueueEntry);
+        return AllRows(
+            Query(_c, "SELECT q.account_id, q.team, q.rating, q.queued_at, COALESCE(p.last_seen, 0) FROM match_queue q "
+                      "LEFT JOIN presence p ON p.account_id = q.account_id ORDER BY q.queued_at, q.rowid"),
+            ReadQueueEntry);
     }
     int64_t QueueLength() override {
         return FirstRow(Query(_c, "SELECT COUNT(*) FROM match_queue"), ReadInt64).value_or(0);
@@ -605,24 +613,27 @@ public:
         return FirstRow(Query(_c, "SELECT COUNT(*) FROM matches WHERE ended_at = 0"), ReadInt64).value_or(0);
     }
     void DeleteMatchesEndedBefore(int64_t time) override {
-        Query(_c,
-              "DELETE FROM match_commands WHERE match_id IN (SELECT id FROM matches WHERE ended_at > 0 AND ended_at < ?)",
-              time)
+        Query(
+            _c,
+            "DELETE FROM match_commands WHERE match_id IN (SELECT id FROM matches WHERE ended_at > 0 AND ended_at < ?)",
+            time)
             .Run();
         Query(_c, "DELETE FROM matches WHERE ended_at > 0 AND ended_at < ?", time).Run();
     }
     void InsertCommand(const std::string& matchId, int32_t position, const StoredCommand& c) override {
         Query(_c,
-              "INSERT INTO match_commands (match_id, position, kind, unit_id, x, y, target_id) VALUES (?, ?, ?, ?, ?, ?, ?)",
+              "INSERT INTO match_commands (match_id, position, kind, unit_id, x, y, target_id) VALUES (?, ?, ?, ?, ?, "
+              "?, ?)",
               matchId, position, CommandParameters(c))
             .Run();
     }
     std::vector<StoredCommand> CommandsOf(const std::string& matchId, int32_t from) override {
-        return AllRows(Query(_c,
-                             "SELECT kind, unit_id, x, y, target_id FROM match_commands WHERE match_id = ? AND position >= ? "
-                             "ORDER BY position",
-                             matchId, from),
-                       ReadCommand);
+        return AllRows(
+            Query(_c,
+                  "SELECT kind, unit_id, x, y, target_id FROM match_commands WHERE match_id = ? AND position >= ? "
+                  "ORDER BY position",
+                  matchId, from),
+            ReadCommand);
     }
 
     void InsertMatchResult(const MatchResultRecord& r) override {
@@ -634,12 +645,13 @@ public:
             .Run();
     }
     std::optional<MatchResultRecord> MatchResultOf(const std::string& matchId, const std::string& accountId) override {
-        return FirstRow(Query(_c, QV_RESULT_COLUMNS "WHERE match_id = ? AND account_id = ?", matchId, accountId), ReadResult);
+        return FirstRow(Query(_c, QV_RESULT_COLUMNS "WHERE match_id = ? AND account_id = ?", matchId, accountId),
+                        ReadResult);
     }
     std::vector<MatchResultRecord> RecentMatchResultsOf(const std::string& accountId, int32_t limit) override {
-        return AllRows(
-            Query(_c, QV_RESULT_COLUMNS "WHERE account_id = ? ORDER BY ended_at DESC, rowid DESC LIMIT ?", accountId, limit),
-            ReadResult);
+        return AllRows(Query(_c, QV_RESULT_COLUMNS "WHERE account_id = ? ORDER BY ended_at DESC, rowid DESC LIMIT ?",
+                             accountId, limit),
+                       ReadResult);
     }
 
     void SetLastSeen(const std::string& accountId, int64_t now) override {
@@ -672,19 +684,21 @@ public:
         Query(_c, "DELETE FROM friendships WHERE id = ?", id).Run();
     }
     std::vector<FriendView> FriendshipsOf(const std::string& accountId) override {
-        return AllRows(Query(_c,
-                             "SELECT f.id, a.id, a.display_name, COALESCE(p.last_seen, 0), f.accepted, f.requester_id = ? "
-                             "FROM friendships f JOIN accounts a "
-                             "ON a.id = CASE WHEN f.requester_id = ? THEN f.addressee_id ELSE f.requester_id END "
-                             "LEFT JOIN presence p ON p.account_id = a.id "
-                             "WHERE f.requester_id = ? OR f.addressee_id = ? ORDER BY f.created_at, f.id",
-                             accountId, accountId, accountId, accountId),
-                       ReadFriendView);
+        return AllRows(
+            Query(_c,
+                  "SELECT f.id, a.id, a.display_name, COALESCE(p.last_seen, 0), f.accepted, f.requester_id = ? "
+                  "FROM friendships f JOIN accounts a "
+                  "ON a.id = CASE WHEN f.requester_id = ? THEN f.addressee_id ELSE f.requester_id END "
+                  "LEFT JOIN presence p ON p.account_id = a.id "
+                  "WHERE f.requester_id = ? OR f.addressee_id = ? ORDER BY f.created_at, f.id",
+                  accountId, accountId, accountId, accountId),
+            ReadFriendView);
     }
 
     void InsertChallenge(const ChallengeRecord& c) override {
         Query(_c,
-              "INSERT INTO challenges (id, friendship_id, challenger_id, addressee_id, created_at) VALUES (?, ?, ?, ?, ?)",
+              "INSERT INTO challenges (id, friendship_id, challenger_id, addressee_id, created_at) VALUES (?, ?, ?, ?, "
+              "?)",
               ChallengeParameters(c))
             .Run();
     }
@@ -694,16 +708,15 @@ public:
     std::optional<ChallengeRecord> ChallengeOfFriendship(const std::string& friendshipId) override {
         return FirstRow(Query(_c, QV_CHALLENGE_COLUMNS "WHERE friendship_id = ?", friendshipId), ReadChallenge);
     }
-    void DeleteChallenge(const std::string& id) override {
-        Query(_c, "DELETE FROM challenges WHERE id = ?", id).Run();
-    }
+    void DeleteChallenge(const std::string& id) override { Query(_c, "DELETE FROM challenges WHERE id = ?", id).Run(); }
     std::vector<ChallengeView> ChallengesOf(const std::string& accountId, int64_t time) override {
-        return AllRows(Query(_c,
-                             "SELECT c.id, a.display_name, c.challenger_id = ?, c.created_at FROM challenges c "
-                             "JOIN accounts a ON a.id = c.challenger_id "
-                             "WHERE (c.challenger_id = ? OR c.addressee_id = ?) AND c.created_at > ? ORDER BY c.created_at, c.id",
-                             accountId, accountId, accountId, time),
-                       ReadChallengeView);
+        return AllRows(
+            Query(_c,
+                  "SELECT c.id, a.display_name, c.challenger_id = ?, c.created_at FROM challenges c "
+                  "JOIN accounts a ON a.id = c.challenger_id "
+                  "WHERE (c.challenger_id = ? OR c.addressee_id = ?) AND c.created_at > ? ORDER BY c.created_at, c.id",
+                  accountId, accountId, accountId, time),
+            ReadChallengeView);
     }
 
 private:
@@ -736,7 +749,8 @@ std::unique_ptr<SqliteStore::Connection> OpenConnection(const std::string& path)
 
 SqliteStore::SqliteStore(const std::string& path, int connections) {
     auto first = OpenConnection(path);
-    first->Execute("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
+    first->Execute(
+        "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
     const int known = int(std::size(Migrations));
     for (int version = 1; version <= known; ++version) {
         first->Execute("BEGIN IMMEDIATE");
@@ -781,7 +795,8 @@ void SqliteStore::Checkpoints(std::unique_ptr<Connection> connection) {
 
 int SqliteStore::SchemaVersion() {
     auto connection = _pool.Take();
-    return FirstRow(Query(*connection, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"), ReadInt32).value_or(0);
+    return FirstRow(Query(*connection, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"), ReadInt32)
+        .value_or(0);
 }
 
 void SqliteStore::Run(const char* begin, const std::function<void(StoreTransaction&)>& work) {

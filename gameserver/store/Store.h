@@ -234,8 +234,7 @@ public:
     virtual void PutResetCode(const std::string& accountId, const ResetCodeRecord& code) = 0;
     // Zeros for a day without a record.
     virtual ResetBudgetRecord ResetBudgetOf(const std::string& accountId, int64_t day) = 0;
-    virtual void PutResetBudget(const std::string& accountId, int64_t day,
-                                const ResetBudgetRecord& budget) = 0;
+    virtual void PutResetBudget(const std::string& accountId, int64_t day, const ResetBudgetRecord& budget) = 0;
     virtual std::optional<ResetCodeRecord> ResetCodeOf(const std::string& accountId) = 0;
     virtual void SetResetCodeAttempts(const std::string& accountId, int32_t attempts) = 0;
     virtual void DeleteResetCode(const std::string& accountId) = 0;
@@ -305,7 +304,8 @@ public:
 
     // Results of finished matches, kept after the match itself is gone.
     virtual void InsertMatchResult(const MatchResultRecord& result) = 0;
-    virtual std::optional<MatchResultRecord> MatchResultOf(const std::string& matchId, const std::string& accountId) = 0;
+    virtual std::optional<MatchResultRecord> MatchResultOf(const std::string& matchId,
+                                                           const std::string& accountId) = 0;
     // Newest first.
     virtual std::vector<MatchResultRecord> RecentMatchResultsOf(const std::string& accountId, int32_t limit) = 0;
 

@@ -82,8 +82,8 @@ inline int32_t ReadInt32(const ResultRow& row) { return row.Int32(0); }
 // The select lists below are string literals, so that a store's query text joined from one of them
 // is itself a literal (the statement caches are keyed by the text's address).
 
-#define QV_ACCOUNT_COLUMNS \
-    "SELECT id, user_name, email, email_verified, phone, display_name, COALESCE(player_code, ''), " \
+#define QV_ACCOUNT_COLUMNS                                                                                             \
+    "SELECT id, user_name, email, email_verified, phone, display_name, COALESCE(player_code, ''), "                    \
     "password_hash, created_at FROM accounts "
 
 inline AccountRecord ReadAccount(const ResultRow& row) {
@@ -118,8 +118,8 @@ inline auto ResetCodeParameters(const ResetCodeRecord& code) {
 
 inline ResetTokenRecord ReadResetToken(const ResultRow& row) { return {row.Text(0), row.Int64(1)}; }
 
-#define QV_PLAYER_COLUMNS \
-    "SELECT id, credits, izotop, rating, wins, losses, daily_streak, last_daily_day, selected_team, " \
+#define QV_PLAYER_COLUMNS                                                                                              \
+    "SELECT id, credits, izotop, rating, wins, losses, daily_streak, last_daily_day, selected_team, "                  \
     "loadout_lines, reward_day, rewarded_matches FROM players "
 
 inline PlayerRecord ReadPlayer(const ResultRow& row) {
@@ -151,8 +151,9 @@ inline ItemCount ReadItemCount(const ResultRow& row) { return {row.Text(0), row.
 
 inline FragmentCount ReadFragmentCount(const ResultRow& row) { return {row.Text(0), row.Int32(1)}; }
 
-#define QV_GRANT_COLUMNS \
-    "SELECT id, account_id, kind, amount, character_name, item_id, source_label, opened, claimed, created_at FROM grants "
+#define QV_GRANT_COLUMNS                                                                                               \
+    "SELECT id, account_id, kind, amount, character_name, item_id, source_label, opened, claimed, created_at FROM "    \
+    "grants "
 
 inline GrantRecord ReadGrant(const ResultRow& row) {
     return {row.Text(0), row.Text(1), row.Text(2), row.Int32(3), row.Text(4),
@@ -167,9 +168,7 @@ inline auto GrantParameters(const GrantRecord& g) {
 
 #define QV_SOLO_SETUP_COLUMNS "SELECT id, account_id, ranked, created_at, setup, reported FROM solo_setups "
 
-inline ResetBudgetRecord ReadResetBudget(const ResultRow& row) {
-    return {row.Int32(0), row.Int32(1)};
-}
+inline ResetBudgetRecord ReadResetBudget(const ResultRow& row) { return {row.Int32(0), row.Int32(1)}; }
 
 inline SoloSetupRecord ReadSoloSetup(const ResultRow& row) {
     return {row.Text(0), row.Text(1), row.Bool(2), row.Int64(3), row.Text(4), row.Bool(5)};
@@ -192,10 +191,10 @@ inline auto QueueEntryParameters(const QueueEntryRecord& e) {
 
 // A match's progress comes first, so that the whole match reads as its progress followed by its
 // setup.
-#define QV_MATCH_PROGRESS_LIST \
+#define QV_MATCH_PROGRESS_LIST                                                                                         \
     "id, player0, player1, name0, name1, command_count, turn_started_at, timeouts0, timeouts1, state, ended_at"
 #define QV_MATCH_PROGRESS_COLUMNS "SELECT " QV_MATCH_PROGRESS_LIST " FROM matches "
-#define QV_MATCH_COLUMNS \
+#define QV_MATCH_COLUMNS                                                                                               \
     "SELECT " QV_MATCH_PROGRESS_LIST ", arena_id, team0, team1, lines0, lines1, created_at FROM matches "
 
 // A match without its setup (arena, teams, loadout lines, creation time).
@@ -242,12 +241,12 @@ inline StoredCommand ReadCommand(const ResultRow& row) {
 // kind, unit_id, x, y, target_id.
 inline auto CommandParameters(const StoredCommand& c) { return std::tuple(c.kind, c.unitId, c.x, c.y, c.targetId); }
 
-#define QV_RESULT_COLUMNS \
+#define QV_RESULT_COLUMNS                                                                                              \
     "SELECT match_id, account_id, ended_at, rounds, opponent_name, opponent_rating, won, credit_delta, izotop_delta, " \
     "rating_before, rating_after, box_dropped, by_surrender FROM match_results "
 
 inline MatchResultRecord ReadResult(const ResultRow& row) {
-    return {row.Text(0),  row.Text(1),  row.Int64(2), row.Int32(3),  row.Text(4), row.Int32(5), row.Bool(6),
+    return {row.Text(0),  row.Text(1),  row.Int64(2), row.Int32(3),  row.Text(4),  row.Int32(5), row.Bool(6),
             row.Int32(7), row.Int32(8), row.Int32(9), row.Int32(10), row.Bool(11), row.Bool(12)};
 }
 

@@ -26,9 +26,9 @@ ScreenRect Application::SafeArea() const {
 
 bool Application::IsWebUrl(std::string_view url) {
     const auto startsWith = [url](std::string_view prefix) {
-        return url.size() > prefix.size() &&
-               std::equal(prefix.begin(), prefix.end(), url.begin(),
-                          [](char p, char c) { return p == std::tolower(static_cast<unsigned char>(c)); });
+        return url.size() > prefix.size() && std::equal(prefix.begin(), prefix.end(), url.begin(), [](char p, char c) {
+                   return p == std::tolower(static_cast<unsigned char>(c));
+               });
     };
     // Control characters and spaces have no place in an address and could split a command line.
     const bool clean = std::all_of(url.begin(), url.end(), [](char c) {

@@ -14,9 +14,7 @@ glm::vec2 PixelsFromFinger(float x, float y, glm::ivec2 drawableSize) {
     return {x * float(drawableSize.x), (1.0f - y) * float(drawableSize.y)};
 }
 
-Modifiers ModifiersFromSdl(Uint16 modifiers) {
-    return {(modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CTRL) != 0};
-}
+Modifiers ModifiersFromSdl(Uint16 modifiers) { return {(modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CTRL) != 0}; }
 
 std::optional<Key> KeyFromSdl(SDL_Keycode code, Uint16 modifiers, bool down) {
     const Modifiers held = ModifiersFromSdl(modifiers);

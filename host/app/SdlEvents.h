@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include <glm/vec2.hpp>
 #include <SDL2/SDL_keycode.h>
+#include <glm/vec2.hpp>
 
 #include "host/input/Input.h"
 

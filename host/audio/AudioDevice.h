@@ -56,8 +56,8 @@ public:
 // What CreateClip accepts; shared by the backends so they refuse the same buffers.
 inline bool IsPlayableBuffer(std::span<const float> samples, int sampleRate, int channels) {
     constexpr int MaxSampleRate = 384000;
-    return (channels == 1 || channels == 2) && sampleRate > 0 && sampleRate <= MaxSampleRate &&
-           !samples.empty() && samples.size() % static_cast<std::size_t>(channels) == 0;
+    return (channels == 1 || channels == 2) && sampleRate > 0 && sampleRate <= MaxSampleRate && !samples.empty() &&
+           samples.size() % static_cast<std::size_t>(channels) == 0;
 }
 
 } // namespace Quorvane::Host

@@ -46,9 +46,8 @@ std::shared_ptr<OpenAlContext> OpenContext(const char* deviceName) {
 
 std::vector<int16_t> ToPcm16(std::span<const float> samples) {
     std::vector<int16_t> pcm(samples.size());
-    std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) {
-        return static_cast<int16_t>(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
-    });
+    std::transform(samples.begin(), samples.end(), pcm.begin(),
+                   [](float s) { return static_cast<int16_t>(std::clamp(s, -1.0f, 1.0f) * 32767.0f); });
     return pcm;
 }
 
@@ -56,8 +55,7 @@ class OpenAlClip final : public AudioClip {
 public:
     OpenAlClip(std::string name, int sampleRate, int channels, std::size_t frames,
                std::shared_ptr<OpenAlContext> context, ALuint buffer)
-        : AudioClip(std::move(name), sampleRate, channels, frames), _context(std::move(context)),
-          _buffer(buffer) {}
+        : AudioClip(std::move(name), sampleRate, channels, frames), _context(std::move(context)), _buffer(buffer) {}
     ~OpenAlClip() override {
         if (_buffer != 0) {
             alDeleteBuffers(1, &_buffer);
@@ -204,7 +202,8 @@ private:
                                  [](const Voice& a, const Voice& b) { return a.StartedAt < b.StartedAt; });
     }
 
-    template <typename ValueOf> void SetOnAll(ALenum parameter, ValueOf valueOf) {
+    template <typename ValueOf>
+    void SetOnAll(ALenum parameter, ValueOf valueOf) {
         if (_main.Source != 0) {
             alSourcef(_main.Source, parameter, valueOf(_main));
         }

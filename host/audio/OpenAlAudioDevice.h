@@ -19,8 +19,8 @@ public:
     ~OpenAlAudioDevice() override;
 
     std::unique_ptr<IAudioChannel> CreateChannel(std::string_view name) override;
-    std::shared_ptr<const AudioClip> CreateClip(std::string name, std::span<const float> samples,
-                                                int sampleRate, int channels = 1) override;
+    std::shared_ptr<const AudioClip> CreateClip(std::string name, std::span<const float> samples, int sampleRate,
+                                                int channels = 1) override;
     bool HasOutput() const override { return _context != nullptr; }
 
 private:

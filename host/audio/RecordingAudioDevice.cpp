@@ -39,8 +39,8 @@ public:
         if (!clip) {
             return;
         }
-        _record.Plays.push_back({std::move(clip), true, _record.Volume * std::max(volumeScale, 0.0f),
-                                 _record.Pitch, false});
+        _record.Plays.push_back(
+            {std::move(clip), true, _record.Volume * std::max(volumeScale, 0.0f), _record.Pitch, false});
     }
 
 private:

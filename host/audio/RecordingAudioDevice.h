@@ -48,8 +48,8 @@ public:
     };
 
     std::unique_ptr<IAudioChannel> CreateChannel(std::string_view name) override;
-    std::shared_ptr<const AudioClip> CreateClip(std::string name, std::span<const float> samples,
-                                                int sampleRate, int channels = 1) override;
+    std::shared_ptr<const AudioClip> CreateClip(std::string name, std::span<const float> samples, int sampleRate,
+                                                int channels = 1) override;
     bool HasOutput() const override { return false; }
 
     // The channel created under `name` (the first one when several share it), or nullptr.

@@ -37,8 +37,7 @@ struct WavFormat {
     bool Supported() const {
         const bool pcm = Tag == FormatPcm && (Bits == 8 || Bits == 16 || Bits == 24 || Bits == 32);
         const bool real = Tag == FormatFloat && Bits == 32;
-        return (pcm || real) && (Channels == 1 || Channels == 2) && SampleRate > 0 &&
-               BlockAlign == Channels * Bits / 8;
+        return (pcm || real) && (Channels == 1 || Channels == 2) && SampleRate > 0 && BlockAlign == Channels * Bits / 8;
     }
 };
 
@@ -132,7 +131,9 @@ struct MemoryReader {
     static int Seek(void* self, ogg_int64_t offset, int whence) {
         auto& reader = *static_cast<MemoryReader*>(self);
         const auto size = static_cast<ogg_int64_t>(reader.Bytes.size());
-        const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(reader.At) : size;
+        const ogg_int64_t base = whence == SEEK_SET   ? 0
+                                 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(reader.At)
+                                                      : size;
         const ogg_int64_t target = base + offset;
         if (target < 0 || target > size) {
             return -1;

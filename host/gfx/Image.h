@@ -21,15 +21,12 @@ struct Image {
     bool Empty() const { return Width <= 0 || Height <= 0; }
 
     uint8_t* At(int32_t x, int32_t y) { return &Pixels[(size_t(y) * size_t(Width) + size_t(x)) * 4]; }
-    const uint8_t* At(int32_t x, int32_t y) const {
-        return &Pixels[(size_t(y) * size_t(Width) + size_t(x)) * 4];
-    }
+    const uint8_t* At(int32_t x, int32_t y) const { return &Pixels[(size_t(y) * size_t(Width) + size_t(x)) * 4]; }
 
     void SetPixel(int32_t x, int32_t y, const Color& c) {
         const uint32_t packed = c.PackRgba8();
         uint8_t* p = At(x, y);
-        p[0] = uint8_t(packed), p[1] = uint8_t(packed >> 8), p[2] = uint8_t(packed >> 16),
-        p[3] = uint8_t(packed >> 24);
+        p[0] = uint8_t(packed), p[1] = uint8_t(packed >> 8), p[2] = uint8_t(packed >> 16), p[3] = uint8_t(packed >> 24);
     }
     Color GetPixel(int32_t x, int32_t y) const {
         const uint8_t* p = At(x, y);

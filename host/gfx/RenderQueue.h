@@ -36,8 +36,8 @@ struct RenderQueue {
     glm::vec3 ToLight{0.0f, 1.0f, 0.0f}; // unit vector toward the light
     float Ambient = 1.0f;
     std::vector<MeshDraw> Opaque;
-    std::vector<MeshDraw> Blended;          // sorted far to near
-    std::vector<LineVertex> LineTriangles;  // three vertices per triangle, drawn blended
+    std::vector<MeshDraw> Blended;         // sorted far to near
+    std::vector<LineVertex> LineTriangles; // three vertices per triangle, drawn blended
 
     void Clear() {
         Opaque.clear();

@@ -49,8 +49,8 @@ size_t NineSliceQuads(const Sprite& sprite, const ScreenRect& rect, float pixelS
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             if (xs[column + 1] > xs[column] && ys[row + 1] > ys[row]) {
-                out[count++] = {xs[column], ys[row],     xs[column + 1], ys[row + 1],
-                                us[column], vs[row],     us[column + 1], vs[row + 1]};
+                out[count++] = {xs[column], ys[row], xs[column + 1], ys[row + 1],
+                                us[column], vs[row], us[column + 1], vs[row + 1]};
             }
         }
     }
@@ -90,7 +90,8 @@ void AddSprite(DrawList& list, const Sprite& sprite, const ScreenRect& rect, con
         break;
     }
     case SpriteDrawMode::Tiled:
-        ForEachTile(sprite, rect, pixelScale, [&](const SpriteQuad& quad) { AddQuad(list, texture, clip, quad, rgba); });
+        ForEachTile(sprite, rect, pixelScale,
+                    [&](const SpriteQuad& quad) { AddQuad(list, texture, clip, quad, rgba); });
         break;
     }
 }

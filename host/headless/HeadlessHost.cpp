@@ -8,8 +8,8 @@ HeadlessHost::HeadlessHost(int32_t width, int32_t height, HeadlessOptions option
 
 HeadlessHost::HeadlessHost(std::unique_ptr<HeadlessApplication> app, int32_t width, int32_t height,
                            const std::filesystem::path& assetsRoot)
-    : Host(std::move(app), assetsRoot), _headlessApp(static_cast<HeadlessApplication*>(&Host::App())),
-      _width(width), _height(height) {
+    : Host(std::move(app), assetsRoot), _headlessApp(static_cast<HeadlessApplication*>(&Host::App())), _width(width),
+      _height(height) {
     App().SetScreenSize(width, height);
     Scene().MainCamera().SetScreenSize(width, height);
     _previousSink = SetLogSink([this](LogLevel level, std::string_view line) {

@@ -4,9 +4,15 @@
 
 namespace Quorvane::Host {
 
-void Input::TouchDown(int64_t id, glm::vec2 position) { _pending.push_back({EventKind::TouchDown, id, position, true, {}}); }
-void Input::TouchMove(int64_t id, glm::vec2 position) { _pending.push_back({EventKind::TouchMove, id, position, true, {}}); }
-void Input::TouchUp(int64_t id, glm::vec2 position) { _pending.push_back({EventKind::TouchUp, id, position, false, {}}); }
+void Input::TouchDown(int64_t id, glm::vec2 position) {
+    _pending.push_back({EventKind::TouchDown, id, position, true, {}});
+}
+void Input::TouchMove(int64_t id, glm::vec2 position) {
+    _pending.push_back({EventKind::TouchMove, id, position, true, {}});
+}
+void Input::TouchUp(int64_t id, glm::vec2 position) {
+    _pending.push_back({EventKind::TouchUp, id, position, false, {}});
+}
 void Input::TouchCancel(int64_t id) { _pending.push_back({EventKind::TouchCancel, id, {}, false, {}}); }
 void Input::MouseMove(glm::vec2 position) { _pending.push_back({EventKind::MouseMove, 0, position, false, {}}); }
 void Input::MouseLeave() { _pending.push_back({EventKind::MouseLeave, 0, {}, false, {}}); }
@@ -14,7 +20,9 @@ void Input::MouseButton(bool down) { _pending.push_back({EventKind::MouseButton,
 void Input::MouseWheel(float steps) { _pendingWheel += steps; }
 // The modifiers travel with the event, so a Shift+Tab whose Tab waits for the next frame is still
 // a Shift+Tab there.
-void Input::KeyChange(Key key, bool down) { _pending.push_back({EventKind::Key, int64_t(key), {}, down, _feedModifiers}); }
+void Input::KeyChange(Key key, bool down) {
+    _pending.push_back({EventKind::Key, int64_t(key), {}, down, _feedModifiers});
+}
 void Input::TextEntered(std::string_view utf8) { _pendingText.append(utf8); }
 
 void Input::ReleaseAll() {
@@ -64,8 +72,8 @@ void Input::BeginFrame() {
     _modifiers = _feedModifiers;
 
     for (const Event& event : _pending) {
-        const bool waiting = std::any_of(_deferred.begin(), _deferred.end(),
-                                         [&](const Event& held) { return SameSource(held, event); });
+        const bool waiting =
+            std::any_of(_deferred.begin(), _deferred.end(), [&](const Event& held) { return SameSource(held, event); });
         if (waiting || !Apply(event)) {
             _deferred.push_back(event);
         }

@@ -23,7 +23,22 @@ struct Touch {
 
 // The keys the game and its interface react to; everything else arrives, if at all, as text
 // input. Paste is the platform's paste gesture (Ctrl+V, Shift+Insert), not a key of its own.
-enum class Key : uint8_t { Backspace, Delete, Enter, Escape, Tab, Left, Right, Up, Down, Home, End, Space, Paste, Count };
+enum class Key : uint8_t {
+    Backspace,
+    Delete,
+    Enter,
+    Escape,
+    Tab,
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    Space,
+    Paste,
+    Count
+};
 
 // The modifier keys held.
 struct Modifiers {
@@ -106,7 +121,16 @@ public:
     Pointer PrimaryPointer() const;
 
 private:
-    enum class EventKind : uint8_t { TouchDown, TouchMove, TouchUp, TouchCancel, MouseMove, MouseLeave, MouseButton, Key };
+    enum class EventKind : uint8_t {
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        MouseMove,
+        MouseLeave,
+        MouseButton,
+        Key
+    };
     struct Event {
         EventKind Kind;
         int64_t Id; // touch id, or the key

@@ -4,8 +4,7 @@
 
 namespace Quorvane::Host::Json {
 
-std::string Quote(std::string_view value)
-{
+std::string Quote(std::string_view value) {
     static constexpr std::array<char, 16> Hex = {'0', '1', '2', '3', '4', '5', '6', '7',
                                                  '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
     std::string out;
@@ -34,8 +33,7 @@ std::string Quote(std::string_view value)
 
 namespace Detail {
 
-bool ReadValue(const json& value, std::string& out)
-{
+bool ReadValue(const json& value, std::string& out) {
     if (value.is_null()) {
         return true;
     }
@@ -46,8 +44,7 @@ bool ReadValue(const json& value, std::string& out)
     return true;
 }
 
-bool ReadValue(const json& value, int32_t& out)
-{
+bool ReadValue(const json& value, int32_t& out) {
     constexpr int64_t Min = std::numeric_limits<int32_t>::min();
     constexpr int64_t Max = std::numeric_limits<int32_t>::max();
     if (value.is_number_unsigned()) {
@@ -69,8 +66,7 @@ bool ReadValue(const json& value, int32_t& out)
     return false;
 }
 
-bool ReadValue(const json& value, bool& out)
-{
+bool ReadValue(const json& value, bool& out) {
     if (!value.is_boolean()) {
         return false;
     }

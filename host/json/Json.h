@@ -7,7 +7,8 @@
 //
 //     struct NamePayload {
 //         std::string displayName;
-//         static constexpr auto JsonFields() { return std::tuple{Json::Key("displayName", &NamePayload::displayName)}; }
+//         static constexpr auto JsonFields() { return std::tuple{Json::Key("displayName", &NamePayload::displayName)};
+//         }
 //     };
 //
 // Reading is lenient the way the game server's answers need: keys the record does not list are
@@ -37,13 +38,14 @@ struct Field {
 };
 
 template <class Record, class Member>
-constexpr Field<Record, Member> Key(std::string_view name, Member Record::*member)
-{
+constexpr Field<Record, Member> Key(std::string_view name, Member Record::*member) {
     return {name, member};
 }
 
 template <class T>
-concept Record = requires { T::JsonFields(); };
+concept Record = requires {
+    T::JsonFields();
+};
 
 // A JSON string literal: tab, line feed, carriage return, double quote and backslash as their short
 // escapes, other characters below 32 as \u00xx (lower-case hex), everything else unchanged (the
@@ -75,8 +77,7 @@ template <Record T>
 void WriteValue(std::string& out, const T& record);
 
 template <class T>
-bool ReadValue(const json& value, std::vector<T>& out)
-{
+bool ReadValue(const json& value, std::vector<T>& out) {
     if (value.is_null()) {
         return true;
     }
@@ -96,8 +97,7 @@ bool ReadValue(const json& value, std::vector<T>& out)
 }
 
 template <class T>
-bool ReadValue(const json& value, std::optional<T>& out)
-{
+bool ReadValue(const json& value, std::optional<T>& out) {
     if (value.is_null()) {
         out.reset();
         return true;
@@ -111,15 +111,13 @@ bool ReadValue(const json& value, std::optional<T>& out)
 }
 
 template <class R, class M>
-bool ReadField(const json& object, const Field<R, M>& field, R& out)
-{
+bool ReadField(const json& object, const Field<R, M>& field, R& out) {
     const auto found = object.find(field.name);
     return found == object.end() || ReadValue(*found, out.*field.member);
 }
 
 template <Record T>
-bool ReadValue(const json& value, T& out)
-{
+bool ReadValue(const json& value, T& out) {
     if (value.is_null()) {
         return true;
     }
@@ -130,8 +128,7 @@ bool ReadValue(const json& value, T& out)
 }
 
 template <class T>
-void WriteValue(std::string& out, const std::vector<T>& values)
-{
+void WriteValue(std::string& out, const std::vector<T>& values) {
     out += '[';
     for (size_t i = 0; i < values.size(); ++i) {
         if (i > 0) {
@@ -143,8 +140,7 @@ void WriteValue(std::string& out, const std::vector<T>& values)
 }
 
 template <class T>
-void WriteValue(std::string& out, const std::optional<T>& value)
-{
+void WriteValue(std::string& out, const std::optional<T>& value) {
     if (value) {
         WriteValue(out, *value);
     } else {
@@ -153,8 +149,7 @@ void WriteValue(std::string& out, const std::optional<T>& value)
 }
 
 template <class R, class M>
-void WriteField(std::string& out, const Field<R, M>& field, const R& record, bool& first)
-{
+void WriteField(std::string& out, const Field<R, M>& field, const R& record, bool& first) {
     if (!first) {
         out += ',';
     }
@@ -165,8 +160,7 @@ void WriteField(std::string& out, const Field<R, M>& field, const R& record, boo
 }
 
 template <Record T>
-void WriteValue(std::string& out, const T& record)
-{
+void WriteValue(std::string& out, const T& record) {
     out += '{';
     bool first = true;
     std::apply([&](const auto&... field) { (WriteField(out, field, record, first), ...); }, T::JsonFields());
@@ -178,8 +172,7 @@ void WriteValue(std::string& out, const T& record)
 // Reads a JSON text into T (a record, or a list of them). None when the text is not JSON, when a
 // record's text is not an object, or when a value has the wrong type.
 template <class T>
-std::optional<T> Read(std::string_view text)
-{
+std::optional<T> Read(std::string_view text) {
     const auto document = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (document.is_discarded()) {
         return std::nullopt;
@@ -197,8 +190,7 @@ std::optional<T> Read(std::string_view text)
 }
 
 template <class T>
-std::string Write(const T& value)
-{
+std::string Write(const T& value) {
     std::string out;
     Detail::WriteValue(out, value);
     return out;

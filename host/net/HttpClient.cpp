@@ -12,8 +12,7 @@ namespace {
 
 CURLM* Multi(void* multi) { return static_cast<CURLM*>(multi); }
 
-void InitialiseCurlOnce()
-{
+void InitialiseCurlOnce() {
     // curl_global_init is not thread-safe and must run before any handle exists; the game has one
     // thread, so a function-local static is enough. It is never undone: the process owns it.
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -22,8 +21,7 @@ void InitialiseCurlOnce()
 
 // A header line must not smuggle a second header or end the header block: a token or value that
 // came from outside could otherwise rewrite the request.
-bool IsSafeHeaderText(const std::string& text)
-{
+bool IsSafeHeaderText(const std::string& text) {
     return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 
@@ -31,8 +29,7 @@ bool IsSafeHeaderText(const std::string& text)
 
 struct HttpClient::Transfer {
     Transfer(void* multiHandle, HttpDone completion) : multi(multiHandle), done(std::move(completion)) {}
-    ~Transfer()
-    {
+    ~Transfer() {
         if (added) {
             curl_multi_remove_handle(Multi(multi), easy);
         }
@@ -55,8 +52,7 @@ struct HttpClient::Transfer {
 
 namespace {
 
-size_t AppendBody(char* data, size_t size, size_t count, void* user)
-{
+size_t AppendBody(char* data, size_t size, size_t count, void* user) {
     auto* body = static_cast<std::string*>(user);
     const size_t bytes = size * count;
     if (body->size() + bytes > HttpClient::MaxBodyBytes) {
@@ -67,8 +63,7 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user)
 }
 
 // Configures the easy handle; false when the request cannot be expressed safely.
-bool Configure(CURL* easy, curl_slist*& headers, const HttpRequest& request, std::string& body, char* error)
-{
+bool Configure(CURL* easy, curl_slist*& headers, const HttpRequest& request, std::string& body, char* error) {
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -106,14 +101,13 @@ bool Configure(CURL* easy, curl_slist*& headers, const HttpRequest& request, std
 
 } // namespace
 
-HttpResponse HttpClient::Result(Transfer& transfer, int code)
-{
+HttpResponse HttpClient::Result(Transfer& transfer, int code) {
     HttpResponse response;
     const auto curlCode = static_cast<CURLcode>(code);
     if (curlCode != CURLE_OK) {
         // Only our own write callback refuses data, and only for an oversized answer.
         response.failure = curlCode == CURLE_WRITE_ERROR ? "answer too large"
-                         : transfer.error[0] != '\0'     ? transfer.error
+                           : transfer.error[0] != '\0'   ? transfer.error
                                                          : curl_easy_strerror(curlCode);
         return response;
     }
@@ -125,8 +119,7 @@ HttpResponse HttpClient::Result(Transfer& transfer, int code)
     return response;
 }
 
-HttpClient::HttpClient()
-{
+HttpClient::HttpClient() {
     InitialiseCurlOnce();
     _multi = curl_multi_init();
     curl_multi_setopt(Multi(_multi), CURLMOPT_SOCKETFUNCTION, OnSocket);
@@ -135,14 +128,12 @@ HttpClient::HttpClient()
     curl_multi_setopt(Multi(_multi), CURLMOPT_TIMERDATA, this);
 }
 
-HttpClient::~HttpClient()
-{
+HttpClient::~HttpClient() {
     _transfers.clear(); // removes every easy handle before the multi handle goes
     curl_multi_cleanup(Multi(_multi));
 }
 
-int HttpClient::OnSocket(void*, int socket, int what, void* client, void*)
-{
+int HttpClient::OnSocket(void*, int socket, int what, void* client, void*) {
     auto& sockets = static_cast<HttpClient*>(client)->_sockets;
     if (what == CURL_POLL_REMOVE) {
         sockets.erase(socket);
@@ -152,21 +143,19 @@ int HttpClient::OnSocket(void*, int socket, int what, void* client, void*)
     return 0;
 }
 
-int HttpClient::OnTimer(void*, long timeoutMs, void* client)
-{
+int HttpClient::OnTimer(void*, long timeoutMs, void* client) {
     auto& due = static_cast<HttpClient*>(client)->_timerDue;
     due = timeoutMs < 0 ? std::nullopt : std::optional(Clock::now() + std::chrono::milliseconds(timeoutMs));
     return 0;
 }
 
-HttpRequestId HttpClient::Send(HttpRequest request, HttpDone done)
-{
+HttpRequestId HttpClient::Send(HttpRequest request, HttpDone done) {
     const HttpRequestId id = _nextId++;
     auto transfer = std::make_unique<Transfer>(_multi, std::move(done));
     transfer->easy = curl_easy_init();
-    const bool configured = transfer->easy != nullptr
-                         && Configure(transfer->easy, transfer->headers, request, transfer->body, transfer->error)
-                         && curl_easy_setopt(transfer->easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(id)) == CURLE_OK;
+    const bool configured = transfer->easy != nullptr &&
+                            Configure(transfer->easy, transfer->headers, request, transfer->body, transfer->error) &&
+                            curl_easy_setopt(transfer->easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(id)) == CURLE_OK;
     if (configured) {
         _waiting.push_back(id);
     } else {
@@ -180,8 +169,7 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpDone done)
 
 void HttpClient::Cancel(HttpRequestId id) { _transfers.erase(id); }
 
-void HttpClient::Step()
-{
+void HttpClient::Step() {
     const auto deadline = Clock::now() + StepBudget;
     StartWaiting();
     RunDueTimer();
@@ -190,8 +178,7 @@ void HttpClient::Step()
     RunCompletions(deadline);
 }
 
-void HttpClient::StartWaiting()
-{
+void HttpClient::StartWaiting() {
     for (size_t started = 0; started < StartsPerStep && !_waiting.empty();) {
         const HttpRequestId id = _waiting.front();
         _waiting.pop_front();
@@ -210,8 +197,7 @@ void HttpClient::StartWaiting()
     }
 }
 
-void HttpClient::RunDueTimer()
-{
+void HttpClient::RunDueTimer() {
     if (_timerDue && Clock::now() >= *_timerDue) {
         _timerDue.reset();
         int running = 0;
@@ -226,8 +212,7 @@ void HttpClient::RunDueTimer()
     }
 }
 
-void HttpClient::ServeReadySockets(Clock::time_point deadline)
-{
+void HttpClient::ServeReadySockets(Clock::time_point deadline) {
     if (_sockets.empty()) {
         return;
     }
@@ -238,8 +223,8 @@ void HttpClient::ServeReadySockets(Clock::time_point deadline)
     const auto first = _sockets.lower_bound(_resumeSocket);
     const auto add = [&](auto from, auto to) {
         for (auto it = from; it != to; ++it) {
-            const short events = static_cast<short>(((it->second & CURL_POLL_IN) ? POLLIN : 0)
-                                                    | ((it->second & CURL_POLL_OUT) ? POLLOUT : 0));
+            const short events = static_cast<short>(((it->second & CURL_POLL_IN) ? POLLIN : 0) |
+                                                    ((it->second & CURL_POLL_OUT) ? POLLOUT : 0));
             polled.push_back(pollfd{it->first, events, 0});
         }
     };
@@ -258,17 +243,16 @@ void HttpClient::ServeReadySockets(Clock::time_point deadline)
             _resumeSocket = entry.fd;
             return;
         }
-        const int flags = ((entry.revents & POLLIN) ? CURL_CSELECT_IN : 0)
-                        | ((entry.revents & POLLOUT) ? CURL_CSELECT_OUT : 0)
-                        | ((entry.revents & (POLLERR | POLLHUP | POLLNVAL)) ? CURL_CSELECT_ERR : 0);
+        const int flags = ((entry.revents & POLLIN) ? CURL_CSELECT_IN : 0) |
+                          ((entry.revents & POLLOUT) ? CURL_CSELECT_OUT : 0) |
+                          ((entry.revents & (POLLERR | POLLHUP | POLLNVAL)) ? CURL_CSELECT_ERR : 0);
         int running = 0;
         curl_multi_socket_action(Multi(_multi), entry.fd, flags, &running);
         ++served;
     }
 }
 
-void HttpClient::CollectFinished()
-{
+void HttpClient::CollectFinished() {
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(Multi(_multi), &left)) {
         if (message->msg != CURLMSG_DONE) {
@@ -289,8 +273,7 @@ void HttpClient::CollectFinished()
     }
 }
 
-void HttpClient::RunCompletions(Clock::time_point deadline)
-{
+void HttpClient::RunCompletions(Clock::time_point deadline) {
     // A completion may send or cancel requests; the queue and the map stay valid throughout.
     for (size_t ran = 0; !_finished.empty() && (ran == 0 || Clock::now() < deadline); ++ran) {
         auto [id, response] = std::move(_finished.front());
@@ -307,15 +290,13 @@ void HttpClient::RunCompletions(Clock::time_point deadline)
     }
 }
 
-HttpRequestGroup::~HttpRequestGroup()
-{
+HttpRequestGroup::~HttpRequestGroup() {
     for (const HttpRequestId id : _inFlight) {
         _client.Cancel(id);
     }
 }
 
-void HttpRequestGroup::Send(HttpRequest request, HttpDone done)
-{
+void HttpRequestGroup::Send(HttpRequest request, HttpDone done) {
     // The id is only known once Send returns; completions never run inside Send, so the shared
     // slot is filled before anyone reads it.
     auto id = std::make_shared<HttpRequestId>(0);
@@ -328,15 +309,14 @@ void HttpRequestGroup::Send(HttpRequest request, HttpDone done)
     _inFlight.insert(*id);
 }
 
-std::string PercentEncode(std::string_view value)
-{
+std::string PercentEncode(std::string_view value) {
     static constexpr char Hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(value.size());
     for (const char c : value) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9')
-                        || byte == '-' || byte == '_' || byte == '~';
+        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                           (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '~';
         if (plain) {
             out += c;
         } else {

@@ -21,7 +21,7 @@ struct HttpRequest {
     std::string method = "GET"; // "GET", "POST", "DELETE", ...
     std::string url;            // absolute http:// or https:// address
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;           // sent as given (raw bytes); only used when the method carries one
+    std::string body; // sent as given (raw bytes); only used when the method carries one
     float timeoutSeconds = 20.0f;
 };
 
@@ -95,10 +95,10 @@ private:
     void* _multi = nullptr; // CURLM*, kept opaque so that users need no curl header
     HttpRequestId _nextId = 1;
     std::unordered_map<HttpRequestId, std::unique_ptr<Transfer>> _transfers;
-    std::deque<HttpRequestId> _waiting;                             // configured, not yet started
-    std::deque<std::pair<HttpRequestId, HttpResponse>> _finished;   // ended, completion not yet run
-    std::map<int, int> _sockets;                                    // socket -> what curl waits for
-    int _resumeSocket = 0;                                          // where a cut-short step stopped
+    std::deque<HttpRequestId> _waiting;                           // configured, not yet started
+    std::deque<std::pair<HttpRequestId, HttpResponse>> _finished; // ended, completion not yet run
+    std::map<int, int> _sockets;                                  // socket -> what curl waits for
+    int _resumeSocket = 0;                                        // where a cut-short step stopped
     std::optional<Clock::time_point> _timerDue;
 };
 

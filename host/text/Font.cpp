@@ -70,8 +70,8 @@ std::unique_ptr<FontFace> FontFace::FromBytes(FT_Library library, std::vector<ui
     font->_descender = float(face->descender) / unitsPerEm;
     font->_lineHeight = float(face->height) / unitsPerEm;
 
-    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(font->_bytes.data()),
-                                     unsigned(font->_bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(font->_bytes.data()), unsigned(font->_bytes.size()),
+                                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
     hb_face_t* hbFace = hb_face_create(blob, 0);
     font->_hbFont = hb_font_create(hbFace);
     hb_face_destroy(hbFace);
@@ -87,9 +87,12 @@ std::unique_ptr<FontFace> FontFace::FromBytes(FT_Library library, std::vector<ui
 }
 
 FontFace::~FontFace() {
-    if (_pairBuffer != nullptr) hb_buffer_destroy(_pairBuffer);
-    if (_hbFont != nullptr) hb_font_destroy(_hbFont);
-    if (_face != nullptr) FT_Done_Face(_face);
+    if (_pairBuffer != nullptr)
+        hb_buffer_destroy(_pairBuffer);
+    if (_hbFont != nullptr)
+        hb_font_destroy(_hbFont);
+    if (_face != nullptr)
+        FT_Done_Face(_face);
 }
 
 uint32_t FontFace::GlyphIndex(char32_t codePoint) const { return FT_Get_Char_Index(_face, FT_ULong(codePoint)); }

@@ -38,9 +38,12 @@ struct TagReader {
 };
 
 std::optional<int> HexDigit(char32_t c) {
-    if (c >= U'0' && c <= U'9') return int(c - U'0');
-    if (c >= U'a' && c <= U'f') return int(c - U'a') + 10;
-    if (c >= U'A' && c <= U'F') return int(c - U'A') + 10;
+    if (c >= U'0' && c <= U'9')
+        return int(c - U'0');
+    if (c >= U'a' && c <= U'f')
+        return int(c - U'a') + 10;
+    if (c >= U'A' && c <= U'F')
+        return int(c - U'A') + 10;
     return std::nullopt;
 }
 
@@ -80,12 +83,14 @@ std::optional<size_t> ApplyTag(const std::vector<char32_t>& text, size_t open, S
         return reader.Position;
     }
     if (reader.Take(U"/b>")) {
-        if (state.BoldDepth == 0) return std::nullopt;
+        if (state.BoldDepth == 0)
+            return std::nullopt;
         --state.BoldDepth;
         return reader.Position;
     }
     if (reader.Take(U"/color>")) {
-        if (state.Colors.empty()) return std::nullopt;
+        if (state.Colors.empty())
+            return std::nullopt;
         state.Colors.pop_back();
         return reader.Position;
     }

@@ -151,8 +151,7 @@ float TextBlock::Height(float size, float characterSpacing, bool wrap, float wid
     return BlockHeightEm() * size;
 }
 
-float TextBlock::FitSize(float minSize, float maxSize, float characterSpacing, bool wrap, float width,
-                         float height) {
+float TextBlock::FitSize(float minSize, float maxSize, float characterSpacing, bool wrap, float width, float height) {
     minSize = std::max(minSize, 0.01f);
     maxSize = std::max(maxSize, minSize);
     const FitKey key{_content, minSize, maxSize, characterSpacing, width, height, wrap};
@@ -259,8 +258,8 @@ void TextBlock::Draw(TextEngine& engine, DrawList& list, const TextDrawParams& p
     }
     const float width = params.X1 - params.X0;
     const float height = params.Y1 - params.Y0;
-    const QuadKey key{_content, engine.Atlas().Generation(), width, height, params.Scale, params.Size,
-                      params.CharacterSpacing, params.Align, params.Wrap};
+    const QuadKey key{_content,    engine.Atlas().Generation(), width,        height,     params.Scale,
+                      params.Size, params.CharacterSpacing,     params.Align, params.Wrap};
     if (!(key == _quadKey)) {
         BuildQuads(engine, params, width, height);
         _quadKey = key;

@@ -15,8 +15,7 @@ public:
     bool AtEnd() const { return _position == _text.size(); }
     char Peek() const { return AtEnd() ? '\0' : _text[_position]; }
 
-    bool Take(char c)
-    {
+    bool Take(char c) {
         if (Peek() != c) {
             return false;
         }
@@ -25,8 +24,7 @@ public:
     }
 
     // Exactly `count` decimal digits.
-    std::optional<int> Digits(int count)
-    {
+    std::optional<int> Digits(int count) {
         int value = 0;
         for (int i = 0; i < count; ++i) {
             const char c = Peek();
@@ -41,8 +39,7 @@ public:
 
     // One or more digits after the decimal point, as nanoseconds (digits past the ninth are read
     // and dropped).
-    std::optional<std::chrono::nanoseconds> Fraction()
-    {
+    std::optional<std::chrono::nanoseconds> Fraction() {
         int64_t nanos = 0;
         int count = 0;
         while (Peek() >= '0' && Peek() <= '9') {
@@ -66,8 +63,7 @@ private:
     size_t _position = 0;
 };
 
-std::optional<std::chrono::sys_days> ReadDate(Cursor& cursor)
-{
+std::optional<std::chrono::sys_days> ReadDate(Cursor& cursor) {
     const auto year = cursor.Digits(4);
     if (!year || !cursor.Take('-')) {
         return std::nullopt;
@@ -88,8 +84,7 @@ std::optional<std::chrono::sys_days> ReadDate(Cursor& cursor)
     return std::chrono::sys_days(date);
 }
 
-std::optional<std::chrono::nanoseconds> ReadTimeOfDay(Cursor& cursor)
-{
+std::optional<std::chrono::nanoseconds> ReadTimeOfDay(Cursor& cursor) {
     const auto hour = cursor.Digits(2);
     if (!hour || *hour > 23 || !cursor.Take(':')) {
         return std::nullopt;
@@ -118,8 +113,7 @@ std::optional<std::chrono::nanoseconds> ReadTimeOfDay(Cursor& cursor)
 }
 
 // The zone's offset from universal time; zero for "Z" and for no zone at all.
-std::optional<std::chrono::minutes> ReadZone(Cursor& cursor)
-{
+std::optional<std::chrono::minutes> ReadZone(Cursor& cursor) {
     if (cursor.AtEnd() || cursor.Take('Z') || cursor.Take('z')) {
         return std::chrono::minutes(0);
     }
@@ -137,8 +131,7 @@ std::optional<std::chrono::minutes> ReadZone(Cursor& cursor)
     return negative ? -offset : offset;
 }
 
-std::string TwoDigits(int value)
-{
+std::string TwoDigits(int value) {
     std::string text(value < 10 ? 1 : 0, '0');
     text += std::to_string(value);
     return text;
@@ -148,8 +141,7 @@ std::string TwoDigits(int value)
 
 TimePoint Now() { return std::chrono::system_clock::now(); }
 
-std::optional<TimePoint> ParseIso8601(std::string_view text)
-{
+std::optional<TimePoint> ParseIso8601(std::string_view text) {
     Cursor cursor(text);
     const auto date = ReadDate(cursor);
     if (!date) {
@@ -171,36 +163,30 @@ std::optional<TimePoint> ParseIso8601(std::string_view text)
     return std::chrono::time_point_cast<TimePoint::duration>(utc);
 }
 
-LocalDateTime ToLocal(TimePoint moment)
-{
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(
-        std::chrono::floor<std::chrono::seconds>(moment));
+LocalDateTime ToLocal(TimePoint moment) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(moment));
     std::tm local{};
     localtime_r(&seconds, &local);
-    return LocalDateTime{
-        std::chrono::year_month_day{std::chrono::year(local.tm_year + 1900),
-                                    std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-                                    std::chrono::day(static_cast<unsigned>(local.tm_mday))},
-        local.tm_hour, local.tm_min, local.tm_sec};
+    return LocalDateTime{std::chrono::year_month_day{std::chrono::year(local.tm_year + 1900),
+                                                     std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+                                                     std::chrono::day(static_cast<unsigned>(local.tm_mday))},
+                         local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-std::string_view TrMonthAbbreviation(unsigned month)
-{
-    static constexpr std::array<std::string_view, 12> Names = {
-        "Oca", "Şub", "Mar", "Nis", "May", "Haz", "Tem", "Ağu", "Eyl", "Eki", "Kas", "Ara"};
+std::string_view TrMonthAbbreviation(unsigned month) {
+    static constexpr std::array<std::string_view, 12> Names = {"Oca", "Şub", "Mar", "Nis", "May", "Haz",
+                                                               "Tem", "Ağu", "Eyl", "Eki", "Kas", "Ara"};
     return month >= 1 && month <= 12 ? Names[month - 1] : std::string_view{};
 }
 
-std::string FormatHourMinute(const LocalDateTime& moment)
-{
+std::string FormatHourMinute(const LocalDateTime& moment) {
     return TwoDigits(moment.hour) + ":" + TwoDigits(moment.minute);
 }
 
-std::string FormatTrDayMonthTime(const LocalDateTime& moment)
-{
-    return std::to_string(static_cast<unsigned>(moment.date.day())) + " "
-         + std::string(TrMonthAbbreviation(static_cast<unsigned>(moment.date.month()))) + " "
-         + FormatHourMinute(moment);
+std::string FormatTrDayMonthTime(const LocalDateTime& moment) {
+    return std::to_string(static_cast<unsigned>(moment.date.day())) + " " +
+           std::string(TrMonthAbbreviation(static_cast<unsigned>(moment.date.month()))) + " " +
+           FormatHourMinute(moment);
 }
 
 } // namespace Quorvane::Host::Time

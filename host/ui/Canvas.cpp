@@ -17,7 +17,8 @@ namespace Quorvane::Host::Ui {
 
 namespace {
 
-template <class C> Element* NearestWith(Element* element) {
+template <class C>
+Element* NearestWith(Element* element) {
     for (Element* e = element; e != nullptr; e = e->Parent()) {
         if (e->Get<C>() != nullptr) {
             return e;
@@ -110,8 +111,7 @@ void Canvas::Forget(const Element& element) {
         _dragging = false;
     }
     for (auto* buttons : {&_defaultButtons, &_submitButtons}) {
-        std::erase_if(*buttons,
-                      [&](const auto& entry) { return entry.first == &element || entry.second == &element; });
+        std::erase_if(*buttons, [&](const auto& entry) { return entry.first == &element || entry.second == &element; });
     }
     for (PendingEvent& event : _events) {
         if (event.Target == &element) {
@@ -154,7 +154,8 @@ void Canvas::Deliver(Element& target, EventKind kind, glm::vec2 delta) {
     case EventKind::Release: Call(handler(&PointerListener::OnRelease)); return;
     case EventKind::Drag: {
         const auto onDrag = listener != nullptr ? listener->OnDrag : std::function<void(glm::vec2)>();
-        if (onDrag) onDrag(delta);
+        if (onDrag)
+            onDrag(delta);
         return;
     }
     case EventKind::Click: {
@@ -170,11 +171,13 @@ void Canvas::Deliver(Element& target, EventKind kind, glm::vec2 delta) {
     case EventKind::EndEdit:
     case EventKind::ValueChanged: {
         const InputField* field = target.Get<InputField>();
-        if (field == nullptr) return;
+        if (field == nullptr)
+            return;
         const std::string text = field->Text;
         const auto listeners = kind == EventKind::EndEdit ? field->OnEndEdit : field->OnValueChanged;
         for (const auto& onChange : listeners) {
-            if (onChange) onChange(text);
+            if (onChange)
+                onChange(text);
         }
         return;
     }
@@ -265,8 +268,10 @@ void Canvas::Layout() {
     const float end = label.Block.CaretX(label.Block.CharacterCount(), label.Size, label.CharacterSpacing);
     const float width = field.TextViewport->Rect().Size().x;
     float offset = label.OffsetX;
-    if (caret + offset > width) offset = width - caret;
-    if (caret + offset < 0) offset = -caret;
+    if (caret + offset > width)
+        offset = width - caret;
+    if (caret + offset < 0)
+        offset = -caret;
     // No empty room after the end once the text got shorter.
     offset = std::max(offset, std::min(0.0f, width - end));
     label.OffsetX = std::min(offset, 0.0f);
@@ -506,7 +511,8 @@ void Canvas::StepButtons(Element& element, float dt, bool pointerPresent) {
             state = SelectionState::Highlighted;
         }
         const TintSet& tints = button->Tints;
-        const Color target = TintFor(tints, state) * Color{tints.Multiplier, tints.Multiplier, tints.Multiplier, tints.Multiplier};
+        const Color target =
+            TintFor(tints, state) * Color{tints.Multiplier, tints.Multiplier, tints.Multiplier, tints.Multiplier};
         if (!button->TintStarted) {
             button->TintStarted = true;
             button->FadeFrom = button->FadeTo = button->CurrentTint = target;
@@ -618,7 +624,8 @@ void Canvas::StepScrolls(Element& element, float dt) {
                 view->Velocity[axis] = std::fabs(speed) < 1 ? 0.0f : speed;
             } else if (view->Inertia) {
                 view->Velocity[axis] *= std::pow(view->DecelerationRate, dt);
-                if (std::fabs(view->Velocity[axis]) < 1) view->Velocity[axis] = 0;
+                if (std::fabs(view->Velocity[axis]) < 1)
+                    view->Velocity[axis] = 0;
                 position[axis] += view->Velocity[axis] * dt;
             } else {
                 view->Velocity[axis] = 0;

@@ -63,19 +63,18 @@ PixelBox BoundsOf(const PixelBox& box, const glm::mat3* transform) {
         return box;
     }
     PixelBox bounds{1e30f, 1e30f, -1e30f, -1e30f};
-    for (const glm::vec2 corner : {glm::vec2(box.X0, box.Y0), glm::vec2(box.X1, box.Y0), glm::vec2(box.X1, box.Y1),
-                                   glm::vec2(box.X0, box.Y1)}) {
+    for (const glm::vec2 corner :
+         {glm::vec2(box.X0, box.Y0), glm::vec2(box.X1, box.Y0), glm::vec2(box.X1, box.Y1), glm::vec2(box.X0, box.Y1)}) {
         const glm::vec3 p = *transform * glm::vec3(corner, 1.0f);
-        bounds = {std::min(bounds.X0, p.x), std::min(bounds.Y0, p.y), std::max(bounds.X1, p.x), std::max(bounds.Y1, p.y)};
+        bounds = {std::min(bounds.X0, p.x), std::min(bounds.Y0, p.y), std::max(bounds.X1, p.x),
+                  std::max(bounds.Y1, p.y)};
     }
     return bounds;
 }
 
 } // namespace
 
-void Canvas::Draw(DrawList& list) {
-    DrawRecursive(*_root, list, 1.0f, ClipRect{}, glm::mat3(1.0f), false);
-}
+void Canvas::Draw(DrawList& list) { DrawRecursive(*_root, list, 1.0f, ClipRect{}, glm::mat3(1.0f), false); }
 
 void Canvas::DrawRecursive(Element& element, DrawList& list, float alpha, ClipRect clip,
                            const glm::mat3& parentTransform, bool transformed) {
@@ -152,8 +151,9 @@ void Canvas::DrawImage(const Element& element, const Image& image, DrawList& lis
         // The largest centred rectangle of the sprite's shape.
         const float spriteAspect = sprite.Rect.Width / sprite.Rect.Height;
         const glm::vec2 size = rect.Size();
-        const glm::vec2 fitted = size.x / std::max(size.y, 1e-6f) > spriteAspect ? glm::vec2(size.y * spriteAspect, size.y)
-                                                                                  : glm::vec2(size.x, size.x / spriteAspect);
+        const glm::vec2 fitted = size.x / std::max(size.y, 1e-6f) > spriteAspect
+                                     ? glm::vec2(size.y * spriteAspect, size.y)
+                                     : glm::vec2(size.x, size.x / spriteAspect);
         shown.Min = rect.Min + (size - fitted) * 0.5f;
         shown.Max = shown.Min + fitted;
     }
@@ -194,7 +194,8 @@ void Canvas::DrawCaret(const Element& element, TextLabel& label, DrawList& list,
         return;
     }
     const UiRect& rect = element.Rect();
-    const float x = rect.Min.x + label.OffsetX + label.Block.CaretX(field.Caret, label.ShownSize, label.CharacterSpacing);
+    const float x =
+        rect.Min.x + label.OffsetX + label.Block.CaretX(field.Caret, label.ShownSize, label.CharacterSpacing);
     const float middle = (rect.Min.y + rect.Max.y) * 0.5f;
     const float half = label.ShownSize * 0.6f;
     const float x0 = std::round(x * _scale);

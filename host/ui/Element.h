@@ -90,17 +90,26 @@ public:
     const UiRect& Rect() const { return _rect; }
 
     // Capabilities: Add returns the existing one when present.
-    template <class C> C& Add() {
+    template <class C>
+    C& Add() {
         auto& slot = std::get<std::unique_ptr<C>>(_capabilities);
-        if (!slot) slot = std::make_unique<C>();
+        if (!slot)
+            slot = std::make_unique<C>();
         return *slot;
     }
-    template <class C> C* Get() const { return std::get<std::unique_ptr<C>>(_capabilities).get(); }
-    template <class C> void Remove() { std::get<std::unique_ptr<C>>(_capabilities).reset(); }
+    template <class C>
+    C* Get() const {
+        return std::get<std::unique_ptr<C>>(_capabilities).get();
+    }
+    template <class C>
+    void Remove() {
+        std::get<std::unique_ptr<C>>(_capabilities).reset();
+    }
 
     // Behaviours (see Behaviour.h), owned by the element and destroyed with it, at most one of a
     // kind: AddBehaviour makes one with `args` after the element, or returns the existing one.
-    template <class T, class... Args> T& AddBehaviour(Args&&... args) {
+    template <class T, class... Args>
+    T& AddBehaviour(Args&&... args) {
         if (T* existing = GetBehaviour<T>()) {
             return *existing;
         }
@@ -109,7 +118,8 @@ public:
         _behaviours.push_back(std::move(behaviour));
         return added;
     }
-    template <class T> T* GetBehaviour() const {
+    template <class T>
+    T* GetBehaviour() const {
         for (const auto& behaviour : _behaviours) {
             if (auto* found = dynamic_cast<T*>(behaviour.get())) {
                 return found;
@@ -135,11 +145,10 @@ private:
     float _rotation = 0;
     glm::vec2 _scale{1, 1};
 
-    std::tuple<std::unique_ptr<Image>, std::unique_ptr<TextLabel>, std::unique_ptr<Button>,
-               std::unique_ptr<InputField>, std::unique_ptr<StackLayout>, std::unique_ptr<GridLayout>,
-               std::unique_ptr<LayoutSize>, std::unique_ptr<ContentSizeFitter>, std::unique_ptr<ScrollView>,
-               std::unique_ptr<RectClip>, std::unique_ptr<AspectFitter>, std::unique_ptr<GroupOpacity>,
-               std::unique_ptr<PointerListener>>
+    std::tuple<std::unique_ptr<Image>, std::unique_ptr<TextLabel>, std::unique_ptr<Button>, std::unique_ptr<InputField>,
+               std::unique_ptr<StackLayout>, std::unique_ptr<GridLayout>, std::unique_ptr<LayoutSize>,
+               std::unique_ptr<ContentSizeFitter>, std::unique_ptr<ScrollView>, std::unique_ptr<RectClip>,
+               std::unique_ptr<AspectFitter>, std::unique_ptr<GroupOpacity>, std::unique_ptr<PointerListener>>
         _capabilities;
     std::vector<std::unique_ptr<Behaviour>> _behaviours;
 

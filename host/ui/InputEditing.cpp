@@ -53,13 +53,15 @@ bool ApplyEditKey(InputField& field, Key key, std::string_view clipboard) {
     field.Caret = std::min(field.Caret, current.size());
     switch (key) {
     case Key::Backspace:
-        if (field.Caret == 0) return false;
+        if (field.Caret == 0)
+            return false;
         current.erase(current.begin() + ptrdiff_t(field.Caret - 1));
         --field.Caret;
         Store(field, current);
         return true;
     case Key::Delete:
-        if (field.Caret >= current.size()) return false;
+        if (field.Caret >= current.size())
+            return false;
         current.erase(current.begin() + ptrdiff_t(field.Caret));
         Store(field, current);
         return true;

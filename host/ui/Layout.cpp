@@ -20,8 +20,10 @@ float PaddingStart(const Padding& pad, int axis) { return axis == 0 ? pad.Left :
 
 // min(max(value, low), high) with the low bound winning when they cross.
 float ClampLowFirst(float value, float low, float high) {
-    if (value < low) return low;
-    if (value > high) return high;
+    if (value < low)
+        return low;
+    if (value > high)
+        return high;
     return value;
 }
 
@@ -134,9 +136,9 @@ ChildSizes LayoutPass::LabelSizes(Element& element, TextLabel& label, int axis) 
 ChildSizes LayoutPass::ImageSizes(const Image& image, int axis) {
     const Sprite& sprite = *image.Picture;
     const float pixelsPerUnit = sprite.PixelsPerUnit / 100.0f * image.PixelsPerUnitMultiplier;
-    const float pixels = image.Mode == ImageMode::Simple
-                             ? (axis == 0 ? sprite.Rect.Width : sprite.Rect.Height)
-                             : (axis == 0 ? sprite.Border.Left + sprite.Border.Right : sprite.Border.Bottom + sprite.Border.Top);
+    const float pixels = image.Mode == ImageMode::Simple ? (axis == 0 ? sprite.Rect.Width : sprite.Rect.Height)
+                                                         : (axis == 0 ? sprite.Border.Left + sprite.Border.Right
+                                                                      : sprite.Border.Bottom + sprite.Border.Top);
     return {0, pixelsPerUnit > 0 ? pixels / pixelsPerUnit : 0, 0};
 }
 
@@ -149,7 +151,8 @@ ChildSizes LayoutPass::StackSizes(const Element& element, const StackLayout& sta
     ChildSizes total{padding, padding, 0};
     int counted = 0;
     for (const auto& child : element._children) {
-        if (!TakesPart(*child)) continue;
+        if (!TakesPart(*child))
+            continue;
         const ChildSizes sizes = SizesInStack(*child, axis, control, expand);
         if (alongStack) {
             total.Min += sizes.Min + stack.Spacing;
@@ -184,7 +187,8 @@ ChildSizes LayoutPass::GridSizes(const Element& element, const GridLayout& grid,
     }
     const int columns = CellsThatFit(grid, 0, element._rect.Size().x);
     const int rows = (count + columns - 1) / columns;
-    const float height = padding + (grid.CellSize.y + grid.Spacing.y) * float(rows) - (rows > 0 ? grid.Spacing.y : 0.0f);
+    const float height =
+        padding + (grid.CellSize.y + grid.Spacing.y) * float(rows) - (rows > 0 ? grid.Spacing.y : 0.0f);
     return {height, height, 0};
 }
 
@@ -199,7 +203,8 @@ void LayoutPass::FitToContent(Element& element, int axis, glm::vec2 parentSize) 
 }
 
 void LayoutPass::CoverParent(Element& element, int axis, glm::vec2 parentSize) {
-    if (const AspectFitter* aspect = element.Get<AspectFitter>(); aspect != nullptr && axis == 0 && aspect->AspectRatio > 0) {
+    if (const AspectFitter* aspect = element.Get<AspectFitter>();
+        aspect != nullptr && axis == 0 && aspect->AspectRatio > 0) {
         // Cover the parent: stretch to it, then grow the axis that falls short of the ratio.
         element._anchorMin = {0, 0};
         element._anchorMax = {1, 1};
@@ -223,7 +228,8 @@ void LayoutPass::Place(Element& element, int axis, const UiRect& parent) {
         const float anchorLow = parent.Min[a] + element._anchorMin[a] * parentSize[a];
         const float anchorHigh = parent.Min[a] + element._anchorMax[a] * parentSize[a];
         const float size = anchorHigh - anchorLow + element._sizeDelta[a];
-        const float pivotPoint = anchorLow + (anchorHigh - anchorLow) * element._pivot[a] + element._anchoredPosition[a];
+        const float pivotPoint =
+            anchorLow + (anchorHigh - anchorLow) * element._pivot[a] + element._anchoredPosition[a];
         element._rect.Min[a] = pivotPoint - size * element._pivot[a];
         element._rect.Max[a] = element._rect.Min[a] + size;
     }
@@ -255,7 +261,8 @@ void LayoutPass::ArrangeStack(Element& element, int axis) {
     if (!alongStack) {
         const float inner = size - padding;
         for (const auto& child : element._children) {
-            if (!TakesPart(*child)) continue;
+            if (!TakesPart(*child))
+                continue;
             const ChildSizes sizes = SizesInStack(*child, axis, control, expand);
             const float required = ClampLowFirst(inner, sizes.Min, sizes.Flexible > 0 ? inner : sizes.Preferred);
             if (control) {
@@ -287,9 +294,11 @@ void LayoutPass::ArrangeStack(Element& element, int axis) {
         towardPreferred = std::clamp((size - totalMin) / (totalPreferred - totalMin), 0.0f, 1.0f);
     }
     for (const auto& child : element._children) {
-        if (!TakesPart(*child)) continue;
+        if (!TakesPart(*child))
+            continue;
         const ChildSizes sizes = SizesInStack(*child, axis, control, expand);
-        const float childSize = sizes.Min + (sizes.Preferred - sizes.Min) * towardPreferred + sizes.Flexible * perFlexible;
+        const float childSize =
+            sizes.Min + (sizes.Preferred - sizes.Min) * towardPreferred + sizes.Flexible * perFlexible;
         if (control) {
             SetChildAlongAxis(*child, axis, position, childSize);
         } else {
@@ -317,11 +326,12 @@ void LayoutPass::ArrangeGrid(Element& element, int axis) {
     const int usedRows = std::clamp(fitRows, 1, (count + columns - 1) / columns);
     const float required = axis == 0 ? float(usedColumns) * grid.CellSize.x + float(usedColumns - 1) * grid.Spacing.x
                                      : float(usedRows) * grid.CellSize.y + float(usedRows - 1) * grid.Spacing.y;
-    const float start = PaddingStart(grid.Pad, axis) +
-                        (size[axis] - required - PaddingSum(grid.Pad, axis)) * AlignmentOnAxis(grid.ChildAlignment, axis);
+    const float start = PaddingStart(grid.Pad, axis) + (size[axis] - required - PaddingSum(grid.Pad, axis)) *
+                                                           AlignmentOnAxis(grid.ChildAlignment, axis);
     int index = 0;
     for (const auto& child : element._children) {
-        if (!TakesPart(*child)) continue;
+        if (!TakesPart(*child))
+            continue;
         const int cell = axis == 0 ? index % columns : index / columns;
         SetChildAlongAxis(*child, axis, start + step[axis] * float(cell), grid.CellSize[axis]);
         ++index;

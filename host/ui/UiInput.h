@@ -28,7 +28,7 @@ struct PointerInput {
 struct UiInput {
     PointerInput Pointer;
     std::vector<KeyPress> Keys; // in the order they came
-    std::string Text; // UTF-8 typed this frame
+    std::string Text;           // UTF-8 typed this frame
 };
 
 } // namespace Quorvane::Host::Ui

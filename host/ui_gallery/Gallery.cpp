@@ -25,7 +25,7 @@ std::shared_ptr<Sprite> RoundedSprite(int radius, int thickness) {
     Host::Image image(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const float dx = std::max(0.0f, std::fabs(float(x) + 0.5f - float(size) / 2) - 0.5f) ;
+            const float dx = std::max(0.0f, std::fabs(float(x) + 0.5f - float(size) / 2) - 0.5f);
             const float dy = std::max(0.0f, std::fabs(float(y) + 0.5f - float(size) / 2) - 0.5f);
             const float distance = float(radius) - std::sqrt(dx * dx + dy * dy); // inside: positive
             float alpha = std::clamp(distance + 0.5f, 0.0f, 1.0f);
@@ -88,7 +88,7 @@ TextLabel& AddLabel(Element& e, std::string text, float size, Color tint, TextAl
 }
 
 Element& TextLine(Element& column, std::string text, float height, float size, Color tint,
-              FontWeight weight = FontWeight::Regular) {
+                  FontWeight weight = FontWeight::Regular) {
     Element& e = column.AddChild("Line");
     e.Add<LayoutSize>().PreferredHeight = height;
     e.SetSizeDelta({0, height});
@@ -187,8 +187,8 @@ void AddScrollList(Element& root, const std::shared_ptr<Sprite>& rounded) {
         row.SetSizeDelta({0, 72});
         Card(row, rounded, SurfaceRaised);
         row.Add<Button>().Target = row.Get<Image>();
-        AddLabel(Stretched(row, "Label", 16), "Satır " + std::to_string(i) + "  ·  Kaya  " + std::to_string(30 - i % 30) + "/30",
-                 24, Ink);
+        AddLabel(Stretched(row, "Label", 16),
+                 "Satır " + std::to_string(i) + "  ·  Kaya  " + std::to_string(30 - i % 30) + "/30", 24, Ink);
     }
 }
 
@@ -249,13 +249,14 @@ void BuildGallery(Canvas& canvas) {
     TextLine(left, "400  İı Şş Ğğ Çç Öö Üü — Giriş yap, şifre", 40, 30, Ink, FontWeight::Regular);
     TextLine(left, "600  İı Şş Ğğ Çç Öö Üü — Giriş yap, şifre", 40, 30, Ink, FontWeight::SemiBold);
     TextLine(left, "700  İı Şş Ğğ Çç Öö Üü — Giriş yap, şifre", 40, 30, Ink, FontWeight::Bold);
-    TextLine(left, "Durum: <color=#55D68B>KAZANDIN</color>  ·  <b>+25 sinyal</b>  ·  <color=#E65353>-3 can</color>", 40, 30,
-         InkSoft);
+    TextLine(left, "Durum: <color=#55D68B>KAZANDIN</color>  ·  <b>+25 sinyal</b>  ·  <color=#E65353>-3 can</color>", 40,
+             30, InkSoft);
     TextLine(left, ToUpperInvariant("Senin takımın · sinyal · İzmir · ılık"), 40, 30, Ink, FontWeight::SemiBold);
-    Element& paragraph = TextLine(left,
-                              "KENDİ birimine dokun: onu seç.  Mavi kare: oraya git.  Kırmızı: vur. Vurmak için AYNI "
-                              "hedefe tekrar dokun. Vazgeçmek için başka yere dokun.",
-                              96, 24, InkSoft);
+    Element& paragraph =
+        TextLine(left,
+                 "KENDİ birimine dokun: onu seç.  Mavi kare: oraya git.  Kırmızı: vur. Vurmak için AYNI "
+                 "hedefe tekrar dokun. Vazgeçmek için başka yere dokun.",
+                 96, 24, InkSoft);
     paragraph.Get<TextLabel>()->Align = TextAlign::UpperLeft;
     AddStateButtons(left, rounded);
     AddField(left, rounded, outline, "KULLANICI ADI", "Kullanıcı adın", "oyuncu_42", false);

@@ -49,7 +49,8 @@ private:
 size_t DistinctColours(const Image& image) {
     std::set<uint32_t> colours;
     for (size_t i = 0; i + 3 < image.Pixels.size() && colours.size() < 1000; i += 4 * 7) {
-        colours.insert(uint32_t(image.Pixels[i]) | uint32_t(image.Pixels[i + 1]) << 8 | uint32_t(image.Pixels[i + 2]) << 16);
+        colours.insert(uint32_t(image.Pixels[i]) | uint32_t(image.Pixels[i + 1]) << 8 |
+                       uint32_t(image.Pixels[i + 2]) << 16);
     }
     return colours.size();
 }

@@ -57,9 +57,7 @@ protected:
     // The confirm cue shares its sound with the primary tap: whichever of the two came first made it.
     int Confirms() const { return Plays("confirm") + Plays("tap"); }
     bool Answered(std::string_view title) { return Shows(Card(title, "Answer")); }
-    bool ButtonEnabled(std::string_view title) {
-        return Part<Host::Ui::Button>(Card(title, "Save")).Interactable;
-    }
+    bool ButtonEnabled(std::string_view title) { return Part<Host::Ui::Button>(Card(title, "Save")).Interactable; }
     // The body of the last request to `path` that reached the server.
     nlohmann::json LastBody(const std::string& path) {
         nlohmann::json body;
@@ -130,8 +128,7 @@ const std::vector<Change>& Changes() {
     return changes;
 }
 
-class AccountChangeTest : public AccountTest,
-                          public ::testing::WithParamInterface<std::tuple<size_t, Outcome>> {};
+class AccountChangeTest : public AccountTest, public ::testing::WithParamInterface<std::tuple<size_t, Outcome>> {};
 
 TEST_P(AccountChangeTest, AnswersInItsCard) {
     const Change& change = Changes()[std::get<0>(GetParam())];
@@ -141,9 +138,7 @@ TEST_P(AccountChangeTest, AnswersInItsCard) {
         FieldAt(std::string("MenuPanel/") + field).Text = text;
     }
     switch (outcome) {
-    case Outcome::Success:
-        server.Reply("POST", change.Path, ScriptedReply{200, "{}"});
-        break;
+    case Outcome::Success: server.Reply("POST", change.Path, ScriptedReply{200, "{}"}); break;
     case Outcome::Refusal:
         server.Reply("POST", change.Path, ScriptedReply{400, R"({"error":"Bu değer kabul edilmedi."})"});
         break;
@@ -194,8 +189,7 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<size_t, Outcome>>
 
 INSTANTIATE_TEST_SUITE_P(Cards, AccountChangeTest,
                          ::testing::Combine(::testing::Values(size_t(0), size_t(1), size_t(2), size_t(3)),
-                                            ::testing::Values(Outcome::Success, Outcome::Refusal,
-                                                              Outcome::Dropped)),
+                                            ::testing::Values(Outcome::Success, Outcome::Refusal, Outcome::Dropped)),
                          CaseName);
 
 TEST_F(AccountTest, AButtonWaitsForItsAnswerAndASuccessShowsOnTheRoster) {
@@ -245,8 +239,7 @@ TEST_F(AccountTest, TheIdentityCardShowsTheProfileAndTheFieldsAreFilledOnce) {
                  ScriptedReply{200, R"({"playerId":"p1","displayName":"Deniz","email":"eski@example.com",)"
                                     R"("league":"Altın Lig","rating":1500})"});
     ProfiliTazele(*view->GameServer());
-    ASSERT_TRUE(
-        StepUntil([&] { return TextAt("MenuPanel/Identity/League") == "Altın Lig  ·  1500 sinyal"; }));
+    ASSERT_TRUE(StepUntil([&] { return TextAt("MenuPanel/Identity/League") == "Altın Lig  ·  1500 sinyal"; }));
     EXPECT_EQ(FieldAt("MenuPanel/Email").Text, "yaziyor@");
     EXPECT_EQ(TextAt("MenuPanel/Identity/Stat3/Value"), "—") << "no match played";
     EXPECT_EQ(TextAt("MenuPanel/State"), "doğrulanmadı — pazar ve reaktör ileride doğrulama isteyecek");
@@ -269,9 +262,8 @@ TEST(WinRate, RoundsToTheNearestWithHalvesToEven) {
         int64_t Wins, Losses;
         const char* Shown;
     };
-    for (const Case& c :
-         {Case{0, 0, "—"}, Case{1, 7, "%12"}, Case{1, 15, "%6"}, Case{3, 5, "%38"}, Case{1, 1, "%50"},
-          Case{2, 1, "%67"}, Case{0, 4, "%0"}, Case{5, 0, "%100"}, Case{-1, 0, "—"}}) {
+    for (const Case& c : {Case{0, 0, "—"}, Case{1, 7, "%12"}, Case{1, 15, "%6"}, Case{3, 5, "%38"}, Case{1, 1, "%50"},
+                          Case{2, 1, "%67"}, Case{0, 4, "%0"}, Case{5, 0, "%100"}, Case{-1, 0, "—"}}) {
         EXPECT_EQ(AccountPage::WinRate(c.Wins, c.Losses), c.Shown) << c.Wins << "/" << c.Losses;
     }
 }

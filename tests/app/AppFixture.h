@@ -31,9 +31,8 @@ inline constexpr const char* ProfileAnswer =
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& name)
-        : _path(
-              std::filesystem::temp_directory_path() /
-              ("quorvane-app-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(Counter()++))) {
+        : _path(std::filesystem::temp_directory_path() /
+                ("quorvane-app-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(Counter()++))) {
         std::filesystem::create_directories(_path);
     }
     ~ScratchFolder() {
@@ -67,8 +66,7 @@ protected:
     // Adds the shell and runs its first frame; the splash still covers the title screen. The shell
     // talks to the scripted server unless given another origin (a relay in front of it).
     AppView& Launch(bool checkForUpdates = false, const std::string& origin = {}) {
-        view = &AddAppView(
-            host, AppServices{audio, store, origin.empty() ? server.Origin() : origin, checkForUpdates});
+        view = &AddAppView(host, AppServices{audio, store, origin.empty() ? server.Origin() : origin, checkForUpdates});
         host.Step(Frame);
         return *view;
     }

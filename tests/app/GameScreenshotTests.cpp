@@ -1,6 +1,6 @@
 // Runs the game's shell on the real backend (SDL's offscreen driver, Mesa's GLES, no sound) at
-// three window shapes, saves the title screen once it is ready, and checks the picture: not blank, and the sign-in panel's card standing where the layout puts it. The PNGs stay
-// in the build folder for people to look at.
+// three window shapes, saves the title screen once it is ready, and checks the picture: not blank, and the sign-in
+// panel's card standing where the layout puts it. The PNGs stay in the build folder for people to look at.
 #include "host/gfx/Picture.h"
 
 #include <algorithm>
@@ -34,31 +34,25 @@ std::string Quoted(const std::filesystem::path& path) {
     return quoted;
 }
 
-int Byte(float channel) {
-    return int(channel * 255.0f + 0.5f);
-}
+int Byte(float channel) { return int(channel * 255.0f + 0.5f); }
 
 // The accent outline of the card: clearly blue.
-bool IsOutline(const Color& c) {
-    return Byte(c.B) - Byte(c.R) > 40;
-}
+bool IsOutline(const Color& c) { return Byte(c.B) - Byte(c.R) > 40; }
 
 // Runs the game once at `shape` and checks its title screen.
 void CheckTitleScreen(const Shape& shape) {
     const std::string size = std::to_string(shape.Width) + "x" + std::to_string(shape.Height);
     const auto png = ShotFolder / ("title-" + size + ".png");
-    const auto home =
-        std::filesystem::temp_directory_path() / ("quorvane-shot-home-" + std::to_string(getpid()));
+    const auto home = std::filesystem::temp_directory_path() / ("quorvane-shot-home-" + std::to_string(getpid()));
     std::filesystem::remove(png);
     std::filesystem::create_directories(home);
     // The shell steps with a fixed frame time until its title is ready, so the shot shows the same
     // screen however slowly the machine draws. A private home keeps the player's preferences out.
     // Mesa's own allocations are not ours to answer for under the leak checker.
-    const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "
-        "ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME=" +
-        Quoted(home) + " HOME=" + Quoted(home) + " " + Quoted(TitleShot) + " " + Quoted(png) + " " + size +
-        " >/dev/null 2>&1";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "
+                                "ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME=" +
+                                Quoted(home) + " HOME=" + Quoted(home) + " " + Quoted(TitleShot) + " " + Quoted(png) +
+                                " " + size + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     std::filesystem::remove_all(home);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
@@ -100,8 +94,7 @@ void CheckTitleScreen(const Shape& shape) {
     };
     EXPECT_TRUE(outlineNear(left)) << "no card edge near x " << left;
     EXPECT_TRUE(outlineNear(right)) << "no card edge near x " << right;
-    EXPECT_FALSE(IsOutline(shot->GetPixel(int32_t(left - 20 * scale), middle)))
-        << "something blue left of the card";
+    EXPECT_FALSE(IsOutline(shot->GetPixel(int32_t(left - 20 * scale), middle))) << "something blue left of the card";
 }
 
 // One test for the three shapes, so the runs (each a whole software-rendered game) go one after

@@ -17,8 +17,7 @@ constexpr float Frame = 1.0f / 60.0f;
 // One start of the game: the shell on a host of its own, past the splash.
 struct Game {
     explicit Game(const std::string& origin)
-        : assets("assets"), preferences("prefs"), host(1920, 1080, Options(assets.Path())),
-          store(preferences.Path()) {
+        : assets("assets"), preferences("prefs"), host(1920, 1080, Options(assets.Path())), store(preferences.Path()) {
         view = &AddAppView(host, AppServices{audio, store, origin, false});
         host.StepFor(AppView::SplashSeconds + 0.1f, 0.05f);
     }
@@ -78,8 +77,8 @@ TEST(LoadoutOnTheServer, TwoItemsPutOnStayOnAfterTheGameIsStartedAgain) {
         first.Tap("Gear_a_karbon/Toggle");
         EXPECT_EQ(first.view->Flow().Loadout().EquippedOn("NeonRay"),
                   (std::vector<std::string>{"w_plazma", "a_karbon"}));
-        ASSERT_TRUE(first.StepUntil(
-            [&first] { return !first.view->KurulumKirli() && first.view->Http().InFlight() == 0; }));
+        ASSERT_TRUE(
+            first.StepUntil([&first] { return !first.view->KurulumKirli() && first.view->Http().InFlight() == 0; }));
         EXPECT_FALSE(first.view->ServerError().has_value()) << *first.view->ServerError();
     }
     Game second(reference.Origin());

@@ -18,8 +18,7 @@ using namespace Quorvane;
 using App::Testing::ShotRun;
 
 // Wheels the scroll list under `list` down until the element on `path` stands inside it.
-bool ScrollTo(Host::SdlHost& host, ShotRun& run, App::AppView& view, std::string_view list,
-              std::string_view path) {
+bool ScrollTo(Host::SdlHost& host, ShotRun& run, App::AppView& view, std::string_view list, std::string_view path) {
     Host::UiLayer& ui = view.Interface();
     for (int tries = 0; tries < 40; ++tries) {
         const Host::Ui::Element* area = Host::Testing::FindElement(ui, list);
@@ -61,15 +60,13 @@ bool ShootAt(const std::filesystem::path& dir, const std::string& origin, int32_
     // A new account holds the plasma blade, the carbon armour and the neon ring; the neon ring
     // stays in the grid for the eye, the other two go on.
     bool ok = run.Enter(user) && run.Tap("Card_NeonRay/Detail") && run.Tap("Gear_w_plazma/Toggle") &&
-              ScrollTo(*host, run, view, "GearScroll", "Gear_a_karbon/Toggle") &&
-              run.Tap("Gear_a_karbon/Toggle");
+              ScrollTo(*host, run, view, "GearScroll", "Gear_a_karbon/Toggle") && run.Tap("Gear_a_karbon/Toggle");
     ok = ok && (run.Frames(0.6f), run.Shoot("loadout-unlocked"));
     // The first character a new account lacks.
-    ok = ok && run.Tap("LoadoutScreen/Back") &&
-         ScrollTo(*host, run, view, "GridScroll", "Card_CipherWraith/Detail") &&
+    ok = ok && run.Tap("LoadoutScreen/Back") && ScrollTo(*host, run, view, "GridScroll", "Card_CipherWraith/Detail") &&
          run.Tap("Card_CipherWraith/Detail") &&
-         run.Until([&view] { return !view.GameServer()->Catalog().empty(); }, 10) &&
-         (run.Frames(0.6f), true) && run.Shoot("loadout-locked");
+         run.Until([&view] { return !view.GameServer()->Catalog().empty(); }, 10) && (run.Frames(0.6f), true) &&
+         run.Shoot("loadout-locked");
     if (!ok) {
         std::fprintf(stderr, "quorvane-loadout-shots: the %s run stopped early\n", size.c_str());
     }
@@ -82,8 +79,8 @@ bool ShootAt(const std::filesystem::path& dir, const std::string& origin, int32_
 
 int main(int argc, char** argv) {
     int width = 0, height = 0;
-    if (argc != 3 || std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 64 || height < 64 ||
-        width > 8192 || height > 8192) {
+    if (argc != 3 || std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 64 || height < 64 || width > 8192 ||
+        height > 8192) {
         std::fprintf(stderr, "usage: quorvane-loadout-shots DIR WIDTHxHEIGHT\n");
         return 2;
     }

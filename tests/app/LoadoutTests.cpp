@@ -30,8 +30,7 @@ std::string Profile(int32_t credits, const std::string& unlocked = R"("NeonRay",
            R"(,"items":[{"key":"w_plazma","count":1},{"key":"w_plazma@2","count":2},{"key":"w_iyon","count":1},)"
            R"({"key":"a_karbon","count":3},{"key":"w_plazma@3","count":0}],)"
            R"("ownedItems":["w_plazma","w_plazma@2","w_iyon","a_karbon"],"unlockedCharacters":[)" +
-           unlocked + R"(],"selectedTeam":["NeonRay","IronBulk","VoltEdge"],"loadoutLines":[)" + loadout +
-           "]}";
+           unlocked + R"(],"selectedTeam":["NeonRay","IronBulk","VoltEdge"],"loadoutLines":[)" + loadout + "]}";
 }
 
 class LoadoutTest : public AppTest {
@@ -123,9 +122,8 @@ protected:
     // The loadout lines of the last setup the server received.
     std::vector<std::string> SavedLines() const {
         const auto requests = server.Requests();
-        const auto save = std::find_if(requests.rbegin(), requests.rend(), [](const auto& request) {
-            return request.path == "/api/player/setup";
-        });
+        const auto save = std::find_if(requests.rbegin(), requests.rend(),
+                                       [](const auto& request) { return request.path == "/api/player/setup"; });
         return save == requests.rend()
                    ? std::vector<std::string>{"(none)"}
                    : nlohmann::json::parse(save->body)["loadoutLines"].get<std::vector<std::string>>();
@@ -146,13 +144,12 @@ TEST_F(LoadoutTest, AGuestSeesTheLoreAndBaseStatsOfAnEmptyCharacter) {
             paragraphs.push_back(screen.Child(i).Get<Host::Ui::TextLabel>()->Text);
         }
     }
-    EXPECT_EQ(paragraphs, (std::vector<std::string>{lore.Story(), "ROLÜ — " + lore.Role(),
-                                                    "NASIL OYNANIR — " + lore.Tactic(),
-                                                    "PASİF — Hareket etmediği turda vuruşu %30 sert."}))
+    EXPECT_EQ(paragraphs,
+              (std::vector<std::string>{lore.Story(), "ROLÜ — " + lore.Role(), "NASIL OYNANIR — " + lore.Tactic(),
+                                        "PASİF — Hareket etmediği turda vuruşu %30 sert."}))
         << "the passive line is the roster's own text";
-    EXPECT_EQ(TextAt("LoadoutScreen/Slots"),
-              "<color=#6F7683>Silah: boş</color>   <color=#6F7683>Zirh: boş</color>   "
-              "<color=#6F7683>Tilsim: boş</color>");
+    EXPECT_EQ(TextAt("LoadoutScreen/Slots"), "<color=#6F7683>Silah: boş</color>   <color=#6F7683>Zirh: boş</color>   "
+                                             "<color=#6F7683>Tilsim: boş</color>");
     EXPECT_EQ(StatValue(0).Text, "10");
     EXPECT_EQ(StatValue(0).Tint, UiTheme::Ink);
     EXPECT_EQ(Showing("LoadoutScreen/Unlock"), nullptr) << "offline every character is playable";
@@ -191,9 +188,8 @@ TEST_F(LoadoutTest, EquippingAndTakingOffChangesTheStatsTheSlotLineAndTheSavedSe
     EXPECT_EQ(StatValue(0).Text, "<color=#6E7580>10</color> → 15") << "3 and 2 forge levels";
     EXPECT_EQ(StatValue(0).Tint, UiTheme::Good);
     EXPECT_EQ(StatValue(1).Tint, UiTheme::Ink);
-    EXPECT_EQ(TextAt("LoadoutScreen/Slots"),
-              "<color=#B3A87D>Plazma Kesik +2</color>   "
-              "<color=#6F7683>Zirh: boş</color>   <color=#6F7683>Tilsim: boş</color>")
+    EXPECT_EQ(TextAt("LoadoutScreen/Slots"), "<color=#B3A87D>Plazma Kesik +2</color>   "
+                                             "<color=#6F7683>Zirh: boş</color>   <color=#6F7683>Tilsim: boş</color>")
         << "a forged item's colour leans towards gold";
     EXPECT_EQ(Sub("w_plazma"), "+3 SAL   <color=#6F7683>Plazma Kesik +2 yerine geçer</color>");
     EXPECT_EQ(Sub("w_plazma@2"), "+5 SAL   <color=#6F7683>2 adet</color>");
@@ -205,8 +201,7 @@ TEST_F(LoadoutTest, EquippingAndTakingOffChangesTheStatsTheSlotLineAndTheSavedSe
     EXPECT_EQ(Toggle("w_plazma@2"), "TAK") << "one weapon at a time";
     host.StepFor(1.3f, Frame);
     ASSERT_TRUE(StepUntil([this] { return Requests("POST /api/player/setup") == 1; }));
-    EXPECT_EQ(SavedLines(), (std::vector<std::string>{"NeonRay=w_iyon"}))
-        << "the ion sight moved over from IronBulk";
+    EXPECT_EQ(SavedLines(), (std::vector<std::string>{"NeonRay=w_iyon"})) << "the ion sight moved over from IronBulk";
 
     Tap(Gear("w_iyon", "Toggle"));
     EXPECT_EQ(StatValue(0).Text, "10");
@@ -317,8 +312,7 @@ TEST_F(LoadoutTest, ARefusedUnlockShowsTheServersWordsInRedAndLetsThePlayerTryAg
     ASSERT_TRUE(StepUntil([this] { return Enabled("LoadoutScreen/Unlock"); }));
     const int errors = Plays("error");
     Tap("LoadoutScreen/Unlock");
-    ASSERT_TRUE(
-        StepUntil([this] { return TextAt("LoadoutScreen/UnlockNote") == "Bu kart zaten <b>açık</b>."; }));
+    ASSERT_TRUE(StepUntil([this] { return TextAt("LoadoutScreen/UnlockNote") == "Bu kart zaten <b>açık</b>."; }));
     EXPECT_EQ(LabelTint("LoadoutScreen/UnlockNote"), UiTheme::Bad);
     EXPECT_FALSE(Active("LoadoutScreen/UnlockNote").Get<Host::Ui::TextLabel>()->RichText)
         << "the server's text is shown as it came, tags and all";
@@ -330,14 +324,12 @@ TEST_F(LoadoutTest, ARefusedUnlockShowsTheServersWordsInRedAndLetsThePlayerTryAg
 }
 
 TEST_F(LoadoutTest, LoadoutLinesNamingUnknownCharactersOrItemsAreSkipped) {
-    SignIn(Profile(
-        100, R"("NeonRay","IronBulk","VoltEdge")",
-        R"("Hayalet=w_plazma","NeonRay=w_yok,a_karbon,","=w_iyon","IronBulk","VoltEdge=w_plazma@2")"));
+    SignIn(Profile(100, R"("NeonRay","IronBulk","VoltEdge")",
+                   R"("Hayalet=w_plazma","NeonRay=w_yok,a_karbon,","=w_iyon","IronBulk","VoltEdge=w_plazma@2")"));
     Open("NeonRay");
     EXPECT_EQ(view->Flow().Loadout().EquippedOn("NeonRay"), (std::vector<std::string>{"a_karbon"}));
-    EXPECT_EQ(TextAt("LoadoutScreen/Slots"),
-              "<color=#6F7683>Silah: boş</color>   <color=#8A94A3>Karbon Zırh</color>   "
-              "<color=#6F7683>Tilsim: boş</color>");
+    EXPECT_EQ(TextAt("LoadoutScreen/Slots"), "<color=#6F7683>Silah: boş</color>   <color=#8A94A3>Karbon Zırh</color>   "
+                                             "<color=#6F7683>Tilsim: boş</color>");
     EXPECT_EQ(Sub("w_plazma@2"), "+5 SAL   <color=#E05C5A>şu an VoltEdge üzerinde</color>");
 }
 

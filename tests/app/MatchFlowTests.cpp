@@ -109,8 +109,9 @@ protected:
     }
     bool OverlayShows(std::string_view part) {
         const auto& items = view->Battle()->OverlayItems();
-        return std::any_of(items.begin(), items.end(),
-                           [part](const BattleScene::OverlayItem& item) { return item.Text.find(part) != std::string::npos; });
+        return std::any_of(items.begin(), items.end(), [part](const BattleScene::OverlayItem& item) {
+            return item.Text.find(part) != std::string::npos;
+        });
     }
 };
 

@@ -79,8 +79,8 @@ bool ShootAt(const std::filesystem::path& dir, const std::string& origin, int32_
 
 int main(int argc, char** argv) {
     int width = 0, height = 0;
-    if (argc != 3 || std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 64 || height < 64 ||
-        width > 8192 || height > 8192) {
+    if (argc != 3 || std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 64 || height < 64 || width > 8192 ||
+        height > 8192) {
         std::fprintf(stderr, "usage: quorvane-match-shots DIR WIDTHxHEIGHT\n");
         return 2;
     }

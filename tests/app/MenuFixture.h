@@ -59,9 +59,7 @@ protected:
     }
     // Lets what just came up finish fading in: until then it takes no touches.
     void Settle() { host.StepFor(0.3f, Frame); }
-    bool Shows(std::string_view path) {
-        return Host::Testing::FindElement(view->Interface(), path) != nullptr;
-    }
+    bool Shows(std::string_view path) { return Host::Testing::FindElement(view->Interface(), path) != nullptr; }
     Element& Active(std::string_view path) {
         Element* element = Host::Testing::FindElement(view->Interface(), path);
         if (element == nullptr) {
@@ -71,7 +69,8 @@ protected:
         return *element;
     }
     // What is missing fails the test and reads as an empty stand-in, so the test goes on.
-    template <class T> T& Part(std::string_view path) {
+    template <class T>
+    T& Part(std::string_view path) {
         static T missing;
         T* part = Active(path).Get<T>();
         if (part == nullptr) {

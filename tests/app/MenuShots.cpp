@@ -38,14 +38,10 @@ bool ShootAt(const std::filesystem::path& dir, const std::string& origin, int32_
     run.Frames(App::AppView::SplashSeconds + 0.3f);
 
     // The rows slide in one after another; the last has settled after half a second.
-    bool ok =
-        run.Enter(user) && run.Tap("TopBar/Menu") && (run.Frames(0.6f), true) && run.Shoot("menu-kartlar");
+    bool ok = run.Enter(user) && run.Tap("TopBar/Menu") && (run.Frames(0.6f), true) && run.Shoot("menu-kartlar");
     ok = ok && run.Tap("MenuPanel/Tab_profil") &&
-         run.Until(
-             [&view] {
-                 return view.GameServer()->Player() && !view.GameServer()->Player()->playerCode.empty();
-             },
-             10) &&
+         run.Until([&view] { return view.GameServer()->Player() && !view.GameServer()->Player()->playerCode.empty(); },
+                   10) &&
          (run.Frames(0.3f), true) && run.Shoot("menu-profil");
     if (!ok) {
         std::fprintf(stderr, "quorvane-menu-shots: the %s run stopped early\n", size.c_str());
@@ -59,8 +55,8 @@ bool ShootAt(const std::filesystem::path& dir, const std::string& origin, int32_
 
 int main(int argc, char** argv) {
     int width = 0, height = 0;
-    if (argc != 3 || std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 64 || height < 64 ||
-        width > 8192 || height > 8192) {
+    if (argc != 3 || std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 64 || height < 64 || width > 8192 ||
+        height > 8192) {
         std::fprintf(stderr, "usage: quorvane-menu-shots DIR WIDTHxHEIGHT\n");
         return 2;
     }

@@ -14,8 +14,7 @@ namespace {
 using Presentation::AppScreen;
 namespace UiTheme = Ui::UiTheme;
 
-constexpr const char* CardCount =
-    "16 / 16 kart açık.\nKilitli kartlar mağazadan ya da maç ödülleriyle açılacak.";
+constexpr const char* CardCount = "16 / 16 kart açık.\nKilitli kartlar mağazadan ya da maç ödülleriyle açılacak.";
 
 TEST_F(MenuTest, TheFirstOpeningShowsTheCollectionAndThePageStaysAcrossClosing) {
     EnterAsGuest();
@@ -63,10 +62,9 @@ TEST_F(MenuTest, EveryTabShowsItsPageAndOnlyItsPage) {
         const char* Page;
         bool Cards, Profile;
     };
-    for (const Case& c :
-         {Case{"profil", false, true}, Case{"kartlar", true, false}, Case{"reaktor", false, false},
-          Case{"magaza", false, false}, Case{"oduller", false, false}, Case{"savaslar", false, false},
-          Case{"arkadas", false, false}}) {
+    for (const Case& c : {Case{"profil", false, true}, Case{"kartlar", true, false}, Case{"reaktor", false, false},
+                          Case{"magaza", false, false}, Case{"oduller", false, false}, Case{"savaslar", false, false},
+                          Case{"arkadas", false, false}}) {
         SCOPED_TRACE(c.Page);
         Tap(std::string("MenuPanel/Tab_") + c.Page);
         EXPECT_EQ(view->MenuPage(), c.Page);
@@ -141,8 +139,7 @@ protected:
 };
 
 TEST_F(CollectionTest, EachRowTellsItsLockStateAndFragments) {
-    EXPECT_EQ(TextAt("MenuPanel/Body"),
-              "3 / 16 kart açık.\nKilitli kartlar mağazadan ya da maç ödülleriyle açılacak.");
+    EXPECT_EQ(TextAt("MenuPanel/Body"), "3 / 16 kart açık.\nKilitli kartlar mağazadan ya da maç ödülleriyle açılacak.");
 
     EXPECT_EQ(TextAt(Row("NeonRay", "Status")), "AÇIK");
     EXPECT_EQ(LabelAt(Row("NeonRay", "Status")).Tint, UiTheme::Good);
@@ -184,8 +181,7 @@ TEST_F(CollectionTest, StatsAndGearDotsShowTheGearWorn) {
     // The collection's markers are coloured as the roster card's.
     for (const char* dot : {"Dot0", "Dot1", "Dot2"}) {
         SCOPED_TRACE(dot);
-        const Element* rosterCard =
-            view->Canvas().Root().FindInSubtree("RosterScreen")->FindInSubtree("Card_NeonRay");
+        const Element* rosterCard = view->Canvas().Root().FindInSubtree("RosterScreen")->FindInSubtree("Card_NeonRay");
         EXPECT_EQ(Tint(Row("NeonRay", dot)), rosterCard->FindChild(dot)->Get<Host::Ui::Image>()->Tint);
     }
     EXPECT_EQ(Tint(Row("NeonRay", "Dot0")), UiTheme::RarityColour(0, 0));

@@ -146,17 +146,16 @@ TEST_P(PollAnswerTest, DecidesWhetherTheMatchGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, PollAnswerTest,
-    ::testing::Values(
-        PollCase{"Ongoing", 200, StateAnswer(0, ""), true, AppScreen::Battle, std::nullopt, std::nullopt},
-        PollCase{"DecidedButNotScored", 200, StateAnswer(1, ""), false, AppScreen::Battle, std::nullopt,
-                 std::nullopt},
-        PollCase{"Drifted", 200, StateAnswer(0, "r9|tx|"), false, AppScreen::Battle,
-                 "Sunucuyla ayrışma oluştu — maç bırakıldı.", std::nullopt},
-        PollCase{"Unknown", 404, R"({"error":"Maç bulunamadı."})", false, AppScreen::Roster,
-                 "Maç sunucuda bulunamadı — sonucu geçmişten görebilirsin.",
-                 "Maç sunucuda bulunamadı — sonucu geçmişten görebilirsin."},
-        PollCase{"ServerTrouble", 500, R"({"error":"Sunucu hatası."})", true, AppScreen::Battle, std::nullopt,
-                 std::nullopt}),
+    ::testing::Values(PollCase{"Ongoing", 200, StateAnswer(0, ""), true, AppScreen::Battle, std::nullopt, std::nullopt},
+                      PollCase{"DecidedButNotScored", 200, StateAnswer(1, ""), false, AppScreen::Battle, std::nullopt,
+                               std::nullopt},
+                      PollCase{"Drifted", 200, StateAnswer(0, "r9|tx|"), false, AppScreen::Battle,
+                               "Sunucuyla ayrışma oluştu — maç bırakıldı.", std::nullopt},
+                      PollCase{"Unknown", 404, R"({"error":"Maç bulunamadı."})", false, AppScreen::Roster,
+                               "Maç sunucuda bulunamadı — sonucu geçmişten görebilirsin.",
+                               "Maç sunucuda bulunamadı — sonucu geçmişten görebilirsin."},
+                      PollCase{"ServerTrouble", 500, R"({"error":"Sunucu hatası."})", true, AppScreen::Battle,
+                               std::nullopt, std::nullopt}),
     [](const ::testing::TestParamInfo<PollCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PvpFlowTest, ATapWhileAPollIsUnderWayMovesNothing) {

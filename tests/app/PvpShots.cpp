@@ -148,8 +148,8 @@ int Match(const std::filesystem::path& dir, const std::string& size) {
         }
     }
     for (int i = 0; i < 2; ++i) {
-        players.push_back(Spawn({"quorvane-pvp-shots", "--player", dir.string(), size, server.Origin(), Players[i],
-                                 Players[1 - i]}));
+        players.push_back(
+            Spawn({"quorvane-pvp-shots", "--player", dir.string(), size, server.Origin(), Players[i], Players[1 - i]}));
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     bool ok = true;

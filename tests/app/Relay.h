@@ -100,8 +100,8 @@ private:
             for (size_t i = _pairs.size(); i-- > 0;) {
                 const auto [client, server] = _pairs[i];
                 const short fromClient = fds[1 + 2 * i].revents, fromServer = fds[2 + 2 * i].revents;
-                const bool ok = (fromClient == 0 || Forward(client, server)) &&
-                                (fromServer == 0 || Forward(server, client));
+                const bool ok =
+                    (fromClient == 0 || Forward(client, server)) && (fromServer == 0 || Forward(server, client));
                 if (!ok) {
                     close(client);
                     close(server);

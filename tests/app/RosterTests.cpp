@@ -1,12 +1,12 @@
 // The roster, the matchmaking screen of a solo search, the modal panels and the delayed setup
 // save, on the headless host against a scripted loopback game server.
-#include <algorithm>
 #include "app/AppView.h"
 #include "audio/UiSound.h"
 #include "host/audio/SoundFile.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/UiTaps.h"
 #include "ui/UiTheme.h"
+#include <algorithm>
 
 #include <fstream>
 #include <nlohmann/json.hpp>

@@ -28,12 +28,10 @@ protected:
 TEST_F(ShellTest, StartUpBuildsEveryRootInDrawingOrderAndShowsOnlyTheTitle) {
     Launch();
     Element& canvas = Find("AppCanvas");
-    EXPECT_EQ(ChildNames(canvas),
-              (std::vector<std::string>{"Background", "SafeArea", "SplashScreen", "UpdateScreen"}));
-    EXPECT_EQ(
-        ChildNames(Find("SafeArea")),
-        (std::vector<std::string>{"TitleScreen", "RosterScreen", "LoadoutScreen", "MatchScreen", "MenuPanel",
-                                  "ConfirmScreen", "ItemScreen", "SettingsScreen", "ResultScreen"}));
+    EXPECT_EQ(ChildNames(canvas), (std::vector<std::string>{"Background", "SafeArea", "SplashScreen", "UpdateScreen"}));
+    EXPECT_EQ(ChildNames(Find("SafeArea")),
+              (std::vector<std::string>{"TitleScreen", "RosterScreen", "LoadoutScreen", "MatchScreen", "MenuPanel",
+                                        "ConfirmScreen", "ItemScreen", "SettingsScreen", "ResultScreen"}));
     for (const auto& name : ChildNames(Find("SafeArea"))) {
         EXPECT_EQ(Find(name).Active(), name == "TitleScreen") << name;
     }
@@ -155,20 +153,20 @@ TEST_P(UpdatePromptTest, FollowsTheManifest) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Manifests, UpdatePromptTest,
-    ::testing::Values(PromptCase{"optional", R"({"surum":"1.5","enAz":"","not":""})", true, true},
-                      PromptCase{"required", R"({"surum":"1.5","enAz":"1.5","not":""})", true, false},
-                      PromptCase{"same", R"({"surum":"1.4","enAz":"","not":""})", false, false},
-                      PromptCase{"unreadable", R"(<html>)", false, false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Manifests, UpdatePromptTest,
+                         ::testing::Values(PromptCase{"optional", R"({"surum":"1.5","enAz":"","not":""})", true, true},
+                                           PromptCase{"required", R"({"surum":"1.5","enAz":"1.5","not":""})", true,
+                                                      false},
+                                           PromptCase{"same", R"({"surum":"1.4","enAz":"","not":""})", false, false},
+                                           PromptCase{"unreadable", R"(<html>)", false, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ShellTest, UpdatePromptTextCarriesBothVersionsAndTheNote) {
-    server.Reply("GET", "/indir/surum.json",
-                 ScriptedReply{200, R"({"surum":"1.5","enAz":"","not":"Yeni arena."})"});
+    server.Reply("GET", "/indir/surum.json", ScriptedReply{200, R"({"surum":"1.5","enAz":"","not":"Yeni arena."})"});
     host.App().SetVersionText("1.4");
     LaunchPastSplash(true);
     ASSERT_TRUE(StepUntil([this] { return Find("UpdateScreen").Active(); }));
+    host.StepFor(0.4f, Frame); // the prompt takes touches once it has faded in
     EXPECT_EQ(Text("Message"), "Elindeki sürüm v1.4, yayındaki v1.5.\nYeni arena.");
     Click("Download");
     EXPECT_EQ(host.App().OpenedUrls(), std::vector<std::string>{server.Origin() + "/indir/quorvane.apk"});
@@ -179,6 +177,7 @@ TEST_F(ShellTest, SkippedOptionalUpdateStaysHiddenForTheRun) {
     host.App().SetVersionText("1.4");
     LaunchPastSplash(true);
     ASSERT_TRUE(StepUntil([this] { return Find("UpdateScreen").Active(); }));
+    host.StepFor(0.4f, Frame); // the prompt takes touches once it has faded in
     Click("Skip");
     host.StepFor(1.0f);
     EXPECT_FALSE(Find("UpdateScreen").Active());
@@ -189,6 +188,7 @@ TEST_F(ShellTest, RequiredUpdateShowsOnlyOnTheTitleScreenAndBlocksIt) {
     host.App().SetVersionText("1.4");
     LaunchPastSplash(true);
     ASSERT_TRUE(StepUntil([this] { return Find("UpdateScreen").Active(); }));
+    host.StepFor(0.4f, Frame); // the prompt takes touches once it has faded in
     // The prompt lies over the sign-in panel: neither taps nor Enter reach the panel.
     Click("Guest");
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Title);

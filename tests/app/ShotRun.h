@@ -65,7 +65,8 @@ public:
         AfterFrame();
         if (_paced) {
             _gameTime += std::chrono::duration<float>(step);
-            std::this_thread::sleep_until(_started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(_gameTime));
+            std::this_thread::sleep_until(_started +
+                                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(_gameTime));
         }
     }
     void Frames(float seconds, float step = ShotFrame) {
@@ -106,7 +107,8 @@ public:
         }
         name->Get<Host::Ui::InputField>()->Text = user;
         password->Get<Host::Ui::InputField>()->Text = ShotPassword;
-        return Tap("Submit") && Until([this] { return _view.Flow().Screen() == Presentation::AppScreen::Roster; }, 10) &&
+        return Tap("Submit") &&
+               Until([this] { return _view.Flow().Screen() == Presentation::AppScreen::Roster; }, 10) &&
                (Frames(1.0f), true);
     }
 

@@ -110,7 +110,7 @@ TEST_F(SoloMatchTest, ASignedInPlayerPlaysTheServersMatchAndSeesItsResult) {
     host.StepFor(0.3f, Frame);
     const Server::SoloResult& result = *view->GameServer()->LastResult();
     EXPECT_EQ(TextAt("ResultScreen/Title"), result.won ? "KAZANDIN" : "KAYBETTİN");
-    const std::string credits = result.credits == 0 ? "elmas değişmedi"
+    const std::string credits = result.credits == 0  ? "elmas değişmedi"
                                 : result.credits > 0 ? "+" + std::to_string(result.credits) + " elmas"
                                                      : "\u2212" + std::to_string(-result.credits) + " elmas";
     EXPECT_EQ(TextAt("ResultScreen/Credits"), credits);

@@ -44,8 +44,8 @@ bool ShootTitle(const std::filesystem::path& png, int32_t width, int32_t height)
 
 int main(int argc, char** argv) {
     int width = 0, height = 0;
-    if (argc != 3 || std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 64 || height < 64 ||
-        width > 8192 || height > 8192) {
+    if (argc != 3 || std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 64 || height < 64 || width > 8192 ||
+        height > 8192) {
         std::fprintf(stderr, "usage: quorvane-title-shot FILE.png WIDTHxHEIGHT\n");
         return 2;
     }

@@ -38,8 +38,8 @@ TEST_F(TitleTest, SignInLoadsTheProfileRestoresTheSetupAndOpensTheRoster) {
     Fill("Password", "gizli123");
     Submit();
     // On the roster, the shell asks once whether a match of this player still runs.
-    EXPECT_EQ(Paths(), (std::vector<std::string>{"POST /api/auth/login", "GET /api/player/profile",
-                                                 "GET /api/match/active"}));
+    EXPECT_EQ(Paths(),
+              (std::vector<std::string>{"POST /api/auth/login", "GET /api/player/profile", "GET /api/match/active"}));
     EXPECT_EQ(Body(0), nlohmann::json({{"userName", "deniz"}, {"password", "gizli123"}}));
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
     EXPECT_EQ(view->Flow().SignedInWith(), SignInMethod::Credentials);
@@ -129,9 +129,8 @@ TEST_F(TitleTest, RegistrationSendsTheAccountAndSignsIn) {
     Fill("PasswordAgain", "gizli123");
     Submit();
     ASSERT_EQ(Paths().at(0), "POST /api/auth/register");
-    EXPECT_EQ(
-        Body(0),
-        nlohmann::json({{"userName", "deniz"}, {"email", "deniz@example.com"}, {"password", "gizli123"}}));
+    EXPECT_EQ(Body(0),
+              nlohmann::json({{"userName", "deniz"}, {"email", "deniz@example.com"}, {"password", "gizli123"}}));
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
 }
 
@@ -144,8 +143,8 @@ TEST_F(TitleTest, ModeSwitchChangesEveryTextAndClearsTheError) {
         const char* Switch;
     };
     const Texts signIn{"GİRİŞ YAP", "Kaldığın yerden devam et.", "GİRİŞ YAP", "Hesabın yok mu?", "KAYIT OL"};
-    const Texts registering{"HESAP OLUŞTUR", "Kadron ve kuşamın hesabına yazılır.", "HESAP AÇ",
-                            "Hesabın var mı?", "GİRİŞ YAP"};
+    const Texts registering{"HESAP OLUŞTUR", "Kadron ve kuşamın hesabına yazılır.", "HESAP AÇ", "Hesabın var mı?",
+                            "GİRİŞ YAP"};
     const auto expect = [this](const Texts& texts) {
         EXPECT_EQ(Text("PanelTitle"), texts.Title);
         EXPECT_EQ(Text("PanelIntro"), texts.Intro);

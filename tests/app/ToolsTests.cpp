@@ -32,8 +32,8 @@ TEST(ToolArguments, SecondsAreDecimalNumbersOnly) {
 
 TEST(SmokeTestName, KeepsTheLastDigitsOfTheTicks) {
     // 2026-01-01T00:00:00Z plus 1,234,567.8 µs: the ticks end in ...12345678.
-    const auto at = std::chrono::system_clock::time_point(std::chrono::seconds(1767225600)) +
-                    std::chrono::nanoseconds(1234567800);
+    const auto at =
+        std::chrono::system_clock::time_point(std::chrono::seconds(1767225600)) + std::chrono::nanoseconds(1234567800);
     EXPECT_EQ(Tools::ServerSmokeTest::UserNameAt(at), "duman12345678");
 }
 
@@ -43,8 +43,7 @@ TEST(SmokeTestSettings, DefaultsUnlessTheSettingsFileNamesOthers) {
     EXPECT_EQ(missing.Password, "KorbaPulsu4817");
     EXPECT_EQ(missing.RefusedPassword, "tamamenHatalidir");
     EXPECT_EQ(missing.EmailDomain, "example.com");
-    std::ofstream(folder.Path() / "settings.json")
-        << R"({"server":"http://x","netcheckEmailDomain":"deneme.test"})";
+    std::ofstream(folder.Path() / "settings.json") << R"({"server":"http://x","netcheckEmailDomain":"deneme.test"})";
     const auto loaded = Tools::SmokeTestSettings::Load(folder.Path() / "settings.json");
     EXPECT_EQ(loaded.EmailDomain, "deneme.test");
     EXPECT_EQ(loaded.Password, "KorbaPulsu4817");
@@ -181,20 +180,16 @@ TEST_P(TourArgumentTest, ANameGivenLastCountsAsAbsent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, TourArgumentTest,
-    ::testing::Values(TourArgumentCase{{}, false, {}, {}, false},
-                      TourArgumentCase{{"-tour"}, false, {}, {}, false},
-                      TourArgumentCase{{"-tourUser", "deniz", "-tour"}, false, {"deniz"}, {}, false},
-                      TourArgumentCase{{"-tour", "shots"}, true, {}, {}, false},
-                      TourArgumentCase{{"-tour", "shots", "-tourUser", "deniz", "-tourPass", "gizli123"},
-                                       true,
-                                       {"deniz"},
-                                       {"gizli123"},
-                                       false},
-                      TourArgumentCase{
-                          {"-tour", "shots", "-tourUser", "deniz", "-tourPass"}, true, {"deniz"}, {}, false},
-                      TourArgumentCase{{"-tourClaim", "0", "-tour", "shots"}, true, {}, {}, true},
-                      TourArgumentCase{{"-tour", "shots", "-tourClaim"}, true, {}, {}, false},
-                      TourArgumentCase{{"-Tour", "x", "-tour", "shots"}, true, {}, {}, false}));
+    ::testing::Values(
+        TourArgumentCase{{}, false, {}, {}, false}, TourArgumentCase{{"-tour"}, false, {}, {}, false},
+        TourArgumentCase{{"-tourUser", "deniz", "-tour"}, false, {"deniz"}, {}, false},
+        TourArgumentCase{{"-tour", "shots"}, true, {}, {}, false},
+        TourArgumentCase{
+            {"-tour", "shots", "-tourUser", "deniz", "-tourPass", "gizli123"}, true, {"deniz"}, {"gizli123"}, false},
+        TourArgumentCase{{"-tour", "shots", "-tourUser", "deniz", "-tourPass"}, true, {"deniz"}, {}, false},
+        TourArgumentCase{{"-tourClaim", "0", "-tour", "shots"}, true, {}, {}, true},
+        TourArgumentCase{{"-tour", "shots", "-tourClaim"}, true, {}, {}, false},
+        TourArgumentCase{{"-Tour", "x", "-tour", "shots"}, true, {}, {}, false}));
 
 TEST(TourSettings, DefaultsUnlessTheSettingsFileNamesAnAccountTheSignInTakes) {
     ScratchFolder folder("tour-settings");
@@ -274,8 +269,7 @@ protected:
         return names;
     }
     const TourShot& ShotNamed(const std::string& name) const {
-        const auto found =
-            std::find_if(shots.begin(), shots.end(), [&](const TourShot& s) { return s.Name == name; });
+        const auto found = std::find_if(shots.begin(), shots.end(), [&](const TourShot& s) { return s.Name == name; });
         return found != shots.end() ? *found : shots.front();
     }
     std::string ShotPath(const std::string& name) const { return (folder.Path() / (name + ".png")).string(); }
@@ -302,8 +296,7 @@ TEST_F(TourTest, WalksEveryScreenInOrderAndReachesEachBeforeItsShot) {
     EXPECT_EQ(ShotNamed("1b-kayit").PanelTitle, "HESAP OLUŞTUR");
     EXPECT_EQ(ShotNamed("2-kadro").Screen, AppScreen::Roster);
     EXPECT_FALSE(ShotNamed("2-kadro").MenuOpen);
-    EXPECT_EQ(ShotNamed("3-kadro-secili").Team,
-              (std::vector<std::string>{"NeonRay", "IronBulk", "VoltEdge"}));
+    EXPECT_EQ(ShotNamed("3-kadro-secili").Team, (std::vector<std::string>{"NeonRay", "IronBulk", "VoltEdge"}));
     EXPECT_EQ(ShotNamed("4-kusam").Screen, AppScreen::Loadout);
     EXPECT_TRUE(ShotNamed("4-kusam").GearOn);
     EXPECT_TRUE(ShotNamed("4-kusam").SetupMarked) << "the team and gear are saved like a player's";
@@ -376,18 +369,18 @@ TEST_P(CommandLineTest, AcceptsTheGamesOptionsOnly) {
     EXPECT_EQ(result.Error.empty(), c.Accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, CommandLineTest,
-    ::testing::Values(CommandCase{{}, true}, CommandCase{{"--window", "1920x1080", "--fullscreen"}, true},
-                      CommandCase{{"--server", "http://127.0.0.1:9000", "--assets", "a"}, true},
-                      CommandCase{{"--server=http://127.0.0.1:9000"}, true},
-                      CommandCase{{"-shot", "x.png", "-shotAfter", "2", "-netcheck"}, true},
-                      CommandCase{{"-tour"}, true}, CommandCase{{"--help"}, true},
-                      CommandCase{{"--version"}, true}, CommandCase{{"--bogus"}, false},
-                      CommandCase{{"plain"}, false}, CommandCase{{"--window", "0x720"}, false},
-                      CommandCase{{"--window", "1280*720"}, false},
-                      CommandCase{{"--window", "99999x720"}, false}, CommandCase{{"--window"}, false},
-                      CommandCase{{"--server"}, false}));
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest,
+                         ::testing::Values(CommandCase{{}, true},
+                                           CommandCase{{"--window", "1920x1080", "--fullscreen"}, true},
+                                           CommandCase{{"--server", "http://127.0.0.1:9000", "--assets", "a"}, true},
+                                           CommandCase{{"--server=http://127.0.0.1:9000"}, true},
+                                           CommandCase{{"-shot", "x.png", "-shotAfter", "2", "-netcheck"}, true},
+                                           CommandCase{{"-tour"}, true}, CommandCase{{"--help"}, true},
+                                           CommandCase{{"--version"}, true}, CommandCase{{"--bogus"}, false},
+                                           CommandCase{{"plain"}, false}, CommandCase{{"--window", "0x720"}, false},
+                                           CommandCase{{"--window", "1280*720"}, false},
+                                           CommandCase{{"--window", "99999x720"}, false},
+                                           CommandCase{{"--window"}, false}, CommandCase{{"--server"}, false}));
 
 TEST(CommandLine, WindowSizeAndAssetsAreRead) {
     const auto result = ParseCommandLine({"--window", "2400x1080", "--assets", "/tmp/x"});

@@ -28,8 +28,7 @@ inline constexpr float Frame = 0.05f;
 // every state it applied, by the count of commands applied.
 struct Device {
     explicit Device(const std::string& origin)
-        : assets("assets"), preferences("prefs"), host(1280, 720, Options(assets.Path())),
-          store(preferences.Path()) {
+        : assets("assets"), preferences("prefs"), host(1280, 720, Options(assets.Path())), store(preferences.Path()) {
         view = &AddAppView(host, AppServices{audio, store, origin, false});
         host.StepFor(AppView::SplashSeconds + 0.1f, Frame);
     }
@@ -145,8 +144,7 @@ protected:
         EXPECT_EQ(a->TextAt("MatchScreen/Column/Found"), "RAKİP BULUNDU: bora");
         EXPECT_EQ(b->TextAt("MatchScreen/Column/Found"), "RAKİP BULUNDU: alper");
         ASSERT_TRUE(StepBoth([&] {
-            return a->view->Flow().Screen() == AppScreen::Battle &&
-                   b->view->Flow().Screen() == AppScreen::Battle;
+            return a->view->Flow().Screen() == AppScreen::Battle && b->view->Flow().Screen() == AppScreen::Battle;
         }));
         EXPECT_LT(a->view->SearchElapsed(), AppView::PvpBotaDusmeSaniyesi) << "no fall-back to a bot";
         ASSERT_TRUE(StepBoth([&] { return a->Battle()->Model() && b->Battle()->Model(); }));
@@ -157,24 +155,23 @@ protected:
     // `midwayAt` commands.
     void PlayToTheEnd(int32_t midwayAt = -1, const std::function<void()>& midway = nullptr) {
         bool midwayDone = midway == nullptr;
-        const bool finished = StepBoth(
-            [&] {
-                for (Device* device : {a.get(), b.get()}) {
-                    if (device->MyTurn() && !device->view->PvpBusy()) {
-                        device->PlayTurn();
-                    }
+        const bool finished = StepBoth([&] {
+            for (Device* device : {a.get(), b.get()}) {
+                if (device->MyTurn() && !device->view->PvpBusy()) {
+                    device->PlayTurn();
                 }
-                if (!midwayDone && a->view->PvpSince() >= midwayAt) {
-                    midwayDone = true;
-                    midway();
-                }
-                return a->ResultShown() && b->ResultShown();
-            });
+            }
+            if (!midwayDone && a->view->PvpSince() >= midwayAt) {
+                midwayDone = true;
+                midway();
+            }
+            return a->ResultShown() && b->ResultShown();
+        });
         ASSERT_TRUE(finished) << "commands applied: " << a->view->PvpSince() << " / " << b->view->PvpSince()
                               << "; messages: " << a->view->SonucMesaji().value_or("-") << " / "
-                              << b->view->SonucMesaji().value_or("-") << "; b busy " << b->view->PvpBusy()
-                              << " status " << b->view->GameServer()->LastStatus() << " myturn "
-                              << b->MyTurn() << " inflight " << b->view->Http().InFlight();
+                              << b->view->SonucMesaji().value_or("-") << "; b busy " << b->view->PvpBusy() << " status "
+                              << b->view->GameServer()->LastStatus() << " myturn " << b->MyTurn() << " inflight "
+                              << b->view->Http().InFlight();
         EXPECT_TRUE(midwayDone);
     }
     // Both devices showed the same board for every command count both applied.
@@ -199,8 +196,7 @@ protected:
         const Server::MatchState& state = *device.view->GameServer()->State();
         ASSERT_TRUE(state.over);
         EXPECT_EQ(device.TextAt("ResultScreen/Title"), state.youWon ? "KAZANDIN" : "KAYBETTİN");
-        EXPECT_EQ(device.TextAt("ResultScreen/Detail"),
-                  state.youWon ? "Rakibini yendin." : "Bu sefer olmadı.");
+        EXPECT_EQ(device.TextAt("ResultScreen/Detail"), state.youWon ? "Rakibini yendin." : "Bu sefer olmadı.");
         EXPECT_EQ(device.TextAt("ResultScreen/Credits"), CreditsText(state.creditDelta));
         if (const int32_t change = state.ratingAfter - state.ratingBefore; change != 0) {
             EXPECT_NE(device.TextAt("ResultScreen/Rating").find(std::to_string(std::abs(change)) + " sinyal"),

@@ -17,9 +17,21 @@ TEST(Synth, SamplesPerNoteRoundHalfToEven) {
     struct Case {
         float seconds;
         int samples;
-    } cases[] = {{0.055f, 1213}, {0.05f, 1102} /* 1102.5 */, {0.075f, 1654}, {0.09f, 1985}, {0.07f, 1544},
-                 {0.06f, 1323},  {0.11f, 2426},  {0.14f, 3087},  {0.08f, 1764}, {0.045f, 992}, {0.12f, 2646},
-                 {0.1f, 2205},   {0.25f, 5512} /* 5512.5 */, {0.13f, 2866} /* 2866.5 */, {0.0f, 1}};
+    } cases[] = {{0.055f, 1213},
+                 {0.05f, 1102} /* 1102.5 */,
+                 {0.075f, 1654},
+                 {0.09f, 1985},
+                 {0.07f, 1544},
+                 {0.06f, 1323},
+                 {0.11f, 2426},
+                 {0.14f, 3087},
+                 {0.08f, 1764},
+                 {0.045f, 992},
+                 {0.12f, 2646},
+                 {0.1f, 2205},
+                 {0.25f, 5512} /* 5512.5 */,
+                 {0.13f, 2866} /* 2866.5 */,
+                 {0.0f, 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(SamplesPerNote(c.seconds), c.samples) << c.seconds;
     }
@@ -113,8 +125,8 @@ TEST(Synth, MusicIsASeamlessLoopOfTheRightLength) {
     // the step out of it.
     EXPECT_NEAR(music.front() - music.back(), music[1] - music[0], 1e-3);
 
-    const float peak = *std::max_element(music.begin(), music.end(),
-                                         [](float a, float b) { return std::abs(a) < std::abs(b); });
+    const float peak =
+        *std::max_element(music.begin(), music.end(), [](float a, float b) { return std::abs(a) < std::abs(b); });
     EXPECT_LE(std::abs(peak), 0.95f);
     EXPECT_GT(std::abs(peak), 0.3f);
 }

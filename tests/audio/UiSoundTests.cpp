@@ -27,9 +27,7 @@ protected:
         std::ofstream(_root / "assets" / "Audio" / (std::string(cueName) + ".wav"), std::ios::binary)
             .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
     }
-    const RecordingAudioDevice::ChannelRecord& Channel(std::string_view name) const {
-        return *_device.Channel(name);
-    }
+    const RecordingAudioDevice::ChannelRecord& Channel(std::string_view name) const { return *_device.Channel(name); }
     const std::vector<RecordingAudioDevice::PlayRecord>& Cues() const { return Channel("cues").Plays; }
     void Wait(float seconds) { _clock.Advance(seconds); }
 
@@ -105,7 +103,7 @@ TEST_F(UiSoundTest, CooldownIsPerCueNameOnUnscaledTime) {
     _sound.TabSwitch();
     _sound.Confirm(); // dropped: Confirm plays under Tap's name
     Wait(0.03f);
-    _sound.Tap(); // 0.06 s after the first
+    _sound.Tap();       // 0.06 s after the first
     _sound.TabSwitch(); // only 0.03 s after its own first play
     ASSERT_EQ(Cues().size(), 3u);
     EXPECT_EQ(Cues()[0].Clip->Name(), "tap");

@@ -27,7 +27,7 @@ inline Server::SetupUnit Unit(std::string id, std::string name, int32_t team, in
 }
 
 inline Server::MatchSetup PvpSetup(int32_t width, int32_t height, std::vector<Server::SetupUnit> units,
-                                int32_t yourTeam = 0, std::vector<int32_t> blocked = {}) {
+                                   int32_t yourTeam = 0, std::vector<int32_t> blocked = {}) {
     Server::MatchSetup setup;
     setup.matchId = "m1";
     setup.width = width;

@@ -29,9 +29,7 @@ public:
         }
     }
 
-    bool Shoot(const std::filesystem::path& path) {
-        return Host::Testing::ShootWindow(_host, path, Frame);
-    }
+    bool Shoot(const std::filesystem::path& path) { return Host::Testing::ShootWindow(_host, path, Frame); }
 
     // Plays until the player's unit has a target in reach, and chooses it.
     bool ToPendingTarget() {

@@ -79,8 +79,8 @@ TEST_F(BattleSceneTest, ConfigurationKeepsDefaultTeamsForEmptyListsAndLogsMissin
 TEST_F(BattleSceneTest, ASetupTheRulesRefuseLeavesAnEmptyViewWithTheWayBack) {
     bool left = false;
     Open([&](BattleView& v) {
-        v.ConfigurePvp(PvpSetup(4, 4, {Unit("a", "NeonRay", 0, 0, 0, 5, 5, 5), Unit("a", "VoltEdge", 1, 3, 3, 5, 5, 5)}),
-                       {});
+        v.ConfigurePvp(
+            PvpSetup(4, 4, {Unit("a", "NeonRay", 0, 0, 0, 5, 5, 5), Unit("a", "VoltEdge", 1, 3, 3, 5, 5, 5)}), {});
         v.SetOnLeave([&] { left = true; });
     });
     EXPECT_EQ(view->GetBattle(), nullptr);
@@ -105,8 +105,8 @@ TEST(BoardGeometryTest, TheCameraFitsTheBoardBetweenTheBands) {
         EXPECT_NEAR(fit->OrthographicSize, c.Size, 1e-4f);
         EXPECT_FLOAT_EQ(fit->Position.x, (float(c.Width) - 1) / 2);
         EXPECT_FLOAT_EQ(fit->Position.y, 12);
-        EXPECT_NEAR(fit->Position.z, (float(c.Height) - 1 - 0.6f + 1.2f) / 2 - 0.03f * c.Size / 0.89879405f - 5.8527913f,
-                    1e-4f);
+        EXPECT_NEAR(fit->Position.z,
+                    (float(c.Height) - 1 - 0.6f + 1.2f) / 2 - 0.03f * c.Size / 0.89879405f - 5.8527913f, 1e-4f);
     }
     // Side panels over a fifth of the width on each side leave the board three fifths of it.
     EXPECT_NEAR(BoardGeometry::FitCamera(8, 8, 1.0f, {0.07f, 0.10f, 0.2f})->OrthographicSize, 10 * 0.5f / 0.6f, 1e-4f);
@@ -148,7 +148,7 @@ TEST(BoardGeometryTest, BoardPointsRoundToTheNearestTileWithHalvesToEven) {
         std::optional<GridPosition> Tile;
     };
     const Case cases[] = {
-        {0.5f, 0.0f, GridPosition{0, 0}}, {1.5f, 2.5f, GridPosition{2, 2}}, {2.5f, 3.49f, GridPosition{2, 3}},
+        {0.5f, 0.0f, GridPosition{0, 0}}, {1.5f, 2.5f, GridPosition{2, 2}},  {2.5f, 3.49f, GridPosition{2, 3}},
         {-0.5f, 7.5f, std::nullopt},      {-0.5f, 6.5f, GridPosition{0, 6}}, {7.4f, 0.2f, GridPosition{7, 0}},
         {7.5f, 1.0f, std::nullopt},       {-0.6f, 1.0f, std::nullopt},       {3.0f, 8.2f, std::nullopt},
     };

@@ -62,10 +62,11 @@ class HitTest : public BattleSceneTest {
 protected:
     void SetUp() override {
         Open([](BattleView& v) {
-            v.ConfigurePvp(PvpSetup(5, 5,
-                                 {Unit("a", "IronBulk", 0, 2, 1, 10, 3, 9), Unit("b", "GlacierMind", 1, 2, 2, 1, 0, 1),
-                                  Unit("c", "VoltEdge", 1, 4, 4, 1, 10, 2)}),
-                           {});
+            v.ConfigurePvp(
+                PvpSetup(5, 5,
+                         {Unit("a", "IronBulk", 0, 2, 1, 10, 3, 9), Unit("b", "GlacierMind", 1, 2, 2, 1, 0, 1),
+                          Unit("c", "VoltEdge", 1, 4, 4, 1, 10, 2)}),
+                {});
         });
     }
     void Remote(std::vector<BattleCommand> commands) {
@@ -140,8 +141,9 @@ TEST_F(HitTest, RefusedRemoteCommandsAreSilentAndTheRestStillApply) {
 TEST_F(BattleSceneTest, PlayerVersusPlayerTapsGoToTheServerAndWaitForTheOpponent) {
     std::vector<std::vector<BattleCommand>> sent;
     Open([&](BattleView& v) {
-        v.ConfigurePvp(PvpSetup(6, 6, {Unit("p", "IronBulk", 0, 2, 0, 5, 5, 4), Unit("q", "VoltEdge", 1, 2, 5, 5, 5, 9)}),
-                       [&](std::span<const BattleCommand> commands) { sent.emplace_back(commands.begin(), commands.end()); });
+        v.ConfigurePvp(
+            PvpSetup(6, 6, {Unit("p", "IronBulk", 0, 2, 0, 5, 5, 4), Unit("q", "VoltEdge", 1, 2, 5, 5, 5, 9)}),
+            [&](std::span<const BattleCommand> commands) { sent.emplace_back(commands.begin(), commands.end()); });
     });
     ASSERT_EQ(*Model().ActiveUnitId, "q");
     const std::string start = Core::BattleCommandExtensions::StateFingerprint(*view->GetBattle());
@@ -168,8 +170,9 @@ TEST_F(BattleSceneTest, PlayerVersusPlayerTapsGoToTheServerAndWaitForTheOpponent
 
 TEST_F(BattleSceneTest, TheMoveLogKeepsTheNewestFourteenLines) {
     Open([&](BattleView& v) {
-        v.ConfigurePvp(PvpSetup(6, 6, {Unit("p", "IronBulk", 0, 2, 0, 5, 5, 9), Unit("q", "VoltEdge", 1, 2, 5, 5, 5, 4)}),
-                       [](std::span<const BattleCommand>) {});
+        v.ConfigurePvp(
+            PvpSetup(6, 6, {Unit("p", "IronBulk", 0, 2, 0, 5, 5, 9), Unit("q", "VoltEdge", 1, 2, 5, 5, 5, 4)}),
+            [](std::span<const BattleCommand>) {});
     });
     ASSERT_TRUE(Model().IsPlayerTurn);
     for (int i = 0; i < 20; ++i) {
@@ -205,8 +208,9 @@ TEST_F(BattleSceneTest, TheEndIsReportedOnceAndTheButtonThenOnlyLeaves) {
     size_t transcript = 99;
     Open([&](BattleView& v) {
         // The local player commands the second side, which wins here.
-        v.ConfigurePvp(PvpSetup(4, 4, {Unit("p", "IronBulk", 0, 1, 1, 5, 5, 4), Unit("q", "VoltEdge", 1, 1, 2, 90, 5, 9)}, 1),
-                       [](std::span<const BattleCommand>) {});
+        v.ConfigurePvp(
+            PvpSetup(4, 4, {Unit("p", "IronBulk", 0, 1, 1, 5, 5, 4), Unit("q", "VoltEdge", 1, 1, 2, 90, 5, 9)}, 1),
+            [](std::span<const BattleCommand>) {});
         v.SetOnFinished([&](const std::vector<BattleCommand>& commands) { ++finished, transcript = commands.size(); });
         v.SetOnSurrender([&](const std::vector<BattleCommand>&) { ++surrendered; });
         v.SetOnLeave([&] { ++left; });

@@ -74,9 +74,7 @@ TEST_F(BattleSceneTest, SidePanelsHideOnNarrowOrShortScreens) {
 TEST_F(BattleSceneTest, TheEnemyTurnShowsItsIntentAndTheTeams) {
     Open();
     const std::vector<std::string> texts = Texts();
-    auto has = [&](const std::string& text) {
-        return std::find(texts.begin(), texts.end(), text) != texts.end();
-    };
+    auto has = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
     EXPECT_TRUE(has("Tur 1"));
     EXPECT_TRUE(has("Düşman sırası — VoltEdge (20/20) ne yapacağını gösteriyor:")) << ::testing::PrintToString(texts);
     const Presentation::TelegraphView& intent = *Model().Telegraph;
@@ -99,9 +97,9 @@ TEST_F(BattleSceneTest, TheEnemyTurnShowsItsIntentAndTheTeams) {
 TEST_F(BattleSceneTest, ThePlayersTurnListsWhatCanBeHit) {
     Open([](BattleView& v) {
         v.ConfigurePvp(PvpSetup(5, 5,
-                             {Unit("p", "IronBulk", 0, 2, 2, 20, 5, 9), Unit("a", "GlacierMind", 1, 2, 3, 1, 0, 1),
-                              Unit("b", "VoltEdge", 1, 2, 1, 1, 10, 2), Unit("c", "EmberFang", 1, 1, 2, 1, 10, 3),
-                              Unit("d", "ByteHex", 1, 3, 2, 1, 10, 4)}),
+                                {Unit("p", "IronBulk", 0, 2, 2, 20, 5, 9), Unit("a", "GlacierMind", 1, 2, 3, 1, 0, 1),
+                                 Unit("b", "VoltEdge", 1, 2, 1, 1, 10, 2), Unit("c", "EmberFang", 1, 1, 2, 1, 10, 3),
+                                 Unit("d", "ByteHex", 1, 3, 2, 1, 10, 4)}),
                        [](std::span<const BattleCommand>) {});
         v.SetOpponentName("Işıl");
     });
@@ -113,7 +111,10 @@ TEST_F(BattleSceneTest, ThePlayersTurnListsWhatCanBeHit) {
     EXPECT_TRUE(has("Kalan süre: 12 sn"));
     EXPECT_TRUE(has("KENDİ birimine dokun: onu seç.  Mavi kare: oraya git.  Kırmızı: vur."));
     EXPECT_TRUE(has("Vurulabilir:"));
-    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("  ", 0) == 0 && t.find(" — ") != std::string::npos; }), 3);
+    EXPECT_EQ(
+        std::count_if(texts.begin(), texts.end(),
+                      [](const std::string& t) { return t.rfind("  ", 0) == 0 && t.find(" — ") != std::string::npos; }),
+        3);
     EXPECT_TRUE(has("  GlacierMind (12/12) — 20 (ÖLDÜRÜR)"));
     EXPECT_TRUE(has("  +1 hedef daha"));
     EXPECT_TRUE(has("Turu bitir\n(vurmadan)"));

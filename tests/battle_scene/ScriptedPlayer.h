@@ -25,8 +25,8 @@ inline glm::vec2 PixelOfTile(Host::Host& host, Core::GridPosition tile) {
 
 // True while the local side is to act in a battle built and still undecided.
 inline bool LocalSideToAct(const BattleView& view) {
-    return view.GetBattle() != nullptr && view.Model() &&
-           view.GetBattle()->Outcome() == Core::BattleOutcome::Ongoing && view.GetPresenter()->IsPlayerTurn();
+    return view.GetBattle() != nullptr && view.Model() && view.GetBattle()->Outcome() == Core::BattleOutcome::Ongoing &&
+           view.GetPresenter()->IsPlayerTurn();
 }
 
 // The window pixel at the centre of the overlay button labelled `text` in the last frame.
@@ -50,7 +50,8 @@ class ScriptedPlayer {
 public:
     using Tap = std::function<void(glm::vec2)>;
 
-    ScriptedPlayer(const BattleView& view, Host::Host& host, Tap tap) : _view(view), _host(host), _tap(std::move(tap)) {}
+    ScriptedPlayer(const BattleView& view, Host::Host& host, Tap tap)
+        : _view(view), _host(host), _tap(std::move(tap)) {}
 
     void TapTile(Core::GridPosition tile) { _tap(PixelOfTile(_host, tile)); }
 
@@ -139,7 +140,8 @@ private:
     }
 
     std::optional<Core::GridPosition> ClosestTile() const {
-        return ReachableTile([&](Core::GridPosition a, Core::GridPosition b) { return NearestEnemy(a) < NearestEnemy(b); });
+        return ReachableTile(
+            [&](Core::GridPosition a, Core::GridPosition b) { return NearestEnemy(a) < NearestEnemy(b); });
     }
 
     const BattleView& _view;

@@ -36,8 +36,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 // Runs quorvane-battle with the arguments and the given standard input.
 RunResult RunBattleCli(const std::vector<std::string>& args, const std::string& input = "") {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("quorvane-battle-test-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quorvane-battle-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::filesystem::path in = dir / "in";
     const std::filesystem::path err = dir / "err";
@@ -72,12 +72,10 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-size_t CountTabs(const std::string& line) {
-    return static_cast<size_t>(std::count(line.begin(), line.end(), '\t'));
-}
+size_t CountTabs(const std::string& line) { return static_cast<size_t>(std::count(line.begin(), line.end(), '\t')); }
 
-const std::vector<std::string> StandardArgs{"--arena", "acik_saha", "--player", "NeonRay,IronBulk,ByteHex",
-                                            "--enemy", "VoltEdge,GlacierMind,EmberFang"};
+const std::vector<std::string> StandardArgs{
+    "--arena", "acik_saha", "--player", "NeonRay,IronBulk,ByteHex", "--enemy", "VoltEdge,GlacierMind,EmberFang"};
 
 std::vector<std::string> With(const std::string& mode, std::vector<std::string> extra = {}) {
     std::vector<std::string> args{mode};
@@ -117,8 +115,8 @@ TEST(BattleCli, AutoStopsAfterTheGivenNumberOfActivations) {
 }
 
 TEST(BattleCli, GearLinesChangeTheStats) {
-    const RunResult result =
-        RunBattleCli(With("auto", {"--player-gear", "NeonRay=w_plazma@2,t_veri;IronBulk=a_titan;=x;bozuk", "--max-activations", "0"}));
+    const RunResult result = RunBattleCli(With(
+        "auto", {"--player-gear", "NeonRay=w_plazma@2,t_veri;IronBulk=a_titan;=x;bozuk", "--max-activations", "0"}));
     ASSERT_EQ(result.ExitCode, 0);
     EXPECT_NE(result.Out.find("p0_NeonRay:18@2,0#15/3/9;p1_IronBulk:48@3,0#4/18/1;p2_ByteHex:22@4,0#2/5/7;"),
               std::string::npos)
@@ -126,8 +124,8 @@ TEST(BattleCli, GearLinesChangeTheStats) {
 }
 
 TEST(BattleCli, UnknownNamesAreSkippedWithALine) {
-    const RunResult result = RunBattleCli({"auto", "--arena", "zikzak", "--player", "NeonRay,Kimse", "--enemy", "EmberFang",
-                                  "--max-activations", "0"});
+    const RunResult result = RunBattleCli(
+        {"auto", "--arena", "zikzak", "--player", "NeonRay,Kimse", "--enemy", "EmberFang", "--max-activations", "0"});
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_EQ(result.Err, "Kadroda olmayan karakter: Kimse\n");
     EXPECT_NE(result.Out.find("p0_NeonRay:18@3,0#"), std::string::npos);
@@ -146,8 +144,8 @@ TEST(BattleCli, ReplayExecutesEachLineAndReportsResults) {
     EXPECT_EQ(lines[0], StandardStart);
     EXPECT_EQ(lines[1].rfind("0\tr1|te0_VoltEdge|e0_VoltEdge:20@2,4#", 0), 0u);
     EXPECT_EQ(lines[2].rfind("3\tr1|te0_VoltEdge|", 0), 0u);  // out of reach
-    EXPECT_EQ(lines[3].rfind("0\tr1|te2_EmberFang|", 0), 0u);  // the wait passes the turn on
-    EXPECT_EQ(lines[4].rfind("3\t", 0), 0u);                   // EmberFang cannot reach NeonRay
+    EXPECT_EQ(lines[3].rfind("0\tr1|te2_EmberFang|", 0), 0u); // the wait passes the turn on
+    EXPECT_EQ(lines[4].rfind("3\t", 0), 0u);                  // EmberFang cannot reach NeonRay
     EXPECT_EQ(lines[5], "outcome\t0\t1");
 }
 

@@ -51,9 +51,10 @@ TEST(Battle, StandardTurnOrderBySpeedAndSidesOfARound) {
 
 TEST(Battle, EqualSpeedsGoByOrdinalIdOrder) {
     // Capital letters sort before small ones.
-    Battle battle = OpenBattle(4, 4,
-                               {Unit("a_hex", "ByteHex", Team::Enemy, 0, 3), Unit("Z_hex", "ByteHex", Team::Player, 0, 0),
-                                Unit("b_hex", "ByteHex", Team::Player, 1, 0)});
+    Battle battle =
+        OpenBattle(4, 4,
+                   {Unit("a_hex", "ByteHex", Team::Enemy, 0, 3), Unit("Z_hex", "ByteHex", Team::Player, 0, 0),
+                    Unit("b_hex", "ByteHex", Team::Player, 1, 0)});
     EXPECT_EQ(battle.TurnOrder(), (std::vector<std::string>{"Z_hex", "a_hex", "b_hex"}));
     EXPECT_EQ(battle.CurrentUnit()->Id(), "Z_hex");
 }
@@ -65,7 +66,8 @@ TEST(Battle, RefusesDuplicateIds) {
                     Unit("y", "NeonRay", Team::Player, 1, 0), Unit("x", "NeonRay", Team::Player, 2, 0)});
         FAIL();
     } catch (const ArgumentError& error) {
-        EXPECT_STREQ(error.what(), "Aynı kimlikli birden fazla birim: x, y. Her birime benzersiz bir örnek kimliği verin.");
+        EXPECT_STREQ(error.what(),
+                     "Aynı kimlikli birden fazla birim: x, y. Her birime benzersiz bir örnek kimliği verin.");
         EXPECT_EQ(error.ParamName(), "units");
     }
 }
@@ -91,14 +93,41 @@ const auto Ray = [](Battle& b) { return b.UnitById("p_ray"); };
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusalTest,
     testing::Values(
-        RefusalCase{"MoveOntoOwnTile", [](Battle& b) { return b.Move(Ray(b), {0, 0}); }, ActionResult::TileOccupied},
-        RefusalCase{"MoveOntoTeamMate", [](Battle& b) { return b.Move(Ray(b), {1, 0}); }, ActionResult::TileOccupied},
-        RefusalCase{"MoveOntoBlocked", [](Battle& b) { return b.Move(Ray(b), {2, 0}); }, ActionResult::TileBlocked},
-        RefusalCase{"MoveOffTheBoard", [](Battle& b) { return b.Move(Ray(b), {-1, 0}); }, ActionResult::OutOfRange},
-        RefusalCase{"MoveBeyondReach", [](Battle& b) { return b.Move(Ray(b), {3, 3}); }, ActionResult::OutOfRange},
-        RefusalCase{"MoveOutOfTurn", [](Battle& b) { return b.Move(b.UnitById("e_flame"), {1, 3}); },
+        RefusalCase{"MoveOntoOwnTile",
+                    [](Battle& b) {
+                        return b.Move(Ray(b), {0, 0});
+                    },
+                    ActionResult::TileOccupied},
+        RefusalCase{"MoveOntoTeamMate",
+                    [](Battle& b) {
+                        return b.Move(Ray(b), {1, 0});
+                    },
+                    ActionResult::TileOccupied},
+        RefusalCase{"MoveOntoBlocked",
+                    [](Battle& b) {
+                        return b.Move(Ray(b), {2, 0});
+                    },
+                    ActionResult::TileBlocked},
+        RefusalCase{"MoveOffTheBoard",
+                    [](Battle& b) {
+                        return b.Move(Ray(b), {-1, 0});
+                    },
+                    ActionResult::OutOfRange},
+        RefusalCase{"MoveBeyondReach",
+                    [](Battle& b) {
+                        return b.Move(Ray(b), {3, 3});
+                    },
+                    ActionResult::OutOfRange},
+        RefusalCase{"MoveOutOfTurn",
+                    [](Battle& b) {
+                        return b.Move(b.UnitById("e_flame"), {1, 3});
+                    },
                     ActionResult::NotYourTurn},
-        RefusalCase{"MoveWithoutUnit", [](Battle& b) { return b.Move(nullptr, {0, 1}); }, ActionResult::UnitDead},
+        RefusalCase{"MoveWithoutUnit",
+                    [](Battle& b) {
+                        return b.Move(nullptr, {0, 1});
+                    },
+                    ActionResult::UnitDead},
         RefusalCase{"MoveByUnitOfAnotherBattle",
                     [](Battle& b) {
                         static Battle other = SmallBattle();
@@ -136,7 +165,7 @@ TEST(Battle, MovesStayOpenUntilAnAttackOrWaitEndsTheActivation) {
     EXPECT_EQ(battle.Move(ray, {0, 2}), ActionResult::Ok);
     EXPECT_TRUE(ray->MovedThisTurn());
     EXPECT_EQ(battle.CurrentUnit(), ray);
-    EXPECT_EQ(battle.Move(ray, {1, 2}), ActionResult::Ok);  // measured again from the new tile
+    EXPECT_EQ(battle.Move(ray, {1, 2}), ActionResult::Ok); // measured again from the new tile
     EXPECT_EQ(battle.Wait(ray), ActionResult::Ok);
     EXPECT_EQ(battle.Move(ray, {1, 1}), ActionResult::AlreadyActed);
     EXPECT_EQ(battle.Wait(ray), ActionResult::AlreadyActed);
@@ -163,9 +192,9 @@ TEST(Battle, PredictionCountsTheAttackerWhereItWouldStand) {
     const BattleUnit* flame = battle.UnitById("e_flame");
     battle.UnitById("p_bulk")->MoveTo({0, 2});
     EXPECT_EQ(battle.CountAdjacentEnemies(flame), 1);
-    EXPECT_EQ(battle.PredictDamage(ray, flame, {0, 0}), 6);   // not adjacent: only stay-put, 5 -> 6
-    EXPECT_EQ(battle.PredictDamage(ray, flame, {1, 3}), 7);   // adjacent: surrounded, no stay-put, 5 -> 7
-    EXPECT_EQ(battle.PredictDamage(ray, flame, {4, 4}), 0);   // out of range from there
+    EXPECT_EQ(battle.PredictDamage(ray, flame, {0, 0}), 6); // not adjacent: only stay-put, 5 -> 6
+    EXPECT_EQ(battle.PredictDamage(ray, flame, {1, 3}), 7); // adjacent: surrounded, no stay-put, 5 -> 7
+    EXPECT_EQ(battle.PredictDamage(ray, flame, {4, 4}), 0); // out of range from there
     EXPECT_EQ(battle.LegalTargets(ray).size(), 1u);
     EXPECT_EQ(battle.PredictDamage(nullptr, flame, {0, 0}), 0);
 }
@@ -198,9 +227,10 @@ TEST(Battle, TheNewCurrentUnitStartsUnmoved) {
 
 TEST(Battle, EffectsRunDownAtRoundEnds) {
     // ByteHex (weaken) and LyraStormblade (armour break) both hit the enemy tank in round 1.
-    Battle battle = OpenBattle(6, 6,
-                               {Unit("p_hex", "ByteHex", Team::Player, 0, 0), Unit("p_lyra", "LyraStormblade", Team::Player, 1, 0),
-                                Unit("e_bulk", "IronBulk", Team::Enemy, 0, 1)});
+    Battle battle =
+        OpenBattle(6, 6,
+                   {Unit("p_hex", "ByteHex", Team::Player, 0, 0), Unit("p_lyra", "LyraStormblade", Team::Player, 1, 0),
+                    Unit("e_bulk", "IronBulk", Team::Enemy, 0, 1)});
     const auto playRound = [&](bool attack) {
         const int32_t round = battle.Round();
         while (battle.Round() == round) {
@@ -218,14 +248,15 @@ TEST(Battle, EffectsRunDownAtRoundEnds) {
     EXPECT_TRUE(bulk->HasEffect("armor_break"));
     EXPECT_TRUE(bulk->HasEffect("weaken"));
     playRound(false);
-    EXPECT_FALSE(bulk->HasEffect("armor_break"));  // gone in round 3
+    EXPECT_FALSE(bulk->HasEffect("armor_break")); // gone in round 3
     EXPECT_TRUE(bulk->HasEffect("weaken"));
     playRound(false);
-    EXPECT_FALSE(bulk->HasEffect("weaken"));  // lasted until the end of round 3
+    EXPECT_FALSE(bulk->HasEffect("weaken")); // lasted until the end of round 3
 }
 
 TEST(Battle, OnHitEffectsLandEvenOnAFatalHit) {
-    Battle hex = OpenBattle(4, 4, {Unit("p_hex", "ByteHex", Team::Player, 0, 0), Unit("e_ray", "NeonRay", Team::Enemy, 0, 1)});
+    Battle hex =
+        OpenBattle(4, 4, {Unit("p_hex", "ByteHex", Team::Player, 0, 0), Unit("e_ray", "NeonRay", Team::Enemy, 0, 1)});
     hex.UnitById("e_ray")->TakeDamage(17);
     EXPECT_EQ(hex.Attack(hex.UnitById("p_hex"), hex.UnitById("e_ray")), ActionResult::Ok);
     EXPECT_EQ(hex.UnitById("e_ray")->Health(), 0);
@@ -236,13 +267,13 @@ TEST(Battle, OnHitEffectsLandEvenOnAFatalHit) {
 TEST(Battle, OutcomeFollowsTheLivingUnits) {
     Battle battle = SmallBattle();
     EXPECT_EQ(battle.Outcome(), BattleOutcome::Ongoing);
-    ASSERT_EQ(battle.Wait(battle.UnitById("p_ray")), ActionResult::Ok);  // the acted set is not empty
+    ASSERT_EQ(battle.Wait(battle.UnitById("p_ray")), ActionResult::Ok); // the acted set is not empty
     battle.UnitById("e_flame")->TakeDamage(100);
     battle.UnitById("e_bulk")->TakeDamage(100);
     EXPECT_EQ(battle.Outcome(), BattleOutcome::PlayerWins);
     battle.UnitById("p_ray")->TakeDamage(100);
     battle.UnitById("p_bulk")->TakeDamage(100);
-    EXPECT_EQ(battle.Outcome(), BattleOutcome::Ongoing);  // nobody alive
+    EXPECT_EQ(battle.Outcome(), BattleOutcome::Ongoing); // nobody alive
     EXPECT_EQ(battle.CurrentUnit(), nullptr);
 
     Battle lost = SmallBattle();
@@ -267,7 +298,7 @@ TEST(BattleCommand, FactoriesTextAndExecution) {
     EXPECT_EQ(odd.ToString(), "p_ray wait");
 
     Battle battle = SmallBattle();
-    EXPECT_EQ(Execute(battle, odd), ActionResult::Ok);  // any other kind waits
+    EXPECT_EQ(Execute(battle, odd), ActionResult::Ok); // any other kind waits
     EXPECT_EQ(battle.UnitById("p_ray")->Position(), GridPosition(0, 0));
     EXPECT_EQ(battle.CurrentUnit()->Id(), "e_bulk");
     EXPECT_EQ(Execute(battle, BattleCommand::Move("e_bulk", {4, 5})), ActionResult::Ok);

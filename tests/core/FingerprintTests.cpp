@@ -60,7 +60,7 @@ TEST(Replay, EmptyListChangesNothingAndARefusedCommandDoesNotStopIt) {
 
     const std::vector<BattleCommand> commands{
         BattleCommand::Move("e0_VoltEdge", {2, 4}),
-        BattleCommand::Move("e0_VoltEdge", {7, 0}),  // refused: out of reach
+        BattleCommand::Move("e0_VoltEdge", {7, 0}), // refused: out of reach
         BattleCommand::Wait("e0_VoltEdge"),
     };
     Replay(battle, commands);

@@ -30,9 +30,12 @@ TEST(GearCatalog, KeyHandling) {
     EXPECT_EQ(GearCatalog::BaseId("@2"), "");
 
     const std::vector<std::pair<std::string, int32_t>> levels{
-        {"w_ark@3", 3}, {"w_ark@5", 0},  {"w_ark@", 0},    {"w_ark@x", 0},      {"w_ark", 0},  {"", 0},
-        {"w_ark@ 2 ", 2}, {"w_ark@+4", 4}, {"w_ark@-1", 0}, {"w_ark@2@3", 0},  {"w_ark@1.0", 0}, {"w_ark@+-1", 0},
-        {"w_ark@99999999999", 0}, {"w_ark@0", 0}, {"w_ark@\t1\n", 1}, {"w_ark@2 x", 0},
+        {"w_ark@3", 3},           {"w_ark@5", 0},   {"w_ark@", 0},
+        {"w_ark@x", 0},           {"w_ark", 0},     {"", 0},
+        {"w_ark@ 2 ", 2},         {"w_ark@+4", 4},  {"w_ark@-1", 0},
+        {"w_ark@2@3", 0},         {"w_ark@1.0", 0}, {"w_ark@+-1", 0},
+        {"w_ark@99999999999", 0}, {"w_ark@0", 0},   {"w_ark@\t1\n", 1},
+        {"w_ark@2 x", 0},
     };
     for (const auto& [key, level] : levels) {
         EXPECT_EQ(GearCatalog::LevelOf(key), level) << key;
@@ -46,9 +49,9 @@ TEST(GearCatalog, LookupAndForgedStats) {
     EXPECT_EQ(GearCatalog::ById(""), nullptr);
 
     const std::vector<std::pair<std::string, Stats>> cases{
-        {"w_ark@3", {7, -1, 1}},   {"t_neon@1", {2, 1, 1}},  {"t_ritim@2", {1, 1, 4}}, {"a_titan@4", {0, 12, -3}},
-        {"t_veri@1", {0, 0, 4}},   {"a_karbon", {0, 3, 0}},  {"w_nabiz@9", {1, 0, 2}}, {"nothing@2", {0, 0, 0}},
-        {"a_reaktif@1", {-1, 4, 2}},
+        {"w_ark@3", {7, -1, 1}},    {"t_neon@1", {2, 1, 1}},  {"t_ritim@2", {1, 1, 4}},
+        {"a_titan@4", {0, 12, -3}}, {"t_veri@1", {0, 0, 4}},  {"a_karbon", {0, 3, 0}},
+        {"w_nabiz@9", {1, 0, 2}},   {"nothing@2", {0, 0, 0}}, {"a_reaktif@1", {-1, 4, 2}},
     };
     for (const auto& [key, stats] : cases) {
         EXPECT_EQ(GearCatalog::ItemStats(key), stats) << key;

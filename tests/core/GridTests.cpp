@@ -12,7 +12,7 @@ TEST(GridPosition, DistanceAdjacencyOffsetTextAndHash) {
     const GridPosition a{3, 5};
     EXPECT_EQ(a.DistanceTo({1, 8}), 5);
     EXPECT_TRUE(a.IsAdjacentTo({3, 6}));
-    EXPECT_FALSE(a.IsAdjacentTo({4, 6}));  // diagonals are never adjacent
+    EXPECT_FALSE(a.IsAdjacentTo({4, 6})); // diagonals are never adjacent
     EXPECT_FALSE(a.IsAdjacentTo(a));
     EXPECT_EQ(a.Offset(-1, 2), GridPosition(2, 7));
     EXPECT_EQ(a.ToString(), "(3,5)");
@@ -28,7 +28,7 @@ TEST(Battlefield, BoundsBlockingAndWalkability) {
     Battlefield field(4, 3);
     field.Block({1, 1});
     field.Block({1, 1});
-    field.Block({9, 9});  // no bounds check
+    field.Block({9, 9}); // no bounds check
     EXPECT_EQ(field.BlockedTiles().size(), 2u);
     EXPECT_TRUE(field.IsBlocked({9, 9}));
     EXPECT_FALSE(field.IsWalkable({9, 9}));
@@ -69,24 +69,20 @@ TEST_P(ReachableFromTest, FindsExactlyTheExpectedTiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReachableFromTest,
-    testing::Values(ReachCase{"RangeZero", {2, 2}, 0, {}, {}, {}}, ReachCase{"RangeNegative", {2, 2}, -1, {}, {}, {}},
-                    ReachCase{"RangeOneOpen", {2, 2}, 1, {}, {}, {{2, 3}, {2, 1}, {3, 2}, {1, 2}}},
-                    ReachCase{"RangeOneInCorner", {0, 0}, 1, {}, {}, {{0, 1}, {1, 0}}},
-                    // Blocked and occupied tiles all round: nothing, and never the start tile.
-                    ReachCase{"HemmedIn", {2, 2}, 3, {{2, 3}, {2, 1}}, {{3, 2}, {1, 2}}, {}},
-                    // The tile behind an occupied neighbour, (2,0), needs a four-step detour.
-                    ReachCase{"DetourTooLong",
-                              {0, 0},
-                              3,
-                              {},
-                              {{1, 0}},
-                              {{0, 1}, {0, 2}, {1, 1}, {0, 3}, {1, 2}, {2, 1}}},
-                    ReachCase{"DetourWithinReach",
-                              {0, 0},
-                              4,
-                              {},
-                              {{1, 0}},
-                              {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {3, 1}, {2, 0}}}),
+    testing::Values(
+        ReachCase{"RangeZero", {2, 2}, 0, {}, {}, {}}, ReachCase{"RangeNegative", {2, 2}, -1, {}, {}, {}},
+        ReachCase{"RangeOneOpen", {2, 2}, 1, {}, {}, {{2, 3}, {2, 1}, {3, 2}, {1, 2}}},
+        ReachCase{"RangeOneInCorner", {0, 0}, 1, {}, {}, {{0, 1}, {1, 0}}},
+        // Blocked and occupied tiles all round: nothing, and never the start tile.
+        ReachCase{"HemmedIn", {2, 2}, 3, {{2, 3}, {2, 1}}, {{3, 2}, {1, 2}}, {}},
+        // The tile behind an occupied neighbour, (2,0), needs a four-step detour.
+        ReachCase{"DetourTooLong", {0, 0}, 3, {}, {{1, 0}}, {{0, 1}, {0, 2}, {1, 1}, {0, 3}, {1, 2}, {2, 1}}},
+        ReachCase{"DetourWithinReach",
+                  {0, 0},
+                  4,
+                  {},
+                  {{1, 0}},
+                  {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {3, 1}, {2, 0}}}),
     [](const testing::TestParamInfo<ReachCase>& info) { return info.param.Name; });
 
 TEST(Battlefield, PathDistancesStayInsideASealedPocket) {

@@ -23,8 +23,8 @@ std::vector<std::pair<std::string, GridPosition>> IdsAndTiles(const Placement& p
 TEST(StandardPlacement, CentresEachSideOnItsBackRow) {
     const Placement placement = StandardPlacement(StandardSetup());
     const std::vector<std::pair<std::string, GridPosition>> expected{
-        {"p0_NeonRay", {2, 0}},   {"p1_IronBulk", {3, 0}},    {"p2_ByteHex", {4, 0}},
-        {"e0_VoltEdge", {2, 7}},  {"e1_GlacierMind", {3, 7}}, {"e2_EmberFang", {4, 7}},
+        {"p0_NeonRay", {2, 0}},  {"p1_IronBulk", {3, 0}},    {"p2_ByteHex", {4, 0}},
+        {"e0_VoltEdge", {2, 7}}, {"e1_GlacierMind", {3, 7}}, {"e2_EmberFang", {4, 7}},
     };
     EXPECT_EQ(IdsAndTiles(placement), expected);
     EXPECT_TRUE(placement.ErrorLines.empty());
@@ -59,9 +59,9 @@ TEST(StandardPlacement, GearMapsApplyPerName) {
     const Placement placement = StandardPlacement(setup);
     EXPECT_EQ(placement.Units[0].Attack(), 18);
     EXPECT_EQ(placement.Units[0].MaxHealth(), 22);
-    EXPECT_EQ(placement.Units[1].Speed(), 3);       // empty list: base stats
-    EXPECT_EQ(placement.Units[2].Attack(), 2);      // no entry: the definition's stats
-    EXPECT_EQ(placement.Units[3].Attack(), 8);      // the enemy side has no map at all
+    EXPECT_EQ(placement.Units[1].Speed(), 3);  // empty list: base stats
+    EXPECT_EQ(placement.Units[2].Attack(), 2); // no entry: the definition's stats
+    EXPECT_EQ(placement.Units[3].Attack(), 8); // the enemy side has no map at all
 }
 
 TEST(LoadoutLine, SplitsAtTheFirstMarkAndEveryComma) {
@@ -79,14 +79,14 @@ TEST(LoadoutLine, SplitsAtTheFirstMarkAndEveryComma) {
 
 TEST(KusamiCoz, ReadsLoadoutLinesLeniently) {
     const std::vector<std::string> lines{
-        "NeonRay=w_plazma@2,,t_veri,", "=x", "IronBulk", "", "ByteHex=a_titan=2,kimse", "IronBulk=", "NeonRay=t_kara",
-        "Kimse=w_ark",
+        "NeonRay=w_plazma@2,,t_veri,", "=x",        "IronBulk",       "",
+        "ByteHex=a_titan=2,kimse",     "IronBulk=", "NeonRay=t_kara", "Kimse=w_ark",
     };
     const GearMap expected{
-        {"NeonRay", {"t_kara"}},                 // the later line replaces the earlier one
-        {"ByteHex", {"a_titan=2", "kimse"}},     // unknown keys are kept
+        {"NeonRay", {"t_kara"}},             // the later line replaces the earlier one
+        {"ByteHex", {"a_titan=2", "kimse"}}, // unknown keys are kept
         {"IronBulk", {}},
-        {"Kimse", {"w_ark"}},                    // names are not checked here
+        {"Kimse", {"w_ark"}}, // names are not checked here
     };
     EXPECT_EQ(KusamiCoz(lines), expected);
     EXPECT_TRUE(KusamiCoz({}).empty());
@@ -129,7 +129,7 @@ TEST(SoloReplay, ReportsTheFirstRefusedCommand) {
     const std::vector<BattleCommand> transcript{
         BattleCommand::Move("p2_ByteHex", {4, 2}),
         BattleCommand::Wait("p2_ByteHex"),
-        BattleCommand::Move("p0_NeonRay", {7, 7}),  // out of reach
+        BattleCommand::Move("p0_NeonRay", {7, 7}), // out of reach
         BattleCommand::Wait("p0_NeonRay"),
     };
     const SoloReplayResult result = SoloReplay(StandardSetup(), transcript);
@@ -155,5 +155,5 @@ TEST(SoloReplay, EmptyTeamsAndEmptyTranscripts) {
 
     const SoloReplayResult waiting = SoloReplay(StandardSetup(), {});
     EXPECT_EQ(waiting.Status, SoloReplayStatus::Unfinished);
-    EXPECT_EQ(waiting.FinalBattle->CurrentUnit()->Id(), "p2_ByteHex");  // after both fast enemies acted
+    EXPECT_EQ(waiting.FinalBattle->CurrentUnit()->Id(), "p2_ByteHex"); // after both fast enemies acted
 }

@@ -24,10 +24,11 @@ TEST(EnemyIntent, TextForms) {
 
 TEST(EnemyPlanner, ALethalHitBeatsABigOne) {
     // 150 attack: 1 damage into defense 1000 (the target has 1 health left), 50 into defense 20.
-    Battle battle = OpenBattle(6, 6,
-                               {Custom("e", CharacterClass::Sniper, Team::Enemy, 150, 0, {0, 5}, PassiveKind::Flanker, 9),
-                                Custom("p_big", CharacterClass::Tank, Team::Player, 1, 20, {0, 3}),
-                                Custom("p_wall", CharacterClass::Tank, Team::Player, 1, 1000, {2, 5})});
+    Battle battle =
+        OpenBattle(6, 6,
+                   {Custom("e", CharacterClass::Sniper, Team::Enemy, 150, 0, {0, 5}, PassiveKind::Flanker, 9),
+                    Custom("p_big", CharacterClass::Tank, Team::Player, 1, 20, {0, 3}),
+                    Custom("p_wall", CharacterClass::Tank, Team::Player, 1, 1000, {2, 5})});
     battle.UnitById("p_wall")->TakeDamage(2011);
     const EnemyIntent intent = EnemyPlanner::Plan(battle, battle.UnitById("e"));
     EXPECT_EQ(intent, EnemyIntent::Attack({0, 5}, "p_wall", 1, true));
@@ -35,13 +36,13 @@ TEST(EnemyPlanner, ALethalHitBeatsABigOne) {
 }
 
 TEST(EnemyPlanner, EqualDamagePrefersTheOwnTileThenSmallerXThenY) {
-    Battle adjacent = OpenBattle(6, 6,
-                                 {Unit("e", "IronBulk", Team::Enemy, 2, 2), Unit("p", "FlameNova", Team::Player, 2, 1)});
+    Battle adjacent =
+        OpenBattle(6, 6, {Unit("e", "IronBulk", Team::Enemy, 2, 2), Unit("p", "FlameNova", Team::Player, 2, 1)});
     EXPECT_EQ(EnemyPlanner::Plan(adjacent, adjacent.UnitById("e")).MoveTo, GridPosition(2, 2));
 
     // (1,0) and (0,1) are both one step away and next to the target: the smaller X wins.
-    Battle diagonal = OpenBattle(6, 6,
-                                 {Unit("e", "IronBulk", Team::Enemy, 0, 0), Unit("p", "FlameNova", Team::Player, 1, 1)});
+    Battle diagonal =
+        OpenBattle(6, 6, {Unit("e", "IronBulk", Team::Enemy, 0, 0), Unit("p", "FlameNova", Team::Player, 1, 1)});
     const EnemyIntent intent = EnemyPlanner::Plan(diagonal, diagonal.UnitById("e"));
     EXPECT_EQ(intent.Kind, IntentKind::Attack);
     EXPECT_EQ(intent.MoveTo, GridPosition(0, 1));
@@ -60,11 +61,12 @@ TEST(EnemyPlanner, WeakenGoesForTheUnweakenedTargetWithTheHighestAttack) {
 }
 
 TEST(EnemyPlanner, WaitsWithoutAnythingToDo) {
-    Battle alone = OpenBattle(4, 4, {Unit("e", "IronBulk", Team::Enemy, 1, 1), Unit("p", "NeonRay", Team::Player, 3, 3)});
+    Battle alone =
+        OpenBattle(4, 4, {Unit("e", "IronBulk", Team::Enemy, 1, 1), Unit("p", "NeonRay", Team::Player, 3, 3)});
     alone.UnitById("p")->TakeDamage(100);
     EXPECT_EQ(EnemyPlanner::Plan(alone, alone.UnitById("e")), EnemyIntent::Wait({1, 1}));
     EXPECT_EQ(EnemyPlanner::Plan(alone, nullptr), EnemyIntent::Wait({0, 0}));
-    EXPECT_EQ(EnemyPlanner::Plan(alone, alone.UnitById("p")), EnemyIntent::Wait({3, 3}));  // dead
+    EXPECT_EQ(EnemyPlanner::Plan(alone, alone.UnitById("p")), EnemyIntent::Wait({3, 3})); // dead
 
     // The nearest target is sealed off; the far one could be approached, but the planner only
     // walks toward the nearest.
@@ -75,9 +77,8 @@ TEST(EnemyPlanner, WaitsWithoutAnythingToDo) {
     EXPECT_EQ(EnemyPlanner::Plan(sealed, sealed.UnitById("e")), EnemyIntent::Wait({0, 0}));
 
     // Boxed in: no move at all.
-    Battle stuck = OpenBattle(3, 3,
-                              {Unit("e", "IronBulk", Team::Enemy, 0, 0), Unit("p", "NeonRay", Team::Player, 2, 2)},
-                              {{1, 0}, {0, 1}});
+    Battle stuck = OpenBattle(
+        3, 3, {Unit("e", "IronBulk", Team::Enemy, 0, 0), Unit("p", "NeonRay", Team::Player, 2, 2)}, {{1, 0}, {0, 1}});
     EXPECT_EQ(EnemyPlanner::Plan(stuck, stuck.UnitById("e")), EnemyIntent::Wait({0, 0}));
 }
 
@@ -85,7 +86,7 @@ TEST(EnemyPlanner, AdvancesTowardTheNearestTarget) {
     const Battle battle = PlacedBattle(StandardSetup());
     const EnemyIntent intent = EnemyPlanner::Plan(battle, battle.CurrentUnit());
     EXPECT_EQ(intent, EnemyIntent::Advance({2, 3}));
-    EXPECT_EQ(EnemyPlanner::Plan(battle, battle.CurrentUnit()), intent);  // same state, same telegraph
+    EXPECT_EQ(EnemyPlanner::Plan(battle, battle.CurrentUnit()), intent); // same state, same telegraph
 }
 
 TEST(EnemyPlanner, ExecutesAdvanceAndAttackIntents) {
@@ -93,9 +94,10 @@ TEST(EnemyPlanner, ExecutesAdvanceAndAttackIntents) {
     const BattleUnit* volt = battle.CurrentUnit();
     EXPECT_EQ(EnemyPlanner::Execute(battle, volt, EnemyIntent::Advance({2, 3})), ActionResult::Ok);
     EXPECT_EQ(volt->Position(), GridPosition(2, 3));
-    EXPECT_EQ(battle.CurrentUnit()->Id(), "e2_EmberFang");  // the advance ended the activation
+    EXPECT_EQ(battle.CurrentUnit()->Id(), "e2_EmberFang"); // the advance ended the activation
 
-    Battle duel = OpenBattle(6, 6, {Unit("e", "VoltEdge", Team::Enemy, 0, 0), Unit("p", "NeonRay", Team::Player, 0, 3)});
+    Battle duel =
+        OpenBattle(6, 6, {Unit("e", "VoltEdge", Team::Enemy, 0, 0), Unit("p", "NeonRay", Team::Player, 0, 3)});
     const BattleUnit* edge = duel.UnitById("e");
     const EnemyIntent attack = EnemyPlanner::Plan(duel, edge);
     ASSERT_EQ(attack.Kind, IntentKind::Attack);
@@ -107,12 +109,12 @@ TEST(EnemyPlanner, ExecutesAdvanceAndAttackIntents) {
 TEST(EnemyPlanner, ARefusedAdvanceLeavesTheActivationOpenAndActWaitsInstead) {
     Battle battle = PlacedBattle(StandardSetup());
     const BattleUnit* volt = battle.CurrentUnit();
-    battle.UnitById("p0_NeonRay")->MoveTo({2, 3});  // the planned tile is taken meanwhile
+    battle.UnitById("p0_NeonRay")->MoveTo({2, 3}); // the planned tile is taken meanwhile
     EXPECT_EQ(EnemyPlanner::Execute(battle, volt, EnemyIntent::Advance({2, 3})), ActionResult::TileOccupied);
     EXPECT_EQ(battle.CurrentUnit(), volt);
     EXPECT_EQ(EnemyPlanner::Execute(battle, volt, EnemyIntent::Attack({2, 4}, "nobody", 5, false)),
               ActionResult::UnitDead);
-    EXPECT_EQ(volt->Position(), GridPosition(2, 4));  // the move went through before the refusal
+    EXPECT_EQ(volt->Position(), GridPosition(2, 4)); // the move went through before the refusal
 
     const EnemyPlanner::Activation activation = EnemyPlanner::Act(battle, volt);
     EXPECT_EQ(activation.Result, ActionResult::Ok);

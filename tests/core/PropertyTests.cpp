@@ -29,7 +29,8 @@ MatchSetup RandomSetup(SeededRandom& random) {
     for (int i = 0; i < 3; ++i) {
         setup.PlayerNames.push_back(Pick(random, Roster::Characters()).Name);
         setup.EnemyNames.push_back(Pick(random, Roster::Characters()).Name);
-        for (auto [names, gear] : {std::pair{&setup.PlayerNames, &playerGear}, std::pair{&setup.EnemyNames, &enemyGear}}) {
+        for (auto [names, gear] :
+             {std::pair{&setup.PlayerNames, &playerGear}, std::pair{&setup.EnemyNames, &enemyGear}}) {
             if (random.Next(2) == 0) {
                 const GearDefinition& item = Pick(random, GearCatalog::Items());
                 (*gear)[names->back()].push_back(GearCatalog::WithLevel(item.Id, random.Next(5)));
@@ -55,10 +56,8 @@ BattleCommand RandomCommand(SeededRandom& random, const Battle& battle) {
         const GridPosition from = unit != nullptr ? unit->Position() : GridPosition{0, 0};
         return BattleCommand::Move(actor, from.Offset(random.Next(-5, 6), random.Next(-5, 6)));
     }
-    case 1:
-        return BattleCommand::Attack(actor, Pick(random, ids));
-    default:
-        return BattleCommand::Wait(actor);
+    case 1: return BattleCommand::Attack(actor, Pick(random, ids));
+    default: return BattleCommand::Wait(actor);
     }
 }
 
@@ -100,7 +99,7 @@ TEST(BattleProperties, RandomCommandListsKeepTheInvariants) {
             }
         }
     }
-    EXPECT_GT(accepted, 5000);  // the lists must exercise the rules, not only their refusals
+    EXPECT_GT(accepted, 5000); // the lists must exercise the rules, not only their refusals
 }
 
 namespace {
@@ -135,10 +134,11 @@ TEST(BattleGolden, PlannerBattlesHashToTheRecordedValue) {
             }
             Battle battle = PlacedBattle(setup);
             Mix(hash, StateFingerprint(battle));
-            activations += EnemyPlanner::PlayOut(battle, 400, [&](const BattleUnit&, const EnemyPlanner::Activation& a) {
-                Mix(hash, a.Intent.ToString());
-                Mix(hash, StateFingerprint(battle));
-            });
+            activations +=
+                EnemyPlanner::PlayOut(battle, 400, [&](const BattleUnit&, const EnemyPlanner::Activation& a) {
+                    Mix(hash, a.Intent.ToString());
+                    Mix(hash, StateFingerprint(battle));
+                });
         }
     }
     EXPECT_GT(activations, 500);

@@ -12,10 +12,10 @@ TEST(Roster, HoldsSixteenCharactersWithTheirDerivedFigures) {
         int32_t Health, Move, Range;
     };
     const std::vector<Row> rows{
-        {"NeonRay", 18, 3, 3},     {"VoltEdge", 20, 4, 1},    {"LyraStormblade", 20, 3, 2}, {"IronBulk", 32, 2, 1},
-        {"FlameNova", 30, 2, 2},   {"ByteHex", 22, 3, 2},     {"CipherWraith", 20, 4, 2},   {"BastionCore", 30, 3, 1},
-        {"NullPoint", 18, 3, 3},   {"EmberFang", 20, 4, 1},   {"GlacierMind", 24, 3, 2},    {"SableRook", 28, 3, 1},
-        {"HollowVane", 20, 4, 3},  {"MagnetOrder", 30, 2, 1}, {"AshVector", 22, 4, 1},      {"PrismEcho", 22, 3, 2},
+        {"NeonRay", 18, 3, 3},    {"VoltEdge", 20, 4, 1},    {"LyraStormblade", 20, 3, 2}, {"IronBulk", 32, 2, 1},
+        {"FlameNova", 30, 2, 2},  {"ByteHex", 22, 3, 2},     {"CipherWraith", 20, 4, 2},   {"BastionCore", 30, 3, 1},
+        {"NullPoint", 18, 3, 3},  {"EmberFang", 20, 4, 1},   {"GlacierMind", 24, 3, 2},    {"SableRook", 28, 3, 1},
+        {"HollowVane", 20, 4, 3}, {"MagnetOrder", 30, 2, 1}, {"AshVector", 22, 4, 1},      {"PrismEcho", 22, 3, 2},
     };
     ASSERT_EQ(Roster::Characters().size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -46,22 +46,21 @@ TEST(CombatMath, DamageTable) {
         int32_t Expected;
     };
     const std::vector<Case> cases{
-        {10, 10, 1, PassiveKind::Steady, false, 5},  // NeonRay on IronBulk
-        {10, 10, 1, PassiveKind::Steady, true, 6},   // ... without having moved
-        {8, 3, 1, PassiveKind::Flanker, false, 6},   // VoltEdge on NeonRay
-        {8, 3, 2, PassiveKind::None, false, 9},      // surrounded
-        {8, 3, 2, PassiveKind::Flanker, false, 12},  // surrounded and Flanker
-        {8, 3, 1, PassiveKind::Flanker, true, 6},    // Flanker needs a surrounded target
-        {2, 10, 1, PassiveKind::None, false, 1},     // ByteHex on IronBulk: never 0
+        {10, 10, 1, PassiveKind::Steady, false, 5}, // NeonRay on IronBulk
+        {10, 10, 1, PassiveKind::Steady, true, 6},  // ... without having moved
+        {8, 3, 1, PassiveKind::Flanker, false, 6},  // VoltEdge on NeonRay
+        {8, 3, 2, PassiveKind::None, false, 9},     // surrounded
+        {8, 3, 2, PassiveKind::Flanker, false, 12}, // surrounded and Flanker
+        {8, 3, 1, PassiveKind::Flanker, true, 6},   // Flanker needs a surrounded target
+        {2, 10, 1, PassiveKind::None, false, 1},    // ByteHex on IronBulk: never 0
         {0, 0, 0, PassiveKind::None, false, 1},
-        {10, 3, 2, PassiveKind::Steady, true, 15},   // 8, surrounded 12, then stay-put 15
+        {10, 3, 2, PassiveKind::Steady, true, 15}, // 8, surrounded 12, then stay-put 15
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Attack << " vs " << c.Defense << " adj " << c.Adjacent);
         const int32_t surrounded = CombatMath::DamageWithSurround(c.Attack, c.Defense, c.Adjacent);
-        const int32_t damage = CombatMath::ApplyDamagePassives(surrounded, c.Passive,
-                                                               c.Adjacent >= CombatMath::SurroundedThreshold,
-                                                               c.StayedPut);
+        const int32_t damage = CombatMath::ApplyDamagePassives(
+            surrounded, c.Passive, c.Adjacent >= CombatMath::SurroundedThreshold, c.StayedPut);
         EXPECT_EQ(damage, c.Expected);
     }
 }
@@ -73,7 +72,7 @@ TEST(CombatMath, RangesAndHealth) {
     EXPECT_EQ(CombatMath::MoveRangeFor(9), 4);
     EXPECT_EQ(CombatMath::MaxHealthFor(0), 12);
     EXPECT_EQ(CombatMath::AttackRangeFor(static_cast<CharacterClass>(42)), 1);
-    EXPECT_EQ(CombatMath::BaseDamage(10, 3), 8);  // 1000 / 130 = 7.69, rounded to 8
+    EXPECT_EQ(CombatMath::BaseDamage(10, 3), 8); // 1000 / 130 = 7.69, rounded to 8
     EXPECT_EQ(CombatMath::ApplyDamagePassives(1, PassiveKind::Steady, false, true), 1);
 }
 
@@ -101,7 +100,7 @@ TEST(BattleUnit, SameEffectRefreshesButNeverStacks) {
     unit.ApplyEffect(CombatMath::WeakenEffect());
     ASSERT_EQ(unit.Effects().size(), 1u);
     EXPECT_EQ(unit.Effects()[0].RoundsRemaining(), 3);
-    unit.ApplyEffect(StatusEffect(EffectIds::Weaken, 2, -90, 0));  // shorter: no change at all
+    unit.ApplyEffect(StatusEffect(EffectIds::Weaken, 2, -90, 0)); // shorter: no change at all
     EXPECT_EQ(unit.Effects()[0].RoundsRemaining(), 3);
     EXPECT_EQ(unit.EffectiveAttack(), 8);
     unit.ApplyEffect(CombatMath::ArmorBreakEffect());

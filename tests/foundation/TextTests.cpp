@@ -23,10 +23,12 @@ TEST(Text, TrimmedLengthCountsCodePoints) {
 }
 
 TEST(Text, MalformedBytesCountOnceEach) {
-    EXPECT_EQ(CodePointCount("\xC3"), 1u);          // truncated sequence
-    EXPECT_EQ(CodePointCount("\xE0\x80\xAF"), 3u);  // overlong form
-    EXPECT_EQ(CodePointCount("\xED\xA0\x80"), 3u);  // surrogate
-    EXPECT_EQ(DecodeUtf8("\xFF" "a"), (std::vector<char32_t>{0xFFFD, 'a'}));
+    EXPECT_EQ(CodePointCount("\xC3"), 1u);         // truncated sequence
+    EXPECT_EQ(CodePointCount("\xE0\x80\xAF"), 3u); // overlong form
+    EXPECT_EQ(CodePointCount("\xED\xA0\x80"), 3u); // surrogate
+    EXPECT_EQ(DecodeUtf8("\xFF"
+                         "a"),
+              (std::vector<char32_t>{0xFFFD, 'a'}));
 }
 
 TEST(Text, EncodeRoundTrips) {

@@ -27,7 +27,8 @@ protected:
 };
 
 TEST_F(AccountTest, RegisterAnswersTokenAndSignInAcceptsNameOrEmailInAnyCase) {
-    const Reply reg = Post("/api/auth/register", R"({"userName":"Ayşe.K","email":"Ayse@Example.com","password":"şifre1"})");
+    const Reply reg =
+        Post("/api/auth/register", R"({"userName":"Ayşe.K","email":"Ayse@Example.com","password":"şifre1"})");
     ASSERT_EQ(reg.status, 200) << reg.text;
     EXPECT_EQ(reg.body["token"].get<std::string>().size(), 43u);
     EXPECT_EQ(reg.body["displayName"], "Ayşe.K");
@@ -53,22 +54,22 @@ TEST_F(AccountTest, RegisterRefusesBadFieldsAndTakenNamesOrEmails) {
         const char* password;
         int status;
     } cases[] = {
-        {"ab", "", "secret1", 400},                          // name too short
-        {"abcdefghijklmnopqrstuvwxy", "", "secret1", 400},   // 25 code points
-        {"bad name", "", "secret1", 400},                    // space
+        {"ab", "", "secret1", 400},                        // name too short
+        {"abcdefghijklmnopqrstuvwxy", "", "secret1", 400}, // 25 code points
+        {"bad name", "", "secret1", 400},                  // space
         {"bad/name", "", "secret1", 400},
         {"good", "no-at-sign", "secret1", 400},
         {"good", "a@nodot", "secret1", 400},
         {"good", "a@b@c.com", "secret1", 400},
-        {"good", "a@b.com\r\nBcc: x@y.z", "secret1", 400},  // header injection
-        {"good", "", "12345", 400},                          // password too short
-        {"TAKEN", "", "secret1", 409},                       // case-insensitive
+        {"good", "a@b.com\r\nBcc: x@y.z", "secret1", 400}, // header injection
+        {"good", "", "12345", 400},                        // password too short
+        {"TAKEN", "", "secret1", 409},                     // case-insensitive
         {"other", "TAKEN@example.com", "secret1", 409},
-        {"taken@example.com", "", "secret1", 400},           // "@" is no user-name character
+        {"taken@example.com", "", "secret1", 400}, // "@" is no user-name character
     };
     for (const Case& c : cases) {
-        const Reply reply =
-            Post("/api/auth/register", json{{"userName", c.userName}, {"email", c.email}, {"password", c.password}}.dump());
+        const Reply reply = Post("/api/auth/register",
+                                 json{{"userName", c.userName}, {"email", c.email}, {"password", c.password}}.dump());
         EXPECT_EQ(reply.status, c.status) << c.userName << " / " << c.email;
         EXPECT_FALSE(reply.Error().empty());
     }
@@ -79,8 +80,7 @@ TEST_F(AccountTest, RegisterRefusesBadFieldsAndTakenNamesOrEmails) {
 TEST_F(AccountTest, LookAlikeNamesCannotStandBesideTheOriginal) {
     using namespace std::string_literals;
     const std::string token = Register("alice");
-    const Reply cyrillic =
-        Post("/api/auth/register", json{{"userName", "\u0430lice"}, {"password", "secret1"}}.dump());
+    const Reply cyrillic = Post("/api/auth/register", json{{"userName", "\u0430lice"}, {"password", "secret1"}}.dump());
     EXPECT_EQ(cyrillic.status, 400) << "mixed scripts";
     const Reply fullWidth =
         Post("/api/auth/register", json{{"userName", "ＡＬＩＣＥ"}, {"password", "secret1"}}.dump());
@@ -88,8 +88,7 @@ TEST_F(AccountTest, LookAlikeNamesCannotStandBesideTheOriginal) {
     EXPECT_EQ(SignIn("alice\0junk"s, "secret1").status, 401) << "a NUL does not cut the name short";
     EXPECT_EQ(SignIn("ＡＬＩＣＥ", "secret1").status, 200);
     for (const char* name : {"Ali\u202Eilk", "Ali\u200B", "\uFEFFAli Veli", "Ali\u2028Veli", "Ali\uE000"}) {
-        EXPECT_EQ(Post("/api/account/display-name", json{{"displayName", name}}.dump(), token).status, 400)
-            << name;
+        EXPECT_EQ(Post("/api/account/display-name", json{{"displayName", name}}.dump(), token).status, 400) << name;
     }
     EXPECT_EQ(Post("/api/account/display-name", json{{"displayName", "Ali Veli"}}.dump(), token).status, 200);
 }
@@ -110,8 +109,8 @@ TEST_F(AccountTest, FiveFailuresLockTheAccountForTenMinutes) {
 
 TEST_F(AccountTest, ConcurrentWrongSignInsCheckAtMostFivePasswords) {
     Register("target");
-    const std::vector<int> statuses = ConcurrentPosts({_app->Port()}, 64, "/api/auth/login",
-                                                      R"({"userName":"target","password":"wrong-guess"})");
+    const std::vector<int> statuses =
+        ConcurrentPosts({_app->Port()}, 64, "/api/auth/login", R"({"userName":"target","password":"wrong-guess"})");
     // 401 is an answer after the password was checked; 429 a refusal before.
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 401), 5);
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429), 59);
@@ -136,8 +135,7 @@ TEST_F(AccountTest, APasswordChangeSignsOutOtherDevicesAndLogoutTheCaller) {
     const std::string second = SignIn("devices", "secret1").body["token"];
     const std::string third = SignIn("devices", "secret1").body["token"];
     const std::string stranger = Register("stranger");
-    ASSERT_EQ(Post("/api/account/password", R"({"currentPassword":"secret1","newPassword":"fresh12"})", first)
-                  .status,
+    ASSERT_EQ(Post("/api/account/password", R"({"currentPassword":"secret1","newPassword":"fresh12"})", first).status,
               200);
     EXPECT_EQ(Get("/api/player/profile", first).status, 200) << "the device that made the change stays";
     EXPECT_EQ(Get("/api/player/profile", second).status, 401);
@@ -162,8 +160,7 @@ TEST_F(AccountTest, AnEmailChangeNotifiesThePreviousAddress) {
     ASSERT_EQ(Outbox().size(), 1u);
     const std::string notice = Outbox()[0];
     EXPECT_NE(notice.find("To: OLD@example.com\r\n"), std::string::npos) << notice;
-    EXPECT_EQ(notice.find("new@example.com"), std::string::npos)
-        << "the notice does not tell the new address";
+    EXPECT_EQ(notice.find("new@example.com"), std::string::npos) << "the notice does not tell the new address";
 
     const std::string fresh = Register("firstmail");
     ASSERT_EQ(Post("/api/account/email", R"({"email":"first@example.com"})", fresh).status, 200);
@@ -193,9 +190,14 @@ TEST_F(AccountTest, PasswordResetByMailedCodeRevokesEveryToken) {
     EXPECT_EQ(Post("/api/auth/verify-code", json{{"account", "resetme"}, {"code", code}}.dump()).status, 400)
         << "a code is used once";
 
-    EXPECT_EQ(Post("/api/auth/reset-password", json{{"resetToken", resetToken}, {"newPassword", "123"}}.dump()).status, 400);
-    ASSERT_EQ(Post("/api/auth/reset-password", json{{"resetToken", resetToken}, {"newPassword", "newpass1"}}.dump()).status, 200);
-    EXPECT_EQ(Post("/api/auth/reset-password", json{{"resetToken", resetToken}, {"newPassword", "other12"}}.dump()).status, 400)
+    EXPECT_EQ(Post("/api/auth/reset-password", json{{"resetToken", resetToken}, {"newPassword", "123"}}.dump()).status,
+              400);
+    ASSERT_EQ(
+        Post("/api/auth/reset-password", json{{"resetToken", resetToken}, {"newPassword", "newpass1"}}.dump()).status,
+        200);
+    EXPECT_EQ(
+        Post("/api/auth/reset-password", json{{"resetToken", resetToken}, {"newPassword", "other12"}}.dump()).status,
+        400)
         << "a reset token is used once";
     EXPECT_EQ(Get("/api/player/profile", token).status, 401) << "old tokens are revoked";
     EXPECT_EQ(SignIn("resetme", "oldpass1").status, 401);

@@ -52,7 +52,8 @@ double Metric(httplib::Client& client, const std::string& name) {
     return std::regex_search(result->body, match, line) ? std::stod(match[1].str()) : -1;
 }
 
-template <class Predicate> bool WaitFor(Predicate predicate) {
+template <class Predicate>
+bool WaitFor(Predicate predicate) {
     // A wait for a state; the bound only keeps a broken server from hanging the run.
     for (int i = 0; i < 6000; ++i) {
         if (predicate()) {
@@ -64,8 +65,7 @@ template <class Predicate> bool WaitFor(Predicate predicate) {
 }
 
 TEST(ConnectionFlood, OutOfDescriptorsTheServerIdlesServesItsConnectionsAndRecovers) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("quorvane-flood-" + Foundation::NewRandomIdHex());
+    const auto dir = std::filesystem::temp_directory_path() / ("quorvane-flood-" + Foundation::NewRandomIdHex());
     std::filesystem::create_directories(dir);
     {
         ServerProcess server({"--data-dir", dir.string(), "--threads", "2", "--secret", std::string(40, 'k')},
@@ -75,8 +75,7 @@ TEST(ConnectionFlood, OutOfDescriptorsTheServerIdlesServesItsConnectionsAndRecov
         ASSERT_EQ(kept.Get("/healthz")->status, 200);
 
         // A handful of descriptors to spare, then a crowd far larger than that.
-        const rlimit low{rlim_t(OpenDescriptors(server.Pid()) + 6),
-                         rlim_t(OpenDescriptors(server.Pid()) + 6)};
+        const rlimit low{rlim_t(OpenDescriptors(server.Pid()) + 6), rlim_t(OpenDescriptors(server.Pid()) + 6)};
         ASSERT_EQ(::prlimit(server.Pid(), RLIMIT_NOFILE, &low, nullptr), 0);
         std::vector<int> crowd;
         for (int i = 0; i < 64; ++i) {
@@ -91,8 +90,7 @@ TEST(ConnectionFlood, OutOfDescriptorsTheServerIdlesServesItsConnectionsAndRecov
         // Five pauses take half a second at least; a server retrying at once would burn all of it.
         const double pausesBefore = Metric(kept, "quorvane_accept_pauses_total");
         const double cpuBefore = server.CpuSeconds();
-        ASSERT_TRUE(
-            WaitFor([&] { return Metric(kept, "quorvane_accept_pauses_total") >= pausesBefore + 5; }));
+        ASSERT_TRUE(WaitFor([&] { return Metric(kept, "quorvane_accept_pauses_total") >= pausesBefore + 5; }));
         const double cpuUsed = server.CpuSeconds() - cpuBefore;
         EXPECT_LT(cpuUsed, 0.25) << "CPU seconds over five pauses of 100 ms";
         EXPECT_EQ(kept.Get("/healthz")->status, 200) << "the connections it has are served on";

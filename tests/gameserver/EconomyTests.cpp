@@ -38,10 +38,30 @@ protected:
 
 TEST_F(EconomyTest, NewAccountStartsWithTheWelcomeHoldings) {
     const json p = Profile(_token);
-    const char* keys[] = {"izotop", "playerId", "displayName", "credits", "userName", "email", "emailVerified",
-                          "phone", "playerCode", "items", "unlockedCharacters", "ownedItems", "seasonNumber",
-                          "rating", "league", "wins", "losses", "pointsToNextLeague", "selectedTeam", "loadoutLines",
-                          "fragmentLines", "fragmentsNeeded", "dailyStreak", "dailyClaimed"};
+    const char* keys[] = {"izotop",
+                          "playerId",
+                          "displayName",
+                          "credits",
+                          "userName",
+                          "email",
+                          "emailVerified",
+                          "phone",
+                          "playerCode",
+                          "items",
+                          "unlockedCharacters",
+                          "ownedItems",
+                          "seasonNumber",
+                          "rating",
+                          "league",
+                          "wins",
+                          "losses",
+                          "pointsToNextLeague",
+                          "selectedTeam",
+                          "loadoutLines",
+                          "fragmentLines",
+                          "fragmentsNeeded",
+                          "dailyStreak",
+                          "dailyClaimed"};
     EXPECT_EQ(p.size(), std::size(keys));
     EXPECT_EQ(p["credits"], 500);
     EXPECT_EQ(p["izotop"], 40);
@@ -108,9 +128,9 @@ TEST_F(EconomyTest, ShopSellsItemsPacksAndCharactersAndRefusesWhatItCannot) {
         const char* path;
         int status;
     } refusals[] = {
-        {"/api/shop/buy/t_neon?count=0", 400},  {"/api/shop/buy/t_neon?count=100", 400},
-        {"/api/shop/buy/t_neon?count=x", 400},  {"/api/shop/buy/t_neon@2?count=1", 404},
-        {"/api/shop/buy/nothing?count=1", 404}, {"/api/shop/buy/char:Nobody?count=1", 404},
+        {"/api/shop/buy/t_neon?count=0", 400},       {"/api/shop/buy/t_neon?count=100", 400},
+        {"/api/shop/buy/t_neon?count=x", 400},       {"/api/shop/buy/t_neon@2?count=1", 404},
+        {"/api/shop/buy/nothing?count=1", 404},      {"/api/shop/buy/char:Nobody?count=1", 404},
         {"/api/shop/buy/char:NeonRay?count=1", 409},
     };
     for (const Case& c : refusals) {
@@ -135,9 +155,9 @@ TEST_F(EconomyTest, ForgeSucceedsFailsSoftlyOrFailsByTheServerDraw) {
     Post("/api/player/daily", "{}", _token);
     _clock.Advance(SecondsPerDay);
     Post("/api/player/daily", "{}", _token);
-    ASSERT_EQ(Post("/api/shop/buy/t_neon?count=4", "", _token).status, 200);  // 5 copies, 40 izotop
+    ASSERT_EQ(Post("/api/shop/buy/t_neon?count=4", "", _token).status, 200); // 5 copies, 40 izotop
 
-    _random->Queue({89});  // below 90: success
+    _random->Queue({89}); // below 90: success
     const Reply success = Synthesize("t_neon", Token1);
     ASSERT_EQ(success.status, 200) << success.text;
     EXPECT_EQ(success.body["outcome"], "Success");
@@ -154,7 +174,7 @@ TEST_F(EconomyTest, ForgeSucceedsFailsSoftlyOrFailsByTheServerDraw) {
     EXPECT_EQ(Izotop(), 30) << "and spends nothing";
     EXPECT_EQ(CountOf("t_neon@1"), 1);
 
-    _random->Queue({90, 49});  // a failure, then below 50: one copy recovered
+    _random->Queue({90, 49}); // a failure, then below 50: one copy recovered
     const Reply soft = Synthesize("t_neon", Token2);
     EXPECT_EQ(soft.body["outcome"], "SoftFailure");
     EXPECT_EQ(soft.body["recoveredKey"], "t_neon");
@@ -175,20 +195,22 @@ TEST_F(EconomyTest, ForgeSucceedsFailsSoftlyOrFailsByTheServerDraw) {
         const char* token;
         int status;
     } refusals[] = {
-        {"t_neon", "not-a-token", 400},   {"t_neon", "0123456789ABCDEF0123456789ABCDEF", 400},
-        {"nothing", "11111111111111111111111111111111", 400}, {"t_neon@0", "22222222222222222222222222222222", 400},
-        {"t_neon@4", "33333333333333333333333333333333", 400}, {"w_plazma", "44444444444444444444444444444444", 409},
+        {"t_neon", "not-a-token", 400},
+        {"t_neon", "0123456789ABCDEF0123456789ABCDEF", 400},
+        {"nothing", "11111111111111111111111111111111", 400},
+        {"t_neon@0", "22222222222222222222222222222222", 400},
+        {"t_neon@4", "33333333333333333333333333333333", 400},
+        {"w_plazma", "44444444444444444444444444444444", 409},
     };
     for (const Case& c : refusals) {
         EXPECT_EQ(Synthesize(c.key, c.token).status, c.status) << c.key << " " << c.token;
     }
     const Reply recipes = Get("/api/forge/recipes", _token);
-    EXPECT_EQ(recipes.text,
-              R"({"maxLevel":4,"bonusPerLevel":1,"recipes":[)"
-              R"({"fromLevel":0,"items":2,"izotop":10,"successPercent":90,"softFailurePercent":50},)"
-              R"({"fromLevel":1,"items":3,"izotop":20,"successPercent":75,"softFailurePercent":50},)"
-              R"({"fromLevel":2,"items":3,"izotop":35,"successPercent":55,"softFailurePercent":40},)"
-              R"({"fromLevel":3,"items":4,"izotop":50,"successPercent":35,"softFailurePercent":30}]})");
+    EXPECT_EQ(recipes.text, R"({"maxLevel":4,"bonusPerLevel":1,"recipes":[)"
+                            R"({"fromLevel":0,"items":2,"izotop":10,"successPercent":90,"softFailurePercent":50},)"
+                            R"({"fromLevel":1,"items":3,"izotop":20,"successPercent":75,"softFailurePercent":50},)"
+                            R"({"fromLevel":2,"items":3,"izotop":35,"successPercent":55,"softFailurePercent":40},)"
+                            R"({"fromLevel":3,"items":4,"izotop":50,"successPercent":35,"softFailurePercent":30}]})");
 }
 
 TEST_F(EconomyTest, GrantIsClaimedOnceAndOnlyByItsOwner) {
@@ -196,7 +218,7 @@ TEST_F(EconomyTest, GrantIsClaimedOnceAndOnlyByItsOwner) {
     const std::string other = Register("baskasi");
     EXPECT_EQ(Post("/api/player/rewards/" + grantId + "/claim", "{}", other).status, 404);
 
-    _random->Queue({80, 20});  // the box holds izotop: 20
+    _random->Queue({80, 20}); // the box holds izotop: 20
     const Reply claim = Post("/api/player/rewards/" + grantId + "/claim", "{}", _token);
     ASSERT_EQ(claim.status, 200) << claim.text;
     EXPECT_EQ(claim.body["grantId"], grantId);
@@ -214,12 +236,12 @@ TEST_F(EconomyTest, GrantIsClaimedOnceAndOnlyByItsOwner) {
 TEST_F(EconomyTest, BoxesOpenIntoItemsOrFragmentsThatUnlockAtTen) {
     const std::string other = Register("kutucu");
     const std::string grantId = Get("/api/player/rewards", other).body[0]["grantId"];
-    _random->Queue({10, 0, 0});  // an item, standard rarity, the first standard item
+    _random->Queue({10, 0, 0}); // an item, standard rarity, the first standard item
     const Reply item = Post("/api/player/rewards/" + grantId + "/claim", "{}", other);
     EXPECT_EQ(item.body["opened"], "Plazma Kesik");
 
     const std::string box = Get("/api/player/rewards", _token).body[0]["grantId"];
-    _random->Queue({50, 0, 4});  // fragments of the first locked character, 4 of them
+    _random->Queue({50, 0, 4}); // fragments of the first locked character, 4 of them
     const Reply fragments = Post("/api/player/rewards/" + box + "/claim", "{}", _token);
     EXPECT_EQ(fragments.body["opened"], "4 CipherWraith parçası");
     EXPECT_EQ(Profile(_token)["fragmentLines"], json({"CipherWraith=4"}));
@@ -233,10 +255,10 @@ TEST_F(EconomyTest, DailyStreakGrowsOnConsecutiveUtcDaysAndRestartsAfterAGap) {
         int credits;
     } steps[] = {
         {0, true, 1, 50},
-        {3600, false, 1, 0},                 // same UTC day
-        {11 * 3600 + 1, true, 2, 60},        // 00:00:01 the next day
-        {2 * SecondsPerDay - 2, true, 3, 70},  // 23:59:59 the day after
-        {2 * SecondsPerDay, true, 1, 50},    // a day skipped
+        {3600, false, 1, 0},                  // same UTC day
+        {11 * 3600 + 1, true, 2, 60},         // 00:00:01 the next day
+        {2 * SecondsPerDay - 2, true, 3, 70}, // 23:59:59 the day after
+        {2 * SecondsPerDay, true, 1, 50},     // a day skipped
     };
     int expectedCredits = 500;
     for (const Step& s : steps) {
@@ -274,13 +296,13 @@ TEST_F(EconomyTest, SetupSaveAcceptsOnlyOwnedGearOnUnlockedTeams) {
         {json::array(), json::array()},
         {{"NeonRay", "IronBulk"}, json::array()},
         {{"NeonRay", "NeonRay", "IronBulk"}, json::array()},
-        {{"NeonRay", "IronBulk", "CipherWraith"}, json::array()},  // locked
+        {{"NeonRay", "IronBulk", "CipherWraith"}, json::array()}, // locked
         {{"NeonRay", "IronBulk", "Nobody"}, json::array()},
         {{"NeonRay", "IronBulk", "ByteHex", "VoltEdge"}, json::array()},
-        {{"NeonRay", "IronBulk", "ByteHex"}, {"NeonRay=w_kiyam"}},           // not owned
-        {{"NeonRay", "IronBulk", "ByteHex"}, {"NeonRay=w_plazma@2"}},        // not owned at that level
+        {{"NeonRay", "IronBulk", "ByteHex"}, {"NeonRay=w_kiyam"}},    // not owned
+        {{"NeonRay", "IronBulk", "ByteHex"}, {"NeonRay=w_plazma@2"}}, // not owned at that level
         {{"NeonRay", "IronBulk", "ByteHex"}, {"NeonRay=nothing"}},
-        {{"NeonRay", "IronBulk", "ByteHex"}, {"NeonRay=t_neon,t_veri"}},     // two trinkets
+        {{"NeonRay", "IronBulk", "ByteHex"}, {"NeonRay=t_neon,t_veri"}}, // two trinkets
         {{"NeonRay", "IronBulk", "ByteHex"}, {"NeonRay=t_neon", "IronBulk=t_neon"}},
         {{"NeonRay", "IronBulk", "ByteHex"}, {"NeonRay=t_neon", "NeonRay=a_karbon"}},
         {{"NeonRay", "IronBulk", "ByteHex"}, {"=t_neon"}},

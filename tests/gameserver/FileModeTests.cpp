@@ -46,9 +46,9 @@ TEST_F(FileModeTest, TheDataFolderAndEveryFileInItAreTheOwnersAlone) {
     {
         ServerProcess server({"--data-dir", data.string()}, _dir / "server.log");
         httplib::Client client("127.0.0.1", server.Port());
-        const auto registered = client.Post(
-            "/api/auth/register", R"({"userName":"gizli","email":"gizli@example.com","password":"secret1"})",
-            "application/json");
+        const auto registered =
+            client.Post("/api/auth/register",
+                        R"({"userName":"gizli","email":"gizli@example.com","password":"secret1"})", "application/json");
         ASSERT_TRUE(registered && registered->status == 200);
         const auto forgot = client.Post("/api/auth/forgot", R"({"account":"gizli"})", "application/json");
         ASSERT_TRUE(forgot && forgot->status == 200);
@@ -67,10 +67,7 @@ TEST_F(FileModeTest, TheDataFolderAndEveryFileInItAreTheOwnersAlone) {
 }
 
 TEST_F(FileModeTest, AnInlineSecretWarnsAndASecretFileIsRead) {
-    {
-        ServerProcess inline_({"--data-dir", (_dir / "a").string(), "--secret", std::string(40, 's')},
-                              _dir / "a.log");
-    }
+    { ServerProcess inline_({"--data-dir", (_dir / "a").string(), "--secret", std::string(40, 's')}, _dir / "a.log"); }
     EXPECT_NE(Log(_dir / "a.log").find("warning: --secret on the command line shows in the process list"),
               std::string::npos);
 

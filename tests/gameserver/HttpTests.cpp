@@ -55,7 +55,7 @@ TEST_F(HttpTest, MalformedBodiesAnswerJsonErrors) {
         {"/api/auth/register", "[1,2]", 400},
         {"/api/auth/register", R"({"userName":5,"password":"secret1"})", 400},
         {"/api/auth/register", R"({"userName":"abc","password":"secret1")", 400},
-        {"/api/auth/register", "{\"userName\":\"ab\xff\",\"password\":\"secret1\"}", 400},  // not UTF-8
+        {"/api/auth/register", "{\"userName\":\"ab\xff\",\"password\":\"secret1\"}", 400}, // not UTF-8
         {"/api/auth/login", "{\"userName\":" + deep + "}", 400},
         {"/api/account/display-name", deepOk, 200},
         {"/api/match/solo/report", R"({"setupId":"x","commands":[{"kind":"1"}]})", 400},
@@ -97,7 +97,8 @@ TEST_F(HttpTest, LimitsAndUnknownsAnswerFittingStatuses) {
         if (*c.auth) {
             headers.emplace("Authorization", c.auth);
         }
-        const auto result = std::string(c.method) == "GET" ? _client->Get(c.path, headers) : _client->Post(c.path, headers, "", "application/json");
+        const auto result = std::string(c.method) == "GET" ? _client->Get(c.path, headers)
+                                                           : _client->Post(c.path, headers, "", "application/json");
         ASSERT_TRUE(result) << c.path;
         EXPECT_EQ(result->status, c.status) << c.method << " " << c.path;
         EXPECT_TRUE(json::parse(result->body, nullptr, false).contains("error")) << result->body;
@@ -105,7 +106,8 @@ TEST_F(HttpTest, LimitsAndUnknownsAnswerFittingStatuses) {
     EXPECT_EQ(StatusLine(Raw("GARBAGE\r\n\r\n")), "HTTP/1.1 400 Bad Request");
     EXPECT_EQ(StatusLine(Raw("GET / HTTP/1.1\r\nHost: x\r\nContent-Length: zz\r\n\r\n")), "HTTP/1.1 400 Bad Request");
     // Two requests on one connection: keep-alive.
-    const std::string twice = Raw("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\nGET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    const std::string twice =
+        Raw("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\nGET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(std::count(twice.begin(), twice.end(), '{'), 2) << twice;
 }
 
@@ -217,8 +219,8 @@ TEST_F(HttpTest, AFullHashingQueueAnswersBusyAndEveryOtherRequestGoesOn) {
     settings.hashQueue = 1; // the secure hash cost: each sign-up holds the one thread a while
     App busy(settings);
     busy.Start();
-    const std::vector<int> statuses = ConcurrentPosts({busy.Port()}, 32, "/api/auth/register",
-                                                      R"({"userName":"ayni","password":"secret1"})");
+    const std::vector<int> statuses =
+        ConcurrentPosts({busy.Port()}, 32, "/api/auth/register", R"({"userName":"ayni","password":"secret1"})");
     const auto count = [&](int status) { return std::count(statuses.begin(), statuses.end(), status); };
     EXPECT_EQ(count(200), 1) << "one account of the name";
     EXPECT_GT(count(503), 0) << "thirty-two at once overflow a queue of one";
@@ -254,7 +256,8 @@ TEST_F(HttpTest, MetricsCountRoutesWithoutSecrets) {
     EXPECT_EQ(Get("/healthz").status, 200);
     const auto metrics = _client->Get("/metrics");
     ASSERT_TRUE(metrics);
-    EXPECT_NE(metrics->body.find("quorvane_http_requests_total{method=\"GET\",route=\"/api/player/profile\",status=\"200\"} 1"),
+    EXPECT_NE(metrics->body.find(
+                  "quorvane_http_requests_total{method=\"GET\",route=\"/api/player/profile\",status=\"200\"} 1"),
               std::string::npos)
         << metrics->body;
     EXPECT_NE(metrics->body.find("quorvane_http_request_duration_seconds_bucket"), std::string::npos);

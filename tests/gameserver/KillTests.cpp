@@ -28,8 +28,7 @@ std::string IntegrityCheck(const std::filesystem::path& database) {
 
 TEST(KilledServer, APurchaseBurstCutByKillLosesNoAcknowledgedPurchase) {
     constexpr int Players = 40;
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("quorvane-kill-" + Foundation::NewRandomIdHex());
+    const auto dir = std::filesystem::temp_directory_path() / ("quorvane-kill-" + Foundation::NewRandomIdHex());
     std::filesystem::create_directories(dir);
     const std::vector<std::string> options{"--data-dir", dir.string(), "--threads", "4"};
     auto server = std::make_unique<ServerProcess>(options, dir / "server.log");
@@ -37,10 +36,10 @@ TEST(KilledServer, APurchaseBurstCutByKillLosesNoAcknowledgedPurchase) {
     std::vector<std::string> tokens(Players);
     for (int i = 0; i < Players; ++i) {
         httplib::Client client("127.0.0.1", server->Port());
-        const auto reply = client.Post(
-            "/api/auth/register",
-            nlohmann::json{{"userName", "alici" + std::to_string(i)}, {"password", "secret1"}}.dump(),
-            "application/json");
+        const auto reply =
+            client.Post("/api/auth/register",
+                        nlohmann::json{{"userName", "alici" + std::to_string(i)}, {"password", "secret1"}}.dump(),
+                        "application/json");
         ASSERT_TRUE(reply && reply->status == 200);
         tokens[size_t(i)] = nlohmann::json::parse(reply->body)["token"];
     }
@@ -55,8 +54,8 @@ TEST(KilledServer, APurchaseBurstCutByKillLosesNoAcknowledgedPurchase) {
         buyers.emplace_back([&, i] {
             httplib::Client client("127.0.0.1", port);
             for (;;) {
-                const auto reply = client.Post("/api/shop/buy/t_neon?count=1", Bearer(tokens[size_t(i)]), "",
-                                               "application/json");
+                const auto reply =
+                    client.Post("/api/shop/buy/t_neon?count=1", Bearer(tokens[size_t(i)]), "", "application/json");
                 if (!reply || reply->status != 200) {
                     ++finished;
                     return;

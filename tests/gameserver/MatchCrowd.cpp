@@ -67,7 +67,8 @@ void CrowdMatch::Step() {
     }
 }
 
-std::vector<std::unique_ptr<CrowdMatch>> SeatCrowd(const std::vector<uint16_t>& ports, int count, const std::string& prefix) {
+std::vector<std::unique_ptr<CrowdMatch>> SeatCrowd(const std::vector<uint16_t>& ports, int count,
+                                                   const std::string& prefix) {
     std::vector<std::unique_ptr<ApiClient>> apis(size_t(2 * count));
     std::vector<std::thread> registering;
     std::atomic<size_t> next{0};
@@ -175,7 +176,9 @@ LoadFigures PlayPaced(std::vector<std::unique_ptr<CrowdMatch>>& matches, std::ch
     figures.averageConcurrent = matchSeconds / figures.seconds;
     figures.cpuMillisecondsPerMatch = 1000 * figures.serverCpuSeconds / std::max(1, figures.matches);
     figures.corePercentPer100Matches =
-        figures.averageConcurrent > 0 ? 100 * (figures.serverCpuSeconds / figures.seconds) / (figures.averageConcurrent / 100) : 0;
+        figures.averageConcurrent > 0
+            ? 100 * (figures.serverCpuSeconds / figures.seconds) / (figures.averageConcurrent / 100)
+            : 0;
     return figures;
 }
 

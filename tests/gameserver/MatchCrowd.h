@@ -26,7 +26,8 @@ struct CrowdMatch {
 // Registers 2 × `count` players (in parallel; the server's password hashing is the slow part),
 // player i on ports[i % ports.size()], which it keeps talking to; then queues them two by two and
 // seats each pair in the match the server made for it.
-std::vector<std::unique_ptr<CrowdMatch>> SeatCrowd(const std::vector<uint16_t>& ports, int count, const std::string& prefix);
+std::vector<std::unique_ptr<CrowdMatch>> SeatCrowd(const std::vector<uint16_t>& ports, int count,
+                                                   const std::string& prefix);
 
 struct LoadFigures {
     int matches = 0;

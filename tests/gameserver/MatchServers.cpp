@@ -3,7 +3,6 @@
 #include "foundation/Random.h"
 #include "gameserver/Crypto.h"
 
-
 namespace Quorvane::GameServer::Testing {
 
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {

@@ -38,8 +38,8 @@ protected:
     }
 
     std::unique_ptr<ServerProcess> Start(size_t index) {
-        std::vector<std::string> options{"--data-dir", (_dir / std::to_string(index)).string(), "--secret",
-                                         std::string(40, 'k'), "--threads", "4"};
+        std::vector<std::string> options{
+            "--data-dir", (_dir / std::to_string(index)).string(), "--secret", std::string(40, 'k'), "--threads", "4"};
         if (_database) {
             options.insert(options.end(), {"--db", _database->Url()});
         }

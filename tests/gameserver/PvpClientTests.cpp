@@ -40,8 +40,14 @@ void Call(Host::HttpClient& http, const std::function<void(Server::Done)>& opera
 nlohmann::json SetupJson(const Server::MatchSetup& setup) {
     nlohmann::json units = nlohmann::json::array();
     for (const Server::SetupUnit& u : *setup.units) {
-        units.push_back({{"id", u.id}, {"name", u.name}, {"team", u.team}, {"x", u.x}, {"y", u.y},
-                         {"attack", u.attack}, {"defense", u.defense}, {"speed", u.speed}});
+        units.push_back({{"id", u.id},
+                         {"name", u.name},
+                         {"team", u.team},
+                         {"x", u.x},
+                         {"y", u.y},
+                         {"attack", u.attack},
+                         {"defense", u.defense},
+                         {"speed", u.speed}});
     }
     return {{"width", setup.width}, {"height", setup.height}, {"blockedTiles", setup.blockedTiles}, {"units", units}};
 }
@@ -68,7 +74,9 @@ TEST_P(PvpClientTest, TwoGameClientsPlayAWholeMatchInStepWithTheServer) {
     for (size_t i = 0; i < 2; ++i) {
         phones.push_back(std::make_unique<Phone>(http, _apps[i % _apps.size()]->Port()));
         Call(http, [&](Server::Done done) { phones[i]->client.Register(names[i], "", "secret1", done); });
-        Call(http, [&](Server::Done done) { phones[i]->client.QueueForMatch({"NeonRay", "VoltEdge", "ByteHex"}, done); });
+        Call(http, [&](Server::Done done) {
+            phones[i]->client.QueueForMatch({"NeonRay", "VoltEdge", "ByteHex"}, done);
+        });
     }
     for (auto& phone : phones) {
         Call(http, [&](Server::Done done) { phone->client.FetchActiveMatch(done); });
@@ -86,13 +94,16 @@ TEST_P(PvpClientTest, TwoGameClientsPlayAWholeMatchInStepWithTheServer) {
             Call(http, [&](Server::Done done) { phone->client.PollMatch(matchId, phone->since, done); });
             ApplyState(*phone);
             Core::Battle& battle = *phone->battle;
-            if (!phone->over && battle.Outcome() == Core::BattleOutcome::Ongoing && int(battle.CurrentTeam()) == phone->yourTeam) {
+            if (!phone->over && battle.Outcome() == Core::BattleOutcome::Ongoing &&
+                int(battle.CurrentTeam()) == phone->yourTeam) {
                 Core::Battle scratch = battle;
                 std::vector<Server::CommandDto> commands;
                 for (const Core::BattleCommand& c : PlayPlannedActivation(scratch, *scratch.CurrentUnit())) {
                     commands.push_back({int32_t(c.Kind), c.UnitId, c.X, c.Y, c.TargetId.value_or("")});
                 }
-                Call(http, [&](Server::Done done) { phone->client.SendMatchCommands(matchId, phone->since, commands, done); });
+                Call(http, [&](Server::Done done) {
+                    phone->client.SendMatchCommands(matchId, phone->since, commands, done);
+                });
                 ApplyState(*phone);
             }
         }

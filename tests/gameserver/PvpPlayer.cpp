@@ -52,9 +52,10 @@ std::optional<Core::Battle> BattleFromSetup(const nlohmann::json& setup) {
         if (character == nullptr) {
             continue;
         }
-        units.emplace_back(u["id"].get<std::string>(), character->Name, character->Class, Core::Team(u["team"].get<int>()),
-                           u["attack"].get<int32_t>(), u["defense"].get<int32_t>(), u["speed"].get<int32_t>(),
-                           Core::GridPosition{u["x"].get<int32_t>(), u["y"].get<int32_t>()}, character->Passive);
+        units.emplace_back(u["id"].get<std::string>(), character->Name, character->Class,
+                           Core::Team(u["team"].get<int>()), u["attack"].get<int32_t>(), u["defense"].get<int32_t>(),
+                           u["speed"].get<int32_t>(), Core::GridPosition{u["x"].get<int32_t>(), u["y"].get<int32_t>()},
+                           character->Passive);
     }
     return Core::Battle(std::move(field), std::move(units));
 }
@@ -62,7 +63,11 @@ std::optional<Core::Battle> BattleFromSetup(const nlohmann::json& setup) {
 nlohmann::json ToDtos(const std::vector<Core::BattleCommand>& commands) {
     nlohmann::json dtos = nlohmann::json::array();
     for (const Core::BattleCommand& c : commands) {
-        dtos.push_back({{"kind", int32_t(c.Kind)}, {"unitId", c.UnitId}, {"x", c.X}, {"y", c.Y}, {"targetId", c.TargetId.value_or("")}});
+        dtos.push_back({{"kind", int32_t(c.Kind)},
+                        {"unitId", c.UnitId},
+                        {"x", c.X},
+                        {"y", c.Y},
+                        {"targetId", c.TargetId.value_or("")}});
     }
     return dtos;
 }

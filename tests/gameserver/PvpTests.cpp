@@ -101,7 +101,9 @@ TEST_P(PvpTest, CommandsOutOfTurnForTheOtherSideOrOnAStaleCountChangeNothing) {
         {"a stale count", turn.actor, count + 1, {Core::BattleCommand::Wait(current->Id())}},
         {"refused by the rules", turn.actor, count, {Core::BattleCommand::Move(current->Id(), {99, 99})}},
         {"an unknown unit", turn.actor, count, {Core::BattleCommand::Wait("p7_Nobody")}},
-        {"the first refused drops the rest", turn.actor, count,
+        {"the first refused drops the rest",
+         turn.actor,
+         count,
          {Core::BattleCommand::Move(current->Id(), {99, 99}), Core::BattleCommand::Wait(current->Id())}},
     };
     for (const Case& c : cases) {
@@ -113,7 +115,8 @@ TEST_P(PvpTest, CommandsOutOfTurnForTheOtherSideOrOnAStaleCountChangeNothing) {
     }
 
     // Two waits: the first ends the activation, the second is no longer this unit's to make.
-    const Reply accepted = turn.actor.Send({Core::BattleCommand::Wait(current->Id()), Core::BattleCommand::Wait(current->Id())});
+    const Reply accepted =
+        turn.actor.Send({Core::BattleCommand::Wait(current->Id()), Core::BattleCommand::Wait(current->Id())});
     ASSERT_EQ(accepted.body["commands"].size(), 1u);
     EXPECT_EQ(turn.actor.Since(), count + 1);
     EXPECT_FALSE(turn.actor.Diverged());
@@ -292,8 +295,9 @@ TEST_P(PvpTest, TheQueuePairsTheLongestWaitingAndKeepsOneEntryPerPlayer) {
     auto deniz = NewPlayer("deniz");
     const std::string team = R"({"characters":["NeonRay","IronBulk","ByteHex"]})";
 
-    for (const char* bad : {R"({"characters":["NeonRay","IronBulk"]})", R"({"characters":["NeonRay","NeonRay","ByteHex"]})",
-                            R"({"characters":["NeonRay","IronBulk","CipherWraith"]})"}) {
+    for (const char* bad :
+         {R"({"characters":["NeonRay","IronBulk"]})", R"({"characters":["NeonRay","NeonRay","ByteHex"]})",
+          R"({"characters":["NeonRay","IronBulk","CipherWraith"]})"}) {
         const Reply reply = alper->Post("/api/match/queue", bad);
         EXPECT_EQ(reply.status, 400) << bad;
         EXPECT_EQ(reply.Error(), "Önce takımını kur.");
@@ -329,8 +333,8 @@ TEST(PvpRatingWindowTest, GrowsByTwentyFivePerSecondWaited) {
         int64_t waited;
         bool fits;
     };
-    const Case cases[] = {{1000, 1100, 0, true},  {1000, 1101, 0, false}, {1101, 1000, 0, false},
-                          {1000, 1125, 1, true},  {1000, 1126, 1, false}, {1000, 1350, 10, true},
+    const Case cases[] = {{1000, 1100, 0, true},   {1000, 1101, 0, false}, {1101, 1000, 0, false},
+                          {1000, 1125, 1, true},   {1000, 1126, 1, false}, {1000, 1350, 10, true},
                           {1000, 1351, 10, false}, {1000, 1200, -5, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(Pvp::RatingsFit(c.a, c.b, c.waited), c.fits) << c.a << " " << c.b << " " << c.waited;

@@ -18,8 +18,9 @@ TEST(LeagueRules, ThresholdsAndDistances) {
         int32_t rating;
         const char* league;
         int32_t toNext;
-    } cases[] = {{0, "Bronz", 1100},     {1099, "Bronz", 1},   {1100, "Gümüş", 150}, {1249, "Gümüş", 1},
-                 {1250, "Altın", 150}, {1400, "Platin", 200}, {1599, "Platin", 1}, {1600, "Elmas", 0}, {2500, "Elmas", 0}};
+    } cases[] = {{0, "Bronz", 1100},  {1099, "Bronz", 1},   {1100, "Gümüş", 150},
+                 {1249, "Gümüş", 1},  {1250, "Altın", 150}, {1400, "Platin", 200},
+                 {1599, "Platin", 1}, {1600, "Elmas", 0},   {2500, "Elmas", 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(LeagueFor(c.rating), c.league) << c.rating;
         EXPECT_EQ(PointsToNextLeague(c.rating), c.toNext) << c.rating;
@@ -42,7 +43,7 @@ TEST(EloRules, EvenOpponentsMoveSixteenPoints) {
 }
 
 TEST(LockoutRules, FiveFailuresWithinTenMinutesLockForTenMinutes) {
-    const std::vector<int64_t> spread = {0, 200, 400, 600, 800};  // first to fifth: 800 s
+    const std::vector<int64_t> spread = {0, 200, 400, 600, 800}; // first to fifth: 800 s
     EXPECT_FALSE(Accounts::LockedOut(spread, 900));
     const std::vector<int64_t> close = {0, 100, 200, 300, 400};
     EXPECT_TRUE(Accounts::LockedOut(close, 400));
@@ -98,8 +99,7 @@ TEST(AccountFieldRules, NamesRefuseInvisibleReorderingAndMixedScriptCharacters) 
         EXPECT_EQ(IsValidUserName(c.name), c.userName) << c.name;
         EXPECT_EQ(IsValidDisplayName(c.name), c.displayName) << c.name;
     }
-    EXPECT_EQ(CaseFoldKey("ＡＬＩＣＥ"), CaseFoldKey("alice"))
-        << "full-width letters fold to their plain form";
+    EXPECT_EQ(CaseFoldKey("ＡＬＩＣＥ"), CaseFoldKey("alice")) << "full-width letters fold to their plain form";
     EXPECT_EQ(CaseFoldKey("ǅemal"), CaseFoldKey("DŽEMAL"));
     EXPECT_EQ(CaseFoldKey("alice\0junk"s), "") << "a NUL folds to no key at all";
     EXPECT_NE(CaseFoldKey("\u0430lice"), CaseFoldKey("alice"));
@@ -128,9 +128,15 @@ TEST(ServerSettingsParse, OptionsEnvironmentAndRefusals) {
     EXPECT_EQ(cli.settings->seasonStartDay, 19782);
 
     const std::vector<std::vector<std::string>> refused = {
-        {"--listen", "nonsense"},      {"--threads", "0"},          {"--secret", "short"},
-        {"--season-start", "2023-02-29"}, {"--db", "mysql://x"},    {"--tls-cert", "a.pem"},
-        {"--unknown"},                 {"--listen"},                {"--mail-from", "a\r\nBcc: b"},
+        {"--listen", "nonsense"},
+        {"--threads", "0"},
+        {"--secret", "short"},
+        {"--season-start", "2023-02-29"},
+        {"--db", "mysql://x"},
+        {"--tls-cert", "a.pem"},
+        {"--unknown"},
+        {"--listen"},
+        {"--mail-from", "a\r\nBcc: b"},
     };
     for (const auto& arguments : refused) {
         const SettingsParse parse = ParseSettings(arguments, nullptr);
@@ -149,8 +155,7 @@ TEST(ServerSettingsParse, OptionsEnvironmentAndRefusals) {
     EXPECT_FALSE(ParseSettings({"--secret-file", "/run/secret"}, lookup).settings) << "two secrets";
     env.erase("QUORVANE_SERVER_SECRET");
     EXPECT_EQ(ParseSettings({"--secret-file", "/run/secret"}, lookup).settings->secretFile, "/run/secret");
-    EXPECT_TRUE(
-        ParseSettings({"--hash-threads", "3", "--max-connections-per-address", "9"}, lookup).settings);
+    EXPECT_TRUE(ParseSettings({"--hash-threads", "3", "--max-connections-per-address", "9"}, lookup).settings);
     EXPECT_FALSE(ParseSettings({"--hash-queue", "0"}, lookup).settings);
     env["QUORVANE_SERVER_THREADS"] = "many";
     EXPECT_FALSE(ParseSettings({}, lookup).settings);
@@ -161,8 +166,7 @@ TEST(ServerSettingsParse, OptionsEnvironmentAndRefusals) {
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _path = std::filesystem::temp_directory_path() /
-                ("quorvane-settings-" + std::to_string(::getpid()) + ".conf");
+        _path = std::filesystem::temp_directory_path() / ("quorvane-settings-" + std::to_string(::getpid()) + ".conf");
     }
     void TearDown() override { std::filesystem::remove(_path); }
     std::string Write(const std::string& text) {
@@ -180,8 +184,7 @@ TEST_F(SettingsFileTest, FlagsWinOverTheEnvironmentWhichWinsOverTheFile) {
                                    "data-dir = /var/lib/quorvane\n"
                                    "mail-from = Quorvane <oyun@example.org>\n"
                                    "quiet = true\n");
-    std::map<std::string, std::string> env = {{"QUORVANE_SERVER_THREADS", "3"},
-                                              {"QUORVANE_SERVER_CONFIG", file}};
+    std::map<std::string, std::string> env = {{"QUORVANE_SERVER_THREADS", "3"}, {"QUORVANE_SERVER_CONFIG", file}};
     const auto lookup = [&](const char* name) -> const char* {
         const auto it = env.find(name);
         return it == env.end() ? nullptr : it->second.c_str();
@@ -204,9 +207,8 @@ TEST_F(SettingsFileTest, FlagsWinOverTheEnvironmentWhichWinsOverTheFile) {
         ASSERT_TRUE(named.settings) << named.error;
         EXPECT_EQ(named.settings->listenPort, 7000);
     }
-    EXPECT_NE(
-        ParseSettings({}, lookup).error.find("cannot read the settings file /nonexistent/quorvane.conf"),
-        std::string::npos);
+    EXPECT_NE(ParseSettings({}, lookup).error.find("cannot read the settings file /nonexistent/quorvane.conf"),
+              std::string::npos);
     EXPECT_EQ(ParseSettings({"--config"}, nullptr).error, "--config needs a value");
 }
 
@@ -224,8 +226,7 @@ TEST_F(SettingsFileTest, ABadLineRefusesTheStartAndSaysWhere) {
     };
     for (const auto& c : cases) {
         ServerSettings settings;
-        const std::string error =
-            ApplySettingsFile(Write(std::string("# first\n") + c.line + "\n"), settings);
+        const std::string error = ApplySettingsFile(Write(std::string("# first\n") + c.line + "\n"), settings);
         EXPECT_EQ(error, _path.string() + c.error) << c.line;
     }
 }

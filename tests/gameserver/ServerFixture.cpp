@@ -109,7 +109,8 @@ Reply ServerFixture::Get(const std::string& path, const std::string& token) {
     return ToReply(_client->Get(path.c_str(), Bearer(token)));
 }
 
-std::string ServerFixture::Register(const std::string& userName, const std::string& email, const std::string& password) {
+std::string ServerFixture::Register(const std::string& userName, const std::string& email,
+                                    const std::string& password) {
     const nlohmann::json body = {{"userName", userName}, {"email", email}, {"password", password}};
     const Reply reply = Post("/api/auth/register", body.dump());
     EXPECT_EQ(reply.status, 200) << reply.text;

@@ -48,7 +48,9 @@ struct Reply {
     nlohmann::json body;
     std::string text;
 
-    std::string Error() const { return body.is_object() && body.contains("error") ? body["error"].get<std::string>() : ""; }
+    std::string Error() const {
+        return body.is_object() && body.contains("error") ? body["error"].get<std::string>() : "";
+    }
 };
 
 // The status and body of an answer (status 0 when the request failed).
@@ -81,7 +83,8 @@ protected:
     Reply Post(const std::string& path, const std::string& body, const std::string& token = "");
     Reply Get(const std::string& path, const std::string& token = "");
     // Registers a fresh account and returns its token.
-    std::string Register(const std::string& userName, const std::string& email = "", const std::string& password = "secret1");
+    std::string Register(const std::string& userName, const std::string& email = "",
+                         const std::string& password = "secret1");
     nlohmann::json Profile(const std::string& token);
     // The text of every e-mail in the outbox, oldest first.
     std::vector<std::string> Outbox() const;

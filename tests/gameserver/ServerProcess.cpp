@@ -95,9 +95,7 @@ void ServerProcess::Kill() {
     }
 }
 
-double ServerProcess::CpuSeconds() const {
-    return ProcessCpuSeconds(_pid);
-}
+double ServerProcess::CpuSeconds() const { return ProcessCpuSeconds(_pid); }
 
 double ProcessCpuSeconds(pid_t pid) {
     std::ifstream file("/proc/" + std::to_string(pid) + "/stat");

@@ -11,7 +11,8 @@ namespace {
 std::vector<std::string> Strings(const nlohmann::json& value) { return value.get<std::vector<std::string>>(); }
 
 nlohmann::json ToDto(const Core::BattleCommand& c) {
-    return {{"kind", int32_t(c.Kind)}, {"unitId", c.UnitId}, {"x", c.X}, {"y", c.Y}, {"targetId", c.TargetId.value_or("")}};
+    return {
+        {"kind", int32_t(c.Kind)}, {"unitId", c.UnitId}, {"x", c.X}, {"y", c.Y}, {"targetId", c.TargetId.value_or("")}};
 }
 
 } // namespace

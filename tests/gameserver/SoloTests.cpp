@@ -15,13 +15,15 @@ protected:
         _token = Register("solocu");
     }
     json Start(bool ranked = true) {
-        const Reply reply = Post(std::string("/api/match/solo/start?ranked=") + (ranked ? "true" : "false"), "{}", _token);
+        const Reply reply =
+            Post(std::string("/api/match/solo/start?ranked=") + (ranked ? "true" : "false"), "{}", _token);
         EXPECT_EQ(reply.status, 200) << reply.text;
         return reply.body;
     }
     Reply Report(const json& setup, const json& commands, bool surrendered = false) {
         return Post("/api/match/solo/report",
-                    json{{"setupId", setup["setupId"]}, {"commands", commands}, {"surrendered", surrendered}}.dump(), _token);
+                    json{{"setupId", setup["setupId"]}, {"commands", commands}, {"surrendered", surrendered}}.dump(),
+                    _token);
     }
     // Starts setups until the planner, playing the player's side, wins (or loses) one. Each try
     // after the first is a fresh player's, since a setup left unplayed would count as a loss
@@ -45,8 +47,8 @@ protected:
 
 TEST_F(SoloTest, StartDrawsAnOpponentOutsideThePlayersTeam) {
     const json setup = Start();
-    const char* keys[] = {"setupId", "arenaId", "playerTeam", "enemyTeam", "playerLoadoutLines", "enemyLoadoutLines",
-                          "opponentName", "opponentRating"};
+    const char* keys[] = {"setupId",           "arenaId",      "playerTeam",    "enemyTeam", "playerLoadoutLines",
+                          "enemyLoadoutLines", "opponentName", "opponentRating"};
     EXPECT_EQ(setup.size(), std::size(keys));
     for (const char* key : keys) {
         EXPECT_TRUE(setup.contains(key)) << key;
@@ -65,7 +67,7 @@ TEST_F(SoloTest, StartDrawsAnOpponentOutsideThePlayersTeam) {
 
 TEST_F(SoloTest, AWonMatchIsVerifiedAndScored) {
     const auto [setup, played] = PlayUntil(true);
-    _random->Queue({10});  // the box draw: below 25 drops one
+    _random->Queue({10}); // the box draw: below 25 drops one
     const Reply result = Report(setup, played.commands);
     ASSERT_EQ(result.status, 200) << result.text;
     EXPECT_EQ(result.body["won"], true);
@@ -103,7 +105,7 @@ TEST_F(SoloTest, UnrankedMatchesKeepTheRatingAndHalveTheCredits) {
 TEST_F(SoloTest, ForgedOrUnfinishedTranscriptsAreRejected) {
     const auto [setup, played] = PlayUntil(true);
     json forged = played.commands;
-    forged[0]["x"] = 99;  // a move off the board
+    forged[0]["x"] = 99; // a move off the board
     forged[0]["kind"] = 0;
     json enemyActs = played.commands;
     enemyActs[0]["unitId"] = setup["enemyTeam"][0].get<std::string>().insert(0, "e0_");
@@ -153,8 +155,9 @@ TEST_F(SoloTest, ASurrenderIsALossWithoutCredits) {
 TEST_F(SoloTest, SetupsAreTheirOwnersAndLastOneHour) {
     const json setup = Start();
     const std::string other = Register("baska");
-    const Reply foreign = Post("/api/match/solo/report",
-                               json{{"setupId", setup["setupId"]}, {"commands", json::array()}, {"surrendered", true}}.dump(), other);
+    const Reply foreign =
+        Post("/api/match/solo/report",
+             json{{"setupId", setup["setupId"]}, {"commands", json::array()}, {"surrendered", true}}.dump(), other);
     EXPECT_EQ(foreign.status, 404);
     _clock.Advance(3600);
     EXPECT_EQ(Report(setup, json::array(), true).status, 404);
@@ -184,10 +187,8 @@ TEST_F(SoloTest, AtMostThreeSetupsStayOpenAndAnAbandonedOneIsALossWithoutRewards
     Start();
     const json after = Profile(_token);
     const int droppedThird = Solo::EloDelta(ratingBefore, third["opponentRating"].get<int>(), false);
-    const int droppedFourth =
-        Solo::EloDelta(ratingBefore + droppedThird, fourth["opponentRating"].get<int>(), false);
-    EXPECT_EQ(after["rating"], ratingBefore + droppedThird + droppedFourth)
-        << "the two ranked ones past their hour";
+    const int droppedFourth = Solo::EloDelta(ratingBefore + droppedThird, fourth["opponentRating"].get<int>(), false);
+    EXPECT_EQ(after["rating"], ratingBefore + droppedThird + droppedFourth) << "the two ranked ones past their hour";
     EXPECT_EQ(after["losses"], 5) << "the replaced one, the surrender and the three that lapsed";
     EXPECT_EQ(Get("/api/history", _token).body["matches"].size(), 5u);
 }

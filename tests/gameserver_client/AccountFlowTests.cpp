@@ -28,7 +28,8 @@ protected:
 };
 
 TEST_F(AccountFlowTest, RegisterSignOutAndSignInWithNameOrEmail) {
-    const Outcome registered = Run([&](auto done) { _game->Register("Deniz_42", "deniz@example.com", "secret1", done); });
+    const Outcome registered =
+        Run([&](auto done) { _game->Register("Deniz_42", "deniz@example.com", "secret1", done); });
     ASSERT_TRUE(registered.ok) << registered.error;
     ASSERT_TRUE(_game->IsSignedIn());
     const std::string playerId = _game->PlayerId().value_or("");
@@ -77,7 +78,8 @@ TEST_F(AccountFlowTest, ResetWithTheMailedCodeWhileSignedOut) {
     EXPECT_FALSE(wrongCode.value.has_value());
     EXPECT_FALSE(wrongCode.error.empty());
 
-    const auto verified = RunForValue<std::string>([&](auto done) { _game->VerifyPasswordCode("unutkan", code, done); });
+    const auto verified =
+        RunForValue<std::string>([&](auto done) { _game->VerifyPasswordCode("unutkan", code, done); });
     ASSERT_TRUE(verified.value.has_value()) << verified.error;
     EXPECT_FALSE(verified.value->empty());
 

@@ -114,7 +114,7 @@ TEST_F(EconomyFlowTest, ClaimingTheWelcomeBoxOnceAndTheDailyReward) {
     EXPECT_EQ(welcome.sourceLabel, "Hoş geldin hediyesi");
     EXPECT_FALSE(welcome.grantId.empty());
 
-    _random->Queue({80, 20});  // the box holds izotop (roll 80), 20 of it
+    _random->Queue({80, 20}); // the box holds izotop (roll 80), 20 of it
     const Outcome claimed = Run([&](auto done) { _game->ClaimReward(welcome.grantId, done); });
     ASSERT_TRUE(claimed.ok) << claimed.error;
     ASSERT_TRUE(_game->LastClaimed().has_value());
@@ -164,7 +164,7 @@ TEST_F(EconomyFlowTest, ForgeRecipesAndASynthesisThatARepeatDoesNotSpendAgain) {
 
     ASSERT_TRUE(Run([&](auto done) { _game->Buy("w_plazma", done, 1); }).ok);
     EXPECT_EQ(_game->ItemAdedi("w_plazma"), 2);
-    _random->Queue({0});  // below 90: success
+    _random->Queue({0}); // below 90: success
     const auto synthesis =
         RunForValue<Server::ForgeResult>([&](auto done) { _game->Synthesize("w_plazma", SynthesisToken, done); });
     ASSERT_TRUE(synthesis.value.has_value()) << synthesis.error;

@@ -58,7 +58,7 @@ TEST_F(SoloFlowTest, AWonMatchReportedByTheClientIsScored) {
     const auto commands = StartAndWin();
     ASSERT_TRUE(commands.has_value());
     const int32_t opponentRating = _game->Setup()->opponentRating;
-    _random->Queue({10});  // the box draw: below 25 drops one
+    _random->Queue({10}); // the box draw: below 25 drops one
     const Outcome reported = Run([&](auto done) { _game->ReportSoloMatch(*commands, done, false); });
     ASSERT_TRUE(reported.ok) << reported.error;
     ASSERT_TRUE(_game->LastResult().has_value());

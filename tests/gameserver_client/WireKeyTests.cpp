@@ -53,10 +53,13 @@ TEST_F(WireKeyTest, EveryAnswerCarriesExactlyTheClientsKeysInOrder) {
     ExpectEachKeys<Server::ForgeRecipe>("recipes", recipes["recipes"]);
     EXPECT_EQ(Post("/api/shop/buy/w_plazma?count=1", "", token).status, 200);
     ExpectKeys<Server::ForgeResult>(
-        "synthesis", Post("/api/forge/synthesize", R"({"itemKey":"w_plazma","token":"0123456789abcdef0123456789abcdef"})", token));
+        "synthesis",
+        Post("/api/forge/synthesize", R"({"itemKey":"w_plazma","token":"0123456789abcdef0123456789abcdef"})", token));
 
-    const Ordered setup = ExpectKeys<Server::SoloSetup>("solo start", Post("/api/match/solo/start?ranked=true", "{}", token));
-    const Ordered report = {{"setupId", setup.value("setupId", "")}, {"commands", Ordered::array()}, {"surrendered", true}};
+    const Ordered setup =
+        ExpectKeys<Server::SoloSetup>("solo start", Post("/api/match/solo/start?ranked=true", "{}", token));
+    const Ordered report = {
+        {"setupId", setup.value("setupId", "")}, {"commands", Ordered::array()}, {"surrendered", true}};
     ExpectKeys<Server::SoloResult>("solo report", Post("/api/match/solo/report", report.dump(), token));
 
     const Reply refused = Post("/api/shop/buy/char:CipherWraith?count=1", "", token);

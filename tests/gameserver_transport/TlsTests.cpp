@@ -44,13 +44,13 @@ bool WriteSelfSignedCertificate(const std::filesystem::path& certFile, const std
     X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
     X509_set_pubkey(cert, key.get());
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
     X509_set_issuer_name(cert, name);
     return AddExtension(cert, NID_basic_constraints, "critical,CA:TRUE") &&
            AddExtension(cert, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost") &&
            X509_sign(cert, key.get(), EVP_sha256()) > 0 &&
-           WritePem(certFile, [&](FILE* f) { return PEM_write_X509(f, cert); }) &&
-           WritePem(keyFile, [&](FILE* f) {
+           WritePem(certFile, [&](FILE* f) { return PEM_write_X509(f, cert); }) && WritePem(keyFile, [&](FILE* f) {
                return PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
            });
 }
@@ -106,10 +106,10 @@ TEST_F(TlsTest, HealthzAnswersOverHttpsWithTheGivenCertificate) {
 }
 
 TEST_F(TlsTest, AnUnreadableCertificateStopsTheStart) {
-    const SettingsParse parse = ParseSettings({"--data-dir", _dataDir.string(), "--listen", "127.0.0.1:0", "--tls-cert",
-                                               (_dataDir / "missing.pem").string(), "--tls-key",
-                                               (_dataDir / "missing.key").string()},
-                                              {});
+    const SettingsParse parse =
+        ParseSettings({"--data-dir", _dataDir.string(), "--listen", "127.0.0.1:0", "--tls-cert",
+                       (_dataDir / "missing.pem").string(), "--tls-key", (_dataDir / "missing.key").string()},
+                      {});
     ASSERT_TRUE(parse.settings.has_value()) << parse.error;
     App app(*parse.settings);
     EXPECT_THROW(app.Start(), std::runtime_error);

@@ -59,14 +59,11 @@ TEST_F(AssetStoreTest, DefaultRootFollowsTheInstallLayoutAndElseTheWorkingFolder
     EXPECT_EQ(DefaultAssetsRoot(""), fs::path("assets")) << "the program's folder is unknown";
 
     fs::create_directories(prefix / "share" / "quorvane" / "assets");
-    EXPECT_EQ(DefaultAssetsRoot(prefix / "bin"),
-              (prefix / "share" / "quorvane" / "assets").lexically_normal());
-    EXPECT_EQ(DefaultAssetsRoot(prefix / "bin/"),
-              (prefix / "share" / "quorvane" / "assets").lexically_normal())
+    EXPECT_EQ(DefaultAssetsRoot(prefix / "bin"), (prefix / "share" / "quorvane" / "assets").lexically_normal());
+    EXPECT_EQ(DefaultAssetsRoot(prefix / "bin/"), (prefix / "share" / "quorvane" / "assets").lexically_normal())
         << "SDL gives the folder with a trailing slash";
 
     fs::remove_all(prefix / "share" / "quorvane" / "assets");
     std::ofstream(prefix / "share" / "quorvane" / "assets") << "not a folder";
-    EXPECT_EQ(DefaultAssetsRoot(prefix / "bin"), fs::path("assets"))
-        << "a file of that name is no data folder";
+    EXPECT_EQ(DefaultAssetsRoot(prefix / "bin"), fs::path("assets")) << "a file of that name is no data folder";
 }

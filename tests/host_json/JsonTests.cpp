@@ -8,10 +8,7 @@ namespace {
 struct Inner {
     std::string id;
     int32_t value = 0;
-    static constexpr auto JsonFields()
-    {
-        return std::tuple{Key("id", &Inner::id), Key("value", &Inner::value)};
-    }
+    static constexpr auto JsonFields() { return std::tuple{Key("id", &Inner::id), Key("value", &Inner::value)}; }
 };
 
 struct Sample {
@@ -22,16 +19,14 @@ struct Sample {
     std::vector<int32_t> pairs;
     std::optional<std::vector<Inner>> units;
     std::optional<Inner> nested;
-    static constexpr auto JsonFields()
-    {
-        return std::tuple{Key("name", &Sample::name),   Key("count", &Sample::count), Key("flag", &Sample::flag),
-                          Key("tags", &Sample::tags),   Key("pairs", &Sample::pairs), Key("units", &Sample::units),
+    static constexpr auto JsonFields() {
+        return std::tuple{Key("name", &Sample::name),    Key("count", &Sample::count), Key("flag", &Sample::flag),
+                          Key("tags", &Sample::tags),    Key("pairs", &Sample::pairs), Key("units", &Sample::units),
                           Key("nested", &Sample::nested)};
     }
 };
 
-TEST(JsonReadTest, ReadsEveryListedKeyAndIgnoresTheRest)
-{
+TEST(JsonReadTest, ReadsEveryListedKeyAndIgnoresTheRest) {
     const auto sample = Read<Sample>(R"({"name":"Işık","count":-3,"flag":true,"tags":["a","b"],"pairs":[1,2,3],
         "units":[{"id":"u1","value":5,"extra":{"deep":[1]}}],"nested":{"id":"n"},"unknown":[{"x":null}]})");
     ASSERT_TRUE(sample);
@@ -49,8 +44,7 @@ TEST(JsonReadTest, ReadsEveryListedKeyAndIgnoresTheRest)
     EXPECT_EQ(sample->nested->value, 0);
 }
 
-TEST(JsonReadTest, MissingKeysAndNullsLeaveTheDefaults)
-{
+TEST(JsonReadTest, MissingKeysAndNullsLeaveTheDefaults) {
     for (const char* text : {"{}", R"({"name":null,"tags":null,"units":null,"nested":null})"}) {
         SCOPED_TRACE(text);
         const auto sample = Read<Sample>(text);
@@ -64,30 +58,28 @@ TEST(JsonReadTest, MissingKeysAndNullsLeaveTheDefaults)
     }
 }
 
-TEST(JsonReadTest, AWrongTypeAnywhereFailsTheWholeRead)
-{
+TEST(JsonReadTest, AWrongTypeAnywhereFailsTheWholeRead) {
     for (const char* text : {
-             R"({"name":5})",                      // number for text
-             R"({"count":"5"})",                   // text for number
-             R"({"count":1.5})",                   // fraction for an int
-             R"({"count":2147483648})",            // beyond 32 bits
-             R"({"count":-2147483649})",           //
-             R"({"count":null})",                  // null for a number
-             R"({"flag":1})",                      // number for a flag
-             R"({"flag":null})",                   //
-             R"({"tags":"a"})",                    // text for a list
-             R"({"tags":["a",1]})",                // one bad element
-             R"({"units":{}})",                    // object for a list
-             R"({"units":[{"value":"x"}]})",       // bad field in a listed record
-             R"({"nested":[]})",                   // list for a record
-             R"({"nested":{"id":false}})",         // bad field in a nested record
+             R"({"name":5})",                // number for text
+             R"({"count":"5"})",             // text for number
+             R"({"count":1.5})",             // fraction for an int
+             R"({"count":2147483648})",      // beyond 32 bits
+             R"({"count":-2147483649})",     //
+             R"({"count":null})",            // null for a number
+             R"({"flag":1})",                // number for a flag
+             R"({"flag":null})",             //
+             R"({"tags":"a"})",              // text for a list
+             R"({"tags":["a",1]})",          // one bad element
+             R"({"units":{}})",              // object for a list
+             R"({"units":[{"value":"x"}]})", // bad field in a listed record
+             R"({"nested":[]})",             // list for a record
+             R"({"nested":{"id":false}})",   // bad field in a nested record
          }) {
         EXPECT_FALSE(Read<Sample>(text)) << text;
     }
 }
 
-TEST(JsonReadTest, TextsThatAreNotARecordFail)
-{
+TEST(JsonReadTest, TextsThatAreNotARecordFail) {
     for (const std::string text : {"", "null", "[]", "\"x\"", "42", "<html>404</html>", "{\"name\":\"a\"",
                                    "{\"name\":\"\xC3\x28\"}", "{} trailing"}) {
         EXPECT_FALSE(Read<Sample>(text)) << text;
@@ -96,16 +88,14 @@ TEST(JsonReadTest, TextsThatAreNotARecordFail)
     EXPECT_EQ(Read<Sample>("{\"count\":-2147483648}")->count, -2147483648LL);
 }
 
-TEST(JsonReadTest, ABareListReadsAsAList)
-{
+TEST(JsonReadTest, ABareListReadsAsAList) {
     EXPECT_EQ(Read<std::vector<Inner>>(R"([{"id":"a"},{"id":"b","value":2}])")->size(), 2u);
     EXPECT_TRUE(Read<std::vector<Inner>>("[]")->empty());
     EXPECT_TRUE(Read<std::vector<Inner>>("null")->empty());
     EXPECT_FALSE(Read<std::vector<Inner>>("{}"));
 }
 
-TEST(JsonWriteTest, WritesEveryFieldInTableOrderCompactly)
-{
+TEST(JsonWriteTest, WritesEveryFieldInTableOrderCompactly) {
     Sample sample;
     sample.name = "a\"b\\c\t\x01/ş";
     sample.tags = {"x"};
@@ -115,8 +105,7 @@ TEST(JsonWriteTest, WritesEveryFieldInTableOrderCompactly)
     EXPECT_EQ(Write(Inner{}), R"({"id":"","value":0})");
 }
 
-TEST(JsonWriteTest, WrittenRecordsReadBackUnchanged)
-{
+TEST(JsonWriteTest, WrittenRecordsReadBackUnchanged) {
     Sample sample;
     sample.name = "line\nbreak\r\x1f";
     sample.count = -2147483647 - 1;
@@ -128,8 +117,7 @@ TEST(JsonWriteTest, WrittenRecordsReadBackUnchanged)
     EXPECT_EQ(Write(*again), Write(sample));
 }
 
-TEST(QuoteTest, EscapesOnlyWhatJsonRequires)
-{
+TEST(QuoteTest, EscapesOnlyWhatJsonRequires) {
     struct Case {
         std::string value;
         std::string quoted;

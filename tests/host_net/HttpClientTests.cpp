@@ -21,8 +21,7 @@ using Testing::PumpUntilIdle;
 using Testing::ScriptedReply;
 
 // A port on 127.0.0.1 that nothing listens on: bound once by the kernel's choice, then closed.
-int ClosedPort()
-{
+int ClosedPort() {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -36,8 +35,7 @@ int ClosedPort()
 
 class HttpClientTest : public ::testing::Test {
 protected:
-    HttpRequest Request(const std::string& method, const std::string& path, float timeout = 5.0f) const
-    {
+    HttpRequest Request(const std::string& method, const std::string& path, float timeout = 5.0f) const {
         HttpRequest request;
         request.method = method;
         request.url = server.Origin() + path;
@@ -46,8 +44,7 @@ protected:
     }
 
     // Sends and steps until the completion ran.
-    HttpResponse Exchange(HttpRequest request)
-    {
+    HttpResponse Exchange(HttpRequest request) {
         std::optional<HttpResponse> response;
         http.Send(std::move(request), [&](const HttpResponse& r) { response = r; });
         EXPECT_TRUE(PumpUntil(http, [&] { return response.has_value(); }));
@@ -58,16 +55,15 @@ protected:
     HttpClient http;
 };
 
-TEST_F(HttpClientTest, SendsMethodHeadersAndRawBodyAndReportsStatusAndBody)
-{
+TEST_F(HttpClientTest, SendsMethodHeadersAndRawBodyAndReportsStatusAndBody) {
     struct Case {
         std::string method;
         std::string body;
         int status;
     };
     const std::string binaryBody("{\"a\":\"\xC5\x9F\"}\0tail", 15);
-    for (const Case& c : {Case{"GET", "", 200}, Case{"POST", binaryBody, 201}, Case{"POST", "", 409},
-                          Case{"DELETE", "", 204}}) {
+    for (const Case& c :
+         {Case{"GET", "", 200}, Case{"POST", binaryBody, 201}, Case{"POST", "", 409}, Case{"DELETE", "", 204}}) {
         SCOPED_TRACE(c.method + " " + std::to_string(c.status));
         const std::string answer = c.status == 204 ? "" : "answer \xC4\xB0 " + c.method;
         server.Reply(c.method, "/echo", ScriptedReply{c.status, answer});
@@ -88,8 +84,7 @@ TEST_F(HttpClientTest, SendsMethodHeadersAndRawBodyAndReportsStatusAndBody)
     }
 }
 
-TEST_F(HttpClientTest, CompletesOnlyDuringALaterStep)
-{
+TEST_F(HttpClientTest, CompletesOnlyDuringALaterStep) {
     server.Reply("GET", "/now", ScriptedReply{200, "{}"});
     int calls = 0;
     http.Send(Request("GET", "/now"), [&](const HttpResponse&) { ++calls; });
@@ -100,8 +95,7 @@ TEST_F(HttpClientTest, CompletesOnlyDuringALaterStep)
     EXPECT_EQ(http.InFlight(), 0u);
 }
 
-TEST_F(HttpClientTest, RequestsInFlightCompleteInTheOrderTheyFinish)
-{
+TEST_F(HttpClientTest, RequestsInFlightCompleteInTheOrderTheyFinish) {
     server.Reply("GET", "/slow", ScriptedReply{200, "slow"});
     server.Reply("GET", "/fast", ScriptedReply{200, "fast"});
     server.Hold("GET", "/slow");
@@ -109,14 +103,14 @@ TEST_F(HttpClientTest, RequestsInFlightCompleteInTheOrderTheyFinish)
     const auto record = [&](const HttpResponse& response) { order.push_back(response.body); };
     http.Send(Request("GET", "/slow"), record);
     http.Send(Request("GET", "/fast"), record);
-    ASSERT_TRUE(PumpUntil(http, [&] { return !order.empty(); }, &server));
+    ASSERT_TRUE(PumpUntil(
+        http, [&] { return !order.empty(); }, &server));
     server.Release("GET", "/slow");
     ASSERT_TRUE(PumpUntilIdle(http));
     EXPECT_EQ(order, (std::vector<std::string>{"fast", "slow"}));
 }
 
-TEST_F(HttpClientTest, TransportFailuresReportNoConnection)
-{
+TEST_F(HttpClientTest, TransportFailuresReportNoConnection) {
     // Held for good: only the client's own time limit ends the wait.
     server.Reply("GET", "/sleepy", ScriptedReply{200, "late"});
     server.Hold("GET", "/sleepy");
@@ -128,8 +122,8 @@ TEST_F(HttpClientTest, TransportFailuresReportNoConnection)
         const char* name;
         HttpRequest request;
     };
-    for (const Case& c : {Case{"time-out", Request("GET", "/sleepy", 0.2f)}, Case{"refused", refused},
-                          Case{"other scheme", notHttp}}) {
+    for (const Case& c :
+         {Case{"time-out", Request("GET", "/sleepy", 0.2f)}, Case{"refused", refused}, Case{"other scheme", notHttp}}) {
         SCOPED_TRACE(c.name);
         const HttpResponse response = Exchange(c.request);
         EXPECT_FALSE(response.connected);
@@ -138,8 +132,7 @@ TEST_F(HttpClientTest, TransportFailuresReportNoConnection)
     }
 }
 
-TEST_F(HttpClientTest, HeaderTextThatWouldSplitTheRequestIsRefusedBeforeSending)
-{
+TEST_F(HttpClientTest, HeaderTextThatWouldSplitTheRequestIsRefusedBeforeSending) {
     HttpRequest request = Request("GET", "/never");
     request.headers = {{"Authorization", "Bearer abc\r\nX-Injected: 1"}};
     int calls = 0;
@@ -153,16 +146,14 @@ TEST_F(HttpClientTest, HeaderTextThatWouldSplitTheRequestIsRefusedBeforeSending)
     EXPECT_TRUE(server.Requests().empty());
 }
 
-TEST_F(HttpClientTest, OversizedAnswerIsATransportFailure)
-{
+TEST_F(HttpClientTest, OversizedAnswerIsATransportFailure) {
     server.Reply("GET", "/huge", ScriptedReply{200, std::string(HttpClient::MaxBodyBytes + 1, 'x')});
     const HttpResponse response = Exchange(Request("GET", "/huge"));
     EXPECT_FALSE(response.connected);
     EXPECT_TRUE(response.body.empty());
 }
 
-TEST_F(HttpClientTest, CancelledAndGroupOwnedRequestsNeverCallBack)
-{
+TEST_F(HttpClientTest, CancelledAndGroupOwnedRequestsNeverCallBack) {
     server.Reply("GET", "/wait", ScriptedReply{200, ""});
     server.Hold("GET", "/wait");
     int calls = 0;
@@ -179,12 +170,12 @@ TEST_F(HttpClientTest, CancelledAndGroupOwnedRequestsNeverCallBack)
     HttpRequest later = Request("GET", "/wait");
     bool laterDone = false;
     http.Send(later, [&](const HttpResponse&) { laterDone = true; });
-    ASSERT_TRUE(PumpUntil(http, [&] { return laterDone; }, &server));
+    ASSERT_TRUE(PumpUntil(
+        http, [&] { return laterDone; }, &server));
     EXPECT_EQ(calls, 0);
 }
 
-TEST(HttpClientBurstTest, ABurstCompletesInFullAndSlowCompletionsAreSpreadOverSteps)
-{
+TEST(HttpClientBurstTest, ABurstCompletesInFullAndSlowCompletionsAreSpreadOverSteps) {
     constexpr int Count = 60;
     // This server spends a thread on each open connection, and a burst opens many at once.
     LoopbackServer server(Count + 4);
@@ -209,14 +200,14 @@ TEST(HttpClientBurstTest, ABurstCompletesInFullAndSlowCompletionsAreSpreadOverSt
         http.Step();
         mostInOneStep = std::max(mostInOneStep, completedThisStep);
     };
-    EXPECT_TRUE(Testing::StepUntil(step, [&] { return completed == Count; }, &server));
+    EXPECT_TRUE(Testing::StepUntil(
+        step, [&] { return completed == Count; }, &server));
     EXPECT_EQ(completed, Count);
     EXPECT_EQ(mostInOneStep, 1);
     EXPECT_EQ(server.Requests().size(), static_cast<size_t>(Count));
 }
 
-TEST_F(HttpClientTest, ACompletionMaySendTheNextRequest)
-{
+TEST_F(HttpClientTest, ACompletionMaySendTheNextRequest) {
     server.Reply("GET", "/first", ScriptedReply{200, "1"});
     server.Reply("GET", "/second", ScriptedReply{200, "2"});
     std::string seen;
@@ -233,14 +224,11 @@ TEST_F(HttpClientTest, ACompletionMaySendTheNextRequest)
 class LoopbackHttpsServer : public LoopbackServer {
 public:
     LoopbackHttpsServer(X509* certificate, EVP_PKEY* key)
-        : LoopbackServer(std::make_unique<httplib::SSLServer>(certificate, key), 4, "https")
-    {
-    }
+        : LoopbackServer(std::make_unique<httplib::SSLServer>(certificate, key), 4, "https") {}
 };
 
 struct SelfSignedCertificate {
-    SelfSignedCertificate()
-    {
+    SelfSignedCertificate() {
         key = EVP_EC_gen("P-256");
         certificate = X509_new();
         X509_set_version(certificate, 2);
@@ -254,8 +242,7 @@ struct SelfSignedCertificate {
         X509_set_issuer_name(certificate, name);
         X509_sign(certificate, key, EVP_sha256());
     }
-    ~SelfSignedCertificate()
-    {
+    ~SelfSignedCertificate() {
         X509_free(certificate);
         EVP_PKEY_free(key);
     }
@@ -266,8 +253,7 @@ struct SelfSignedCertificate {
     X509* certificate = nullptr;
 };
 
-TEST(HttpsTest, AnUntrustedCertificateIsRefused)
-{
+TEST(HttpsTest, AnUntrustedCertificateIsRefused) {
     SelfSignedCertificate self;
     LoopbackHttpsServer server(self.certificate, self.key);
     server.Reply("GET", "/secret", ScriptedReply{200, "must not arrive"});
@@ -284,16 +270,15 @@ TEST(HttpsTest, AnUntrustedCertificateIsRefused)
 
 // ---- Percent-encoding of path segments and query values -----------------------------------------
 
-TEST(PercentEncodeTest, KeepsOnlyUnreservedLettersDigitsAndMarks)
-{
+TEST(PercentEncodeTest, KeepsOnlyUnreservedLettersDigitsAndMarks) {
     struct Case {
         std::string value;
         std::string encoded;
     };
-    for (const Case& c : {Case{"abcXYZ019-_~", "abcXYZ019-_~"}, Case{"", ""}, Case{"..", "%2E%2E"},
-                          Case{"a/b?c=d&e#f", "a%2Fb%3Fc%3Dd%26e%23f"}, Case{"char:NeonRay", "char%3ANeonRay"},
-                          Case{"w_plazma@2", "w_plazma%402"}, Case{"%41 +", "%2541%20%2B"},
-                          Case{"\xC5\x9F\r\n", "%C5%9F%0D%0A"}}) {
+    for (const Case& c :
+         {Case{"abcXYZ019-_~", "abcXYZ019-_~"}, Case{"", ""}, Case{"..", "%2E%2E"},
+          Case{"a/b?c=d&e#f", "a%2Fb%3Fc%3Dd%26e%23f"}, Case{"char:NeonRay", "char%3ANeonRay"},
+          Case{"w_plazma@2", "w_plazma%402"}, Case{"%41 +", "%2541%20%2B"}, Case{"\xC5\x9F\r\n", "%C5%9F%0D%0A"}}) {
         EXPECT_EQ(PercentEncode(c.value), c.encoded) << c.value;
     }
 }

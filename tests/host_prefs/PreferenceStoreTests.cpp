@@ -70,7 +70,8 @@ TEST_F(PreferenceStoreTest, DamagedFilesReadAsEmpty) {
 }
 
 TEST_F(PreferenceStoreTest, IntegersOutsideThirtyTwoBitsReadAsTheFallback) {
-    WriteFile(R"({"big": 4294967296, "huge": 18446744073709551615, "low": -2147483649, "real": 1.5, "ok": 2147483647})");
+    WriteFile(
+        R"({"big": 4294967296, "huge": 18446744073709551615, "low": -2147483649, "real": 1.5, "ok": 2147483647})");
     const PreferenceStore store(_dir);
     for (const char* key : {"big", "huge", "low", "real"}) {
         EXPECT_EQ(store.GetInt(key, -9), -9) << key;

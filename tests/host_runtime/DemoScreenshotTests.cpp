@@ -28,7 +28,8 @@ struct DemoRun {
 
 // Runs the demo with the display variables cleared and `environment` set; `argument` is the
 // screenshot path (or nothing).
-DemoRun RunDemo(const std::string& environment, const std::filesystem::path& argument, const std::filesystem::path& errors) {
+DemoRun RunDemo(const std::string& environment, const std::filesystem::path& argument,
+                const std::filesystem::path& errors) {
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + environment + " '" +
                                 Demo.string() + "' " + (argument.empty() ? "" : "'" + argument.string() + "'") +
                                 " 2>'" + errors.string() + "' >/dev/null";

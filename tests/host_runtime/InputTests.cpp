@@ -43,8 +43,8 @@ TEST(Input, AHeldTouchIsStationaryThenMovesThenEnds) {
 TEST(Input, TheMouseStandsInForATouchOnlyWhenNoTouchIsPresent) {
     struct Case {
         const char* Name;
-        bool FingerDown;      // a finger already held from an earlier frame
-        bool NewFinger;       // a finger that lands this frame
+        bool FingerDown; // a finger already held from an earlier frame
+        bool NewFinger;  // a finger that lands this frame
         bool Click;
         std::optional<glm::vec2> Tap;
     };
@@ -133,7 +133,8 @@ TEST(Input, KeyPressesKeepTheirOrderRepeatsAndModifiers) {
     input.KeyChange(Key::Tab, false);
     input.SetModifiers({.Ctrl = true});
     input.BeginFrame();
-    EXPECT_EQ(input.KeyPresses(), (std::vector<KeyPress>{{Key::Tab, {.Shift = true}}, {Key::Backspace}, {Key::Backspace}}));
+    EXPECT_EQ(input.KeyPresses(),
+              (std::vector<KeyPress>{{Key::Tab, {.Shift = true}}, {Key::Backspace}, {Key::Backspace}}));
     EXPECT_EQ(input.HeldModifiers(), (Modifiers{.Ctrl = true}));
     input.BeginFrame(); // Tab's release
     EXPECT_TRUE(input.KeyPresses().empty());

@@ -11,15 +11,16 @@ namespace {
 
 Image TwoRows() {
     Image image(3, 2);
-    image.SetPixel(0, 0, Color::FromRgba8(255, 0, 0));     // bottom-left red
+    image.SetPixel(0, 0, Color::FromRgba8(255, 0, 0));      // bottom-left red
     image.SetPixel(2, 1, Color::FromRgba8(0, 0, 255, 128)); // top-right half-transparent blue
     return image;
 }
 
 struct TempFolder {
-    std::filesystem::path Path = std::filesystem::temp_directory_path() /
-                                 ("quorvane-picture-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path Path =
+        std::filesystem::temp_directory_path() /
+        ("quorvane-picture-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     TempFolder() { std::filesystem::create_directories(Path / "Icons"); }
     ~TempFolder() { std::filesystem::remove_all(Path); }
 };

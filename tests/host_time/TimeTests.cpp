@@ -15,15 +15,14 @@ int64_t Millis(TimePoint moment) { return duration_cast<milliseconds>(moment.tim
 
 constexpr int64_t March5At140309 = 1772719389000; // 2026-03-05T14:03:09Z
 
-TEST(ParseIso8601Test, ReadsTheServersForms)
-{
+TEST(ParseIso8601Test, ReadsTheServersForms) {
     struct Case {
         const char* text;
         int64_t millis;
     };
     for (const Case& c : {
              Case{"2026-03-05T14:03:09Z", March5At140309},
-             Case{"2026-03-05T14:03:09", March5At140309},            // no zone: universal time
+             Case{"2026-03-05T14:03:09", March5At140309}, // no zone: universal time
              Case{"2026-03-05T14:03:09.25Z", March5At140309 + 250},
              Case{"2026-03-05T14:03:09.1234567Z", March5At140309 + 123},
              Case{"2026-03-05T17:03:09+03:00", March5At140309},
@@ -40,18 +39,16 @@ TEST(ParseIso8601Test, ReadsTheServersForms)
     }
 }
 
-TEST(ParseIso8601Test, RefusesAnythingElse)
-{
-    for (const char* text : {"", "yesterday", "2026-3-05T14:03:09Z", "2026-02-30T00:00:00Z", "2025-02-29",
-                             "2026-13-01", "2026-03-05T24:00:00Z", "2026-03-05T14:60:00Z", "2026-03-05T14:03:60Z",
-                             "2026-03-05T14:03:09.Z", "2026-03-05T14:03:09+3:00", "2026-03-05T14:03:09Z junk",
-                             "2026-03-05T", "2026-03-05T14"}) {
+TEST(ParseIso8601Test, RefusesAnythingElse) {
+    for (const char* text :
+         {"", "yesterday", "2026-3-05T14:03:09Z", "2026-02-30T00:00:00Z", "2025-02-29", "2026-13-01",
+          "2026-03-05T24:00:00Z", "2026-03-05T14:60:00Z", "2026-03-05T14:03:60Z", "2026-03-05T14:03:09.Z",
+          "2026-03-05T14:03:09+3:00", "2026-03-05T14:03:09Z junk", "2026-03-05T", "2026-03-05T14"}) {
         EXPECT_FALSE(ParseIso8601(text)) << text;
     }
 }
 
-TEST(LocalTimeTest, ConvertsToTheDevicesZoneAndWritesTurkishDates)
-{
+TEST(LocalTimeTest, ConvertsToTheDevicesZoneAndWritesTurkishDates) {
     // A POSIX zone rule needs no zone database: three hours east of universal time.
     const char* saved = std::getenv("TZ");
     const std::string previous = saved != nullptr ? saved : "";
@@ -75,8 +72,7 @@ TEST(LocalTimeTest, ConvertsToTheDevicesZoneAndWritesTurkishDates)
     tzset();
 }
 
-TEST(LocalTimeTest, MonthAbbreviationsFollowTurkish)
-{
+TEST(LocalTimeTest, MonthAbbreviationsFollowTurkish) {
     const char* expected[] = {"Oca", "Şub", "Mar", "Nis", "May", "Haz", "Tem", "Ağu", "Eyl", "Eki", "Kas", "Ara"};
     for (unsigned month = 1; month <= 12; ++month) {
         EXPECT_EQ(TrMonthAbbreviation(month), expected[month - 1]);
@@ -85,8 +81,7 @@ TEST(LocalTimeTest, MonthAbbreviationsFollowTurkish)
     EXPECT_EQ(TrMonthAbbreviation(13), "");
 }
 
-TEST(LocalTimeTest, NowIsTheSystemClock)
-{
+TEST(LocalTimeTest, NowIsTheSystemClock) {
     const auto before = system_clock::now();
     const auto now = Now();
     EXPECT_LE(before, now);

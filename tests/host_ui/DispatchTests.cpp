@@ -1,5 +1,5 @@
-#include "host/ui/InputEditing.h"
 #include "UiFixture.h"
+#include "host/ui/InputEditing.h"
 
 namespace Quorvane::Host::Ui {
 namespace {
@@ -60,11 +60,11 @@ TEST_F(Dispatch, HitsTheTopmostTakerThroughClipsAndGroups) {
         const Element* Expected;
     };
     const Case cases[] = {
-        {{100, 100}, &wide},  // the label lets the touch through to the image under it
-        {{700, 100}, &back},  // outside the clip the clipped child takes nothing
-        {{100, 900}, &wide},  // a fully transparent group takes nothing
-        {{700, 650}, &back},  // a disabled image is not there
-        {{700, 450}, &back},  // an inactive element is not there
+        {{100, 100}, &wide},    // the label lets the touch through to the image under it
+        {{700, 100}, &back},    // outside the clip the clipped child takes nothing
+        {{100, 900}, &wide},    // a fully transparent group takes nothing
+        {{700, 650}, &back},    // a disabled image is not there
+        {{700, 450}, &back},    // an inactive element is not there
         {{1300, 230}, &turned}, // a corner of the turned square, outside its unturned rectangle
         {{1390, 190}, nullptr}, // inside the unturned rectangle, outside the turned one
         {{1700, 100}, nullptr},
@@ -117,7 +117,8 @@ TEST_F(Dispatch, ButtonTintCrossFadesLinearly) {
         const float t = std::min(1.0f, float(frame + 1) / 6.0f); // 1/60 s steps of a 0.1 s fade
         EXPECT_NEAR(button.CurrentTint.R, 1 + 0.12f * t, 1e-4f);
     }
-    for (int frame = 0; frame < 10; ++frame) Frame(hover);
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(hover);
     EXPECT_EQ(button.State, SelectionState::Highlighted);
     EXPECT_NEAR(e.Get<Image>()->StateTint.R, 1.12f, 1e-5f);
     DrawList list;
@@ -239,13 +240,15 @@ TEST_F(Dispatch, CaretStaysInsideALongFieldAndBlinks) {
     const size_t withCaret = list.Vertices().size();
     float lowest = 1e9f, highest = -1e9f;
     for (const DrawCommand& command : list.Commands()) {
-        for (uint32_t i = command.FirstIndex; command.Source != nullptr && i < command.FirstIndex + command.IndexCount; ++i) {
+        for (uint32_t i = command.FirstIndex; command.Source != nullptr && i < command.FirstIndex + command.IndexCount;
+             ++i) {
             const Vertex2D& glyph = list.Vertices()[list.Indices()[i]];
             lowest = std::min(lowest, glyph.Y), highest = std::max(highest, glyph.Y);
         }
     }
     EXPECT_LT(highest - lowest, 45.0f) << "a field's text stays on one line";
-    for (int i = 0; i < 40; ++i) Frame(); // two thirds of a second: the caret is off
+    for (int i = 0; i < 40; ++i)
+        Frame(); // two thirds of a second: the caret is off
     list.Clear();
     canvas.Draw(list);
     EXPECT_EQ(list.Vertices().size() + 4, withCaret);

@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "host/ui/ScrollPhysics.h"
 #include "UiFixture.h"
+#include "host/ui/ScrollPhysics.h"
 
 namespace Quorvane::Host::Ui {
 namespace {
@@ -62,7 +62,8 @@ TEST_F(Scrolling, ContentHangsFromTheTopAndAWheelStepMovesSensitivityUnits) {
     Frame();
     Wheel(-1);
     EXPECT_FLOAT_EQ(ContentY(), 1030);
-    for (int i = 0; i < 30; ++i) Frame();
+    for (int i = 0; i < 30; ++i)
+        Frame();
     EXPECT_FLOAT_EQ(ContentY(), 1030) << "inside the ends nothing springs";
 }
 
@@ -86,7 +87,8 @@ TEST_F(Scrolling, DraggingPastTheEndStretchesLikeRubber) {
     EXPECT_NEAR(ContentY(), -RubberDelta(200, 600), 0.01f);
     EXPECT_NEAR(RubberDelta(200, 600), 92.96f, 0.01f);
     PointerFrame({400, 389}, false, false, true);
-    for (int i = 0; i < 90; ++i) Frame();
+    for (int i = 0; i < 90; ++i)
+        Frame();
     EXPECT_NEAR(ContentY(), 0, 0.5f);
     EXPECT_EQ(clicks, 0) << "a drag does not click the row under it";
 }
@@ -97,7 +99,8 @@ TEST_F(Scrolling, ReleasedContentKeepsMovingAndSlowsByTheDecelerationRate) {
     const float released = view->Velocity.y;
     EXPECT_GT(released, 500.0f);
     const float before = ContentY();
-    for (int i = 0; i < 60; ++i) Frame();
+    for (int i = 0; i < 60; ++i)
+        Frame();
     EXPECT_GT(ContentY(), before + 100);
     EXPECT_NEAR(view->Velocity.y / released, 0.135f, 0.001f);
 }

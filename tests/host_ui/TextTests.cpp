@@ -1,9 +1,9 @@
 #include <cmath>
 
+#include "UiFixture.h"
 #include "foundation/Text.h"
 #include "host/text/RichText.h"
 #include "host/text/TextCase.h"
-#include "UiFixture.h"
 
 using namespace Quorvane::Host;
 using Quorvane::Host::Ui::Testing::SharedText;
@@ -12,8 +12,8 @@ namespace {
 
 TEST(TextCase, UpperCaseIgnoresTheDeviceLanguage) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Senin takımın", "SENIN TAKIMIN"}, {"rakip", "RAKIP"},          {"sinyal", "SINYAL"},
-        {"çğöşü ÇĞÖŞÜ", "ÇĞÖŞÜ ÇĞÖŞÜ"},     {"İstanbul", "İSTANBUL"},    {"Tur 3 — ok", "TUR 3 — OK"},
+        {"Senin takımın", "SENIN TAKIMIN"}, {"rakip", "RAKIP"},       {"sinyal", "SINYAL"},
+        {"çğöşü ÇĞÖŞÜ", "ÇĞÖŞÜ ÇĞÖŞÜ"},     {"İstanbul", "İSTANBUL"}, {"Tur 3 — ok", "TUR 3 — OK"},
     };
     for (const auto& [text, upper] : cases) {
         EXPECT_EQ(ToUpperInvariant(text), upper) << text;
@@ -52,11 +52,11 @@ TEST(RichText, TagsStyleTheirSpans) {
     const SpanCase cases[] = {
         {"<b>Tur</b> 3", true, "Tur 3", "bbb..", "....."},
         {"<color=#FF0000>KAZANDIN</color>!", true, "KAZANDIN!", ".........", "rrrrrrrr."},
-        {"<color=#00ff00>açık", true, "açık", "....", "gggg"},                    // left open: to the end
+        {"<color=#00ff00>açık", true, "açık", "....", "gggg"}, // left open: to the end
         {"<b>kalın <color=\"#0000FF\">mavi", true, "kalın mavi", "bbbbbbbbbb", "......uuuu"},
         {"<color=#FF0000>a<color=#0000FF>b</color>c</color>", true, "abc", "...", "rur"},
-        {"a<i>b</i>", true, "a<i>b</i>", ".........", "........."},                // not ours: shown
-        {"</b>x", true, "</b>x", ".....", "....."},                                // nothing open: shown
+        {"a<i>b</i>", true, "a<i>b</i>", ".........", "........."}, // not ours: shown
+        {"</b>x", true, "</b>x", ".....", "....."},                 // nothing open: shown
         {"<color=#12345>x", true, "<color=#12345>x", "...............", "..............."},
         {"<b>x</b>", false, "<b>x</b>", "........", "........"},
     };
@@ -92,7 +92,8 @@ TEST(TextBlock, WrapsTurkishTextAtSpaces) {
         EXPECT_NE(line.front(), U' ');
         EXPECT_NE(line.back(), U' ');
         TextBlock alone;
-        alone.SetContent(SharedText(), Quorvane::Foundation::EncodeUtf8({line.begin(), line.end()}), FontWeight::Regular, true);
+        alone.SetContent(SharedText(), Quorvane::Foundation::EncodeUtf8({line.begin(), line.end()}),
+                         FontWeight::Regular, true);
         EXPECT_LE(alone.NaturalWidth(size, 0), width + 0.05f);
         joined += (i > 0 ? U" " : U"") + line;
     }
@@ -105,7 +106,8 @@ TEST(TextBlock, CutsAWordWiderThanTheLineAndKeepsNewlines) {
     block.Height(30, 0, true, 120);
     ASSERT_GT(block.LineCount(), 1u);
     std::u32string joined;
-    for (size_t i = 0; i < block.LineCount(); ++i) joined += block.LineText(i);
+    for (size_t i = 0; i < block.LineCount(); ++i)
+        joined += block.LineText(i);
     EXPECT_EQ(joined, U32("ŞşĞğÇçÖöÜüİıŞşĞğÇçÖöÜüİı"));
 
     block.SetContent(SharedText(), "Turu bitir\n(vurmadan)\n", FontWeight::Regular, true);

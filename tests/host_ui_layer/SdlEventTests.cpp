@@ -14,21 +14,17 @@ TEST(SdlEvents, PasteComesFromCtrlVOrShiftInsertAndItsReleaseAlwaysEndsIt) {
         std::optional<Key> Expected;
     };
     const Case cases[] = {
-        {SDLK_v, KMOD_LCTRL, true, Key::Paste},
-        {SDLK_v, KMOD_RCTRL, true, Key::Paste},
+        {SDLK_v, KMOD_LCTRL, true, Key::Paste},       {SDLK_v, KMOD_RCTRL, true, Key::Paste},
         {SDLK_v, KMOD_NONE, true, std::nullopt}, // typed as text
         {SDLK_v, KMOD_NONE, false, Key::Paste},  // Ctrl went up first
-        {SDLK_INSERT, KMOD_LSHIFT, true, Key::Paste},
-        {SDLK_INSERT, KMOD_NONE, true, std::nullopt},
-        {SDLK_INSERT, KMOD_NONE, false, Key::Paste},
-        {SDLK_PASTE, KMOD_NONE, true, Key::Paste},
-        {SDLK_TAB, KMOD_LSHIFT, true, Key::Tab},
-        {SDLK_KP_ENTER, KMOD_NONE, true, Key::Enter},
-        {SDLK_AC_BACK, KMOD_NONE, true, Key::Escape},
-        {SDLK_a, KMOD_LCTRL, true, std::nullopt},
+        {SDLK_INSERT, KMOD_LSHIFT, true, Key::Paste}, {SDLK_INSERT, KMOD_NONE, true, std::nullopt},
+        {SDLK_INSERT, KMOD_NONE, false, Key::Paste},  {SDLK_PASTE, KMOD_NONE, true, Key::Paste},
+        {SDLK_TAB, KMOD_LSHIFT, true, Key::Tab},      {SDLK_KP_ENTER, KMOD_NONE, true, Key::Enter},
+        {SDLK_AC_BACK, KMOD_NONE, true, Key::Escape}, {SDLK_a, KMOD_LCTRL, true, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(KeyFromSdl(c.Code, c.Modifiers, c.Down), c.Expected) << "key " << c.Code << " modifiers " << c.Modifiers << (c.Down ? " down" : " up");
+        EXPECT_EQ(KeyFromSdl(c.Code, c.Modifiers, c.Down), c.Expected)
+            << "key " << c.Code << " modifiers " << c.Modifiers << (c.Down ? " down" : " up");
     }
     EXPECT_EQ(ModifiersFromSdl(KMOD_RSHIFT | KMOD_LCTRL | KMOD_NUM), (Modifiers{true, true}));
     EXPECT_EQ(ModifiersFromSdl(KMOD_CAPS | KMOD_ALT), Modifiers{});

@@ -105,8 +105,8 @@ TEST_F(UiLayerTest, AClickInACornerOfTheWindowHitsTheElementAnchoredThere) {
     struct Window {
         glm::ivec2 Points, Pixels;
     };
-    for (const Window window : {Window{{1920, 1080}, {1920, 1080}}, Window{{1280, 720}, {1280, 720}},
-                                Window{{960, 540}, {1920, 1080}}}) {
+    for (const Window window :
+         {Window{{1920, 1080}, {1920, 1080}}, Window{{1280, 720}, {1280, 720}}, Window{{960, 540}, {1920, 1080}}}) {
         host.Resize(window.Pixels.x, window.Pixels.y);
         host.Step();
         for (int i = 0; i < 4; ++i) {

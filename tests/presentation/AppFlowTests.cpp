@@ -252,8 +252,7 @@ TEST(AppFlow, ServerSetupReplacesArenaOpponentAndTeam) {
         EXPECT_EQ(flow.Team(), FirstThree);
     }
 
-    ASSERT_TRUE(flow.ApplyServerSetup("koridor", Names{"IronBulk", "ByteHex", "NullPoint"}, enemy,
-                                      std::nullopt, 777));
+    ASSERT_TRUE(flow.ApplyServerSetup("koridor", Names{"IronBulk", "ByteHex", "NullPoint"}, enemy, std::nullopt, 777));
     EXPECT_EQ(flow.Arena().Id(), "koridor");
     EXPECT_EQ(flow.Opponent()->Name(), "Rakip");
     EXPECT_EQ(flow.Opponent()->Rating(), 777);

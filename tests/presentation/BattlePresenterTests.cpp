@@ -13,9 +13,7 @@ namespace {
 
 using Commands = std::vector<BattleCommand>;
 
-std::string Fingerprint(const Core::Battle& battle) {
-    return Core::BattleCommandExtensions::StateFingerprint(battle);
-}
+std::string Fingerprint(const Core::Battle& battle) { return Core::BattleCommandExtensions::StateFingerprint(battle); }
 
 struct DuelFixture : testing::Test {
     std::unique_ptr<Core::Battle> battle = Boards::Duel();
@@ -96,9 +94,8 @@ TEST_F(DuelFixture, WalkingKeepsTheUnitSelectedForAnotherStep) {
 
 TEST_F(DuelFixture, SinkReceivesTheCommandsAndNothingRunsLocally) {
     std::vector<Commands> handed;
-    presenter.SetCommandSink([&handed](std::span<const BattleCommand> commands) {
-        handed.emplace_back(commands.begin(), commands.end());
-    });
+    presenter.SetCommandSink(
+        [&handed](std::span<const BattleCommand> commands) { handed.emplace_back(commands.begin(), commands.end()); });
     const std::string before = Fingerprint(*battle);
     presenter.Tap({1, 2});
     presenter.Tap({0, 3});

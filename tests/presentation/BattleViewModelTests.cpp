@@ -17,9 +17,8 @@ constexpr auto R = TileMarker::Reachable;
 // NeonRay's moves from (0,0) on the duel board: three steps, around nothing but IronBulk.
 Markers DuelReachable() {
     Markers markers;
-    for (GridPosition tile :
-         {GridPosition{1, 0}, GridPosition{0, 1}, GridPosition{2, 0}, GridPosition{1, 1}, GridPosition{0, 2},
-          GridPosition{3, 0}, GridPosition{2, 1}, GridPosition{1, 2}}) {
+    for (GridPosition tile : {GridPosition{1, 0}, GridPosition{0, 1}, GridPosition{2, 0}, GridPosition{1, 1},
+                              GridPosition{0, 2}, GridPosition{3, 0}, GridPosition{2, 1}, GridPosition{1, 2}}) {
         markers[tile] = R;
     }
     markers[Boards::Pillar] = TileMarker::Blocked;
@@ -80,9 +79,8 @@ TEST(BattleViewModel, PlayerTurnPreviewsAreMeasuredFromTheStandTile) {
          std::nullopt},
         {"in range only from the unit's tile: not listed",
          {{3, 0}},
-         With(DuelReachable(), {{{0, 0}, TileMarker::ActiveUnit},
-                                {{3, 0}, TileMarker::PreviewStand},
-                                {{3, 3}, TileMarker::Target}}),
+         With(DuelReachable(),
+              {{{0, 0}, TileMarker::ActiveUnit}, {{3, 0}, TileMarker::PreviewStand}, {{3, 3}, TileMarker::Target}}),
          {{"e1_FlameNova", {3, 0}, 5, false}},
          std::nullopt},
         {"pending target",
@@ -194,9 +192,7 @@ TEST(BattleViewModel, EnemyTurnShowsTheTelegraph) {
          {0, 1},
          "p0_NeonRay",
          3,
-         {{Boards::Pillar, TileMarker::Blocked},
-          {{0, 3}, TileMarker::ActiveUnit},
-          {{0, 0}, TileMarker::Threatened}}},
+         {{Boards::Pillar, TileMarker::Blocked}, {{0, 3}, TileMarker::ActiveUnit}, {{0, 0}, TileMarker::Threatened}}},
         {"e1_FlameNova",
          Core::IntentKind::Advance,
          {1, 3},
@@ -249,8 +245,7 @@ TEST(BattleViewModel, PlayerWinLeavesOnlyAWaitTelegraph) {
     EXPECT_EQ(model.Telegraph->Kind, Core::IntentKind::Wait);
     EXPECT_EQ(model.Telegraph->MoveTo, (GridPosition{0, 0}));
     EXPECT_FALSE(model.Telegraph->TargetId);
-    EXPECT_EQ(MarkersOf(model),
-              (Markers{{Boards::Pillar, TileMarker::Blocked}, {{0, 0}, TileMarker::ActiveUnit}}));
+    EXPECT_EQ(MarkersOf(model), (Markers{{Boards::Pillar, TileMarker::Blocked}, {{0, 0}, TileMarker::ActiveUnit}}));
     ASSERT_EQ(model.Units.size(), 1u); // the fallen unit has no view and its tile no marker
     EXPECT_EQ(model.MarkerAt({0, 3}), TileMarker::None);
 

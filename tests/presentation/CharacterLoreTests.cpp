@@ -32,8 +32,7 @@ TEST(CharacterLore, TextsAreTheGameTexts) {
     EXPECT_EQ(flame->Story(), "Ateş onu yakmıyor, tanıyor.");
     const LoreEntry* volt = CharacterLore::For("VoltEdge");
     ASSERT_NE(volt, nullptr);
-    EXPECT_NE(volt->Tactic().find("— yani önce tankı gönder, sonra VoltEdge'i arkadan sok."),
-              std::string::npos);
+    EXPECT_NE(volt->Tactic().find("— yani önce tankı gönder, sonra VoltEdge'i arkadan sok."), std::string::npos);
 }
 
 TEST(CharacterLore, OnlyExactNamesAreFound) {

@@ -10,37 +10,33 @@ using Call = std::function<void(GameServer&, Done)>;
 
 // Value-returning operations seen as plain completions, for tables.
 template <class T>
-ValueDone<T> Flag(Done done)
-{
-    return [done = std::move(done)](std::optional<T> value, const std::string& error) { done(value.has_value(), error); };
+ValueDone<T> Flag(Done done) {
+    return
+        [done = std::move(done)](std::optional<T> value, const std::string& error) { done(value.has_value(), error); };
 }
 
 class OperationTest : public GameServerTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SignIn();
         server.Reply("GET", "/api/player/profile", ScriptedReply{200, ProfileAnswer});
         server.Reply("GET", "/api/player/rewards", ScriptedReply{200, R"([{"grantId":"g2","kind":"Box"}])"});
     }
 
-    Outcome Run(const Call& call)
-    {
+    Outcome Run(const Call& call) {
         Outcome outcome;
         call(*client, outcome.Capture());
         Wait(outcome);
         return outcome;
     }
 
-    void StartSolo(const char* answer = R"({"setupId":"s1","arenaId":"a"})")
-    {
+    void StartSolo(const char* answer = R"({"setupId":"s1","arenaId":"a"})") {
         server.Reply("POST", "/api/match/solo/start", ScriptedReply{200, answer});
         Run([](GameServer& s, Done d) { s.StartSoloMatch(std::move(d), true); });
     }
 };
 
-TEST_F(OperationTest, ChangesOfHoldingsAndAccountReReadTheProfileBeforeReporting)
-{
+TEST_F(OperationTest, ChangesOfHoldingsAndAccountReReadTheProfileBeforeReporting) {
     struct Case {
         const char* name;
         Call call;
@@ -54,7 +50,9 @@ TEST_F(OperationTest, ChangesOfHoldingsAndAccountReReadTheProfileBeforeReporting
         {"daily", [](GameServer& s, Done d) { s.ClaimDaily(std::move(d)); }, rewardsThenProfile, true},
         {"buy", [](GameServer& s, Done d) { s.Buy("izotop_50", std::move(d), 2); }, profile, false},
         {"synthesize",
-         [](GameServer& s, Done d) { s.Synthesize("w_plazma", "0123456789abcdef0123456789abcdef", Flag<ForgeResult>(d)); },
+         [](GameServer& s, Done d) {
+             s.Synthesize("w_plazma", "0123456789abcdef0123456789abcdef", Flag<ForgeResult>(d));
+         },
          profile, false},
         {"report", [](GameServer& s, Done d) { s.ReportSoloMatch({}, std::move(d), true); }, profile, false},
         {"name", [](GameServer& s, Done d) { s.SetDisplayName("Yeni Ad", std::move(d)); }, profile, false},
@@ -95,8 +93,7 @@ TEST_F(OperationTest, ChangesOfHoldingsAndAccountReReadTheProfileBeforeReporting
     }
 }
 
-TEST_F(OperationTest, AFailedChangeFetchesNothingAndAFailedFollowUpStillReportsSuccess)
-{
+TEST_F(OperationTest, AFailedChangeFetchesNothingAndAFailedFollowUpStillReportsSuccess) {
     server.Reply("POST", "/api/shop/buy/char%3AVoltEdge", ScriptedReply{400, R"({"error":"Yetersiz elmas."})"});
     const Outcome refused = Run([](GameServer& s, Done d) { s.Buy("char:VoltEdge", std::move(d), 1); });
     EXPECT_EQ(refused.error, "Yetersiz elmas.");
@@ -110,8 +107,7 @@ TEST_F(OperationTest, AFailedChangeFetchesNothingAndAFailedFollowUpStillReportsS
 }
 
 // Ids and names from the server or the player are single encoded path segments.
-TEST_F(OperationTest, PlaceholdersCannotChangeThePathOrTheQuery)
-{
+TEST_F(OperationTest, PlaceholdersCannotChangeThePathOrTheQuery) {
     const std::string hostile = "../admin/x?since=99&a=b#frag";
     const std::string hostileEncoded = "%2E%2E%2Fadmin%2Fx%3Fsince%3D99%26a%3Db%23frag";
     struct Case {
@@ -121,14 +117,16 @@ TEST_F(OperationTest, PlaceholdersCannotChangeThePathOrTheQuery)
     const std::vector<Case> cases = {
         {[&](GameServer& s, Done d) { s.FetchMatchSetup(hostile, std::move(d)); },
          "/api/match/" + hostileEncoded + "/setup"},
-        {[&](GameServer& s, Done d) { s.PollMatch(hostile, 4, std::move(d)); }, "/api/match/" + hostileEncoded + "?since=4"},
+        {[&](GameServer& s, Done d) { s.PollMatch(hostile, 4, std::move(d)); },
+         "/api/match/" + hostileEncoded + "?since=4"},
         {[&](GameServer& s, Done d) { s.SendMatchCommands(hostile, 0, {}, std::move(d)); },
          "/api/match/" + hostileEncoded + "/commands"},
         {[&](GameServer& s, Done d) { s.SurrenderMatch(hostile, std::move(d)); },
          "/api/match/" + hostileEncoded + "/surrender"},
         {[&](GameServer& s, Done d) { s.ClaimReward(hostile, std::move(d)); },
          "/api/player/rewards/" + hostileEncoded + "/claim"},
-        {[&](GameServer& s, Done d) { s.Buy(hostile, std::move(d), 3); }, "/api/shop/buy/" + hostileEncoded + "?count=3"},
+        {[&](GameServer& s, Done d) { s.Buy(hostile, std::move(d), 3); },
+         "/api/shop/buy/" + hostileEncoded + "?count=3"},
         {[&](GameServer& s, Done d) { s.AcceptFriend(hostile, std::move(d)); },
          "/api/friends/" + hostileEncoded + "/accept"},
         {[&](GameServer& s, Done d) { s.RemoveFriend(hostile, std::move(d)); }, "/api/friends/" + hostileEncoded},
@@ -150,8 +148,7 @@ TEST_F(OperationTest, PlaceholdersCannotChangeThePathOrTheQuery)
     }
 }
 
-TEST_F(OperationTest, RequestBodiesAreCompactRecordsInFieldOrder)
-{
+TEST_F(OperationTest, RequestBodiesAreCompactRecordsInFieldOrder) {
     struct Case {
         const char* method;
         const char* path;
@@ -166,13 +163,18 @@ TEST_F(OperationTest, RequestBodiesAreCompactRecordsInFieldOrder)
          [](GameServer& s, Done d) { s.SaveSetup({}, {"NeonRay=w_plazma@2,a_karbon"}, std::move(d)); },
          R"({"team":[],"loadoutLines":["NeonRay=w_plazma@2,a_karbon"]})"},
         {"POST", "/api/match/m1/commands",
-         [&](GameServer& s, Done d) { s.SendMatchCommands("m1", 3, {wait, attack}, std::move(d)); },
+         [&](GameServer& s, Done d) {
+             s.SendMatchCommands("m1", 3, {wait, attack}, std::move(d));
+         },
          R"({"since":3,"commands":[{"kind":2,"unitId":"p0_NeonRay","x":0,"y":0,"targetId":""},)"
          R"({"kind":1,"unitId":"p1_ByteHex","x":0,"y":0,"targetId":"e0_IronBulk"}]})"},
         {"POST", "/api/match/queue",
-         [](GameServer& s, Done d) { s.QueueForMatch({"NeonRay", "IronBulk", "ByteHex"}, std::move(d)); },
+         [](GameServer& s, Done d) {
+             s.QueueForMatch({"NeonRay", "IronBulk", "ByteHex"}, std::move(d));
+         },
          R"({"characters":["NeonRay","IronBulk","ByteHex"]})"},
-        {"POST", "/api/match/solo/report", [&](GameServer& s, Done d) { s.ReportSoloMatch({move}, std::move(d), false); },
+        {"POST", "/api/match/solo/report",
+         [&](GameServer& s, Done d) { s.ReportSoloMatch({move}, std::move(d), false); },
          R"({"setupId":"s1","commands":[{"kind":0,"unitId":"p0_NeonRay","x":3,"y":4,"targetId":""}],"surrendered":false})"},
         {"POST", "/api/forge/synthesize",
          [](GameServer& s, Done d) { s.Synthesize("t_neon@1", "ab12", Flag<ForgeResult>(std::move(d))); },
@@ -182,7 +184,8 @@ TEST_F(OperationTest, RequestBodiesAreCompactRecordsInFieldOrder)
         {"POST", "/api/auth/verify-code",
          [](GameServer& s, Done d) { s.VerifyPasswordCode("deniz", "123456", Flag<std::string>(std::move(d))); },
          R"({"account":"deniz","code":"123456"})"},
-        {"POST", "/api/auth/reset-password", [](GameServer& s, Done d) { s.ResetPassword("rt", "yeni\"şifre", std::move(d)); },
+        {"POST", "/api/auth/reset-password",
+         [](GameServer& s, Done d) { s.ResetPassword("rt", "yeni\"şifre", std::move(d)); },
          R"({"resetToken":"rt","newPassword":"yeni\"şifre"})"},
         {"POST", "/api/account/password", [](GameServer& s, Done d) { s.ChangePassword("a", "b", std::move(d)); },
          R"({"currentPassword":"a","newPassword":"b"})"},
@@ -209,8 +212,7 @@ TEST_F(OperationTest, RequestBodiesAreCompactRecordsInFieldOrder)
     }
 }
 
-TEST_F(OperationTest, SoloMatchesNeedASetupWithAnId)
-{
+TEST_F(OperationTest, SoloMatchesNeedASetupWithAnId) {
     StartSolo(R"({"arenaId":"a","playerTeam":["NeonRay"]})");
     EXPECT_FALSE(client->Setup());
     const Outcome report = Run([](GameServer& s, Done d) { s.ReportSoloMatch({}, std::move(d), false); });
@@ -225,8 +227,10 @@ TEST_F(OperationTest, SoloMatchesNeedASetupWithAnId)
     const Outcome unreadable = Run([](GameServer& s, Done d) { s.ReportSoloMatch({}, std::move(d), false); });
     EXPECT_EQ(unreadable.error, "Sunucudan beklenmeyen cevap geldi.");
     EXPECT_FALSE(client->LastResult());
-    server.Reply("POST", "/api/match/solo/report",
-                 ScriptedReply{200, R"({"won":true,"credits":-5,"ratingBefore":1000,"ratingAfter":1016,"dailyCapReached":true})"});
+    server.Reply(
+        "POST", "/api/match/solo/report",
+        ScriptedReply{200,
+                      R"({"won":true,"credits":-5,"ratingBefore":1000,"ratingAfter":1016,"dailyCapReached":true})"});
     EXPECT_TRUE(Run([](GameServer& s, Done d) { s.ReportSoloMatch({}, std::move(d), false); }).ok);
     ASSERT_TRUE(client->LastResult());
     EXPECT_EQ(client->LastResult()->credits, -5);
@@ -235,8 +239,7 @@ TEST_F(OperationTest, SoloMatchesNeedASetupWithAnId)
 }
 
 // What makes each fetched answer usable and what it leaves in the caches.
-TEST_F(OperationTest, AnswersAreUsableOnlyWithWhatTheirScreensNeed)
-{
+TEST_F(OperationTest, AnswersAreUsableOnlyWithWhatTheirScreensNeed) {
     struct Case {
         const char* name;
         const char* method;
@@ -250,7 +253,9 @@ TEST_F(OperationTest, AnswersAreUsableOnlyWithWhatTheirScreensNeed)
     const std::vector<Case> cases = {
         {"setup without units", "GET", "/api/match/m1/setup", R"({"matchId":"m1","width":8,"blockedTiles":[1,2,3]})",
          [](GameServer& s, Done d) { s.FetchMatchSetup("m1", std::move(d)); }, false,
-         [](const GameServer& s) { EXPECT_EQ(s.Setup2()->blockedTiles, (std::vector<int32_t>{1, 2, 3})); }},
+         [](const GameServer& s) {
+             EXPECT_EQ(s.Setup2()->blockedTiles, (std::vector<int32_t>{1, 2, 3}));
+         }},
         {"setup with units", "GET", "/api/match/m1/setup",
          R"({"width":8,"height":6,"units":[{"id":"p0_NeonRay","team":0,"x":1,"y":0,"speed":5}],"yourTeam":1,"yourName":"Deniz"})",
          [](GameServer& s, Done d) { s.FetchMatchSetup("m1", std::move(d)); }, true,
@@ -280,10 +285,11 @@ TEST_F(OperationTest, AnswersAreUsableOnlyWithWhatTheirScreensNeed)
         {"active match", "GET", "/api/match/active", R"({"matchId":"m7"})",
          [](GameServer& s, Done d) { s.FetchActiveMatch(std::move(d)); }, true,
          [](const GameServer& s) { EXPECT_EQ(s.ActiveMatchId(), "m7"); }},
-        {"empty rewards", "GET", "/api/player/rewards", "[]", [](GameServer& s, Done d) { s.FetchRewards(std::move(d)); },
-         true, [](const GameServer& s) { EXPECT_TRUE(s.Rewards().empty()); }},
-        {"rewards object", "GET", "/api/player/rewards", "{}", [](GameServer& s, Done d) { s.FetchRewards(std::move(d)); },
-         false, nullptr},
+        {"empty rewards", "GET", "/api/player/rewards", "[]",
+         [](GameServer& s, Done d) { s.FetchRewards(std::move(d)); }, true,
+         [](const GameServer& s) { EXPECT_TRUE(s.Rewards().empty()); }},
+        {"rewards object", "GET", "/api/player/rewards", "{}",
+         [](GameServer& s, Done d) { s.FetchRewards(std::move(d)); }, false, nullptr},
         {"claim unreadable", "POST", "/api/player/rewards/g1/claim", "<html>",
          [](GameServer& s, Done d) { s.ClaimReward("g1", std::move(d)); }, true,
          [](const GameServer& s) { EXPECT_FALSE(s.LastClaimed()); }},
@@ -314,8 +320,9 @@ TEST_F(OperationTest, AnswersAreUsableOnlyWithWhatTheirScreensNeed)
         {"profile of the wrong shape", "GET", "/api/player/profile", R"({"credits":"500"})",
          [](GameServer& s, Done d) { s.FetchProfile(std::move(d)); }, false,
          [](const GameServer& s) { EXPECT_FALSE(s.Player()); }},
-        {"daily unreadable", "POST", "/api/player/daily", "[]", [](GameServer& s, Done d) { s.ClaimDaily(std::move(d)); },
-         false, [](const GameServer& s) { EXPECT_FALSE(s.Daily()); }},
+        {"daily unreadable", "POST", "/api/player/daily", "[]",
+         [](GameServer& s, Done d) { s.ClaimDaily(std::move(d)); }, false,
+         [](const GameServer& s) { EXPECT_FALSE(s.Daily()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,8 +336,7 @@ TEST_F(OperationTest, AnswersAreUsableOnlyWithWhatTheirScreensNeed)
     }
 }
 
-TEST_F(OperationTest, ValueOperationsHandBackTheirValueOnlyWhenItIsThere)
-{
+TEST_F(OperationTest, ValueOperationsHandBackTheirValueOnlyWhenItIsThere) {
     struct Case {
         const char* path;
         const char* answer;
@@ -370,8 +376,7 @@ TEST_F(OperationTest, ValueOperationsHandBackTheirValueOnlyWhenItIsThere)
     }
 }
 
-TEST_F(OperationTest, ProfileQueriesReadTheLoadedProfile)
-{
+TEST_F(OperationTest, ProfileQueriesReadTheLoadedProfile) {
     EXPECT_TRUE(Run([](GameServer& s, Done d) { s.FetchProfile(std::move(d)); }).ok);
     EXPECT_TRUE(client->OwnsItem("w_plazma"));
     EXPECT_FALSE(client->OwnsItem("w_plazma@1"));
@@ -408,13 +413,13 @@ TEST_F(OperationTest, ProfileQueriesReadTheLoadedProfile)
     EXPECT_EQ(client->FragmentsNeeded(), 4);
 }
 
-TEST_F(OperationTest, LogoutRevokesTheTokenOnTheServerAndSignsOutAtOnce)
-{
+TEST_F(OperationTest, LogoutRevokesTheTokenOnTheServerAndSignsOutAtOnce) {
     server.Reply("POST", "/api/auth/logout", ScriptedReply{200, R"({"ok":true})"});
     Outcome outcome;
     client->Logout(outcome.Capture());
     EXPECT_FALSE(client->IsSignedIn()) << "signed out before the answer comes";
     EXPECT_FALSE(client->Player());
+    EXPECT_FALSE(client->Busy()) << "the next sign-in does not wait for the revocation";
     Wait(outcome);
     EXPECT_TRUE(outcome.ok) << outcome.error;
     EXPECT_EQ(PathsSinceSignIn(), std::vector<std::string>{"POST /api/auth/logout"});
@@ -426,8 +431,7 @@ TEST_F(OperationTest, LogoutRevokesTheTokenOnTheServerAndSignsOutAtOnce)
     EXPECT_EQ(PathsSinceSignIn().size(), 1u) << "nothing to revoke, nothing sent";
 }
 
-TEST_F(OperationTest, LogoutOfflineStillSignsOut)
-{
+TEST_F(OperationTest, LogoutOfflineStillSignsOut) {
     // Signed in against a server that then goes away (no keep-alive, so it stops at once).
     auto doomed = std::make_unique<LoopbackServer>(4, false);
     GameServer offline(http, doomed->Origin(), TestTimeoutSeconds);

@@ -28,8 +28,7 @@ struct Outcome {
     bool ok = false;
     std::string error;
 
-    Done Capture()
-    {
+    Done Capture() {
         return [this](bool success, const std::string& text) {
             ++calls;
             ok = success;
@@ -45,29 +44,29 @@ protected:
     GameServerTest() : client(std::make_unique<GameServer>(http, server.Origin(), TestTimeoutSeconds)) {}
 
     // Signs `target` in through a scripted login and forgets that login request.
-    void SignIn(GameServer& target)
-    {
+    void SignIn(GameServer& target) {
         server.Reply("POST", "/api/auth/login", ScriptedReply{200, AuthAnswer});
         Outcome outcome;
         target.SignIn("deniz", "secret", outcome.Capture());
-        ASSERT_TRUE(PumpUntil(http, [&] { return outcome.calls > 0; }, &server));
+        ASSERT_TRUE(PumpUntil(
+            http, [&] { return outcome.calls > 0; }, &server));
         ASSERT_TRUE(outcome.ok) << outcome.error;
         _requestsBefore = server.Requests().size();
     }
     void SignIn() { SignIn(*client); }
 
     // Waits for the completion, then for anything it started.
-    void Wait(const Outcome& outcome)
-    {
-        ASSERT_TRUE(PumpUntil(http, [&] { return outcome.calls > 0; }, &server));
+    void Wait(const Outcome& outcome) {
+        ASSERT_TRUE(PumpUntil(
+            http, [&] { return outcome.calls > 0; }, &server));
         ASSERT_TRUE(PumpUntilIdle(http));
     }
 
     // Requests since the sign-in, as "METHOD /encoded/path".
-    std::vector<std::string> PathsSinceSignIn() const
-    {
+    std::vector<std::string> PathsSinceSignIn() const {
         auto paths = server.Paths();
-        paths.erase(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(std::min(_requestsBefore, paths.size())));
+        paths.erase(paths.begin(),
+                    paths.begin() + static_cast<std::ptrdiff_t>(std::min(_requestsBefore, paths.size())));
         return paths;
     }
 

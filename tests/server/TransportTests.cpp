@@ -7,35 +7,30 @@
 namespace Quorvane::Server::Testing {
 namespace {
 
-TEST(GameServerTextTest, QuoteWritesAJsonStringLiteral)
-{
+TEST(GameServerTextTest, QuoteWritesAJsonStringLiteral) {
     EXPECT_EQ(GameServer::Quote(""), R"("")");
     EXPECT_EQ(GameServer::Quote("a\tb\"c\x01"), R"("a\tb\"c\u0001")");
     EXPECT_EQ(GameServer::Quote("C:\\yol/ad\r\nİ"), R"("C:\\yol/ad\r\nİ")");
 }
 
-TEST(GameServerTextTest, ReadErrorPrefersTheServersOwnText)
-{
+TEST(GameServerTextTest, ReadErrorPrefersTheServersOwnText) {
     struct Case {
         const char* body;
         int64_t code;
         const char* text;
     };
-    for (const Case& c : {Case{R"({"error":"Bu kullanıcı adı alınmış."})", 409, "Bu kullanıcı adı alınmış."},
-                          Case{"<html><body><h1>404 Not Found</h1></body></html>", 404, "Sunucu hatasi (404)."},
-                          Case{"", 500, "Sunucu hatasi (500)."},
-                          Case{R"({"error":""})", 400, "Sunucu hatasi (400)."},
-                          Case{R"({"error":null})", 401, "Sunucu hatasi (401)."},
-                          Case{R"({"error":5})", 429, "Sunucu hatasi (429)."},
-                          Case{R"({"message":"x"})", 403, "Sunucu hatasi (403)."},
-                          Case{"[\"error\"]", 502, "Sunucu hatasi (502)."}}) {
+    for (const Case& c :
+         {Case{R"({"error":"Bu kullanıcı adı alınmış."})", 409, "Bu kullanıcı adı alınmış."},
+          Case{"<html><body><h1>404 Not Found</h1></body></html>", 404, "Sunucu hatasi (404)."},
+          Case{"", 500, "Sunucu hatasi (500)."}, Case{R"({"error":""})", 400, "Sunucu hatasi (400)."},
+          Case{R"({"error":null})", 401, "Sunucu hatasi (401)."}, Case{R"({"error":5})", 429, "Sunucu hatasi (429)."},
+          Case{R"({"message":"x"})", 403, "Sunucu hatasi (403)."}, Case{"[\"error\"]", 502, "Sunucu hatasi (502)."}}) {
         EXPECT_EQ(GameServer::ReadError(c.body, c.code), c.text) << c.body;
     }
 }
 
 // Every row of the failure table, each against a scripted answer or a broken connection.
-TEST_F(GameServerTest, EveryFailureGivesItsText)
-{
+TEST_F(GameServerTest, EveryFailureGivesItsText) {
     enum class Link { Normal, Refused, TimesOut };
     struct Case {
         const char* name;
@@ -59,23 +54,37 @@ TEST_F(GameServerTest, EveryFailureGivesItsText)
         {"DELETE signed out", false, Link::Normal, {}, del, "DELETE", "/api/friends/f1", "Once giris yapilmali."},
         {"GET refused", true, Link::Refused, {}, get, "GET", "/api/player/profile", "Sunucuya ulasilamadi."},
         {"GET time-out", true, Link::TimesOut, late, get, "GET", "/api/player/profile", "Sunucuya ulasilamadi."},
-        {"POST refused", true, Link::Refused, {}, post, "POST", "/api/player/daily",
+        {"POST refused",
+         true,
+         Link::Refused,
+         {},
+         post,
+         "POST",
+         "/api/player/daily",
          "Sunucuya ulasilamadi. Baglantini kontrol et."},
         {"POST time-out", true, Link::TimesOut, late, post, "POST", "/api/player/daily",
          "Sunucuya ulasilamadi. Baglantini kontrol et."},
-        {"GET not JSON", true, Link::Normal, {200, "ok!", "text/plain"}, get, "GET", "/api/player/profile",
+        {"GET not JSON",
+         true,
+         Link::Normal,
+         {200, "ok!", "text/plain"},
+         get,
+         "GET",
+         "/api/player/profile",
          "Sunucudan beklenmeyen cevap geldi."},
-        {"POST HTML page with 200", true, Link::Normal, {200, "<html></html>", "text/html"}, post, "POST",
-         "/api/player/daily", "Sunucudan beklenmeyen cevap geldi."},
-        {"GET error text", true, Link::Normal, conflict, get, "GET", "/api/player/profile",
-         "Zaten alındı. Çok geç!"},
-        {"POST error text", true, Link::Normal, conflict, post, "POST", "/api/player/daily",
-         "Zaten alındı. Çok geç!"},
+        {"POST HTML page with 200",
+         true,
+         Link::Normal,
+         {200, "<html></html>", "text/html"},
+         post,
+         "POST",
+         "/api/player/daily",
+         "Sunucudan beklenmeyen cevap geldi."},
+        {"GET error text", true, Link::Normal, conflict, get, "GET", "/api/player/profile", "Zaten alındı. Çok geç!"},
+        {"POST error text", true, Link::Normal, conflict, post, "POST", "/api/player/daily", "Zaten alındı. Çok geç!"},
         {"GET HTML 404", true, Link::Normal, html, get, "GET", "/api/player/profile", "Sunucu hatasi (404)."},
-        {"POST empty 503", true, Link::Normal, {503, ""}, post, "POST", "/api/player/daily",
-         "Sunucu hatasi (503)."},
-        {"DELETE error text", true, Link::Normal, conflict, del, "DELETE", "/api/friends/f1",
-         "Kuyruktan cikilamadi."},
+        {"POST empty 503", true, Link::Normal, {503, ""}, post, "POST", "/api/player/daily", "Sunucu hatasi (503)."},
+        {"DELETE error text", true, Link::Normal, conflict, del, "DELETE", "/api/friends/f1", "Kuyruktan cikilamadi."},
         {"DELETE refused", true, Link::Refused, {}, del, "DELETE", "/api/friends/f1", "Kuyruktan cikilamadi."},
     };
     for (const Case& c : cases) {
@@ -117,8 +126,7 @@ TEST_F(GameServerTest, EveryFailureGivesItsText)
     }
 }
 
-TEST_F(GameServerTest, CredentialsReachTheServerEscapedByteForByte)
-{
+TEST_F(GameServerTest, CredentialsReachTheServerEscapedByteForByte) {
     const std::string userName = "Ay\"şe\\";
     const std::string email = "a\tb@örnek.com";
     const std::string password = "p\"\\w\x01/";
@@ -147,13 +155,12 @@ TEST_F(GameServerTest, CredentialsReachTheServerEscapedByteForByte)
     EXPECT_EQ(LastRequest().body, "{\"userName\":\"Ay\\\"şe\\\\\",\"password\":\"p\\\"\\\\w\\u0001/\"}");
 }
 
-TEST_F(GameServerTest, AnAnswerWithoutATokenLeavesTheSignInStateAsItWas)
-{
+TEST_F(GameServerTest, AnAnswerWithoutATokenLeavesTheSignInStateAsItWas) {
     for (const bool startSignedIn : {false, true}) {
-        for (const ScriptedReply& reply : {ScriptedReply{200, R"({"token":"","playerId":"p2"})"},
-                                           ScriptedReply{200, R"({"playerId":"p2","displayName":"X"})"},
-                                           ScriptedReply{200, R"({"token":7})"}, ScriptedReply{200, "yes"},
-                                           ScriptedReply{401, R"({"error":"Şifre yanlış."})"}}) {
+        for (const ScriptedReply& reply :
+             {ScriptedReply{200, R"({"token":"","playerId":"p2"})"},
+              ScriptedReply{200, R"({"playerId":"p2","displayName":"X"})"}, ScriptedReply{200, R"({"token":7})"},
+              ScriptedReply{200, "yes"}, ScriptedReply{401, R"({"error":"Şifre yanlış."})"}}) {
             SCOPED_TRACE(reply.body + (startSignedIn ? " (signed in)" : ""));
             GameServer target(http, server.Origin(), TestTimeoutSeconds);
             if (startSignedIn) {
@@ -171,8 +178,7 @@ TEST_F(GameServerTest, AnAnswerWithoutATokenLeavesTheSignInStateAsItWas)
     }
 }
 
-TEST_F(GameServerTest, TheBearerHeaderTravelsExactlyWhileATokenIsHeld)
-{
+TEST_F(GameServerTest, TheBearerHeaderTravelsExactlyWhileATokenIsHeld) {
     server.Reply("POST", "/api/auth/forgot", ScriptedReply{200, ""});
     server.Reply("GET", "/api/friends", ScriptedReply{200, "{}"});
     server.Reply("DELETE", "/api/match/queue", ScriptedReply{200, ""});
@@ -197,8 +203,7 @@ TEST_F(GameServerTest, TheBearerHeaderTravelsExactlyWhileATokenIsHeld)
     EXPECT_FALSE(request.HasHeader("Authorization"));
 }
 
-TEST_F(GameServerTest, LocalRefusalsCallBackAtOnceAndEverythingElseOnALaterFrame)
-{
+TEST_F(GameServerTest, LocalRefusalsCallBackAtOnceAndEverythingElseOnALaterFrame) {
     Outcome refusedGet;
     client->FetchHistory(refusedGet.Capture());
     EXPECT_EQ(refusedGet.calls, 1);
@@ -223,8 +228,7 @@ TEST_F(GameServerTest, LocalRefusalsCallBackAtOnceAndEverythingElseOnALaterFrame
     EXPECT_FALSE(client->Busy());
 }
 
-TEST_F(GameServerTest, RequestsInFlightCompleteOutOfOrderAndBusyFollowsTheLatestEvent)
-{
+TEST_F(GameServerTest, RequestsInFlightCompleteOutOfOrderAndBusyFollowsTheLatestEvent) {
     SignIn();
     server.Reply("GET", "/api/friends", ScriptedReply{404, ""});
     server.Hold("GET", "/api/friends");
@@ -260,8 +264,7 @@ TEST_F(GameServerTest, RequestsInFlightCompleteOutOfOrderAndBusyFollowsTheLatest
     EXPECT_EQ(client->LastStatus(), 404);
 }
 
-TEST_F(GameServerTest, DroppingTheClientCancelsItsRequests)
-{
+TEST_F(GameServerTest, DroppingTheClientCancelsItsRequests) {
     SignIn();
     server.Reply("GET", "/api/player/profile", ScriptedReply{200, ProfileAnswer});
     server.Hold("GET", "/api/player/profile");
@@ -275,7 +278,8 @@ TEST_F(GameServerTest, DroppingTheClientCancelsItsRequests)
     again.url = server.Origin() + "/api/player/profile";
     bool later = false;
     http.Send(again, [&later](const Host::HttpResponse&) { later = true; });
-    ASSERT_TRUE(PumpUntil(http, [&later] { return later; }, &server));
+    ASSERT_TRUE(PumpUntil(
+        http, [&later] { return later; }, &server));
     EXPECT_EQ(outcome.calls, 0);
 }
 

@@ -11,17 +11,16 @@ using Quorvane::Testing::LoopbackServer;
 using Quorvane::Testing::PumpUntilIdle;
 using Quorvane::Testing::ScriptedReply;
 
-TEST(VersionCompareTest, ComparesDottedNumbersPieceByPiece)
-{
+TEST(VersionCompareTest, ComparesDottedNumbersPieceByPiece) {
     struct Case {
         const char* a;
         const char* b;
         int result;
     };
-    for (const Case& c : {Case{"1.10", "1.9", 1}, Case{"1.9", "1.10", -1}, Case{"1.2", "1.2.0", 0},
-                          Case{"2", "1.99.99", 1}, Case{"1.2-beta", "1.0", 0}, Case{"", "0.0", 0}, Case{"", "0.1", -1},
-                          Case{"1..2", "1.0.2", 0}, Case{"1.4.2", "1.4.2", 0}, Case{"1.99999999999", "1.0", 0},
-                          Case{"1.-1", "1.0", -1}, Case{" 1", "0", 0}}) {
+    for (const Case& c :
+         {Case{"1.10", "1.9", 1}, Case{"1.9", "1.10", -1}, Case{"1.2", "1.2.0", 0}, Case{"2", "1.99.99", 1},
+          Case{"1.2-beta", "1.0", 0}, Case{"", "0.0", 0}, Case{"", "0.1", -1}, Case{"1..2", "1.0.2", 0},
+          Case{"1.4.2", "1.4.2", 0}, Case{"1.99999999999", "1.0", 0}, Case{"1.-1", "1.0", -1}, Case{" 1", "0", 0}}) {
         EXPECT_EQ(VersionCheck::Karsilastir(c.a, c.b), c.result) << c.a << " vs " << c.b;
     }
 }
@@ -30,8 +29,7 @@ TEST(VersionCheckTest, TheDesktopIsNotSupported) { EXPECT_FALSE(VersionCheck::Su
 
 class VersionCheckFlowTest : public ::testing::Test {
 protected:
-    VersionCheck Check(const std::string& installed, bool supported = true)
-    {
+    VersionCheck Check(const std::string& installed, bool supported = true) {
         return VersionCheck(http, server.Origin(), installed, supported);
     }
 
@@ -39,8 +37,7 @@ protected:
     Host::HttpClient http;
 };
 
-TEST_F(VersionCheckFlowTest, TheManifestDecidesBetweenOptionalAndRequiredUpdates)
-{
+TEST_F(VersionCheckFlowTest, TheManifestDecidesBetweenOptionalAndRequiredUpdates) {
     struct Case {
         const char* installed;
         const char* manifest;
@@ -66,12 +63,11 @@ TEST_F(VersionCheckFlowTest, TheManifestDecidesBetweenOptionalAndRequiredUpdates
     EXPECT_FALSE(request.HasHeader("Authorization"));
 }
 
-TEST_F(VersionCheckFlowTest, EveryFailureEndsTheCheckSilently)
-{
-    for (const ScriptedReply& reply : {ScriptedReply{500, R"({"surum":"9.0"})"}, ScriptedReply{404, ""},
-                                       ScriptedReply{200, "<html>surum 9.0</html>", "text/html"},
-                                       ScriptedReply{200, R"({"surum":""})"}, ScriptedReply{200, R"({"enAz":"9.0"})"},
-                                       ScriptedReply{200, R"({"surum":9})"}}) {
+TEST_F(VersionCheckFlowTest, EveryFailureEndsTheCheckSilently) {
+    for (const ScriptedReply& reply :
+         {ScriptedReply{500, R"({"surum":"9.0"})"}, ScriptedReply{404, ""},
+          ScriptedReply{200, "<html>surum 9.0</html>", "text/html"}, ScriptedReply{200, R"({"surum":""})"},
+          ScriptedReply{200, R"({"enAz":"9.0"})"}, ScriptedReply{200, R"({"surum":9})"}}) {
         SCOPED_TRACE(reply.body);
         server.Reply("GET", "/indir/surum.json", reply);
         VersionCheck check = Check("1.0");
@@ -88,8 +84,7 @@ TEST_F(VersionCheckFlowTest, EveryFailureEndsTheCheckSilently)
     EXPECT_FALSE(unreachable.LatestVersion());
 }
 
-TEST_F(VersionCheckFlowTest, BeginSendsOneRequestPerRunAndNoneWhereUnsupported)
-{
+TEST_F(VersionCheckFlowTest, BeginSendsOneRequestPerRunAndNoneWhereUnsupported) {
     server.Reply("GET", "/indir/surum.json", ScriptedReply{200, R"({"surum":"2.0"})"});
     VersionCheck unsupported = Check("1.0", false);
     unsupported.Begin();

@@ -36,8 +36,7 @@ struct RecordedRequest {
     httplib::Headers headers;
 
     bool HasHeader(const std::string& name) const { return headers.find(name) != headers.end(); }
-    std::string Header(const std::string& name) const
-    {
+    std::string Header(const std::string& name) const {
         const auto found = headers.find(name);
         return found == headers.end() ? std::string() : found->second;
     }
@@ -54,12 +53,9 @@ public:
     // Without keep-alive every answer closes its connection, so the server can be stopped at once
     // while a client lives on (a test of a server that goes away).
     explicit LoopbackServer(size_t threads = 16, bool keepAlive = true)
-        : LoopbackServer(std::make_unique<httplib::Server>(), threads, "http", keepAlive)
-    {
-    }
+        : LoopbackServer(std::make_unique<httplib::Server>(), threads, "http", keepAlive) {}
 
-    ~LoopbackServer() override
-    {
+    ~LoopbackServer() override {
         {
             // Held answers go out at once, or their threads would keep the server from stopping.
             const std::lock_guard lock(_mutex);
@@ -78,62 +74,52 @@ public:
     int Port() const { return _port; }
 
     // How to answer `method` on `path` (encoded, without the query). Unscripted requests get 404.
-    void Reply(const std::string& method, const std::string& path, ScriptedReply reply)
-    {
+    void Reply(const std::string& method, const std::string& path, ScriptedReply reply) {
         const std::lock_guard lock(_mutex);
         _replies[{method, path}] = std::move(reply);
     }
 
     // From now on the answers on `method` `path` wait until `Release` lets them go, in the order
     // their requests came.
-    void Hold(const std::string& method, const std::string& path)
-    {
+    void Hold(const std::string& method, const std::string& path) {
         const std::lock_guard lock(_mutex);
         _gates[{method, path}].held = true;
     }
     // Lets the next `count` answers of a held route go: those waiting now first, then later ones.
-    void Release(const std::string& method, const std::string& path, size_t count = 1)
-    {
+    void Release(const std::string& method, const std::string& path, size_t count = 1) {
         Change([&] { _gates[{method, path}].released += count; });
     }
     // Lets the answer to the route's `turn`-th held request (counting from 0) go ahead of the
     // earlier ones, so a test can make answers arrive in the opposite order of their requests.
-    void ReleaseOutOfTurn(const std::string& method, const std::string& path, size_t turn)
-    {
+    void ReleaseOutOfTurn(const std::string& method, const std::string& path, size_t turn) {
         Change([&] { _gates[{method, path}].releasedOutOfTurn.insert(turn); });
     }
     // Lets every waiting answer of the route go and holds no later one.
-    void Open(const std::string& method, const std::string& path)
-    {
+    void Open(const std::string& method, const std::string& path) {
         Change([&] { _gates[{method, path}].held = false; });
     }
     // Answers waiting at a held route now.
-    size_t Held() const
-    {
+    size_t Held() const {
         const std::lock_guard lock(_mutex);
         return _waiting;
     }
 
     // Activity: every request arriving, answer leaving or release is a change.
-    uint64_t Changes() const override
-    {
+    uint64_t Changes() const override {
         const std::lock_guard lock(_mutex);
         return _changes;
     }
-    void AwaitChange(uint64_t seen, std::chrono::microseconds most) const override
-    {
+    void AwaitChange(uint64_t seen, std::chrono::microseconds most) const override {
         std::unique_lock lock(_mutex);
         _changed.wait_for(lock, most, [&] { return _changes != seen; });
     }
 
-    std::vector<RecordedRequest> Requests() const
-    {
+    std::vector<RecordedRequest> Requests() const {
         const std::lock_guard lock(_mutex);
         return _requests;
     }
 
-    std::vector<std::string> Paths() const
-    {
+    std::vector<std::string> Paths() const {
         std::vector<std::string> paths;
         for (const RecordedRequest& request : Requests()) {
             paths.push_back(request.method + " " + request.path);
@@ -143,8 +129,7 @@ public:
 
 protected:
     LoopbackServer(std::unique_ptr<httplib::Server> server, size_t threads, std::string scheme, bool keepAlive = true)
-        : _server(std::move(server)), _scheme(std::move(scheme))
-    {
+        : _server(std::move(server)), _scheme(std::move(scheme)) {
         if (!keepAlive) {
             _server->set_keep_alive_max_count(1);
         }
@@ -182,8 +167,7 @@ private:
         std::set<size_t> releasedOutOfTurn;
     };
 
-    void Answer(const httplib::Request& request, httplib::Response& response)
-    {
+    void Answer(const httplib::Request& request, httplib::Response& response) {
         RecordedRequest recorded{request.method, request.target, request.target.substr(0, request.target.find('?')),
                                  request.body, request.headers};
         ScriptedReply reply{404, "", "text/plain"};
@@ -201,7 +185,8 @@ private:
                 const size_t turn = gate.arrived++;
                 ++_waiting;
                 _changed.notify_all();
-                _changed.wait(lock, [&] { return _stopping || !gate.held || turn < gate.released || gate.releasedOutOfTurn.contains(turn);
+                _changed.wait(lock, [&] {
+                    return _stopping || !gate.held || turn < gate.released || gate.releasedOutOfTurn.contains(turn);
                 });
                 --_waiting;
                 ++_changes;
@@ -213,8 +198,7 @@ private:
     }
 
     template <class Edit>
-    void Change(Edit edit)
-    {
+    void Change(Edit edit) {
         {
             const std::lock_guard lock(_mutex);
             edit();
@@ -239,14 +223,12 @@ private:
 
 // Steps the client like the frame loop does until `done()` holds; between steps it waits for the
 // server's next change. False only when the hang guard ran out.
-inline bool PumpUntil(Host::HttpClient& http, const std::function<bool()>& done, const Activity* server = nullptr)
-{
+inline bool PumpUntil(Host::HttpClient& http, const std::function<bool()>& done, const Activity* server = nullptr) {
     return StepUntil([&http] { http.Step(); }, done, server);
 }
 
 // Steps until the client has nothing in flight.
-inline bool PumpUntilIdle(Host::HttpClient& http)
-{
+inline bool PumpUntilIdle(Host::HttpClient& http) {
     return PumpUntil(http, [&http] { return http.InFlight() == 0; });
 }
 

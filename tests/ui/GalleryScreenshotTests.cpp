@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ToolkitFixture.h"
 #include "host/gfx/Picture.h"
 #include "ui/UiTheme.h"
 #include "ui/gallery/GalleryScreen.h"
-#include "ToolkitFixture.h"
 
 using namespace Quorvane;
 using Host::Color;
@@ -28,9 +28,9 @@ const std::filesystem::path OutputDir = QUORVANE_TOOLKIT_GALLERY_OUTPUT;
 int RunGallery(const std::string& size, const std::filesystem::path& png, std::string& errors) {
     const auto errorFile = OutputDir / ("gallery-" + size + ".err");
     // Mesa's own allocations are not ours to answer for under the leak checker.
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 '" +
-                                Program.string() + "' --size " + size + " '" + png.string() + "' >/dev/null 2>'" +
-                                errorFile.string() + "'";
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 '" + Program.string() +
+        "' --size " + size + " '" + png.string() + "' >/dev/null 2>'" + errorFile.string() + "'";
     const int status = std::system(command.c_str());
     std::ifstream file(errorFile);
     errors.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -88,7 +88,8 @@ TEST_P(GalleryScreenshot, ButtonsShowTheirStateTintsWhereTheLayoutPutsThem) {
     EXPECT_LT(Brightness(FillOf(*shot, "Primary-Pressed")), Brightness(normal) - 0.1f);
     EXPECT_LT(Brightness(FillOf(*shot, "Primary-Disabled")), Brightness(normal) * 0.6f);
     const Color secondary = FillOf(*shot, "Secondary-Normal");
-    EXPECT_TRUE(Near(secondary, Theme::SurfaceRaised, 0.03f)) << secondary.R << " " << secondary.G << " " << secondary.B;
+    EXPECT_TRUE(Near(secondary, Theme::SurfaceRaised, 0.03f))
+        << secondary.R << " " << secondary.G << " " << secondary.B;
     // The ghost button shows the background through its transparent fill.
     EXPECT_LT(Brightness(FillOf(*shot, "Ghost-Normal")), Brightness(secondary));
     // The neon frame lights the dark fill with its accent.

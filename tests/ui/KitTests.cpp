@@ -1,10 +1,10 @@
 #include <functional>
 
+#include "ToolkitFixture.h"
 #include "host/ui/Capabilities.h"
 #include "ui/Motion.h"
 #include "ui/UiSprites.h"
 #include "ui/UiTheme.h"
-#include "ToolkitFixture.h"
 
 using namespace Quorvane;
 using namespace Quorvane::Host::Ui;
@@ -119,15 +119,35 @@ TEST_F(UiKitTest, StyledPresetsHaveTheirFillOutlineCaptionAndCue) {
         float size;
         const char* cue;
     } cases[] = {
-        {"Primary", [](Element& p) -> Element& { return Kit::PrimaryButton("Primary", p, "OYNA", nullptr); },
-         Theme::Accent, {"Label"}, Theme::Ink, 30, "tap"},
-        {"Secondary", [](Element& p) -> Element& { return Kit::SecondaryButton("Secondary", p, "GERİ", nullptr); },
-         Theme::SurfaceRaised, {"Border", "Label"}, Theme::Ink, 30, "tap2"},
-        {"Ghost", [](Element& p) -> Element& { return Kit::GhostButton("Ghost", p, "İPTAL", nullptr); },
-         Color{0, 0, 0, 0}, {"Border", "Label"}, Theme::InkSoft, 24, "tap2"},
+        {"Primary",
+         [](Element& p) -> Element& { return Kit::PrimaryButton("Primary", p, "OYNA", nullptr); },
+         Theme::Accent,
+         {"Label"},
+         Theme::Ink,
+         30,
+         "tap"},
+        {"Secondary",
+         [](Element& p) -> Element& { return Kit::SecondaryButton("Secondary", p, "GERİ", nullptr); },
+         Theme::SurfaceRaised,
+         {"Border", "Label"},
+         Theme::Ink,
+         30,
+         "tap2"},
+        {"Ghost",
+         [](Element& p) -> Element& { return Kit::GhostButton("Ghost", p, "İPTAL", nullptr); },
+         Color{0, 0, 0, 0},
+         {"Border", "Label"},
+         Theme::InkSoft,
+         24,
+         "tap2"},
         // The neon frame comes after the caption, so it draws over it.
-        {"Neon", [](Element& p) -> Element& { return Kit::NeonButton("Neon", p, "SAVAŞ", nullptr); },
-         Theme::Surface, {"Label", "Neon"}, Theme::Ink, 24, "tap2"},
+        {"Neon",
+         [](Element& p) -> Element& { return Kit::NeonButton("Neon", p, "SAVAŞ", nullptr); },
+         Theme::Surface,
+         {"Label", "Neon"},
+         Theme::Ink,
+         24,
+         "tap2"},
     };
     float x = 0;
     for (const auto& c : cases) {
@@ -185,7 +205,8 @@ TEST_F(UiKitTest, NeonButtonFrameIsEnlargedByItsGlowAndFlashesFromIdle) {
     EXPECT_EQ(touch->Hot(), tint);
 
     Element& plain = Kit::NeonButton("Plain", Area(), "X", nullptr);
-    EXPECT_EQ(plain.FindChild("Neon")->Get<Image>()->Tint, (Color{Theme::Accent.R, Theme::Accent.G, Theme::Accent.B, 0.45f}));
+    EXPECT_EQ(plain.FindChild("Neon")->Get<Image>()->Tint,
+              (Color{Theme::Accent.R, Theme::Accent.G, Theme::Accent.B, 0.45f}));
 }
 
 TEST_F(UiKitTest, IconsPicturesLabelsAndPanels) {

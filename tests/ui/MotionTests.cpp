@@ -1,7 +1,7 @@
+#include "ToolkitFixture.h"
 #include "host/ui/Capabilities.h"
 #include "ui/Motion.h"
 #include "ui/UiTheme.h"
-#include "ToolkitFixture.h"
 
 using namespace Quorvane;
 using namespace Quorvane::Host::Ui;

@@ -72,10 +72,10 @@ TEST(UiTheme, RarityColourBlendsTowardsGoldWithTheForgeLevel) {
         const std::string what = "rarity " + std::to_string(c.rarity) + " level " + std::to_string(c.level);
         ExpectColour(Theme::RarityColour(c.rarity, c.level), c.expected, what);
     }
-    ExpectColour(Theme::RarityColour(GearRarity::Efsanevi, 9),
-                 {0.898f + (0.945f - 0.898f) * 0.8f, 0.596f + (0.776f - 0.596f) * 0.8f,
-                  0.259f + (0.267f - 0.259f) * 0.8f, 1},
-                 "Efsanevi at 9");
+    ExpectColour(
+        Theme::RarityColour(GearRarity::Efsanevi, 9),
+        {0.898f + (0.945f - 0.898f) * 0.8f, 0.596f + (0.776f - 0.596f) * 0.8f, 0.259f + (0.267f - 0.259f) * 0.8f, 1},
+        "Efsanevi at 9");
     ExpectColour(Theme::RarityColour(GearRarity::Nadir), Theme::RarityRare, "enum");
 }
 

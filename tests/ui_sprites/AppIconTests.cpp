@@ -9,9 +9,7 @@ namespace UiTheme = Quorvane::Ui::UiTheme;
 
 namespace {
 
-float Alpha(const Quorvane::Host::Image& image, int32_t x, int32_t y) {
-    return image.At(x, y)[3] / 255.0f;
-}
+float Alpha(const Quorvane::Host::Image& image, int32_t x, int32_t y) { return image.At(x, y)[3] / 255.0f; }
 
 void ExpectNear(const Color& actual, const Color& expected, const char* what) {
     EXPECT_NEAR(actual.R, expected.R, 0.02f) << what;

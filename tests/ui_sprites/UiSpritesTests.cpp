@@ -26,12 +26,8 @@ protected:
     void SetUp() override { UiSprites::Onbellek().Clear(); }
 };
 
-const Image& PixelsOf(const SpritePtr& sprite) {
-    return sprite->Source->Pixels();
-}
-float Alpha(const SpritePtr& sprite, int32_t x, int32_t y) {
-    return PixelsOf(sprite).At(x, y)[3] / 255.0f;
-}
+const Image& PixelsOf(const SpritePtr& sprite) { return sprite->Source->Pixels(); }
+float Alpha(const SpritePtr& sprite, int32_t x, int32_t y) { return PixelsOf(sprite).At(x, y)[3] / 255.0f; }
 
 int32_t CountAlpha(const SpritePtr& sprite, const std::function<bool(uint8_t)>& pick) {
     const Image& pixels = PixelsOf(sprite);
@@ -75,8 +71,8 @@ std::vector<Shape> Shapes() {
         {"NeonBorder(12, 2, 6)", [] { return NeonBorder(12, 2, 6); }, "neon12_2_6", 44, 44, 21, clamp},
         {"NeonBorder(16, 2, 8)", [] { return NeonBorder(16, 2, 8); }, "neon16_2_8", 56, 56, 27, clamp},
         {"CornerBrackets(22, 3)", [] { return CornerBrackets(22, 3); }, "koseler22_3", 52, 52, 24, clamp},
-        {"VerticalGradient", [] { return VerticalGradient(GradientTop, Background); },
-         "gecis-14871022_-15725301", 4, 128, 0, clamp},
+        {"VerticalGradient", [] { return VerticalGradient(GradientTop, Background); }, "gecis-14871022_-15725301", 4,
+         128, 0, clamp},
         {"Grid(64)", [] { return Grid(64); }, "izgara64", 64, 64, 0, TextureWrap::Repeat},
         {"Grid(48)", [] { return Grid(48); }, "izgara48", 48, 48, 0, TextureWrap::Repeat},
         {"Glow()", [] { return Glow(); }, "isik", 256, 256, 0, clamp},
@@ -124,8 +120,7 @@ TEST_F(UiSpritesTest, ShapesAreWhiteExceptTheVignetteAndTheGradient) {
         const Image& pixels = PixelsOf(shape.Make());
         bool white = true;
         for (size_t i = 0; i < pixels.Pixels.size(); i += 4) {
-            white = white && pixels.Pixels[i] == 255 && pixels.Pixels[i + 1] == 255 &&
-                    pixels.Pixels[i + 2] == 255;
+            white = white && pixels.Pixels[i] == 255 && pixels.Pixels[i + 1] == 255 && pixels.Pixels[i + 2] == 255;
         }
         EXPECT_TRUE(white);
     }
@@ -257,8 +252,7 @@ TEST_F(UiSpritesTest, VignetteIsClearInTheMiddleAndDarkestInTheCorners) {
          std::vector<std::pair<int32_t, int32_t>>{{127, 127}, {128, 128}, {127, 128}, {128, 127}}) {
         EXPECT_EQ(Alpha(sprite, x, y), 0.0f);
     }
-    for (const auto& [x, y] :
-         std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {255, 0}, {0, 255}, {255, 255}}) {
+    for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {255, 0}, {0, 255}, {255, 255}}) {
         EXPECT_NEAR(Alpha(sprite, x, y), 0.895f, Texel) << x << "," << y;
     }
     EXPECT_EQ(CountAlpha(sprite, [](uint8_t a) { return a > uint8_t(0.9f * 255 + 0.5f); }), 0);
@@ -326,15 +320,9 @@ TEST_F(UiSpritesTest, IconsCoverTheirShapes) {
          {{47, 16}, {47, 90}, {5, 48}}},
         // The nucleus and the far end of an orbit; the gap between them.
         {"Isotope()", UiSprites::Isotope(), {{47, 47}, {67, 82}, {28, 82}}, {{48, 62}, {0, 0}, {90, 48}}},
-        {"Close()",
-         UiSprites::Close(),
-         {{32, 32}, {16, 16}, {47, 16}, {16, 47}},
-         {{32, 16}, {16, 32}, {2, 2}}},
+        {"Close()", UiSprites::Close(), {{32, 32}, {16, 16}, {47, 16}, {16, 47}}, {{32, 16}, {16, 32}, {2, 2}}},
         // The tip, both barbs' ends and the shaft's end; between a barb and the shaft.
-        {"Back()",
-         UiSprites::Back(),
-         {{22, 32}, {40, 14}, {40, 50}, {49, 32}},
-         {{38, 38}, {38, 25}, {55, 32}}},
+        {"Back()", UiSprites::Back(), {{22, 32}, {40, 14}, {40, 50}, {49, 32}}, {{38, 38}, {38, 25}, {55, 32}}},
     };
     for (const Icon& icon : icons) {
         SCOPED_TRACE(icon.Call);

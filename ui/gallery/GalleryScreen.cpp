@@ -43,9 +43,12 @@ void Caption(Element& parent, std::string text, float x, float top, float width 
 }
 
 Element& MakeButton(std::string_view row, Element& parent, const std::string& name) {
-    if (row == "Primary") return Kit::PrimaryButton(name, parent, "OYNA", nullptr);
-    if (row == "Secondary") return Kit::SecondaryButton(name, parent, "GERİ", nullptr);
-    if (row == "Ghost") return Kit::GhostButton(name, parent, "İPTAL", nullptr);
+    if (row == "Primary")
+        return Kit::PrimaryButton(name, parent, "OYNA", nullptr);
+    if (row == "Secondary")
+        return Kit::SecondaryButton(name, parent, "GERİ", nullptr);
+    if (row == "Ghost")
+        return Kit::GhostButton(name, parent, "İPTAL", nullptr);
     return Kit::NeonButton(name, parent, "SAVAŞ", nullptr);
 }
 
@@ -98,7 +101,8 @@ void Icons(Element& area) {
         Element& card = Kit::Card("Icon", area, Theme::Surface, Theme::Line, int32_t(Theme::Radius));
         Place(card, Left + float(i) * (tile + gap), 944, tile, 104);
         Place(Kit::Icon("Picture", card, icons[i].sprite, Theme::Ink, 48), (tile - 48) / 2, 14, 48, 48);
-        Element& label = Kit::Label("Name", card, icons[i].caption, Theme::SizeTiny, Theme::InkSoft, TextAlign::MiddleCenter);
+        Element& label =
+            Kit::Label("Name", card, icons[i].caption, Theme::SizeTiny, Theme::InkSoft, TextAlign::MiddleCenter);
         label.Get<TextLabel>()->Wrap = false;
         Place(label, 0, 66, tile, 28);
     }
@@ -176,7 +180,8 @@ void GridOfItems(Element& area) {
     const SpritePtr sprites[] = {UiSprites::Swords(), UiSprites::Isotope(), UiSprites::Gear()};
     for (int i = 0; i < 12; ++i) {
         const int rarity = i % 3;
-        Element& cell = Kit::Card("Cell", content, Theme::SurfaceRaised, Theme::RarityColour(rarity), Theme::RadiusButton);
+        Element& cell =
+            Kit::Card("Cell", content, Theme::SurfaceRaised, Theme::RarityColour(rarity), Theme::RadiusButton);
         Place(Kit::Icon("Icon", cell, sprites[i % 3], Theme::RarityColour(rarity, i / 3), 56), 24, 14, 56, 56);
         Element& level = Kit::Label("Level", cell, "+" + std::to_string(i / 3), Theme::SizeTiny, Theme::InkSoft,
                                     TextAlign::MiddleCenter);

@@ -13,7 +13,7 @@ namespace Quorvane::Ui::Gallery {
 // The button rows, each shown in every state; a button is named Row + "-" + State.
 inline constexpr std::array<std::string_view, 4> ButtonRows = {"Primary", "Secondary", "Ghost", "Neon"};
 inline constexpr std::array<std::string_view, 5> ButtonStates = {"Normal", "Highlighted", "Pressed", "Selected",
-                                                                "Disabled"};
+                                                                 "Disabled"};
 
 // Builds the gallery into `root` (the canvas's root element).
 void BuildGallery(Host::Ui::Element& root);

@@ -50,8 +50,8 @@ Host::Image AppIcon(int32_t size) {
         for (int32_t x = 0; x < size; ++x) {
             const float tile = UiSprites::Kaplama(InsetSquare(x, y, size, tileInset, tileRadius));
             const float ringDistance = InsetSquare(x, y, size, ringInset, ringRadius);
-            const float ring = std::clamp(
-                UiSprites::Kaplama(ringDistance) - UiSprites::Kaplama(ringDistance + ringWidth), 0.0f, 1.0f);
+            const float ring =
+                std::clamp(UiSprites::Kaplama(ringDistance) - UiSprites::Kaplama(ringDistance + ringWidth), 0.0f, 1.0f);
             const float u = (float(x) + 0.5f - swordsOrigin) * toSwords;
             const float v = (float(y) + 0.5f - swordsOrigin) * toSwords;
             const float blade = UiSprites::Kaplama(UiSprites::SwordsDistance(u, v) / toSwords);

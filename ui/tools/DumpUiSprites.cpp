@@ -32,8 +32,8 @@ constexpr int32_t Spacing = 16;
 bool WritePng(const std::filesystem::path& path, const Image& image) {
     // PNG rows run from the top, the image's from the bottom.
     stbi_flip_vertically_on_write(1);
-    const bool ok = stbi_write_png(path.string().c_str(), image.Width, image.Height, 4, image.Pixels.data(),
-                                   image.Width * 4) != 0;
+    const bool ok =
+        stbi_write_png(path.string().c_str(), image.Width, image.Height, 4, image.Pixels.data(), image.Width * 4) != 0;
     if (!ok) {
         std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
     }
@@ -70,8 +70,7 @@ Image Filled(int32_t width, int32_t height, const Color& c) {
 void Over(Image& sheet, int32_t x, int32_t y, const Color& src) {
     const Color dst = sheet.GetPixel(x, y);
     const float a = src.A;
-    sheet.SetPixel(
-        x, y, {dst.R + (src.R - dst.R) * a, dst.G + (src.G - dst.G) * a, dst.B + (src.B - dst.B) * a, 1});
+    sheet.SetPixel(x, y, {dst.R + (src.R - dst.R) * a, dst.G + (src.G - dst.G) * a, dst.B + (src.B - dst.B) * a, 1});
 }
 
 // Which source pixel a destination pixel of a nine-slice stretch samples: corners 1 : 1, the
@@ -145,8 +144,8 @@ int main(int argc, char** argv) {
         magnified.push_back({&pixels, pixels.Width, pixels.Height, 0, pixels.Width > 128 ? 2 : 4});
         if (!sprite->Border.IsZero()) {
             const auto border = int32_t(sprite->Border.Left);
-            stretched.push_back({&pixels, std::max(pixels.Width * 3, 160),
-                                 std::max(pixels.Height, 2 * border + 40), border, 2});
+            stretched.push_back(
+                {&pixels, std::max(pixels.Width * 3, 160), std::max(pixels.Height, 2 * border + 40), border, 2});
         }
     }
     ok = WritePng(dir / "sheet.png", Sheet(magnified)) && ok;

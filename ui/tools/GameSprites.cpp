@@ -9,9 +9,9 @@ namespace {
 constexpr Host::Color GradientTop{0.07f, 0.086f, 0.114f, 1.0f};
 constexpr Host::Color GradientBottom{0.043f, 0.051f, 0.063f, 1.0f};
 
-#define QUORVANE_SPRITE(call)                                                                                \
-    GameSprite {                                                                                             \
-#call, [] { return UiSprites::call; }                                                                \
+#define QUORVANE_SPRITE(call)                                                                                          \
+    GameSprite {                                                                                                       \
+#call, [] { return UiSprites::call; }                                                                          \
     }
 
 // Radii: 3 fragment bars, 4 splash bar, 5 card dots, 8 inputs and rows, 12 buttons, 16 cards,
@@ -53,8 +53,6 @@ constexpr GameSprite All[] = {
 #undef QUORVANE_SPRITE
 } // namespace
 
-std::span<const GameSprite> GameSprites() {
-    return All;
-}
+std::span<const GameSprite> GameSprites() { return All; }
 
 } // namespace Quorvane::Ui

@@ -33,8 +33,7 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) {
         int32_t size = 0;
         if (!ParseSize(argv[i], size)) {
-            std::fprintf(stderr, "%s: a size is %d to %d pixels, not \"%s\"\n", argv[0], MinSize, MaxSize,
-                         argv[i]);
+            std::fprintf(stderr, "%s: a size is %d to %d pixels, not \"%s\"\n", argv[0], MinSize, MaxSize, argv[i]);
             return 2;
         }
         const std::string side = std::to_string(size);
