@@ -35,8 +35,11 @@ protected:
     }
     // Signs in on the title screen of a shell already running.
     void SignInAgain(const std::string& user) {
+        Settle(); // a title shown again after a sign-out takes touches once it has faded in
         SubmitSignIn(user);
-        ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == Presentation::AppScreen::Roster; }));
+        ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == Presentation::AppScreen::Roster; }))
+            << "sign-in of " << user << ": " << view->ServerError().value_or("no error") << ", "
+            << view->Http().InFlight() << " in flight; requests " << ::testing::PrintToString(server.Paths());
         ASSERT_TRUE(StepUntilIdle());
         Settle();
     }
