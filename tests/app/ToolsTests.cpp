@@ -232,7 +232,7 @@ protected:
         for (int frame = 0; frame < MaxFrames && !Host().App().QuitRequested(); ++frame) {
             const bool waiting = view->Http().InFlight() > 0;
             if (waiting) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                server.AwaitChange(server.Changes(), std::chrono::microseconds(500));
             }
             Host().Step(waiting ? 0.0f : TourFrame);
             const auto& asked = Host().App().RefusedScreenshots();

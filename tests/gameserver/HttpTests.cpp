@@ -1,5 +1,6 @@
 #include "gameserver/WorkerPool.h"
 #include "tests/gameserver/ServerFixture.h"
+#include "tests/support/Waits.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -159,14 +160,12 @@ TEST_F(HttpTest, ConnectionCapsHoldBackOrCloseTheConnectionsBeyondThem) {
     kept.pop_back();
     // The closed connection's place is freed once the server has seen it go.
     bool answered = false;
-    for (int i = 0; i < 500 && !answered; ++i) {
-        const auto result = third.Get("/healthz");
-        answered = result && result->status == 200;
-        if (!answered) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    EXPECT_TRUE(answered);
+    EXPECT_TRUE(Quorvane::Testing::StepUntil(
+        [&] {
+            const auto result = third.Get("/healthz");
+            answered = result && result->status == 200;
+        },
+        [&] { return answered; }));
 
     settings.dataDir = (_dataDir / "full").string();
     settings.maxConnectionsPerAddress = 100;
