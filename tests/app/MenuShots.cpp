@@ -7,8 +7,8 @@
 // second window would bring a second GL context they do not belong to.
 #include "host/audio/RecordingAudioDevice.h"
 #include "host/prefs/PreferenceStore.h"
-#include "tests/app/ReferenceServer.h"
 #include "tests/app/ShotRun.h"
+#include "tests/app/ShotTool.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -54,12 +54,5 @@ bool ShootAt(const std::filesystem::path& dir, const std::string& origin, int32_
 } // namespace
 
 int main(int argc, char** argv) {
-    int width = 0, height = 0;
-    if (argc != 3 || std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 64 || height < 64 || width > 8192 ||
-        height > 8192) {
-        std::fprintf(stderr, "usage: quorvane-menu-shots DIR WIDTHxHEIGHT\n");
-        return 2;
-    }
-    App::Testing::ReferenceServer server;
-    return ShootAt(argv[1], server.Origin(), width, height) ? 0 : 1;
+    return Quorvane::App::Testing::ShotToolMain(argc, argv, "quorvane-menu-shots", ShootAt);
 }
