@@ -65,6 +65,11 @@ bool WaitFor(Predicate predicate) {
 }
 
 TEST(ConnectionFlood, OutOfDescriptorsTheServerIdlesServesItsConnectionsAndRecovers) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer runtime opens a pipe to check memory before a virtual call; with no descriptor
+    // left it takes every such call for a fault and stops the server.
+    GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own";
+#endif
     const auto dir = std::filesystem::temp_directory_path() / ("quorvane-flood-" + Foundation::NewRandomIdHex());
     std::filesystem::create_directories(dir);
     {
