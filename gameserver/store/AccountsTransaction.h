@@ -1,13 +1,13 @@
 #pragma once
 
+#include "gameserver/store/TransactionPart.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace Quorvane::GameServer {
-
-class SqlConnection;
 
 // Rows of the server's tables, as plain records. Times are Unix seconds (UTC).
 
@@ -46,11 +46,9 @@ struct ResetTokenRecord {
 };
 
 // Accounts, bearer tokens, failed sign-ins and password resets, inside one transaction.
-class AccountsTransaction {
+class AccountsTransaction : protected TransactionPart {
 public:
-    explicit AccountsTransaction(SqlConnection& sql) : _sql(sql) {}
-    AccountsTransaction(const AccountsTransaction&) = delete;
-    AccountsTransaction& operator=(const AccountsTransaction&) = delete;
+    using TransactionPart::TransactionPart;
 
     // Accounts. Lookups by user name or e-mail compare the case-folded keys.
     void InsertAccount(const AccountRecord& account, const std::string& userNameKey, const std::string& emailKey);
@@ -95,9 +93,6 @@ public:
     void InsertResetToken(const std::string& tokenHash, const ResetTokenRecord& token);
     std::optional<ResetTokenRecord> ResetTokenByHash(const std::string& tokenHash);
     void DeleteResetTokensOf(const std::string& accountId);
-
-private:
-    SqlConnection& _sql;
 };
 
 } // namespace Quorvane::GameServer

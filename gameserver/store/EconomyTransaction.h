@@ -1,13 +1,13 @@
 #pragma once
 
+#include "gameserver/store/TransactionPart.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace Quorvane::GameServer {
-
-class SqlConnection;
 
 struct PlayerRecord {
     std::string id;
@@ -50,11 +50,9 @@ struct GrantRecord {
 };
 
 // The player's figures and holdings, reward grants and forge results, inside one transaction.
-class EconomyTransaction {
+class EconomyTransaction : protected TransactionPart {
 public:
-    explicit EconomyTransaction(SqlConnection& sql) : _sql(sql) {}
-    EconomyTransaction(const EconomyTransaction&) = delete;
-    EconomyTransaction& operator=(const EconomyTransaction&) = delete;
+    using TransactionPart::TransactionPart;
 
     // The player's figures and holdings.
     void InsertPlayer(const PlayerRecord& player);
@@ -78,9 +76,6 @@ public:
     // Forge results by the client's synthesis token.
     std::optional<std::string> SynthesisResult(const std::string& accountId, const std::string& token);
     void InsertSynthesisResult(const std::string& accountId, const std::string& token, const std::string& resultJson);
-
-private:
-    SqlConnection& _sql;
 };
 
 } // namespace Quorvane::GameServer

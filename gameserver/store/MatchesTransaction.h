@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gameserver/store/TransactionPart.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -7,8 +9,6 @@
 #include <vector>
 
 namespace Quorvane::GameServer {
-
-class SqlConnection;
 
 struct SoloSetupRecord {
     std::string id;
@@ -80,11 +80,9 @@ struct MatchResultRecord {
 
 // Solo setups, the matchmaking queue, player-versus-player matches and their commands, and the
 // results of finished matches, inside one transaction.
-class MatchesTransaction {
+class MatchesTransaction : protected TransactionPart {
 public:
-    explicit MatchesTransaction(SqlConnection& sql) : _sql(sql) {}
-    MatchesTransaction(const MatchesTransaction&) = delete;
-    MatchesTransaction& operator=(const MatchesTransaction&) = delete;
+    using TransactionPart::TransactionPart;
 
     // Solo setups.
     void InsertSoloSetup(const SoloSetupRecord& setup);
@@ -127,9 +125,6 @@ public:
     std::optional<MatchResultRecord> MatchResultOf(const std::string& matchId, const std::string& accountId);
     // Newest first.
     std::vector<MatchResultRecord> RecentMatchResultsOf(const std::string& accountId, int32_t limit);
-
-private:
-    SqlConnection& _sql;
 };
 
 } // namespace Quorvane::GameServer

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "gameserver/store/TransactionPart.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace Quorvane::GameServer {
-
-class SqlConnection;
 
 struct FriendshipRecord {
     std::string id;
@@ -44,11 +44,9 @@ struct ChallengeView {
 };
 
 // Presence, friendships and challenges, inside one transaction.
-class SocialTransaction {
+class SocialTransaction : protected TransactionPart {
 public:
-    explicit SocialTransaction(SqlConnection& sql) : _sql(sql) {}
-    SocialTransaction(const SocialTransaction&) = delete;
-    SocialTransaction& operator=(const SocialTransaction&) = delete;
+    using TransactionPart::TransactionPart;
 
     // Presence: the time of a player's last request.
     void SetLastSeen(const std::string& accountId, int64_t now);
@@ -70,9 +68,6 @@ public:
     void DeleteChallenge(const std::string& id);
     // Challenges sent or received by the player, created after `time`, oldest first.
     std::vector<ChallengeView> ChallengesOf(const std::string& accountId, int64_t time);
-
-private:
-    SqlConnection& _sql;
 };
 
 } // namespace Quorvane::GameServer
