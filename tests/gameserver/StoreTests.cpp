@@ -63,25 +63,25 @@ TEST(SqlDialectTest, AnUnknownOrUnclosedWordIsRefused) {
 }
 
 // What the schema is made of, one fact a line: every column with its type, constraints and default,
-// every index and key.
+// every index and key. (Each query in parentheses: its text is joined from several literals.)
 constexpr const char* SqliteFacts[] = {
-    "SELECT 'column ' || m.name || '.' || p.name || ' ' || p.type || "
-    "CASE WHEN p.\"notnull\" THEN ' NOT NULL' ELSE '' END || COALESCE(' DEFAULT ' || p.dflt_value, '') || "
-    "CASE WHEN p.pk > 0 THEN ' KEY ' || p.pk ELSE '' END "
-    "FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type = 'table'",
-    "SELECT 'index ' || m.name || ' ' || l.name || CASE WHEN l.\"unique\" THEN ' UNIQUE' ELSE '' END || ' (' || "
-    "(SELECT group_concat(name, ', ') FROM (SELECT name FROM pragma_index_info(l.name) ORDER BY seqno)) || ')' "
-    "FROM sqlite_master m, pragma_index_list(m.name) l WHERE m.type = 'table'",
-    "SELECT 'reference ' || m.name || '.' || f.\"from\" || ' -> ' || f.\"table\" || '.' || COALESCE(f.\"to\", '') "
-    "FROM sqlite_master m, pragma_foreign_key_list(m.name) f WHERE m.type = 'table'",
+    ("SELECT 'column ' || m.name || '.' || p.name || ' ' || p.type || "
+     "CASE WHEN p.\"notnull\" THEN ' NOT NULL' ELSE '' END || COALESCE(' DEFAULT ' || p.dflt_value, '') || "
+     "CASE WHEN p.pk > 0 THEN ' KEY ' || p.pk ELSE '' END "
+     "FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type = 'table'"),
+    ("SELECT 'index ' || m.name || ' ' || l.name || CASE WHEN l.\"unique\" THEN ' UNIQUE' ELSE '' END || ' (' || "
+     "(SELECT group_concat(name, ', ') FROM (SELECT name FROM pragma_index_info(l.name) ORDER BY seqno)) || ')' "
+     "FROM sqlite_master m, pragma_index_list(m.name) l WHERE m.type = 'table'"),
+    ("SELECT 'reference ' || m.name || '.' || f.\"from\" || ' -> ' || f.\"table\" || '.' || COALESCE(f.\"to\", '') "
+     "FROM sqlite_master m, pragma_foreign_key_list(m.name) f WHERE m.type = 'table'"),
 };
 constexpr const char* PostgresFacts[] = {
-    "SELECT 'column ' || table_name || '.' || column_name || ' ' || data_type || "
-    "CASE WHEN is_nullable = 'NO' THEN ' NOT NULL' ELSE '' END || COALESCE(' DEFAULT ' || column_default, '') "
-    "FROM information_schema.columns WHERE table_schema = 'public'",
-    "SELECT 'index ' || indexdef FROM pg_indexes WHERE schemaname = 'public'",
-    "SELECT 'constraint ' || conrelid::regclass || ' ' || pg_get_constraintdef(oid) FROM pg_constraint "
-    "WHERE connamespace = 'public'::regnamespace",
+    ("SELECT 'column ' || table_name || '.' || column_name || ' ' || data_type || "
+     "CASE WHEN is_nullable = 'NO' THEN ' NOT NULL' ELSE '' END || COALESCE(' DEFAULT ' || column_default, '') "
+     "FROM information_schema.columns WHERE table_schema = 'public'"),
+    ("SELECT 'index ' || indexdef FROM pg_indexes WHERE schemaname = 'public'"),
+    ("SELECT 'constraint ' || conrelid::regclass || ' ' || pg_get_constraintdef(oid) FROM pg_constraint "
+     "WHERE connamespace = 'public'::regnamespace"),
 };
 
 // A store on a scratch database of its own: PostgreSQL when the with-postgres script provides a
