@@ -11,6 +11,8 @@
 
 namespace Quorvane::GameServer {
 
+struct Statement;
+
 // The embedded store: one SQLite file in WAL mode, a small pool of connections (readers run side
 // by side, writers one at a time through BEGIN IMMEDIATE), prepared statements kept per
 // connection. The schema is brought up to date by numbered migrations when the store opens.
@@ -33,7 +35,7 @@ public:
     struct Connection;
 
 private:
-    void Run(const char* begin, const std::function<void(StoreTransaction&)>& work);
+    void Run(const Statement& begin, const std::function<void(StoreTransaction&)>& work);
 
     // Writers of this process queue here rather than in SQLite's busy handler, which waits by
     // sleeping in steps of up to 100 ms; the busy handler is left for other processes.

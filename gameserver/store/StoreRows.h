@@ -1,10 +1,9 @@
 #pragma once
 
-// What the SQLite and the PostgreSQL store share between their SQL and the records: the columns a
-// record is selected and read from, the order in which a record's fields are bound as parameters,
-// and the loops over result rows. The SQL around these pieces (placeholders, locking, ordering)
-// stays with each store.
+// Between the store's SQL and its records: the columns a record is selected and read from, and the
+// order in which a record's fields are bound as parameters.
 
+#include "gameserver/store/SqlConnection.h"
 #include "gameserver/store/Store.h"
 
 #include <nlohmann/json.hpp>
@@ -15,47 +14,6 @@
 #include <vector>
 
 namespace Quorvane::GameServer::StoreRows {
-
-// The current row of a statement's result, columns counted from 0. Each store's query class
-// implements it over its own library.
-class ResultRow {
-public:
-    // Advances to the next row; false when there is none.
-    virtual bool Next() = 0;
-    virtual std::string Text(int column) const = 0;
-    virtual int64_t Int64(int column) const = 0;
-    virtual int32_t Int32(int column) const = 0;
-    virtual bool Bool(int column) const = 0;
-
-protected:
-    ~ResultRow() = default;
-};
-
-// A parameter that binds as NULL when the text is empty: the optional unique keys (e-mail, player
-// code), where many accounts have none. Each store's query class binds it, and binds a std::tuple
-// as its elements in order.
-struct NullIfEmpty {
-    const std::string& text;
-};
-
-// The first row as a record; none when the result is empty.
-template <class Record>
-std::optional<Record> FirstRow(ResultRow&& result, Record (*read)(const ResultRow&)) {
-    if (!result.Next()) {
-        return std::nullopt;
-    }
-    return read(result);
-}
-
-// Every row as a record, in the result's order.
-template <class Record>
-std::vector<Record> AllRows(ResultRow&& result, Record (*read)(const ResultRow&)) {
-    std::vector<Record> records;
-    while (result.Next()) {
-        records.push_back(read(result));
-    }
-    return records;
-}
 
 // Lists of texts (teams, loadout lines) are stored as JSON text columns; anything that is not a
 // list of texts reads as an empty list, and non-text entries are left out.
@@ -79,8 +37,8 @@ inline std::string ReadText(const ResultRow& row) { return row.Text(0); }
 inline int64_t ReadInt64(const ResultRow& row) { return row.Int64(0); }
 inline int32_t ReadInt32(const ResultRow& row) { return row.Int32(0); }
 
-// The select lists below are string literals, so that a store's query text joined from one of them
-// is itself a literal (the statement caches are keyed by the text's address).
+// The select lists below are string literals, so that a statement's text joined from one of them is
+// itself a literal.
 
 #define QV_ACCOUNT_COLUMNS                                                                                             \
     "SELECT id, user_name, email, email_verified, phone, display_name, COALESCE(player_code, ''), "                    \
