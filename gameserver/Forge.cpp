@@ -79,11 +79,10 @@ std::string Economy::Synthesize(const std::string& accountId, const SynthesizeBo
         player->izotop -= recipe->izotop;
         tx.UpdatePlayer(*player);
 
-        const std::string text = Wire::Json::Write(Wire::ForgeResult{
-            success       ? "Success"
-            : softFailure ? "SoftFailure"
-                          : "Failure",
-            produced, softFailure ? body.itemKey : "", spent, recipe->izotop, recipe->successPercent, player->izotop});
+        const char* outcome = success ? "Success" : softFailure ? "SoftFailure" : "Failure";
+        const std::string text =
+            Wire::Json::Write(Wire::ForgeResult{outcome, produced, softFailure ? body.itemKey : "", spent,
+                                                recipe->izotop, recipe->successPercent, player->izotop});
         tx.InsertSynthesisResult(accountId, body.token, text);
         return text;
     });

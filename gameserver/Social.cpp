@@ -86,10 +86,8 @@ std::string Social::Friends(const std::string& accountId) {
     const auto views = _context.store.Reading([&](StoreTransaction& tx) { return tx.FriendshipsOf(accountId); });
     Wire::FriendList answer;
     for (const FriendView& view : views) {
-        (view.accepted   ? answer.friends
-         : view.outgoing ? answer.outgoing
-                         : answer.incoming)
-            .push_back(ToFriend(view, now));
+        auto& list = view.accepted ? answer.friends : view.outgoing ? answer.outgoing : answer.incoming;
+        list.push_back(ToFriend(view, now));
     }
     return Wire::Json::Write(answer);
 }
