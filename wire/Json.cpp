@@ -144,6 +144,10 @@ std::optional<json> Parse(std::string_view text, const Rules& rules, Problem& pr
         problem.kind = Problem::Kind::NotJson;
         problem.byte = error.byte;
         return std::nullopt;
+    } catch (const json::exception&) {
+        // A number too large for any of the library's types ("1e999"): no JSON this game reads.
+        problem.kind = Problem::Kind::NotJson;
+        return std::nullopt;
     }
 }
 

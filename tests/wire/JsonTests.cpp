@@ -126,6 +126,7 @@ TEST(JsonRulesTest, EachRuleTakesWhatItsWriterMaySend) {
         {R"({"nested":{"id":"a","id":"b"}})", ok, ok, {false, Kind::DuplicateKey, "id"}},
         {"[1]", {false, Kind::NotObject}, {false, Kind::NotObject}, {false, Kind::NotObject}},
         {R"({"count":1)", {false, Kind::NotJson}, {false, Kind::NotJson}, {false, Kind::NotJson}},
+        {R"({"count":1e999})", {false, Kind::NotJson}, {false, Kind::NotJson}, {false, Kind::NotJson}},
         {R"({"tags":)" + std::string(40, '[') + std::string(40, ']') + "}",
          {false, Kind::BadValue, "tags"},
          {false, Kind::NotJson},
