@@ -28,7 +28,7 @@
 #include "host/scene/Node.h"
 #include "host/ui_layer/UiLayer.h"
 #include "presentation/BattlePresenter.h"
-#include "server/MatchRecords.h"
+#include "server/Records.h"
 
 namespace Quorvane::BattleScene {
 

@@ -42,11 +42,7 @@ std::string BearerToken(const std::string& authorization) {
 }
 
 std::string AuthAnswer(const std::string& token, const AccountRecord& account) {
-    nlohmann::ordered_json answer;
-    answer["token"] = token;
-    answer["playerId"] = account.id;
-    answer["displayName"] = account.displayName;
-    return Dump(answer);
+    return Wire::Json::Write(Wire::AuthPayload{token, account.id, account.displayName});
 }
 
 void RequirePassword(const std::string& password) {
@@ -254,9 +250,7 @@ std::string Accounts::VerifyPasswordCode(const VerifyBody& body) {
     if (!token) {
         throw ApiError(400, BadCode);
     }
-    nlohmann::ordered_json answer;
-    answer["resetToken"] = *token;
-    return Dump(answer);
+    return Wire::Json::Write(Wire::VerifyResponse{*token});
 }
 
 void Accounts::ResetPassword(const ResetBody& body) {

@@ -32,7 +32,7 @@ namespace {
 
 // The answer to forgot is held back to this floor, so a known and an unknown account take alike.
 constexpr std::chrono::milliseconds ForgotAnswerTime{400};
-constexpr const char* OkAnswer = "{\"ok\":true}";
+const std::string OkAnswer = Wire::Json::Write(Wire::OkPayload{});
 // How often the sweeper pairs the queue and runs out the timers nobody polls.
 constexpr std::chrono::seconds SweepInterval{1};
 
@@ -237,19 +237,20 @@ struct App::Impl {
         using Id = const std::string&;
         const auto ok = [] { return Response::Json(OkAnswer); };
         Add("POST", "/api/auth/register",
-            Hashing([this](R& r) { return Response::Json(accounts.Register(ReadRegisterBody(r.body))); }));
-        Add("POST", "/api/auth/login",
-            Hashing([this](R& r) { return Response::Json(accounts.SignIn(ReadLoginBody(r.body), r.remoteAddress)); }));
+            Hashing([this](R& r) { return Response::Json(accounts.Register(ReadBody<RegisterBody>(r.body))); }));
+        Add("POST", "/api/auth/login", Hashing([this](R& r) {
+                return Response::Json(accounts.SignIn(ReadBody<LoginBody>(r.body), r.remoteAddress));
+            }));
         Add("POST", "/api/auth/forgot", [this, ok](R& r) {
-            accounts.RequestPasswordCode(ReadForgotBody(r.body));
+            accounts.RequestPasswordCode(ReadBody<ForgotBody>(r.body));
             Response response = ok();
             response.minimumDelay = ForgotAnswerTime;
             return response;
         });
         Add("POST", "/api/auth/verify-code",
-            [this](R& r) { return Response::Json(accounts.VerifyPasswordCode(ReadVerifyBody(r.body))); });
+            [this](R& r) { return Response::Json(accounts.VerifyPasswordCode(ReadBody<VerifyBody>(r.body))); });
         Add("POST", "/api/auth/reset-password", Hashing([this, ok](R& r) {
-                accounts.ResetPassword(ReadResetBody(r.body));
+                accounts.ResetPassword(ReadBody<ResetBody>(r.body));
                 return ok();
             }));
         Add("POST", "/api/auth/logout", Signed([this, ok](R& r, Id) {
@@ -258,19 +259,19 @@ struct App::Impl {
             }));
         Add("GET", "/api/player/profile", Signed([this](R&, Id id) { return Response::Json(economy.Profile(id)); }));
         Add("POST", "/api/account/display-name", Signed([this, ok](R& r, Id id) {
-                accounts.SetDisplayName(id, ReadNameBody(r.body));
+                accounts.SetDisplayName(id, ReadBody<NameBody>(r.body));
                 return ok();
             }));
         Add("POST", "/api/account/email", Signed([this, ok](R& r, Id id) {
-                accounts.SetEmail(id, ReadEmailBody(r.body));
+                accounts.SetEmail(id, ReadBody<EmailBody>(r.body));
                 return ok();
             }));
         Add("POST", "/api/account/phone", Signed([this, ok](R& r, Id id) {
-                accounts.SetPhone(id, ReadPhoneBody(r.body));
+                accounts.SetPhone(id, ReadBody<PhoneBody>(r.body));
                 return ok();
             }));
         Add("POST", "/api/account/password", Hashing(Signed([this, ok](R& r, Id id) {
-                accounts.ChangePassword(id, ReadPasswordBody(r.body), {r.authorization, r.remoteAddress});
+                accounts.ChangePassword(id, ReadBody<PasswordBody>(r.body), {r.authorization, r.remoteAddress});
                 return ok();
             })));
         Add("POST", "/api/account/code", Signed([this, ok](R&, Id id) {
@@ -281,7 +282,7 @@ struct App::Impl {
                 return Response::Json(solo.Start(id, r.Query("ranked").value_or("true") != "false"));
             }));
         Add("POST", "/api/match/solo/report",
-            Signed([this](R& r, Id id) { return Response::Json(solo.Report(id, ReadReportBody(r.body))); }));
+            Signed([this](R& r, Id id) { return Response::Json(solo.Report(id, ReadBody<ReportBody>(r.body))); }));
         AddPvpRoutes();
         AddSocialRoutes();
         Add("GET", "/api/player/rewards", Signed([this](R&, Id id) { return Response::Json(economy.Rewards(id)); }));
@@ -293,10 +294,11 @@ struct App::Impl {
                 return Response::Json(economy.Buy(id, r.Param("sku"), r.Query("count").value_or("1")));
             }));
         Add("GET", "/api/forge/recipes", Signed([](R&, Id) { return Response::Json(Economy::Recipes()); }));
-        Add("POST", "/api/forge/synthesize",
-            Signed([this](R& r, Id id) { return Response::Json(economy.Synthesize(id, ReadSynthesizeBody(r.body))); }));
+        Add("POST", "/api/forge/synthesize", Signed([this](R& r, Id id) {
+                return Response::Json(economy.Synthesize(id, ReadBody<SynthesizeBody>(r.body)));
+            }));
         Add("POST", "/api/player/setup", Signed([this, ok](R& r, Id id) {
-                economy.SaveSetup(id, ReadSetupBody(r.body));
+                economy.SaveSetup(id, ReadBody<SetupBody>(r.body));
                 return ok();
             }));
         Add("GET", "/indir/{file}", [this](R& r) { return ServeDownload(settings.downloadsDir, r.Param("file")); });
@@ -323,7 +325,7 @@ struct App::Impl {
         using R = Request;
         using Id = const std::string&;
         Add("POST", "/api/match/queue", Signed([this](R& r, Id id) {
-                pvp.Queue(id, ReadQueueBody(r.body));
+                pvp.Queue(id, ReadBody<QueueBody>(r.body));
                 return Response::Json(OkAnswer);
             }));
         Add("DELETE", "/api/match/queue", Signed([this](R&, Id id) {
@@ -336,7 +338,7 @@ struct App::Impl {
         Add("GET", "/api/match/{matchId}",
             Signed([this](R& r, Id id) { return Response::Json(pvp.Poll(id, r.Param("matchId"), r.Query("since"))); }));
         Add("POST", "/api/match/{matchId}/commands", Signed([this](R& r, Id id) {
-                return Response::Json(pvp.Commands(id, r.Param("matchId"), ReadCommandsBody(r.body)));
+                return Response::Json(pvp.Commands(id, r.Param("matchId"), ReadBody<CommandsBody>(r.body)));
             }));
         Add("POST", "/api/match/{matchId}/surrender",
             Signed([this](R& r, Id id) { return Response::Json(pvp.Surrender(id, r.Param("matchId"))); }));
@@ -348,7 +350,7 @@ struct App::Impl {
         const auto ok = [] { return Response::Json(OkAnswer); };
         Add("GET", "/api/friends", Signed([this](R&, Id id) { return Response::Json(social.Friends(id)); }));
         Add("POST", "/api/friends/request", Signed([this, ok](R& r, Id id) {
-                social.RequestFriend(id, ReadFriendRequestBody(r.body));
+                social.RequestFriend(id, ReadBody<FriendRequestBody>(r.body));
                 return ok();
             }));
         Add("POST", "/api/friends/{friendshipId}/accept", Signed([this, ok](R& r, Id id) {

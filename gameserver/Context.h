@@ -8,7 +8,6 @@
 
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 
 namespace Quorvane::GameServer {
@@ -47,10 +46,5 @@ struct ServerContext {
     std::string mailFrom;
     int64_t seasonStartDay = 0;
 };
-
-// Compact JSON text of an answer; invalid UTF-8 (which no reader lets in) would be replaced.
-inline std::string Dump(const nlohmann::ordered_json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 } // namespace Quorvane::GameServer

@@ -7,13 +7,7 @@ namespace Quorvane::GameServer {
 
 namespace {
 
-struct Recipe {
-    int32_t fromLevel;
-    int32_t items;
-    int32_t izotop;
-    int32_t successPercent;
-    int32_t softFailurePercent;
-};
+using Recipe = Wire::ForgeRecipe;
 // One recipe per forge level below the top; higher levels cost more and succeed less often.
 const Recipe ForgeRecipes[] = {{0, 2, 10, 90, 50}, {1, 3, 20, 75, 50}, {2, 3, 35, 55, 40}, {3, 4, 50, 35, 30}};
 
@@ -45,18 +39,9 @@ const Recipe* RecipeFor(const std::string& key) {
 } // namespace
 
 std::string Economy::Recipes() {
-    nlohmann::ordered_json answer;
-    answer["maxLevel"] = Core::GearCatalog::MaxForgeLevel;
-    answer["bonusPerLevel"] = Core::GearCatalog::ForgeBonusPerLevel;
-    answer["recipes"] = nlohmann::ordered_json::array();
-    for (const Recipe& r : ForgeRecipes) {
-        answer["recipes"].push_back({{"fromLevel", r.fromLevel},
-                                     {"items", r.items},
-                                     {"izotop", r.izotop},
-                                     {"successPercent", r.successPercent},
-                                     {"softFailurePercent", r.softFailurePercent}});
-    }
-    return Dump(answer);
+    Wire::ForgeRecipes answer{Core::GearCatalog::MaxForgeLevel, Core::GearCatalog::ForgeBonusPerLevel,
+                              std::vector(std::begin(ForgeRecipes), std::end(ForgeRecipes))};
+    return Wire::Json::Write(answer);
 }
 
 std::string Economy::Synthesize(const std::string& accountId, const SynthesizeBody& body) {
@@ -94,15 +79,10 @@ std::string Economy::Synthesize(const std::string& accountId, const SynthesizeBo
         player->izotop -= recipe->izotop;
         tx.UpdatePlayer(*player);
 
-        nlohmann::ordered_json result;
-        result["outcome"] = success ? "Success" : softFailure ? "SoftFailure" : "Failure";
-        result["producedKey"] = produced;
-        result["recoveredKey"] = softFailure ? body.itemKey : "";
-        result["itemsSpent"] = spent;
-        result["izotopSpent"] = recipe->izotop;
-        result["successPercent"] = recipe->successPercent;
-        result["izotop"] = player->izotop;
-        const std::string text = Dump(result);
+        const char* outcome = success ? "Success" : softFailure ? "SoftFailure" : "Failure";
+        const std::string text =
+            Wire::Json::Write(Wire::ForgeResult{outcome, produced, softFailure ? body.itemKey : "", spent,
+                                                recipe->izotop, recipe->successPercent, player->izotop});
         tx.InsertSynthesisResult(accountId, body.token, text);
         return text;
     });

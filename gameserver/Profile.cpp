@@ -111,47 +111,45 @@ std::string Economy::Profile(const std::string& accountId) {
         }
         const auto items = tx.ItemsOf(accountId);
         const auto unlocked = tx.UnlockedCharactersOf(accountId);
-        nlohmann::ordered_json p;
-        p["izotop"] = player->izotop;
-        p["playerId"] = account->id;
-        p["displayName"] = account->displayName;
-        p["credits"] = player->credits;
-        p["userName"] = account->userName;
-        p["email"] = account->email;
-        p["emailVerified"] = account->emailVerified;
-        p["phone"] = account->phone;
-        p["playerCode"] = account->playerCode;
-        p["items"] = nlohmann::ordered_json::array();
-        p["unlockedCharacters"] = nlohmann::ordered_json::array();
-        p["ownedItems"] = nlohmann::ordered_json::array();
+        Wire::Profile p;
+        p.izotop = player->izotop;
+        p.playerId = account->id;
+        p.displayName = account->displayName;
+        p.credits = player->credits;
+        p.userName = account->userName;
+        p.email = account->email;
+        p.emailVerified = account->emailVerified;
+        p.phone = account->phone;
+        p.playerCode = account->playerCode;
+        p.unlockedCharacters.emplace();
+        p.ownedItems.emplace();
         for (const ItemCount& item : items) {
-            p["items"].push_back({{"key", item.key}, {"count", item.count}});
+            p.items.push_back({item.key, item.count});
             if (item.count >= 1) {
-                p["ownedItems"].push_back(item.key);
+                p.ownedItems->push_back(item.key);
             }
         }
         // Roster order, so every screen lists the characters alike.
         for (const auto& character : Core::Roster::Characters()) {
             if (std::find(unlocked.begin(), unlocked.end(), character.Name) != unlocked.end()) {
-                p["unlockedCharacters"].push_back(character.Name);
+                p.unlockedCharacters->push_back(character.Name);
             }
         }
-        p["seasonNumber"] = SeasonNumber(now, _context.seasonStartDay);
-        p["rating"] = player->rating;
-        p["league"] = LeagueFor(player->rating);
-        p["wins"] = player->wins;
-        p["losses"] = player->losses;
-        p["pointsToNextLeague"] = PointsToNextLeague(player->rating);
-        p["selectedTeam"] = player->selectedTeam;
-        p["loadoutLines"] = player->loadoutLines;
-        p["fragmentLines"] = nlohmann::ordered_json::array();
+        p.seasonNumber = SeasonNumber(now, _context.seasonStartDay);
+        p.rating = player->rating;
+        p.league = LeagueFor(player->rating);
+        p.wins = player->wins;
+        p.losses = player->losses;
+        p.pointsToNextLeague = PointsToNextLeague(player->rating);
+        p.selectedTeam = player->selectedTeam;
+        p.loadoutLines = player->loadoutLines;
         for (const FragmentCount& fragments : tx.FragmentsOf(accountId)) {
-            p["fragmentLines"].push_back(fragments.characterName + "=" + std::to_string(fragments.count));
+            p.fragmentLines.push_back(fragments.characterName + "=" + std::to_string(fragments.count));
         }
-        p["fragmentsNeeded"] = FragmentsNeeded;
-        p["dailyStreak"] = player->dailyStreak;
-        p["dailyClaimed"] = player->lastDailyDay == UtcDay(now);
-        return Dump(p);
+        p.fragmentsNeeded = FragmentsNeeded;
+        p.dailyStreak = player->dailyStreak;
+        p.dailyClaimed = player->lastDailyDay == UtcDay(now);
+        return Wire::Json::Write(p);
     });
 }
 

@@ -56,48 +56,62 @@ StoredCommand ToStored(const Core::BattleCommand& c) {
     return {int32_t(c.Kind), c.UnitId, c.X, c.Y, c.TargetId.value_or("")};
 }
 
-nlohmann::ordered_json ToDto(const StoredCommand& c) {
-    nlohmann::ordered_json dto;
-    dto["kind"] = c.kind;
-    dto["unitId"] = c.unitId;
-    dto["x"] = c.x;
-    dto["y"] = c.y;
-    dto["targetId"] = c.targetId;
-    return dto;
-}
+Wire::CommandDto ToDto(const StoredCommand& c) { return {c.kind, c.unitId, c.x, c.y, c.targetId}; }
 
-// The units as the match set-up (where each stands, with its stats after gear) and the state
-// (the same with its health) list them.
-nlohmann::ordered_json UnitsJson(std::span<const Core::BattleUnit> units, bool withHealth) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const Core::BattleUnit& unit : units) {
-        nlohmann::ordered_json u;
-        u["id"] = unit.Id();
-        u["name"] = unit.Name();
-        u["team"] = int32_t(unit.Team());
-        u["x"] = unit.Position().X;
-        u["y"] = unit.Position().Y;
-        if (withHealth) {
-            u["health"] = unit.Health();
-        }
-        u["attack"] = unit.Attack();
-        u["defense"] = unit.Defense();
-        u["speed"] = unit.Speed();
-        list.push_back(std::move(u));
+// The units as the match set-up lists them: where each stands, with its stats after gear.
+std::vector<Wire::SetupUnit> SetupUnits(std::span<const Core::BattleUnit> units) {
+    std::vector<Wire::SetupUnit> list;
+    for (const Core::BattleUnit& u : units) {
+        list.push_back(
+            {u.Id(), u.Name(), int32_t(u.Team()), u.Position().X, u.Position().Y, u.Attack(), u.Defense(), u.Speed()});
     }
     return list;
 }
 
-// The snapshot fields that depend on the battle alone, kept with the match so a poll needs none.
+// The same with each unit's health, as the state lists them.
+std::vector<Wire::MatchUnit> MatchUnits(std::span<const Core::BattleUnit> units) {
+    std::vector<Wire::MatchUnit> list;
+    for (const Core::BattleUnit& u : units) {
+        list.push_back({u.Id(), u.Name(), int32_t(u.Team()), u.Position().X, u.Position().Y, u.Health(), u.Attack(),
+                        u.Defense(), u.Speed()});
+    }
+    return list;
+}
+
+// The snapshot fields that depend on the battle alone, kept written with the match so a poll
+// needs no battle. Stored matches hold this text, so its keys and their order stay as they are.
+struct BattleState {
+    int32_t round = 0;
+    std::string currentUnitId;
+    int32_t outcome = 0;
+    std::string fingerprint;
+    std::vector<Wire::MatchUnit> units;
+    static constexpr auto JsonFields() {
+        return std::tuple{Wire::Json::Key("round", &BattleState::round),
+                          Wire::Json::Key("currentUnitId", &BattleState::currentUnitId),
+                          Wire::Json::Key("outcome", &BattleState::outcome),
+                          Wire::Json::Key("fingerprint", &BattleState::fingerprint),
+                          Wire::Json::Key("units", &BattleState::units)};
+    }
+};
+
+// The snapshot fields that belong to the match and the player asking, joined before the state.
+struct SnapshotIdentity {
+    std::string matchId;
+    int32_t commandCount = 0;
+    int32_t yourTeam = 0;
+    static constexpr auto JsonFields() {
+        return std::tuple{Wire::Json::Key("matchId", &SnapshotIdentity::matchId),
+                          Wire::Json::Key("commandCount", &SnapshotIdentity::commandCount),
+                          Wire::Json::Key("yourTeam", &SnapshotIdentity::yourTeam)};
+    }
+};
+
 std::string StateOf(const Core::Battle& battle) {
-    nlohmann::ordered_json state;
-    state["round"] = battle.Round();
     const Core::BattleUnit* current = battle.CurrentUnit();
-    state["currentUnitId"] = current != nullptr ? current->Id() : "";
-    state["outcome"] = int32_t(battle.Outcome());
-    state["fingerprint"] = Core::BattleCommandExtensions::StateFingerprint(battle);
-    state["units"] = UnitsJson(battle.Units(), true);
-    return Dump(state);
+    return Wire::Json::Write(
+        BattleState{battle.Round(), current != nullptr ? current->Id() : "", int32_t(battle.Outcome()),
+                    Core::BattleCommandExtensions::StateFingerprint(battle), MatchUnits(battle.Units())});
 }
 
 bool Running(const MatchRecord& m) { return m.endedAt == 0; }
@@ -142,31 +156,26 @@ std::string JoinObjects(const std::string& first, const std::string& second) {
 // and, once the match is over, the player's result. The snapshot is the stored state with the
 // match's id, count and the player's side joined to it, so a poll parses no JSON.
 std::string StateAnswer(StoreTransaction& tx, const MatchRecord& m, int side, int32_t since, int64_t now) {
-    nlohmann::ordered_json identity;
-    identity["matchId"] = m.id;
-    identity["commandCount"] = m.commandCount;
-    identity["yourTeam"] = side;
-    nlohmann::ordered_json answer;
-    answer["turnSecondsLeft"] = Running(m) ? std::max<int64_t>(0, Pvp::TurnSeconds - (now - m.turnStartedAt)) : 0;
-    nlohmann::ordered_json commands = nlohmann::ordered_json::array();
+    Wire::MatchStateOf<Wire::Json::Raw> answer;
+    answer.snapshot.text = JoinObjects(Wire::Json::Write(SnapshotIdentity{m.id, m.commandCount, side}), m.stateJson);
+    answer.turnSecondsLeft = Running(m) ? int32_t(std::max<int64_t>(0, Pvp::TurnSeconds - (now - m.turnStartedAt))) : 0;
     if (since < m.commandCount) {
         for (const StoredCommand& c : tx.CommandsOf(m.id, since)) {
-            commands.push_back(ToDto(c));
+            answer.commands.push_back(ToDto(c));
         }
     }
-    answer["commands"] = std::move(commands);
-    answer["over"] = !Running(m);
+    answer.over = !Running(m);
     MatchResultRecord result;
     if (!Running(m)) {
         result = tx.MatchResultOf(m.id, m.players[size_t(side)]).value_or(result);
     }
-    answer["boxDropped"] = result.boxDropped;
-    answer["izotopDelta"] = result.izotopDelta;
-    answer["youWon"] = result.won;
-    answer["creditDelta"] = result.creditDelta;
-    answer["ratingBefore"] = result.ratingBefore;
-    answer["ratingAfter"] = result.ratingAfter;
-    return "{\"snapshot\":" + JoinObjects(Dump(identity), m.stateJson) + "," + Dump(answer).substr(1);
+    answer.boxDropped = result.boxDropped;
+    answer.izotopDelta = result.izotopDelta;
+    answer.youWon = result.won;
+    answer.creditDelta = result.creditDelta;
+    answer.ratingBefore = result.ratingBefore;
+    answer.ratingAfter = result.ratingAfter;
+    return Wire::Json::Write(answer);
 }
 
 } // namespace
@@ -272,9 +281,7 @@ std::string Pvp::Active(const std::string& accountId) {
         PairQueue(_context.clock.NowSeconds());
         found = find();
     }
-    nlohmann::ordered_json answer;
-    answer["matchId"] = found.match.value_or("");
-    return Dump(answer);
+    return Wire::Json::Write(Wire::ActivePayload{found.match.value_or("")});
 }
 
 // Oldest entry first: each takes the longest-waiting later entry whose rating fits its wait.
@@ -333,21 +340,19 @@ std::string Pvp::Setup(const std::string& accountId, const std::string& matchId)
     const auto m = _context.store.Reading([&](StoreTransaction& tx) { return tx.MatchById(matchId); });
     const int side = SideOf(m, accountId, now);
     const Core::Placement placement = PlacementOf(*m);
-    nlohmann::ordered_json setup;
-    setup["matchId"] = m->id;
-    setup["width"] = placement.Field.Width();
-    setup["height"] = placement.Field.Height();
-    nlohmann::ordered_json blocked = nlohmann::ordered_json::array();
+    Wire::MatchSetup setup;
+    setup.matchId = m->id;
+    setup.width = placement.Field.Width();
+    setup.height = placement.Field.Height();
     for (const Core::GridPosition& tile : placement.Field.BlockedTiles()) {
-        blocked.push_back(tile.X);
-        blocked.push_back(tile.Y);
+        setup.blockedTiles.push_back(tile.X);
+        setup.blockedTiles.push_back(tile.Y);
     }
-    setup["blockedTiles"] = std::move(blocked);
-    setup["units"] = UnitsJson(placement.Units, false);
-    setup["yourTeam"] = side;
-    setup["yourName"] = m->names[size_t(side)];
-    setup["opponentName"] = m->names[size_t(1 - side)];
-    return Dump(setup);
+    setup.units = SetupUnits(placement.Units);
+    setup.yourTeam = side;
+    setup.yourName = m->names[size_t(side)];
+    setup.opponentName = m->names[size_t(1 - side)];
+    return Wire::Json::Write(setup);
 }
 
 std::string Pvp::Poll(const std::string& accountId, const std::string& matchId,

@@ -13,16 +13,8 @@ namespace {
 constexpr const char* GrantNotFound = "Ödül bulunamadı.";
 constexpr const char* GrantClaimed = "Bu ödül zaten alındı.";
 
-nlohmann::ordered_json RewardJson(const GrantRecord& grant) {
-    nlohmann::ordered_json r;
-    r["grantId"] = grant.id;
-    r["kind"] = grant.kind;
-    r["amount"] = grant.amount;
-    r["characterName"] = grant.characterName;
-    r["itemId"] = grant.itemId;
-    r["sourceLabel"] = grant.sourceLabel;
-    r["opened"] = grant.opened;
-    return r;
+Wire::Reward ToReward(const GrantRecord& grant) {
+    return {grant.id, grant.kind, grant.amount, grant.characterName, grant.itemId, grant.sourceLabel, grant.opened};
 }
 
 std::vector<std::string> LockedCharacters(StoreTransaction& tx, const std::string& accountId) {
@@ -50,11 +42,11 @@ int32_t DailyCredits(int32_t streak) { return 50 + 10 * std::min(streak - 1, 6);
 
 std::string Economy::Rewards(const std::string& accountId) {
     return _context.store.Reading([&](StoreTransaction& tx) {
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        std::vector<Wire::Reward> list;
         for (const GrantRecord& grant : tx.OpenGrantsOf(accountId)) {
-            list.push_back(RewardJson(grant));
+            list.push_back(ToReward(grant));
         }
-        return Dump(list);
+        return Wire::Json::Write(list);
     });
 }
 
@@ -71,7 +63,7 @@ std::string Economy::ClaimReward(const std::string& accountId, const std::string
         grant->opened = OpenGrant(tx, *grant);
         grant->claimed = true;
         tx.MarkGrantClaimed(grant->id, grant->opened);
-        return Dump(RewardJson(*grant));
+        return Wire::Json::Write(ToReward(*grant));
     });
 }
 
@@ -133,24 +125,15 @@ std::string Economy::ClaimDaily(const std::string& accountId) {
         if (!player) {
             throw ApiError(401, Texts::NotSignedIn);
         }
-        nlohmann::ordered_json answer;
         if (player->lastDailyDay == today) {
-            answer["granted"] = false;
-            answer["alreadyClaimed"] = true;
-            answer["streak"] = player->dailyStreak;
-            answer["credits"] = 0;
-            return Dump(answer);
+            return Wire::Json::Write(Wire::DailyResult{false, true, player->dailyStreak, 0});
         }
         player->dailyStreak = player->lastDailyDay == today - 1 ? player->dailyStreak + 1 : 1;
         player->lastDailyDay = today;
         const int32_t credits = DailyCredits(player->dailyStreak);
         player->credits += credits;
         tx.UpdatePlayer(*player);
-        answer["granted"] = true;
-        answer["alreadyClaimed"] = false;
-        answer["streak"] = player->dailyStreak;
-        answer["credits"] = credits;
-        return Dump(answer);
+        return Wire::Json::Write(Wire::DailyResult{true, false, player->dailyStreak, credits});
     });
 }
 

@@ -37,18 +37,13 @@ const GemPack GemPacks[] = {{"gem_500", "500 Elmas", 4999, 500},
                             {"gem_1200", "1200 Elmas", 9999, 1200},
                             {"gem_2600", "2600 Elmas", 19999, 2600}};
 
-nlohmann::ordered_json Entry(const std::string& sku, const char* kind, const std::string& name, int32_t credits) {
-    nlohmann::ordered_json e;
-    e["sku"] = sku;
-    e["kind"] = kind;
-    e["name"] = name;
-    e["credits"] = credits;
-    e["priceMinor"] = 0;
-    e["grantsCredits"] = 0;
-    e["rarity"] = "";
-    e["slot"] = "";
-    e["label"] = name;
-    e["detail"] = "";
+Wire::ShopEntry Entry(const std::string& sku, const char* kind, const std::string& name, int32_t credits) {
+    Wire::ShopEntry e;
+    e.sku = sku;
+    e.kind = kind;
+    e.name = name;
+    e.credits = credits;
+    e.label = name;
     return e;
 }
 
@@ -66,7 +61,7 @@ int32_t ReadCount(const std::string& text) {
 std::string Economy::Catalog(const std::string& accountId) {
     const auto unlocked =
         _context.store.Reading([&](StoreTransaction& tx) { return tx.UnlockedCharactersOf(accountId); });
-    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    std::vector<Wire::ShopEntry> entries;
     for (const auto& character : Core::Roster::Characters()) {
         if (std::find(unlocked.begin(), unlocked.end(), character.Name) == unlocked.end()) {
             entries.push_back(Entry(CharacterSkuPrefix + character.Name, "character", character.Name, CharacterPrice));
@@ -74,27 +69,25 @@ std::string Economy::Catalog(const std::string& accountId) {
     }
     for (const auto& item : Core::GearCatalog::Items()) {
         auto e = Entry(item.Id, "item", item.Id, item.Price);
-        e["rarity"] = Core::ToString(item.Rarity);
-        e["slot"] = item.SlotName();
-        e["label"] = item.Name;
-        e["detail"] = item.Summary();
+        e.rarity = Core::ToString(item.Rarity);
+        e.slot = item.SlotName();
+        e.label = item.Name;
+        e.detail = item.Summary();
         entries.push_back(std::move(e));
     }
     for (const IzotopPack& pack : IzotopPacks) {
         auto e = Entry(pack.sku, "izotop", pack.sku, pack.credits);
-        e["label"] = pack.label;
+        e.label = pack.label;
         entries.push_back(std::move(e));
     }
     for (const GemPack& pack : GemPacks) {
         auto e = Entry(pack.sku, "gem", pack.sku, 0);
-        e["priceMinor"] = pack.priceMinor;
-        e["grantsCredits"] = pack.grantsCredits;
-        e["label"] = pack.label;
+        e.priceMinor = pack.priceMinor;
+        e.grantsCredits = pack.grantsCredits;
+        e.label = pack.label;
         entries.push_back(std::move(e));
     }
-    nlohmann::ordered_json answer;
-    answer["entries"] = std::move(entries);
-    return Dump(answer);
+    return Wire::Json::Write(Wire::CatalogPayload{std::move(entries)});
 }
 
 std::string Economy::Buy(const std::string& accountId, const std::string& sku, const std::string& countText) {
@@ -137,10 +130,7 @@ std::string Economy::Buy(const std::string& accountId, const std::string& sku, c
             throw ApiError(404, UnknownSku);
         }
         tx.UpdatePlayer(*player);
-        nlohmann::ordered_json answer;
-        answer["credits"] = player->credits;
-        answer["izotop"] = player->izotop;
-        return Dump(answer);
+        return Wire::Json::Write(Wire::BuyResult{player->credits, player->izotop});
     });
 }
 

@@ -50,13 +50,9 @@ ChallengeRecord LockedChallenge(StoreTransaction& tx, const std::string& account
     return *challenge;
 }
 
-nlohmann::ordered_json FriendJson(const FriendView& view, int64_t now) {
-    nlohmann::ordered_json f;
-    f["friendshipId"] = view.friendshipId;
-    f["playerId"] = view.otherId;
-    f["displayName"] = view.otherDisplayName;
-    f["online"] = view.otherLastSeen > 0 && now - view.otherLastSeen < Social::OnlineSeconds;
-    return f;
+Wire::Friend ToFriend(const FriendView& view, int64_t now) {
+    return {view.friendshipId, view.otherId, view.otherDisplayName,
+            view.otherLastSeen > 0 && now - view.otherLastSeen < Social::OnlineSeconds};
 }
 
 std::vector<std::string> ReadyTeamOf(StoreTransaction& tx, const std::string& accountId) {
@@ -88,14 +84,12 @@ void Social::Seen(const std::string& accountId) {
 std::string Social::Friends(const std::string& accountId) {
     const int64_t now = _context.clock.NowSeconds();
     const auto views = _context.store.Reading([&](StoreTransaction& tx) { return tx.FriendshipsOf(accountId); });
-    nlohmann::ordered_json answer;
-    answer["friends"] = nlohmann::ordered_json::array();
-    answer["incoming"] = nlohmann::ordered_json::array();
-    answer["outgoing"] = nlohmann::ordered_json::array();
+    Wire::FriendList answer;
     for (const FriendView& view : views) {
-        answer[view.accepted ? "friends" : view.outgoing ? "outgoing" : "incoming"].push_back(FriendJson(view, now));
+        auto& list = view.accepted ? answer.friends : view.outgoing ? answer.outgoing : answer.incoming;
+        list.push_back(ToFriend(view, now));
     }
-    return Dump(answer);
+    return Wire::Json::Write(answer);
 }
 
 void Social::RequestFriend(const std::string& accountId, const FriendRequestBody& body) {
@@ -140,19 +134,16 @@ std::string Social::Challenges(const std::string& accountId) {
     const int64_t now = _context.clock.NowSeconds();
     const auto views = _context.store.Reading(
         [&](StoreTransaction& tx) { return tx.ChallengesOf(accountId, now - ChallengeSeconds); });
-    nlohmann::ordered_json answer;
-    answer["incoming"] = nlohmann::ordered_json::array();
-    answer["outgoing"] = nlohmann::ordered_json::array();
+    Wire::ChallengeList answer;
     for (const ChallengeView& view : views) {
-        nlohmann::ordered_json c;
-        c["id"] = view.id;
-        if (!view.outgoing) {
-            c["fromName"] = view.challengerDisplayName;
+        const auto secondsLeft = int32_t(view.createdAt + ChallengeSeconds - now);
+        if (view.outgoing) {
+            answer.outgoing.push_back({view.id, secondsLeft});
+        } else {
+            answer.incoming.push_back({view.id, view.challengerDisplayName, secondsLeft});
         }
-        c["secondsLeft"] = view.createdAt + ChallengeSeconds - now;
-        answer[view.outgoing ? "outgoing" : "incoming"].push_back(std::move(c));
     }
-    return Dump(answer);
+    return Wire::Json::Write(answer);
 }
 
 void Social::Challenge(const std::string& accountId, const std::string& friendshipId) {
@@ -185,9 +176,7 @@ std::string Social::AcceptChallenge(const std::string& accountId, const std::str
                                                             ReadyTeamOf(tx, accountId)};
         const std::string matchId = _pvp.CreateMatch(tx, {challenge.challengerId, accountId}, teams, now);
         tx.DeleteChallenge(challengeId);
-        nlohmann::ordered_json answer;
-        answer["matchId"] = matchId;
-        return Dump(answer);
+        return Wire::Json::Write(Wire::MatchIdPayload{matchId});
     });
 }
 
@@ -202,24 +191,12 @@ void Social::CancelChallenge(const std::string& accountId, const std::string& ch
 std::string Social::History(const std::string& accountId) {
     const auto results =
         _context.store.Reading([&](StoreTransaction& tx) { return tx.RecentMatchResultsOf(accountId, HistoryLength); });
-    nlohmann::ordered_json matches = nlohmann::ordered_json::array();
+    std::vector<Wire::MatchRow> matches;
     for (const MatchResultRecord& r : results) {
-        nlohmann::ordered_json row;
-        row["matchId"] = r.matchId;
-        row["endedAt"] = IsoUtc(r.endedAt);
-        row["rounds"] = r.rounds;
-        row["opponentRating"] = r.opponentRating;
-        row["opponentName"] = r.opponentName;
-        row["won"] = r.won;
-        row["creditDelta"] = r.creditDelta;
-        row["ratingBefore"] = r.ratingBefore;
-        row["ratingAfter"] = r.ratingAfter;
-        row["bySurrender"] = r.bySurrender;
-        matches.push_back(std::move(row));
+        matches.push_back({r.matchId, IsoUtc(r.endedAt), r.rounds, r.opponentRating, r.opponentName, r.won,
+                           r.creditDelta, r.ratingBefore, r.ratingAfter, r.bySurrender});
     }
-    nlohmann::ordered_json answer;
-    answer["matches"] = std::move(matches);
-    return Dump(answer);
+    return Wire::Json::Write(Wire::HistoryPayload{std::move(matches)});
 }
 
 } // namespace Quorvane::GameServer

@@ -68,12 +68,13 @@ std::string EnemyLine(Foundation::IRandomSource& rng, const std::string& name, c
     return line;
 }
 
-std::vector<std::string> Strings(const nlohmann::json& value) {
-    std::vector<std::string> texts;
-    for (const auto& item : value) {
-        texts.push_back(item.get<std::string>());
+// A setup as this server wrote and stored it.
+Wire::SoloSetup StoredSetup(const std::string& text) {
+    auto setup = Wire::Json::Read<Wire::SoloSetup>(text);
+    if (!setup) {
+        throw ApiError(500, Texts::InternalError);
     }
-    return texts;
+    return std::move(*setup);
 }
 
 struct Verdict {
@@ -83,15 +84,15 @@ struct Verdict {
 };
 
 // Replays the report against its setup; throws 400 when the transcript is not a finished match.
-Verdict Verify(const nlohmann::json& setup, const ReportBody& body) {
+Verdict Verify(const Wire::SoloSetup& setup, const ReportBody& body) {
     Core::MatchSetup match;
-    if (const auto* arena = Core::ArenaCatalog::ById(setup["arenaId"].get<std::string>())) {
+    if (const auto* arena = Core::ArenaCatalog::ById(setup.arenaId)) {
         match.Arena = *arena;
     }
-    match.PlayerNames = Strings(setup["playerTeam"]);
-    match.EnemyNames = Strings(setup["enemyTeam"]);
-    match.PlayerGear = Core::KusamiCoz(Strings(setup["playerLoadoutLines"]));
-    match.EnemyGear = Core::KusamiCoz(Strings(setup["enemyLoadoutLines"]));
+    match.PlayerNames = setup.playerTeam;
+    match.EnemyNames = setup.enemyTeam;
+    match.PlayerGear = Core::KusamiCoz(setup.playerLoadoutLines);
+    match.EnemyGear = Core::KusamiCoz(setup.enemyLoadoutLines);
     std::vector<Core::BattleCommand> transcript;
     transcript.reserve(body.commands.size());
     for (const CommandBody& c : body.commands) {
@@ -152,16 +153,9 @@ std::string Solo::Start(const std::string& accountId, bool ranked) {
             enemyLines.push_back(EnemyLine(rng, name, tier));
         }
         const std::string setupId = Foundation::NewRandomIdHex();
-        nlohmann::ordered_json setup;
-        setup["setupId"] = setupId;
-        setup["arenaId"] = arena->Id();
-        setup["playerTeam"] = player->selectedTeam;
-        setup["enemyTeam"] = bot.Team();
-        setup["playerLoadoutLines"] = player->loadoutLines;
-        setup["enemyLoadoutLines"] = enemyLines;
-        setup["opponentName"] = bot.Name();
-        setup["opponentRating"] = bot.Rating();
-        const std::string text = Dump(setup);
+        const std::string text =
+            Wire::Json::Write(Wire::SoloSetup{setupId, arena->Id(), player->selectedTeam, bot.Team(),
+                                              player->loadoutLines, enemyLines, bot.Name(), bot.Rating()});
         tx.InsertSoloSetup({setupId, accountId, ranked, now, text, false});
         return text;
     });
@@ -182,7 +176,7 @@ std::string Solo::Report(const std::string& accountId, const ReportBody& body) {
     };
     const auto record = _context.store.Reading([&](StoreTransaction& tx) { return tx.SoloSetupById(body.setupId); });
     checkOpen(record);
-    const auto setup = nlohmann::json::parse(record->setupJson);
+    const Wire::SoloSetup setup = StoredSetup(record->setupJson);
     // The replay runs outside the transaction; the setup is checked again inside it, so two
     // reports racing for one setup score once.
     const Verdict verdict = Verify(setup, body);
@@ -194,8 +188,7 @@ std::string Solo::Report(const std::string& accountId, const ReportBody& body) {
         }
         const int32_t ratingBefore = player->rating;
         if (record->ranked) {
-            player->rating =
-                std::max(0, ratingBefore + EloDelta(ratingBefore, setup["opponentRating"].get<int32_t>(), verdict.won));
+            player->rating = std::max(0, ratingBefore + EloDelta(ratingBefore, setup.opponentRating, verdict.won));
         }
         int32_t credits = verdict.surrendered ? 0 : verdict.won ? SoloRewards.winCredits : SoloRewards.lossCredits;
         if (!record->ranked) {
@@ -222,21 +215,11 @@ std::string Solo::Report(const std::string& accountId, const ReportBody& body) {
             GrantBox(tx, accountId, BoxLabel, now);
         }
         tx.MarkSoloSetupReported(body.setupId);
-        tx.InsertMatchResult({body.setupId, accountId, now, verdict.rounds, setup["opponentName"].get<std::string>(),
-                              setup["opponentRating"].get<int32_t>(), verdict.won, credits, izotop, ratingBefore,
-                              player->rating, box, verdict.surrendered});
+        tx.InsertMatchResult({body.setupId, accountId, now, verdict.rounds, setup.opponentName, setup.opponentRating,
+                              verdict.won, credits, izotop, ratingBefore, player->rating, box, verdict.surrendered});
 
-        nlohmann::ordered_json result;
-        result["won"] = verdict.won;
-        result["rounds"] = verdict.rounds;
-        result["credits"] = credits;
-        result["ratingBefore"] = ratingBefore;
-        result["ratingAfter"] = player->rating;
-        result["boxDropped"] = box;
-        result["izotop"] = izotop;
-        result["dailyCapReached"] = capReached;
-        result["surrendered"] = verdict.surrendered;
-        return Dump(result);
+        return Wire::Json::Write(Wire::SoloResult{verdict.won, verdict.rounds, credits, ratingBefore, player->rating,
+                                                  box, izotop, capReached, verdict.surrendered});
     });
 }
 
@@ -265,8 +248,8 @@ void Solo::SettleAbandoned(StoreTransaction& tx, const std::string& accountId, P
 
 void Solo::Abandon(StoreTransaction& tx, const std::string& accountId, PlayerRecord& player,
                    const SoloSetupRecord& setup, int64_t now) {
-    const auto drawn = nlohmann::json::parse(setup.setupJson);
-    const int32_t opponentRating = drawn["opponentRating"].get<int32_t>();
+    const Wire::SoloSetup drawn = StoredSetup(setup.setupJson);
+    const int32_t opponentRating = drawn.opponentRating;
     const int32_t ratingBefore = player.rating;
     if (setup.ranked) {
         player.rating = std::max(0, ratingBefore + EloDelta(ratingBefore, opponentRating, false));
@@ -274,8 +257,8 @@ void Solo::Abandon(StoreTransaction& tx, const std::string& accountId, PlayerRec
     ++player.losses;
     tx.MarkSoloSetupReported(setup.id);
     // In the history as a surrender that paid nothing.
-    tx.InsertMatchResult({setup.id, accountId, now, 0, drawn["opponentName"].get<std::string>(), opponentRating, false,
-                          0, 0, ratingBefore, player.rating, false, true});
+    tx.InsertMatchResult({setup.id, accountId, now, 0, drawn.opponentName, opponentRating, false, 0, 0, ratingBefore,
+                          player.rating, false, true});
 }
 
 int64_t Solo::OpenSetups() {

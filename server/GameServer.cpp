@@ -138,8 +138,6 @@ void GameServer::PostForValue(const std::string& path, std::string body, bool re
 
 // ---- Text routines ----------------------------------------------------------------------------
 
-std::string GameServer::Quote(std::string_view value) { return Json::Quote(value); }
-
 std::string GameServer::ReadError(std::string_view text, int64_t code) {
     const auto payload = text.empty() ? std::nullopt : Json::Read<ErrorPayload>(text);
     if (!payload || payload->error.empty()) {
@@ -165,15 +163,11 @@ void GameServer::Authenticate(const std::string& path, std::string body, Done do
 
 void GameServer::Register(const std::string& userName, const std::string& email, const std::string& password,
                           Done done) {
-    Authenticate("/api/auth/register",
-                 "{\"userName\":" + Quote(userName) + ",\"email\":" + Quote(email) +
-                     ",\"password\":" + Quote(password) + "}",
-                 std::move(done));
+    Authenticate("/api/auth/register", Json::Write(RegisterPayload{userName, email, password}), std::move(done));
 }
 
 void GameServer::SignIn(const std::string& userName, const std::string& password, Done done) {
-    Authenticate("/api/auth/login", "{\"userName\":" + Quote(userName) + ",\"password\":" + Quote(password) + "}",
-                 std::move(done));
+    Authenticate("/api/auth/login", Json::Write(LoginPayload{userName, password}), std::move(done));
 }
 
 void GameServer::SignOut() {

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "host/net/HttpClient.h"
-#include "server/AccountRecords.h"
-#include "server/EconomyRecords.h"
-#include "server/MatchRecords.h"
-#include "server/SocialRecords.h"
+#include "server/Records.h"
 
 #include <cstdint>
 #include <functional>
@@ -69,8 +66,6 @@ public:
     const std::optional<std::vector<MatchRow>>& History() const { return _history; }
     const std::optional<FriendList>& Friends() const { return _friends; }
 
-    // A JSON string literal of the value (an empty value gives "").
-    static std::string Quote(std::string_view value);
     // The text for a failed answer: the server's "error" text, else "Sunucu hatasi (code).".
     static std::string ReadError(std::string_view text, int64_t code);
 

@@ -1,6 +1,6 @@
 #include "server/ServerOrigin.h"
 
-#include "host/json/Json.h"
+#include "wire/Json.h"
 
 #include <fstream>
 #include <iterator>
@@ -15,7 +15,7 @@ constexpr std::uintmax_t MaxSettingsBytes = 64 * 1024;
 
 struct Settings {
     std::string server;
-    static constexpr auto JsonFields() { return std::tuple{Host::Json::Key("server", &Settings::server)}; }
+    static constexpr auto JsonFields() { return std::tuple{Wire::Json::Key("server", &Settings::server)}; }
 };
 
 // The value of the last "--server" option; none when there is none.
@@ -48,7 +48,7 @@ std::optional<std::string> SettingsValue(const std::filesystem::path& file, std:
         return std::nullopt;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto settings = Host::Json::Read<Settings>(text);
+    const auto settings = Wire::Json::Read<Settings>(text);
     if (!settings) {
         problems.push_back(file.string() + ": expected a JSON object such as {\"server\":\"https://oyun.example\"}");
         return std::nullopt;

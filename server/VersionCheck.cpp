@@ -60,7 +60,7 @@ void VersionCheck::Apply(const Host::HttpResponse& response) {
     if (!response.connected || response.status >= 400) {
         return;
     }
-    const auto manifest = Host::Json::Read<Manifest>(response.body);
+    const auto manifest = Wire::Json::Read<Manifest>(response.body);
     if (!manifest || manifest->surum.empty()) {
         return;
     }

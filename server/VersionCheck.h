@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/json/Json.h"
 #include "host/net/HttpClient.h"
+#include "wire/Json.h"
 
 #include <optional>
 #include <string>
@@ -15,8 +15,8 @@ struct Manifest {
     std::string enAz;  // the oldest version still supported; empty: every version is
     std::string not_;  // a note for the prompt ("not" on the wire; the word is reserved in C++)
     static constexpr auto JsonFields() {
-        return std::tuple{Host::Json::Key("surum", &Manifest::surum), Host::Json::Key("enAz", &Manifest::enAz),
-                          Host::Json::Key("not", &Manifest::not_)};
+        return std::tuple{Wire::Json::Key("surum", &Manifest::surum), Wire::Json::Key("enAz", &Manifest::enAz),
+                          Wire::Json::Key("not", &Manifest::not_)};
     }
 };
 

@@ -3,10 +3,10 @@
 #include "app/AppView.h"
 #include "host/app/Host.h"
 #include "host/app/Log.h"
-#include "host/json/Json.h"
 #include "tools/Screenshot.h"
 #include "tools/ToolArguments.h"
 #include "tools/ToolSettings.h"
+#include "wire/Json.h"
 
 #include <array>
 #include <string_view>
@@ -23,8 +23,8 @@ struct SettingsRecord {
     std::string tourUser;
     std::string tourPassword;
     static constexpr auto JsonFields() {
-        return std::tuple{Host::Json::Key("tourUser", &SettingsRecord::tourUser),
-                          Host::Json::Key("tourPassword", &SettingsRecord::tourPassword)};
+        return std::tuple{Wire::Json::Key("tourUser", &SettingsRecord::tourUser),
+                          Wire::Json::Key("tourPassword", &SettingsRecord::tourPassword)};
     }
 };
 
@@ -68,7 +68,7 @@ bool PassesSignInChecks(const std::string& user, const std::string& password) {
 TourSettings TourSettings::Load(const std::filesystem::path& settingsFile) {
     TourSettings settings;
     const auto text = ReadSettingsText(settingsFile);
-    const auto record = text ? Host::Json::Read<SettingsRecord>(*text) : std::nullopt;
+    const auto record = text ? Wire::Json::Read<SettingsRecord>(*text) : std::nullopt;
     if (!record) {
         return settings;
     }

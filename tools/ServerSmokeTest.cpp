@@ -2,9 +2,9 @@
 
 #include "host/app/Host.h"
 #include "host/app/Log.h"
-#include "host/json/Json.h"
 #include "tools/ToolArguments.h"
 #include "tools/ToolSettings.h"
+#include "wire/Json.h"
 
 namespace Quorvane::Tools {
 
@@ -20,9 +20,9 @@ struct SettingsRecord {
     std::string netcheckRefusedPassword;
     std::string netcheckEmailDomain;
     static constexpr auto JsonFields() {
-        return std::tuple{Host::Json::Key("netcheckPassword", &SettingsRecord::netcheckPassword),
-                          Host::Json::Key("netcheckRefusedPassword", &SettingsRecord::netcheckRefusedPassword),
-                          Host::Json::Key("netcheckEmailDomain", &SettingsRecord::netcheckEmailDomain)};
+        return std::tuple{Wire::Json::Key("netcheckPassword", &SettingsRecord::netcheckPassword),
+                          Wire::Json::Key("netcheckRefusedPassword", &SettingsRecord::netcheckRefusedPassword),
+                          Wire::Json::Key("netcheckEmailDomain", &SettingsRecord::netcheckEmailDomain)};
     }
 };
 
@@ -42,7 +42,7 @@ struct Answer {
 SmokeTestSettings SmokeTestSettings::Load(const std::filesystem::path& settingsFile) {
     SmokeTestSettings settings;
     const auto text = ReadSettingsText(settingsFile);
-    if (const auto record = text ? Host::Json::Read<SettingsRecord>(*text) : std::nullopt) {
+    if (const auto record = text ? Wire::Json::Read<SettingsRecord>(*text) : std::nullopt) {
         KeepIfSet(settings.Password, record->netcheckPassword);
         KeepIfSet(settings.RefusedPassword, record->netcheckRefusedPassword);
         KeepIfSet(settings.EmailDomain, record->netcheckEmailDomain);

@@ -6,8 +6,8 @@
 #include "battle_scene/BattleView.h"
 #include "core/BattleCommand.h"
 #include "host/headless/HeadlessHost.h"
-#include "host/json/Json.h"
-#include "server/MatchRecords.h"
+#include "server/Records.h"
+#include "wire/Json.h"
 
 namespace {
 
@@ -54,13 +54,13 @@ std::string PollAnswer() {
         snapshot.units.push_back({unit.id, unit.name, unit.team, unit.x, unit.y, 22, 6, 4, 5});
     }
     state.snapshot = snapshot;
-    return Host::Json::Write(state);
+    return Wire::Json::Write(state);
 }
 
 void BM_PollAnswerRead(benchmark::State& state) {
     const std::string answer = PollAnswer();
     for (auto _ : state) {
-        auto read = Host::Json::Read<Server::MatchState>(answer);
+        auto read = Wire::Json::Read<Server::MatchState>(answer);
         benchmark::DoNotOptimize(read);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(answer.size()));

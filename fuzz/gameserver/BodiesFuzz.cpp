@@ -13,27 +13,15 @@ namespace {
 
 using Reader = void (*)(std::string_view);
 
-template <class Record, Record (*Read)(std::string_view)>
+template <class Body>
 void Run(std::string_view body) {
-    (void)Read(body);
+    (void)ReadBody<Body>(body);
 }
 
 const Reader Readers[] = {
-    Run<RegisterBody, ReadRegisterBody>,
-    Run<LoginBody, ReadLoginBody>,
-    Run<ForgotBody, ReadForgotBody>,
-    Run<VerifyBody, ReadVerifyBody>,
-    Run<ResetBody, ReadResetBody>,
-    Run<NameBody, ReadNameBody>,
-    Run<EmailBody, ReadEmailBody>,
-    Run<PhoneBody, ReadPhoneBody>,
-    Run<PasswordBody, ReadPasswordBody>,
-    Run<SynthesizeBody, ReadSynthesizeBody>,
-    Run<SetupBody, ReadSetupBody>,
-    Run<ReportBody, ReadReportBody>,
-    Run<QueueBody, ReadQueueBody>,
-    Run<CommandsBody, ReadCommandsBody>,
-    Run<FriendRequestBody, ReadFriendRequestBody>,
+    Run<RegisterBody>, Run<LoginBody>,  Run<ForgotBody>, Run<VerifyBody>,   Run<ResetBody>,
+    Run<NameBody>,     Run<EmailBody>,  Run<PhoneBody>,  Run<PasswordBody>, Run<SynthesizeBody>,
+    Run<SetupBody>,    Run<ReportBody>, Run<QueueBody>,  Run<CommandsBody>, Run<FriendRequestBody>,
 };
 
 } // namespace

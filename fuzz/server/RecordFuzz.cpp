@@ -24,13 +24,13 @@ void Require(bool condition) {
 
 template <class T>
 void RoundTrip(std::string_view text) {
-    const auto record = Host::Json::Read<T>(text);
+    const auto record = Wire::Json::Read<T>(text);
     if (!record) {
         return;
     }
-    const std::string written = Host::Json::Write(*record);
-    const auto again = Host::Json::Read<T>(written);
-    Require(again.has_value() && Host::Json::Write(*again) == written);
+    const std::string written = Wire::Json::Write(*record);
+    const auto again = Wire::Json::Read<T>(written);
+    Require(again.has_value() && Wire::Json::Write(*again) == written);
 }
 
 void VersionTexts(std::string_view text) {

@@ -1,15 +1,12 @@
 #include "gameserver/http/Router.h"
 
 #include "gameserver/ApiError.h"
-
-#include <nlohmann/json.hpp>
+#include "wire/AccountRecords.h"
 
 namespace Quorvane::GameServer {
 
 Response Response::Error(int status, const std::string& text) {
-    nlohmann::ordered_json body;
-    body["error"] = text;
-    return Json(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), status);
+    return Json(Wire::Json::Write(Wire::ErrorPayload{text}), status);
 }
 
 namespace {

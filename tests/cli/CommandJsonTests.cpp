@@ -70,3 +70,19 @@ TEST(BattleRunner, SplitListKeepsEmptyPieces) {
     EXPECT_EQ(Quorvane::Cli::SplitList("a,,b", ','), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(Quorvane::Cli::SplitList("", ';'), (std::vector<std::string>{""}));
 }
+
+TEST(CommandJson, SaysWhatIsWrongWithALine) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {R"({"kind":1,"kind":2})", R"(duplicate key "kind")"},
+        {R"({"unitId":"p0","Kind":1})", R"(unknown key "Kind")"},
+        {R"({"kind":"1"})", R"(bad value for "kind")"},
+        {R"({"targetId":null})", R"(bad value for "targetId")"},
+        {"[]", "expected a JSON object"},
+        {R"({"kind":1,)", "malformed JSON near byte 11"},
+    };
+    for (const auto& [line, reason] : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseCommandJson(line, error).has_value()) << line;
+        EXPECT_EQ(error, reason) << line;
+    }
+}

@@ -2,7 +2,7 @@
 #include "tests/gameserver_client/ClientFixture.h"
 
 #include "gameserver/Solo.h"
-#include "host/json/Json.h"
+#include "wire/Json.h"
 
 namespace Quorvane::GameServer::Testing {
 namespace {
@@ -27,9 +27,9 @@ protected:
                 ADD_FAILURE() << started.error;
                 return std::nullopt;
             }
-            const PlayedMatch played = PlayWithPlanner(nlohmann::json::parse(Host::Json::Write(*_game->Setup())));
+            const PlayedMatch played = PlayWithPlanner(nlohmann::json::parse(Wire::Json::Write(*_game->Setup())));
             if (played.decided && played.playerWon) {
-                return Host::Json::Read<std::vector<Server::CommandDto>>(played.commands.dump());
+                return Wire::Json::Read<std::vector<Server::CommandDto>>(played.commands.dump());
             }
         }
         ADD_FAILURE() << "the planner won no match";

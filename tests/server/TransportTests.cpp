@@ -1,4 +1,4 @@
-// Sign-in state, the three request routines, their error texts and the JSON text routines.
+// Sign-in state, the three request routines and their error texts.
 
 #include "tests/server/ServerTestSupport.h"
 
@@ -6,12 +6,6 @@
 
 namespace Quorvane::Server::Testing {
 namespace {
-
-TEST(GameServerTextTest, QuoteWritesAJsonStringLiteral) {
-    EXPECT_EQ(GameServer::Quote(""), R"("")");
-    EXPECT_EQ(GameServer::Quote("a\tb\"c\x01"), R"("a\tb\"c\u0001")");
-    EXPECT_EQ(GameServer::Quote("C:\\yol/ad\r\nİ"), R"("C:\\yol/ad\r\nİ")");
-}
 
 TEST(GameServerTextTest, ReadErrorPrefersTheServersOwnText) {
     struct Case {

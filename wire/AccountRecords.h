@@ -1,9 +1,10 @@
 #pragma once
 
 // Wire records of sign-in, password recovery, the profile and account changes. Field names are
-// the wire keys; each record lists its keys once, in wire order, for reading and writing.
+// the wire keys; each record lists its keys once, in wire order, for reading and writing. The game
+// writes the requests and reads the answers with them, the game server the other way round.
 
-#include "host/json/Json.h"
+#include "wire/Json.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,14 +12,38 @@
 #include <tuple>
 #include <vector>
 
-namespace Quorvane::Server {
-
-namespace Json = Host::Json;
+namespace Quorvane::Wire {
 
 // Body of a failed request.
 struct ErrorPayload {
     std::string error;
     static constexpr auto JsonFields() { return std::tuple{Json::Key("error", &ErrorPayload::error)}; }
+};
+
+// Answer of a request that has nothing else to say.
+struct OkPayload {
+    bool ok = true;
+    static constexpr auto JsonFields() { return std::tuple{Json::Key("ok", &OkPayload::ok)}; }
+};
+
+struct RegisterPayload {
+    std::string userName;
+    std::string email;
+    std::string password;
+    static constexpr auto JsonFields() {
+        return std::tuple{Json::Key("userName", &RegisterPayload::userName),
+                          Json::Key("email", &RegisterPayload::email),
+                          Json::Key("password", &RegisterPayload::password)};
+    }
+};
+
+struct LoginPayload {
+    std::string userName; // a user name or an e-mail
+    std::string password;
+    static constexpr auto JsonFields() {
+        return std::tuple{Json::Key("userName", &LoginPayload::userName),
+                          Json::Key("password", &LoginPayload::password)};
+    }
 };
 
 // Answer of register and sign-in.
@@ -146,4 +171,4 @@ struct ResetPayload {
     }
 };
 
-} // namespace Quorvane::Server
+} // namespace Quorvane::Wire

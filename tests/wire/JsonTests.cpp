@@ -1,8 +1,8 @@
-#include "host/json/Json.h"
+#include "wire/Json.h"
 
 #include <gtest/gtest.h>
 
-namespace Quorvane::Host::Json {
+namespace Quorvane::Wire::Json {
 namespace {
 
 struct Inner {
@@ -95,6 +95,67 @@ TEST(JsonReadTest, ABareListReadsAsAList) {
     EXPECT_FALSE(Read<std::vector<Inner>>("{}"));
 }
 
+// The same texts under the three rules: answers (lenient), request bodies (strict) and the
+// runner's command lines (exact). "ok" is a read; otherwise the problem and the key at fault.
+TEST(JsonRulesTest, EachRuleTakesWhatItsWriterMaySend) {
+    using Kind = Problem::Kind;
+    struct Outcome {
+        bool ok;
+        Kind kind = Kind::None;
+        std::string key = "";
+    };
+    struct Case {
+        std::string text;
+        Outcome lenient, strict, exact;
+    };
+    const Outcome ok{true};
+    const std::vector<Case> cases{
+        {R"({"name":"a","count":1})", ok, ok, ok},
+        {R"({"count":null})", {false, Kind::BadValue, "count"}, ok, {false, Kind::BadValue, "count"}},
+        {R"({"flag":null,"name":null})", {false, Kind::BadValue, "flag"}, ok, {false, Kind::BadValue, "name"}},
+        {R"({"name":null})", ok, ok, {false, Kind::BadValue, "name"}},
+        {R"({"tags":["a",null]})", ok, {false, Kind::BadValue, "tags"}, {false, Kind::BadValue, "tags"}},
+        {R"({"units":[null]})", ok, {false, Kind::BadValue, "units"}, {false, Kind::BadValue, "units"}},
+        {R"({"units":[{"value":"x"}]})",
+         {false, Kind::BadValue, "value"},
+         {false, Kind::BadValue, "value"},
+         {false, Kind::BadValue, "value"}},
+        {R"({"other":1})", ok, ok, {false, Kind::UnknownKey, "other"}},
+        {R"({"nested":{"id":"a","other":1}})", ok, ok, {false, Kind::UnknownKey, "other"}},
+        {R"({"count":1,"count":2})", ok, ok, {false, Kind::DuplicateKey, "count"}},
+        {R"({"nested":{"id":"a","id":"b"}})", ok, ok, {false, Kind::DuplicateKey, "id"}},
+        {"[1]", {false, Kind::NotObject}, {false, Kind::NotObject}, {false, Kind::NotObject}},
+        {R"({"count":1)", {false, Kind::NotJson}, {false, Kind::NotJson}, {false, Kind::NotJson}},
+        {R"({"count":1e999})", {false, Kind::NotJson}, {false, Kind::NotJson}, {false, Kind::NotJson}},
+        {R"({"tags":)" + std::string(40, '[') + std::string(40, ']') + "}",
+         {false, Kind::BadValue, "tags"},
+         {false, Kind::NotJson},
+         {false, Kind::NotJson}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [name, rules, expected] :
+             {std::tuple{"lenient", Lenient, c.lenient}, std::tuple{"strict", Strict, c.strict},
+              std::tuple{"exact", Exact, c.exact}}) {
+            SCOPED_TRACE(std::string(name) + ": " + c.text);
+            Problem problem;
+            EXPECT_EQ(Read<Sample>(c.text, rules, &problem).has_value(), expected.ok);
+            if (!expected.ok) {
+                EXPECT_EQ(problem.kind, expected.kind);
+                EXPECT_EQ(problem.key, expected.key);
+            }
+        }
+    }
+}
+
+TEST(JsonRulesTest, AMissingOrNullKeyIsTheDefaultInARequestBody) {
+    const auto sample = Read<Sample>(R"({"count":null,"flag":null,"tags":null,"units":null,"nested":null})", Strict);
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->count, 7);
+    EXPECT_FALSE(sample->flag);
+    EXPECT_TRUE(sample->tags.empty());
+    EXPECT_FALSE(sample->units);
+}
+
 TEST(JsonWriteTest, WritesEveryFieldInTableOrderCompactly) {
     Sample sample;
     sample.name = "a\"b\\c\t\x01/ş";
@@ -122,12 +183,16 @@ TEST(QuoteTest, EscapesOnlyWhatJsonRequires) {
         std::string value;
         std::string quoted;
     };
-    for (const Case& c : {Case{"", R"("")"}, Case{"a\tb\"c\x01", R"("a\tb\"c\u0001")"},
-                          Case{"\\ \n \r \x1f \x7f", "\"\\\\ \\n \\r \\u001f \x7f\""},
-                          Case{"yol/ad İğ", R"("yol/ad İğ")"}, Case{std::string("a\0b", 3), R"("a\u0000b")"}}) {
+    for (const Case& c :
+         {Case{"", R"("")"}, Case{"a\tb\"c\x01", R"("a\tb\"c\u0001")"},
+          Case{"\\ \n \r \x1f \x7f", "\"\\\\ \\n \\r \\u001f \x7f\""},
+          Case{"C:\\yol/ad\r\nİğ", R"("C:\\yol/ad\r\nİğ")"}, Case{std::string("a\0b", 3), R"("a\u0000b")"},
+          Case{"\b\f", R"("\b\f")"}, Case{"a\xC3", "\"a\xEF\xBF\xBD\""},
+          Case{"\xED\xA0\x80z", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz\""},
+          Case{"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""}}) {
         EXPECT_EQ(Quote(c.value), c.quoted);
     }
 }
 
 } // namespace
-} // namespace Quorvane::Host::Json
+} // namespace Quorvane::Wire::Json

@@ -2,9 +2,9 @@
 
 // Wire records of reward grants, the daily reward, the shop, the forge and the saved setup.
 
-#include "server/AccountRecords.h"
+#include "wire/AccountRecords.h"
 
-namespace Quorvane::Server {
+namespace Quorvane::Wire {
 
 // A grant waiting to be claimed, or the answer of a claim.
 struct Reward {
@@ -63,6 +63,15 @@ struct ShopEntry {
 struct CatalogPayload {
     std::optional<std::vector<ShopEntry>> entries;
     static constexpr auto JsonFields() { return std::tuple{Json::Key("entries", &CatalogPayload::entries)}; }
+};
+
+// Answer of a purchase: the balances after it.
+struct BuyResult {
+    int32_t credits = 0;
+    int32_t izotop = 0;
+    static constexpr auto JsonFields() {
+        return std::tuple{Json::Key("credits", &BuyResult::credits), Json::Key("izotop", &BuyResult::izotop)};
+    }
 };
 
 struct ForgeRecipe {
@@ -127,4 +136,4 @@ struct SetupPayload {
     }
 };
 
-} // namespace Quorvane::Server
+} // namespace Quorvane::Wire

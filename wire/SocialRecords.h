@@ -2,9 +2,9 @@
 
 // Wire records of friends, friendly challenges and the match history.
 
-#include "server/AccountRecords.h"
+#include "wire/AccountRecords.h"
 
-namespace Quorvane::Server {
+namespace Quorvane::Wire {
 
 struct Friend {
     std::string friendshipId;
@@ -95,4 +95,4 @@ struct HistoryPayload {
     static constexpr auto JsonFields() { return std::tuple{Json::Key("matches", &HistoryPayload::matches)}; }
 };
 
-} // namespace Quorvane::Server
+} // namespace Quorvane::Wire

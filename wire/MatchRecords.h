@@ -2,9 +2,9 @@
 
 // Wire records of solo matches and of the player-versus-player protocol.
 
-#include "server/AccountRecords.h"
+#include "wire/AccountRecords.h"
 
-namespace Quorvane::Server {
+namespace Quorvane::Wire {
 
 // One battle command on the wire. `kind`: Move 0, Attack 1, Wait 2; `x`/`y` are a move's target
 // tile (0 otherwise); `targetId` is an attack's target (empty otherwise).
@@ -166,8 +166,11 @@ struct MatchSnapshot {
     }
 };
 
-struct MatchState {
-    std::optional<MatchSnapshot> snapshot;
+// The state of a match as one player sees it. The game reads the snapshot as a record; the server
+// joins one it wrote ahead (`Json::Raw`).
+template <class Snapshot>
+struct MatchStateOf {
+    Snapshot snapshot;
     int32_t turnSecondsLeft = 0;
     std::vector<CommandDto> commands; // every command from `since` on, both sides, in order
     bool over = false;
@@ -178,18 +181,20 @@ struct MatchState {
     int32_t ratingBefore = 0;
     int32_t ratingAfter = 0;
     static constexpr auto JsonFields() {
-        return std::tuple{Json::Key("snapshot", &MatchState::snapshot),
-                          Json::Key("turnSecondsLeft", &MatchState::turnSecondsLeft),
-                          Json::Key("commands", &MatchState::commands),
-                          Json::Key("over", &MatchState::over),
-                          Json::Key("boxDropped", &MatchState::boxDropped),
-                          Json::Key("izotopDelta", &MatchState::izotopDelta),
-                          Json::Key("youWon", &MatchState::youWon),
-                          Json::Key("creditDelta", &MatchState::creditDelta),
-                          Json::Key("ratingBefore", &MatchState::ratingBefore),
-                          Json::Key("ratingAfter", &MatchState::ratingAfter)};
+        return std::tuple{Json::Key("snapshot", &MatchStateOf::snapshot),
+                          Json::Key("turnSecondsLeft", &MatchStateOf::turnSecondsLeft),
+                          Json::Key("commands", &MatchStateOf::commands),
+                          Json::Key("over", &MatchStateOf::over),
+                          Json::Key("boxDropped", &MatchStateOf::boxDropped),
+                          Json::Key("izotopDelta", &MatchStateOf::izotopDelta),
+                          Json::Key("youWon", &MatchStateOf::youWon),
+                          Json::Key("creditDelta", &MatchStateOf::creditDelta),
+                          Json::Key("ratingBefore", &MatchStateOf::ratingBefore),
+                          Json::Key("ratingAfter", &MatchStateOf::ratingAfter)};
     }
 };
+
+using MatchState = MatchStateOf<std::optional<MatchSnapshot>>;
 
 struct CommandsPayload {
     int32_t since = 0;
@@ -200,4 +205,4 @@ struct CommandsPayload {
     }
 };
 
-} // namespace Quorvane::Server
+} // namespace Quorvane::Wire

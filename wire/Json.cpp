@@ -1,0 +1,205 @@
+#include "wire/Json.h"
+
+#include <array>
+#include <set>
+
+namespace Quorvane::Wire::Json {
+
+namespace {
+
+// Whether the bytes are well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates
+// or code points above U+10FFFF.
+bool IsUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) {
+            return false;
+        }
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+// Measures the nesting of arrays and objects before the parser sees the text, so a text of
+// thousands of brackets is refused without building anything.
+bool NestsWithin(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) {
+                return false;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string Quote(std::string_view value) {
+    if (!IsUtf8(value)) {
+        // The replacement of broken sequences follows the JSON library's, byte for byte.
+        return nlohmann::json(std::string(value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    static constexpr std::array<char, 16> Hex = {'0', '1', '2', '3', '4', '5', '6', '7',
+                                                 '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
+    std::string out;
+    out.reserve(value.size() + 2);
+    out += '"';
+    for (const char c : value) {
+        switch (c) {
+        case '\b': out += "\\b"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\f': out += "\\f"; break;
+        case '\r': out += "\\r"; break;
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 32) {
+                out += "\\u00";
+                out += Hex[static_cast<unsigned char>(c) >> 4];
+                out += Hex[static_cast<unsigned char>(c) & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+namespace Detail {
+
+std::optional<json> Parse(std::string_view text, const Rules& rules, Problem& problem) {
+    if (rules.maxDepth > 0 && !NestsWithin(text, rules.maxDepth)) {
+        problem.kind = Problem::Kind::NotJson;
+        return std::nullopt;
+    }
+    // Keys seen so far in each object being read, innermost last: the parser itself lets a later
+    // duplicate replace an earlier one.
+    std::vector<std::set<std::string>> open;
+    const json::parser_callback_t noteDuplicates = [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) {
+            open.emplace_back();
+        } else if (event == json::parse_event_t::object_end) {
+            open.pop_back();
+        } else if (event == json::parse_event_t::key && !open.back().insert(parsed.get<std::string>()).second &&
+                   problem.kind == Problem::Kind::None) {
+            problem.kind = Problem::Kind::DuplicateKey;
+            problem.key = parsed.get<std::string>();
+        }
+        return true;
+    };
+    try {
+        json document = json::parse(text.begin(), text.end(), rules.exactKeys ? noteDuplicates : nullptr);
+        if (problem.kind != Problem::Kind::None) {
+            return std::nullopt;
+        }
+        return document;
+    } catch (const json::parse_error& error) {
+        problem.kind = Problem::Kind::NotJson;
+        problem.byte = error.byte;
+        return std::nullopt;
+    } catch (const json::exception&) {
+        // A number too large for any of the library's types ("1e999"): no JSON this game reads.
+        problem.kind = Problem::Kind::NotJson;
+        return std::nullopt;
+    }
+}
+
+bool ReadValue(Reading& r, const json& value, std::string& out) {
+    if (value.is_null()) {
+        return r.rules.nullIsEmpty;
+    }
+    if (!value.is_string()) {
+        return false;
+    }
+    out = value.get_ref<const std::string&>();
+    return true;
+}
+
+bool ReadValue(Reading&, const json& value, int32_t& out) {
+    constexpr int64_t Min = std::numeric_limits<int32_t>::min();
+    constexpr int64_t Max = std::numeric_limits<int32_t>::max();
+    if (value.is_number_unsigned()) {
+        const uint64_t number = value.get<uint64_t>();
+        if (number > static_cast<uint64_t>(Max)) {
+            return false;
+        }
+        out = static_cast<int32_t>(number);
+        return true;
+    }
+    if (value.is_number_integer()) {
+        const int64_t number = value.get<int64_t>();
+        if (number < Min || number > Max) {
+            return false;
+        }
+        out = static_cast<int32_t>(number);
+        return true;
+    }
+    return false;
+}
+
+bool ReadValue(Reading&, const json& value, bool& out) {
+    if (!value.is_boolean()) {
+        return false;
+    }
+    out = value.get<bool>();
+    return true;
+}
+
+void WriteValue(std::string& out, const std::string& value) { out += Quote(value); }
+
+void WriteValue(std::string& out, int32_t value) { out += std::to_string(value); }
+
+void WriteValue(std::string& out, bool value) { out += value ? "true" : "false"; }
+
+void WriteValue(std::string& out, const Raw& value) { out += value.text; }
+
+} // namespace Detail
+
+} // namespace Quorvane::Wire::Json
