@@ -155,6 +155,7 @@ void FriendsPage::Reset() {
     _challengeTimer = 0;
     _friendsArrived = false;
     _challengesArrived = false;
+    _invitationWasOut = false;
     _friendNameField->Text.clear();
     _friendNameField->Caret = 0;
     _services.Notices.ArkadasMesaji.reset();
@@ -202,9 +203,23 @@ void FriendsPage::Poll() {
         _challengesRequested = true;
         _challengeTimer = ChallengePollSeconds;
         _services.Server.FetchChallenges([this, oturum](bool ok, const std::string&) {
-            _challengesArrived = _challengesArrived || (ok && oturum == _oturum);
+            if (ok && oturum == _oturum) {
+                _challengesArrived = true;
+                DavetiIzle();
+            }
         });
     }
+}
+
+// The player who invited has no button to press when the friend accepts: once the invitation is
+// no longer out, the running-match check looks again, and an accepted duel takes this player into
+// the friendly match as well.
+void FriendsPage::DavetiIzle() {
+    const bool out = DavetGonderildiMi();
+    if (_invitationWasOut && !out) {
+        _pvp.SurenMaciYenidenAra();
+    }
+    _invitationWasOut = out;
 }
 
 bool FriendsPage::DavetGonderildiMi() const {
@@ -356,6 +371,8 @@ void FriendsPage::DuelPressed(size_t index) {
         }
         Answer(ok ? std::string_view(ChallengeSentText) : std::string_view(error));
         if (ok) {
+            // Out from now on, even should the friend accept before the next poll sees it.
+            _invitationWasOut = true;
             _services.Sound.Confirm();
         } else {
             _services.Sound.Error();

@@ -16,8 +16,9 @@ class PvpMatch;
 // The menu's friends page ("arkadas"): a card to send a friend request by user name, then one list
 // of duel invitations, incoming requests, friends and outgoing requests, each row with its
 // actions: accept, refuse or remove, invite an online friend to a duel, and accept an invitation,
-// which closes the menu and starts the friendly match. The lists are asked for while the page
-// shows: the friends every 20 s, the invitations every 4 s.
+// which closes the menu and starts the friendly match; the player who invited follows into it once
+// the invitation is taken. The lists are asked for while the page shows: the friends every 20 s,
+// the invitations every 4 s.
 class FriendsPage {
 public:
     static constexpr size_t RowCount = 30;
@@ -63,6 +64,7 @@ private:
     void BuildAddCard(Element& panel);
     FriendWidget BuildFriendRow(Element& list, size_t index);
     void Poll();
+    void DavetiIzle();
     size_t DavetSatirlariniDoldur(size_t first);
     size_t ArkadasSatirlariniDoldur(const std::vector<Server::Friend>& list, size_t first, RowKind kind);
     void ShowMessage(size_t filled);
@@ -86,6 +88,8 @@ private:
     // The client's lists belong to this sign-in: they arrived after the last reset.
     bool _friendsArrived = false;
     bool _challengesArrived = false;
+    // An invitation of the player's was out at the last look.
+    bool _invitationWasOut = false;
 
     Element* _friendsPanel = nullptr;
     Host::Ui::InputField* _friendNameField = nullptr;

@@ -244,6 +244,28 @@ TEST_F(FriendsTest, AcceptingAnInvitationClosesTheMenuAndStartsTheFriendlyMatch)
     server.Open("GET", "/api/match/m-9/setup");
 }
 
+TEST_F(FriendsTest, ThePlayerWhoInvitedLooksForTheMatchOnceTheInvitationIsTaken) {
+    Open(Friends({}, {Friend("f-on", "Ece", true)}, {}), Challenges({}), TeamProfile);
+    ASSERT_TRUE(StepUntil([&] { return Requests("GET /api/match/active") == 1; })) << "the check after start";
+    ASSERT_TRUE(StepUntilIdle());
+    server.Reply("POST", "/api/friends/f-on/challenge", ScriptedReply{200, "{}"});
+    server.Reply("GET", "/api/friends/challenges", ScriptedReply{200, Challenges({}, 1)});
+    Press(At(0, "Duel"));
+    EXPECT_EQ(TextAt(At(0, "Duel/Label")), "DAVET GİTTİ");
+    StepSettled(FriendsPage::ChallengePollSeconds + 0.2f, 0.1f);
+    EXPECT_EQ(Requests("GET /api/match/active"), 1) << "nothing to look for while the invitation is out";
+
+    // Ece accepts: the invitation is gone and the server runs the friendly match.
+    server.Reply("GET", "/api/friends/challenges", ScriptedReply{200, Challenges({})});
+    server.Reply("GET", "/api/match/active", ScriptedReply{200, R"({"matchId":"m-7"})"});
+    server.Hold("GET", "/api/match/m-7/setup");
+    StepSettled(FriendsPage::ChallengePollSeconds + 0.2f, 0.1f);
+    EXPECT_EQ(Requests("GET /api/match/active"), 2);
+    EXPECT_EQ(view->PvpMatchId(), std::optional<std::string>("m-7"));
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
+    server.Open("GET", "/api/match/m-7/setup");
+}
+
 TEST_F(FriendsTest, AnInvitationThatCannotBeAcceptedSaysWhyAndKeepsTheMenu) {
     Open(SomeFriends, SomeChallenges, TeamProfile);
     struct Case {
