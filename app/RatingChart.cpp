@@ -21,6 +21,10 @@ constexpr float BandWidth = 2;
 // A range narrower than this is widened about its middle, so a few points of change do not fill
 // the whole height as if they were a climb.
 constexpr int32_t LeastSpan = 60;
+// A league line this close above or below the line is taken into the range, so the chart shows how
+// far the next league (or the fall into the one below) is.
+constexpr int32_t LeagueReach = 120;
+constexpr int32_t LeagueMargin = 10;
 constexpr Color BandColour{UiTheme::InkFaint.R, UiTheme::InkFaint.G, UiTheme::InkFaint.B, 0.35f};
 constexpr Color BandCaptionColour{UiTheme::InkFaint.R, UiTheme::InkFaint.G, UiTheme::InkFaint.B, 0.8f};
 constexpr const char* CaptionText = "SİNYAL SEYRİ";
@@ -124,6 +128,14 @@ void RatingChart::Draw(glm::vec2 plotSize) {
     const auto [low, high] = std::minmax_element(_ratings.begin(), _ratings.end());
     _low = *low;
     _high = *high;
+    for (const LeagueBand& league : Leagues) {
+        if (league.From > *high && league.From - *high <= LeagueReach) {
+            _high = std::max(_high, league.From + LeagueMargin);
+        }
+        if (league.From < *low && *low - league.From <= LeagueReach) {
+            _low = std::min(_low, league.From - LeagueMargin);
+        }
+    }
     if (_high - _low < LeastSpan) {
         const int32_t middle = (_low + _high) / 2;
         _low = middle - LeastSpan / 2;
