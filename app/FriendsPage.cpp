@@ -132,7 +132,8 @@ FriendsPage::FriendWidget FriendsPage::BuildFriendRow(Element& list, size_t inde
     NoWrap(primary);
     widget.Primary = &primary;
     widget.PrimaryLabel = &CaptionOf(primary);
-    Element& remove = UiKit::GhostButton("Remove", row, RemoveText, [this, index] { RemovePressed(index); }, 24);
+    Element& remove = UiKit::GhostButton(
+        "Remove", row, RemoveText, [this, index] { RemovePressed(index); }, 24);
     PlaceCentred(remove, -24, {160, 64}, true);
     NoWrap(remove);
     widget.Remove = &remove;
@@ -365,20 +366,22 @@ void FriendsPage::RemovePressed(size_t index) {
 }
 
 void FriendsPage::DuelPressed(size_t index) {
-    _services.Server.SendChallenge(_friendWidgets[index].Id, [this, oturum = _oturum](bool ok, const std::string& error) {
-        if (oturum != _oturum) {
-            return;
-        }
-        Answer(ok ? std::string_view(ChallengeSentText) : std::string_view(error));
-        if (ok) {
-            // Out from now on, even should the friend accept before the next poll sees it.
-            _invitationWasOut = true;
-            _services.Sound.Confirm();
-        } else {
-            _services.Sound.Error();
-        }
-        _challengesRequested = false;
-    });
+    _services.Server.SendChallenge(_friendWidgets[index].Id,
+                                   [this, oturum = _oturum](bool ok, const std::string& error) {
+                                       if (oturum != _oturum) {
+                                           return;
+                                       }
+                                       Answer(ok ? std::string_view(ChallengeSentText) : std::string_view(error));
+                                       if (ok) {
+                                           // Out from now on, even should the friend accept before the next poll sees
+                                           // it.
+                                           _invitationWasOut = true;
+                                           _services.Sound.Confirm();
+                                       } else {
+                                           _services.Sound.Error();
+                                       }
+                                       _challengesRequested = false;
+                                   });
 }
 
 } // namespace Quorvane::App

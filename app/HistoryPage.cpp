@@ -115,11 +115,13 @@ HistoryPage::HistoryWidget HistoryPage::BuildHistoryRow(Element& list, size_t in
     widget.Stripe = stripe.Get<Host::Ui::Image>();
     widget.Outcome = &RowLabel("Outcome", row, 24, UiTheme::Good, TopLeft, {28, -16}, {260, 34}, TextAlign::MiddleLeft);
     widget.Outcome->Weight = Host::FontWeight::SemiBold;
-    widget.Opponent = &RowLabel("Opponent", row, 30, UiTheme::Ink, TopLeft, {28, -50}, {420, 36}, TextAlign::MiddleLeft);
+    widget.Opponent =
+        &RowLabel("Opponent", row, 30, UiTheme::Ink, TopLeft, {28, -50}, {420, 36}, TextAlign::MiddleLeft);
     widget.When = &RowLabel("When", row, 20, UiTheme::InkFaint, TopLeft, {300, -16}, {360, 30}, TextAlign::MiddleLeft);
     widget.Rating =
         &RowLabel("Rating", row, 24, UiTheme::InkSoft, TopRight, {-24, -16}, {420, 34}, TextAlign::MiddleRight);
-    widget.Credits = &RowLabel("Credits", row, 24, UiTheme::Gem, TopRight, {-24, -52}, {420, 34}, TextAlign::MiddleRight);
+    widget.Credits =
+        &RowLabel("Credits", row, 24, UiTheme::Gem, TopRight, {-24, -52}, {420, 34}, TextAlign::MiddleRight);
     return widget;
 }
 

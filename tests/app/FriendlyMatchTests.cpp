@@ -65,7 +65,8 @@ TEST_F(FriendlyMatchTest, ARequestAcceptedThenADuelAcceptedPutsBothInTheSameMatc
     ASSERT_TRUE(StepBoth([&] {
         return a->view->Flow().Screen() == AppScreen::Battle && b->view->Flow().Screen() == AppScreen::Battle &&
                a->Battle() != nullptr && a->Battle()->Model() && b->Battle() != nullptr && b->Battle()->Model();
-    })) << "alper " << int(a->view->Flow().Screen()) << ", bora " << int(b->view->Flow().Screen());
+    })) << "alper "
+        << int(a->view->Flow().Screen()) << ", bora " << int(b->view->Flow().Screen());
     ASSERT_TRUE(a->view->PvpMatchId());
     EXPECT_EQ(a->view->PvpMatchId(), b->view->PvpMatchId()) << "one friendly match";
     EXPECT_NE(a->Battle()->GetPresenter()->MyTeam(), b->Battle()->GetPresenter()->MyTeam());

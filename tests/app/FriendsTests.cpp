@@ -21,8 +21,8 @@ const std::string TeamProfile = [] {
 }();
 
 std::string Friend(const std::string& id, const std::string& name, bool online) {
-    return R"({"friendshipId":")" + id + R"(","playerId":"p-)" + id + R"(","displayName":")" + name +
-           R"(","online":)" + (online ? "true" : "false") + "}";
+    return R"({"friendshipId":")" + id + R"(","playerId":"p-)" + id + R"(","displayName":")" + name + R"(","online":)" +
+           (online ? "true" : "false") + "}";
 }
 
 std::string Joined(const std::vector<std::string>& items) {
@@ -104,8 +104,7 @@ TEST_F(FriendsTest, RowsListInvitationsThenRequestsThenFriendsThenRequestsOut) {
     const Case cases[] = {
         {"Ece", "DÜELLO daveti  ·  42 sn", UiTheme::Good, UiTheme::Gold, "SAVAŞ", "REDDET", nullptr},
         {"Kaan", "DÜELLO daveti  ·  7 sn", UiTheme::Good, UiTheme::Gold, "SAVAŞ", "REDDET", nullptr},
-        {"Cem", "seni arkadaş olarak eklemek istiyor", UiTheme::Good, UiTheme::InkFaint, "KABUL ET", "REDDET",
-         nullptr},
+        {"Cem", "seni arkadaş olarak eklemek istiyor", UiTheme::Good, UiTheme::InkFaint, "KABUL ET", "REDDET", nullptr},
         {"Ece", "çevrimiçi", UiTheme::Good, UiTheme::Good, nullptr, "SİL", "DÜELLO"},
         {"Ufuk", "çevrimdışı", UiTheme::InkFaint, UiTheme::InkFaint, nullptr, "SİL", nullptr},
         {"Zeki", "istek gönderildi, cevap bekliyor", UiTheme::InkFaint, UiTheme::InkFaint, nullptr, "SİL", nullptr},
@@ -223,12 +222,11 @@ TEST_P(FriendActionTest, AnswersInTheMessageLineAndAsksForTheListsAgain) {
     EXPECT_EQ(Plays("error"), c.Cues ? errors + 1 : errors);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRowAction, FriendActionTest, ::testing::ValuesIn(Actions),
-                         [](const auto& info) {
-                             std::string name = info.param.Name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryRowAction, FriendActionTest, ::testing::ValuesIn(Actions), [](const auto& info) {
+    std::string name = info.param.Name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+});
 
 TEST_F(FriendsTest, AcceptingAnInvitationClosesTheMenuAndStartsTheFriendlyMatch) {
     Open(SomeFriends, SomeChallenges, TeamProfile);

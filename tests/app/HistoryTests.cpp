@@ -50,12 +50,12 @@ TEST(TarihSaat, ReadsTodayYesterdayOrTheTurkishDateInLocalTime) {
     };
     for (const Case& c : {
              Case{"2026-03-05T09:30:00Z", "bugün 12:30"},
-             Case{"2026-03-04T21:30:00Z", "bugün 00:30"},       // yesterday in universal time, today here
-             Case{"2026-03-04T20:10:00Z", "dün 23:10"},         // 23:10 local time yesterday
-             Case{"2026-03-04T20:10:00", "dün 23:10"},          // no zone: universal time
-             Case{"2026-03-04T23:10:00+02:00", "bugün 00:10"},  // its own zone counts
-             Case{"2026-03-03T08:05:00Z", "3 Mar 11:05"},       // two days ago
-             Case{"2025-12-31T20:59:00Z", "31 Ara 23:59"},      // another year
+             Case{"2026-03-04T21:30:00Z", "bugün 00:30"},      // yesterday in universal time, today here
+             Case{"2026-03-04T20:10:00Z", "dün 23:10"},        // 23:10 local time yesterday
+             Case{"2026-03-04T20:10:00", "dün 23:10"},         // no zone: universal time
+             Case{"2026-03-04T23:10:00+02:00", "bugün 00:10"}, // its own zone counts
+             Case{"2026-03-03T08:05:00Z", "3 Mar 11:05"},      // two days ago
+             Case{"2025-12-31T20:59:00Z", "31 Ara 23:59"},     // another year
              Case{"", ""},
              Case{"dün", ""},
              Case{"2026-02-30T10:00:00Z", ""},
@@ -63,8 +63,7 @@ TEST(TarihSaat, ReadsTodayYesterdayOrTheTurkishDateInLocalTime) {
         EXPECT_EQ(HistoryPage::TarihSaat(c.EndedAt, now), c.Shown) << c.EndedAt;
     }
     // Yesterday across the turn of a year.
-    EXPECT_EQ(HistoryPage::TarihSaat("2025-12-31T20:00:00Z", *Time::ParseIso8601("2026-01-01T09:00:00Z")),
-              "dün 23:00");
+    EXPECT_EQ(HistoryPage::TarihSaat("2025-12-31T20:00:00Z", *Time::ParseIso8601("2026-01-01T09:00:00Z")), "dün 23:00");
 }
 
 Server::MatchRow Match(int32_t before, int32_t after, bool won = true) {
@@ -84,7 +83,9 @@ TEST(RatingChartRatings, WalkBackFromTheCurrentRatingThroughTheChanges) {
     };
     const std::vector<Case> cases{
         {"one match", 1215, {Match(1200, 1215)}, {1200, 1215}},
-        {"gains and losses", 1190, {Match(1205, 1190, false), Match(1190, 1205), Match(1200, 1190, false)},
+        {"gains and losses",
+         1190,
+         {Match(1205, 1190, false), Match(1190, 1205), Match(1200, 1190, false)},
          {1200, 1190, 1205, 1190}},
         // A new season: the stored figures of two matches do not meet; the line keeps to the changes.
         {"a season between", 1010, {Match(1000, 1010), Match(1400, 1420)}, {980, 1000, 1010}},
@@ -122,8 +123,7 @@ std::string History(const std::vector<std::string>& rows) {
 }
 
 constexpr const char* Summary = "Sezon 3: 1 galibiyet, 7 mağlubiyet.";
-constexpr const char* Empty =
-    "\n<color=#6E7580>Henüz maç oynamadın. Oynadığın her maç buraya dusecek.</color>";
+constexpr const char* Empty = "\n<color=#6E7580>Henüz maç oynamadın. Oynadığın her maç buraya dusecek.</color>";
 
 class HistoryTest : public MenuTest {
 protected:

@@ -2,8 +2,8 @@
 // SDL_VIDEODRIVER=offscreen no display is needed) against the reference game server started in
 // this process. Before the game signs in, a few other players give its player a history (matches
 // won and lost by surrender) and friends (a friend, a request each way, a duel invitation); then it
-// saves in DIR the menu's history and friends pages, the latter after sending one more request. Exits 1 when a screenshot is missing or blank,
-// or the run did not get that far.
+// saves in DIR the menu's history and friends pages, the latter after sending one more request. Exits 1 when a
+// screenshot is missing or blank, or the run did not get that far.
 #include "host/audio/RecordingAudioDevice.h"
 #include "host/prefs/PreferenceStore.h"
 #include "tests/app/ShotRun.h"
@@ -57,7 +57,9 @@ public:
         return (_client.Friends().value().*list).front().friendshipId;
     }
     bool Queue() {
-        return Wait([&](Server::Done done) { _client.QueueForMatch({"NeonRay", "VoltEdge", "ByteHex"}, std::move(done)); });
+        return Wait([&](Server::Done done) {
+            _client.QueueForMatch({"NeonRay", "VoltEdge", "ByteHex"}, std::move(done));
+        });
     }
     // The match the server paired this player into, if any yet.
     std::optional<std::string> ActiveMatch() {
