@@ -103,7 +103,7 @@ void FriendsPage::BuildAddCard(Element& panel) {
     NoWrap(send);
     _services.Ui.Canvas().SetSubmitButton(card, send);
 
-    Element& message = UiKit::Label("Message", card, "", 24, UiTheme::InkSoft);
+    Element& message = UiKit::Label("FriendMessage", card, "", 24, UiTheme::InkSoft);
     PlaceCentred(message, 890, {760, 40}, false, AddRaise);
     _friendMessage = &OneLine(message, 16);
     _friendMessage->RichText = false; // the server's texts are shown as they come
@@ -170,6 +170,7 @@ void FriendsPage::Reset() {
 
 void FriendsPage::RefreshFriends() {
     if (!_services.Server.IsSignedIn()) {
+        ShowMessage(0); // a guest's request still gets the server's answer
         return;
     }
     Poll();

@@ -188,11 +188,12 @@ void HistoryPage::FillRows(const std::optional<Server::Profile>& profile) {
     const auto& history = _services.Server.History();
     const size_t count = _historyArrived && history ? std::min(history->size(), RowCount) : 0;
     const Host::Time::TimePoint now = Host::Time::Now();
+    const std::chrono::sys_days today = DayOf(Host::Time::ToLocal(now));
     for (size_t k = 0; k < RowCount; ++k) {
         HistoryWidget& row = _historyWidgets[k];
         row.Root->SetActive(k < count);
         if (k < count) {
-            FillRow(row, (*history)[k], now);
+            FillRow(row, (*history)[k], now, today);
         }
     }
     if (count > 0 && profile) {
@@ -202,8 +203,8 @@ void HistoryPage::FillRows(const std::optional<Server::Profile>& profile) {
     }
 }
 
-void HistoryPage::FillRow(HistoryWidget& row, const MatchRow& match, Host::Time::TimePoint now) {
-    const std::chrono::sys_days today = DayOf(Host::Time::ToLocal(now));
+void HistoryPage::FillRow(HistoryWidget& row, const MatchRow& match, Host::Time::TimePoint now,
+                          std::chrono::sys_days today) {
     if (row.Shown && row.ShownOn == today && SameMatch(*row.Shown, match)) {
         return;
     }

@@ -69,8 +69,8 @@ Element& RatingChart::Build(Element& parent) {
         line.SetAnchors({0, 0}, {1, 0});
         line.SetPivot({0.5f, 0.5f});
         line.SetSizeDelta({0, BandWidth});
-        // The league's name stands just past the right end of its line.
-        Element& name = UiKit::Label("BandName", plot, std::string(Leagues[i].Name), 18, BandCaptionColour);
+        // The league's name stands just past the right end of its line, written only while shown.
+        Element& name = UiKit::Label("BandName", plot, "", 18, BandCaptionColour);
         name.SetAnchors({1, 0}, {1, 0});
         name.SetPivot({0, 0.5f});
         name.SetSizeDelta({104, 24});
@@ -170,6 +170,7 @@ void RatingChart::Draw(glm::vec2 plotSize) {
         const bool shown = from > _low && from < _high;
         _bands[i].Line->SetActive(shown);
         _bands[i].Caption->SetActive(shown);
+        SetText(LabelOf(*_bands[i].Caption), shown ? Leagues[i].Name : std::string_view());
         const float y = HeightOf(from, plotSize.y);
         _bands[i].Line->SetAnchoredPosition({0, y});
         _bands[i].Caption->SetAnchoredPosition({8, y});

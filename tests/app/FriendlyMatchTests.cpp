@@ -8,7 +8,7 @@
 namespace Quorvane::App::Testing {
 namespace {
 
-constexpr const char* Message = "MenuPanel/FriendsPanel/Add/Message";
+constexpr const char* Message = "MenuPanel/FriendsPanel/Add/FriendMessage";
 
 std::string Row(const std::string& part) { return "MenuPanel/FriendList/Friend0/" + part; }
 

@@ -80,7 +80,7 @@ protected:
         }
         return shown;
     }
-    std::string Message() { return TextAt("MenuPanel/FriendsPanel/Add/Message"); }
+    std::string Message() { return TextAt("MenuPanel/FriendsPanel/Add/FriendMessage"); }
     // Taps a row's button and waits for its answer, and for the lists it asks for again.
     void Press(const std::string& path) {
         Tap(path);
@@ -369,8 +369,9 @@ TEST_F(FriendsTest, ListsArePolledOnTheirClocksOnlyWhileThePageShows) {
     EXPECT_EQ(Requests("GET /api/friends"), 4);
 }
 
-TEST_F(FriendsTest, AGuestSeesNoListsAndAsksForNone) {
+TEST_F(FriendsTest, AGuestSeesNoListsAndAsksForNoneButARequestGetsTheServersAnswer) {
     Script(SomeFriends, SomeChallenges);
+    server.Reply("POST", "/api/friends/request", ScriptedReply{401, R"({"error":"Oturum gerekli."})"});
     EnterAsGuest();
     Tap("TopBar/Menu");
     Settle();
@@ -379,6 +380,11 @@ TEST_F(FriendsTest, AGuestSeesNoListsAndAsksForNone) {
     EXPECT_TRUE(Shows("MenuPanel/FriendsPanel"));
     EXPECT_EQ(RowsShown(), 0u);
     EXPECT_EQ(Requests("GET /api/friends") + Requests("GET /api/friends/challenges"), 0);
+
+    FieldAt("MenuPanel/FriendName").Text = "bora";
+    Press("MenuPanel/FriendsPanel/Add/Send");
+    EXPECT_EQ(Requests("POST /api/friends/request"), 1);
+    EXPECT_EQ(Message(), "Oturum gerekli.");
 }
 
 TEST_F(FriendsTest, AfterSigningOutAndInNothingOfTheFirstPlayersListsShows) {

@@ -1,7 +1,7 @@
 // quorvane-social-shots DIR WIDTHxHEIGHT: runs the game's shell on the real backend (with
 // SDL_VIDEODRIVER=offscreen no display is needed) against the reference game server started in
 // this process. Before the game signs in, a few other players give its player a history (matches
-// won and lost by surrender) and friends (a friend, a request each way, a duel invitation); then it
+// won and lost by surrender) and friends (a friend, a request each way, later a duel invitation); then it
 // saves in DIR the menu's history and friends pages, the latter after sending one more request. Exits 1 when a
 // screenshot is missing or blank, or the run did not get that far.
 #include "host/audio/RecordingAudioDevice.h"
@@ -89,17 +89,18 @@ bool Duel(ApiPlayer& one, ApiPlayer& other, bool firstWins) {
     return loser.Wait([&](Server::Done done) { loser.Client().SurrenderMatch(*match, std::move(done)); });
 }
 
-// The player's history and friends, made by the others before the game signs in.
-bool Populate(const std::string& origin) {
+// The player's history and friends, made by the others before the game signs in; `ece` becomes the
+// player's friend. The friendship's id, or empty when something failed.
+std::string Populate(const std::string& origin, ApiPlayer& ece) {
     ApiPlayer player(origin, Player);
-    ApiPlayer rakip(origin, "karakurt"), ece(origin, "ece"), kuzey(origin, "kuzey"), deniz(origin, "deniz");
+    ApiPlayer rakip(origin, "karakurt"), kuzey(origin, "kuzey"), deniz(origin, "deniz");
     if (!player.Ok() || !rakip.Ok() || !ece.Ok() || !kuzey.Ok() || !deniz.Ok()) {
-        return false;
+        return {};
     }
     for (const bool won : {true, true, false, true, false, false, true, true}) {
         if (!Duel(player, won ? rakip : ece, won)) {
             std::fprintf(stderr, "quorvane-social-shots: a match could not be played\n");
-            return false;
+            return {};
         }
     }
     const auto request = [](ApiPlayer& from, const char* to) {
@@ -109,12 +110,14 @@ bool Populate(const std::string& origin) {
     const std::string friendship = ece.FirstOf(&Server::FriendList::incoming);
     ok = ok && ece.Wait([&](Server::Done done) { ece.Client().AcceptFriend(friendship, std::move(done)); });
     const std::string accepted = ece.FirstOf(&Server::FriendList::friends);
-    return ok && ece.Wait([&](Server::Done done) { ece.Client().SendChallenge(accepted, std::move(done)); });
+    return ok ? accepted : std::string();
 }
 
 bool ShootAt(const std::filesystem::path& dir, const std::string& origin, int32_t width, int32_t height) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    if (!Populate(origin)) {
+    ApiPlayer ece(origin, "ece");
+    const std::string friendship = Populate(origin, ece);
+    if (friendship.empty()) {
         std::fprintf(stderr, "quorvane-social-shots: the players could not be made ready\n");
         return false;
     }
@@ -137,9 +140,11 @@ bool ShootAt(const std::filesystem::path& dir, const std::string& origin, int32_
               run.Shoot("social-savaslar");
     // A request sent from the page's card: its answer in the message line, and one more row.
     const auto answered = [&view] {
-        const Host::Ui::Element* line = Host::Testing::FindElement(view.Interface(), "MenuPanel/Add/Message");
+        const Host::Ui::Element* line = Host::Testing::FindElement(view.Interface(), "MenuPanel/Add/FriendMessage");
         return line != nullptr && line->Get<Host::Ui::TextLabel>()->Text == "İstek gönderildi.";
     };
+    // The invitation lapses after a minute, so it is sent only now, however slowly the window draws.
+    ok = ok && ece.Wait([&](Server::Done done) { ece.Client().SendChallenge(friendship, std::move(done)); });
     ok = ok && run.Tap("MenuPanel/Tab_arkadas") && run.Until(rowShown("MenuPanel/FriendList/Friend3"), 10);
     if (ok) {
         Host::Testing::FindElement(view.Interface(), "MenuPanel/FriendName")->Get<Host::Ui::InputField>()->Text =
