@@ -345,9 +345,14 @@ void FriendsPage::PrimaryPressed(size_t index) {
                 return;
             }
             _challengesRequested = false;
+            _pvp.DostlukMaciniBaslat(*matchId);
+            // Without a full team the match does not start; its message then shows on this page.
+            if (!_pvp.PvpMatchId()) {
+                _services.Sound.Error();
+                return;
+            }
             _services.Navigation.CloseMenu();
             _services.Sound.Confirm();
-            _pvp.DostlukMaciniBaslat(*matchId);
         });
 }
 

@@ -142,7 +142,8 @@ void RatingChart::Draw(glm::vec2 plotSize) {
         _high = _low + LeastSpan;
     }
 
-    const size_t count = _ratings.size();
+    // Before its first layout the plot has no size yet; the next frame places the line.
+    const size_t count = plotSize.x > 0 && plotSize.y > 0 ? _ratings.size() : 0;
     for (size_t i = 0; i < _points.size(); ++i) {
         Element& point = *_points[i];
         point.SetActive(i < count);
@@ -167,7 +168,7 @@ void RatingChart::Draw(glm::vec2 plotSize) {
     }
     for (size_t i = 0; i < _bands.size(); ++i) {
         const int32_t from = Leagues[i].From;
-        const bool shown = from > _low && from < _high;
+        const bool shown = count > 0 && from > _low && from < _high;
         _bands[i].Line->SetActive(shown);
         _bands[i].Caption->SetActive(shown);
         SetText(LabelOf(*_bands[i].Caption), shown ? Leagues[i].Name : std::string_view());

@@ -264,6 +264,18 @@ TEST_F(FriendsTest, ThePlayerWhoInvitedLooksForTheMatchOnceTheInvitationIsTaken)
     server.Open("GET", "/api/match/m-7/setup");
 }
 
+TEST_F(FriendsTest, AnAcceptedInvitationWithoutAFullTeamAsksForTheTeamAndKeepsThePage) {
+    Open(SomeFriends, SomeChallenges);
+    server.Reply("POST", "/api/friends/challenges/c1/accept", ScriptedReply{200, R"({"matchId":"m-9"})"});
+    const int errors = Plays("error");
+    Press(At(0, "Primary"));
+    EXPECT_EQ(Message(), "Önce takımını kur.");
+    EXPECT_EQ(Plays("error"), errors + 1);
+    EXPECT_TRUE(view->MenuOpen());
+    EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
+    EXPECT_EQ(Requests("GET /api/match/m-9/setup"), 0);
+}
+
 TEST_F(FriendsTest, AnInvitationThatCannotBeAcceptedSaysWhyAndKeepsTheMenu) {
     Open(SomeFriends, SomeChallenges, TeamProfile);
     struct Case {
@@ -273,6 +285,7 @@ TEST_F(FriendsTest, AnInvitationThatCannotBeAcceptedSaysWhyAndKeepsTheMenu) {
     for (const Case& c : {Case{{410, R"({"error":"Davet süresi doldu."})"}, "Davet süresi doldu."},
                           Case{{200, R"({"matchId":""})"}, "Sunucudan beklenmeyen cevap geldi."}}) {
         server.Reply("POST", "/api/friends/challenges/c1/accept", c.Reply);
+        Settle(); // past the cue's cooldown, so each refusal's error cue is heard
         const int errors = Plays("error");
         Press(At(0, "Primary"));
         EXPECT_EQ(Message(), c.Shown);
