@@ -44,7 +44,7 @@ Element& GridArea(const char* name, Element& panel) {
 } // namespace
 
 MenuPanel::MenuPanel(ScreenServices& services, TitleScreen& title)
-    : _services(services), _collection(services), _account(services, title) {}
+    : _services(services), _collection(services), _account(services, title), _shop(services), _rewards(services) {}
 
 // --- Building -----------------------------------------------------------------------------------
 
@@ -68,9 +68,13 @@ Element& MenuPanel::Build(Element& parent) {
     BuildCollection(panel);
     BuildInventoryTabs(panel);
     BuildMaterials(panel);
-    // The shop, history, rewards and daily, friends and forge pages take their places here, in
-    // that order around the profile page, as they are built.
+    // The history, friends and forge pages take their places here, in that order around the
+    // rewards and the profile page, as they are built.
+    _shop.Build(panel);
+    _rewards.Build(panel);
     _account.Build(panel);
+    // A reveal lies over whichever page is shown.
+    _rewards.BuildReveal(panel);
     return panel;
 }
 
@@ -158,6 +162,9 @@ void MenuPanel::PlaceBody(bool besideInventoryTabs) {
 
 void MenuPanel::SelectPage(std::string_view key) {
     _services.Navigation.SetMenuPage(key);
+    if (key == "oduller") {
+        _rewards.ForgetRewards(); // pressing the tab fetches the grants again at once
+    }
     _services.Sound.TabSwitch();
 }
 
@@ -168,7 +175,11 @@ void MenuPanel::SelectInventoryTab(std::string_view key) {
 
 void MenuPanel::Close() { _services.Navigation.CloseMenu(); }
 
-void MenuPanel::ResetPages() { _account.Reset(); }
+void MenuPanel::ResetPages() {
+    _account.Reset();
+    _shop.Reset();
+    _rewards.Reset();
+}
 
 // --- Refresh ------------------------------------------------------------------------------------
 
@@ -191,9 +202,23 @@ void MenuPanel::RefreshMenu() {
         _account.RefreshProfile(profile, open);
     }
 
+    const bool shop = page == "magaza";
+    const bool rewards = page == "oduller";
+    if (!shop) {
+        _shop.Show(false);
+    }
+    if (!rewards) {
+        _rewards.Show(false);
+    }
+    _rewards.RefreshReveal();
+
     PlaceBody(cards);
     if (cards) {
         _collection.RefreshCollection(*_menuBody, open);
+    } else if (shop) {
+        _shop.RefreshShop(*_menuBody, profile);
+    } else if (rewards) {
+        _rewards.RefreshRewards(*_menuBody);
     } else {
         SetText(*_menuBody, ""); // the pages still to come write nothing into it yet
     }

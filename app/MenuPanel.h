@@ -2,7 +2,9 @@
 
 #include "app/AccountPage.h"
 #include "app/CollectionPage.h"
+#include "app/RewardsPage.h"
 #include "app/ScreenServices.h"
+#include "app/ShopPage.h"
 
 #include <array>
 #include <cstdint>
@@ -22,8 +24,8 @@ inline constexpr std::array<std::string_view, 7> MenuPageLabels{"PROFİL",  "ENV
 
 // The menu over the roster, opened by the top bar's menu button: a row of tabs, one per page, a
 // close button, a body line the pages share, and the pages themselves. The page and the inventory
-// tab are kept when the menu closes. The collection and the profile page are its own; the shop,
-// rewards, forge, history and friends pages are empty for now behind their tabs.
+// tab are kept when the menu closes. The collection, the profile, the shop and the rewards pages
+// are its own; the forge, history and friends pages are empty for now behind their tabs.
 class MenuPanel {
 public:
     static constexpr std::string_view CharactersTab = "karakter";
@@ -43,6 +45,7 @@ public:
     void ResetPages();
 
     const std::string& InventoryTab() const { return _inventoryTab; }
+    RewardsPage& Rewards() { return _rewards; }
 
 private:
     // A tab button whose look follows whether it is the one selected.
@@ -68,6 +71,8 @@ private:
     ScreenServices& _services;
     CollectionPage _collection;
     AccountPage _account;
+    ShopPage _shop;
+    RewardsPage _rewards;
     std::string _inventoryTab{CharactersTab};
 
     Element* _menuPanel = nullptr;

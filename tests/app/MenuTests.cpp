@@ -41,7 +41,7 @@ TEST_F(MenuTest, TheFirstOpeningShowsTheCollectionAndThePageStaysAcrossClosing) 
     EXPECT_EQ(view->MenuPage(), "magaza");
     EXPECT_FALSE(Shows("MenuPanel/MenuScroll"));
     EXPECT_FALSE(Shows("MenuPanel/InvTabs"));
-    EXPECT_EQ(TextAt("MenuPanel/Body"), "");
+    EXPECT_EQ(TextAt("MenuPanel/Body"), "Çevrimdışı: mağaza kullanılamıyor.");
 
     Tap("MenuPanel/Close");
     EXPECT_FALSE(view->MenuOpen());
@@ -60,18 +60,20 @@ TEST_F(MenuTest, EveryTabShowsItsPageAndOnlyItsPage) {
     Settle();
     struct Case {
         const char* Page;
-        bool Cards, Profile;
+        bool Cards, Profile, Offline;
     };
-    for (const Case& c : {Case{"profil", false, true}, Case{"kartlar", true, false}, Case{"reaktor", false, false},
-                          Case{"magaza", false, false}, Case{"oduller", false, false}, Case{"savaslar", false, false},
-                          Case{"arkadas", false, false}}) {
+    for (const Case& c :
+         {Case{"profil", false, true, false}, Case{"kartlar", true, false, false}, Case{"reaktor", false, false, false},
+          Case{"magaza", false, false, true}, Case{"oduller", false, false, true}, Case{"savaslar", false, false, false},
+          Case{"arkadas", false, false, false}}) {
         SCOPED_TRACE(c.Page);
         Tap(std::string("MenuPanel/Tab_") + c.Page);
         EXPECT_EQ(view->MenuPage(), c.Page);
         EXPECT_EQ(Shows("MenuPanel/MenuScroll"), c.Cards);
         EXPECT_EQ(Shows("MenuPanel/InvTabs"), c.Cards);
         EXPECT_EQ(Shows("MenuPanel/ProfilePanel"), c.Profile);
-        EXPECT_EQ(TextAt("MenuPanel/Body").empty(), !c.Cards);
+        EXPECT_EQ(TextAt("MenuPanel/Body").starts_with("Çevrimdışı: "), c.Offline);
+        EXPECT_EQ(TextAt("MenuPanel/Body").empty(), !c.Cards && !c.Offline);
         EXPECT_EQ(Tint(std::string("MenuPanel/Tab_") + c.Page), UiTheme::AccentDim);
     }
 }
