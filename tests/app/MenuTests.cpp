@@ -64,8 +64,8 @@ TEST_F(MenuTest, EveryTabShowsItsPageAndOnlyItsPage) {
     };
     for (const Case& c :
          {Case{"profil", false, true, false}, Case{"kartlar", true, false, false}, Case{"reaktor", false, false, false},
-          Case{"magaza", false, false, true}, Case{"oduller", false, false, true}, Case{"savaslar", false, false, false},
-          Case{"arkadas", false, false, false}}) {
+          Case{"magaza", false, false, true}, Case{"oduller", false, false, true},
+          Case{"savaslar", false, false, false}, Case{"arkadas", false, false, false}}) {
         SCOPED_TRACE(c.Page);
         Tap(std::string("MenuPanel/Tab_") + c.Page);
         EXPECT_EQ(view->MenuPage(), c.Page);
