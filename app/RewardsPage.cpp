@@ -295,6 +295,7 @@ void RewardsPage::RefreshDaily() {
     SetText(*_dailySub, sub.View());
     SetText(*_dailyLabel, claimed ? "ALINDI" : "AL");
     _dailyButton->Interactable = !claimed;
+    _dailyLabel->Tint = claimed ? UiTheme::InkFaint : UiTheme::Ink;
     _dailyFill->Tint = claimed ? UiTheme::Surface : UiTheme::SurfaceRaised;
 }
 

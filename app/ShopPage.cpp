@@ -391,6 +391,8 @@ void ShopPage::RefreshRow(ShopWidget& row, const ShopEntry& entry, const std::op
         label << "AL";
     }
     SetText(*row.BuyLabel, label.View());
+    // A button out of reach fades its caption, as the loadout's toggles do.
+    row.BuyLabel->Tint = row.Buy->Interactable ? UiTheme::Ink : UiTheme::InkFaint;
     row.Row->Tint = owned ? UiTheme::SurfaceRaised : UiTheme::Surface;
 }
 
