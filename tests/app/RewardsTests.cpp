@@ -237,6 +237,20 @@ TEST_F(RewardsTest, TheToursClaimGoesThroughThePage) {
     EXPECT_EQ(Requests("POST /api/player/rewards/g1/claim"), 1);
 }
 
+TEST_F(RewardsTest, TheResultsBoxLineLeadsToTheRewards) {
+    Open();
+    view->CloseMenu();
+    view->SonucEkraniniAc(true, 12, std::nullopt, 0, true);
+    Settle();
+    const int asked = Requests(std::string("GET ") + RewardsPath);
+    Tap("ResultScreen/Box");
+    EXPECT_FALSE(Shows("ResultScreen"));
+    EXPECT_TRUE(view->MenuOpen());
+    EXPECT_EQ(view->MenuPage(), "oduller");
+    ASSERT_TRUE(StepUntil([&] { return Requests(std::string("GET ") + RewardsPath) == asked + 1; }))
+        << "the box the match dropped is fetched";
+}
+
 TEST_F(RewardsTest, SigningOutForgetsTheGrantsTheRevealAndTheMessage) {
     Open();
     ClaimRow(1, "g2", R"({"grantId":"g2","kind":"Character","characterName":"FlameNova"})");
