@@ -153,11 +153,7 @@ void RewardsPage::BuildReveal(Element& panel) {
 
 void RewardsPage::ClaimDaily() {
     _services.Notices.RewardMessage.reset();
-    _services.Server.ClaimDaily([this](bool ok, const std::string& error) {
-        if (!ok) {
-            _services.Notices.RewardMessage = error;
-        }
-    });
+    _services.Server.ClaimDaily(FailureToMessage());
 }
 
 void RewardsPage::ClaimRow(size_t index) {
@@ -178,25 +174,19 @@ void RewardsPage::Claim(const Reward& reward, std::optional<std::string> icon) {
     _services.Notices.RewardMessage.reset();
     _sonOdul.reset();
     _sonOdulIkon = std::move(icon);
-    _services.Server.ClaimReward(reward.grantId, [this](bool ok, const std::string& error) {
-        if (!ok) {
-            _services.Notices.RewardMessage = error;
-        }
-    });
+    _services.Server.ClaimReward(reward.grantId, FailureToMessage());
 }
 
 // The list is asked for afresh, so the first waiting grant is the server's whether or not the
 // page has fetched it yet. Signed out, the refusal is the page's message.
 void RewardsPage::ClaimFirstReward() {
-    _services.Server.FetchRewards([this](bool ok, const std::string& error) {
-        if (!ok) {
-            _services.Notices.RewardMessage = error;
-            return;
-        }
-        if (!_services.Server.Rewards().empty()) {
-            Claim(_services.Server.Rewards().front(), std::nullopt);
-        }
-    });
+    _services.Server.FetchRewards(
+        [this, failed = FailureToMessage(), oturum = _oturum](bool ok, const std::string& error) {
+            failed(ok, error);
+            if (ok && oturum == _oturum && !_services.Server.Rewards().empty()) {
+                Claim(_services.Server.Rewards().front(), std::nullopt);
+            }
+        });
 }
 
 void RewardsPage::CloseReveal() {
@@ -207,6 +197,7 @@ void RewardsPage::CloseReveal() {
 }
 
 void RewardsPage::Reset() {
+    ++_oturum;
     _rewardsRequested = false;
     _services.Notices.RewardMessage.reset();
     _sonOdul.reset();
@@ -231,11 +222,17 @@ void RewardsPage::RequestRewards() {
         return;
     }
     _rewardsRequested = true;
-    _services.Server.FetchRewards([this](bool ok, const std::string& error) {
-        if (!ok) {
+    _services.Server.FetchRewards(FailureToMessage());
+}
+
+// The completion of a reward request: a failure becomes the page's message, unless the player it
+// was made for has left since.
+Server::Done RewardsPage::FailureToMessage() {
+    return [this, oturum = _oturum](bool ok, const std::string& error) {
+        if (!ok && oturum == _oturum) {
             _services.Notices.RewardMessage = error;
         }
-    });
+    };
 }
 
 void RewardsPage::RefreshRewards(TextLabel& body) {

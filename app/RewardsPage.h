@@ -55,6 +55,7 @@ private:
     void BuildDaily(Element& panel);
     void BuildRewardRow(Element& list, size_t index);
     void RequestRewards();
+    Server::Done FailureToMessage();
     void RefreshDaily();
     void RevealWhatCameOut();
     void OdulSatiriniDoldur(RewardWidget& widget, const Server::Reward& reward);
@@ -66,6 +67,8 @@ private:
     static std::string IconPath(const Server::Reward& reward);
 
     ScreenServices& _services;
+    // Counts sign-outs and sign-ins: an answer to a request of an earlier session is dropped.
+    uint32_t _oturum = 0;
     bool _rewardsRequested = false;
     std::optional<std::string> _sonOdul;
     std::optional<std::string> _sonOdulIkon;

@@ -220,8 +220,11 @@ void ShopPage::Buy(const std::string& sku, int32_t quantity) {
     _shopMessage.reset();
     _services.Server.Buy(
         sku,
-        [this](bool ok, const std::string& error) {
+        [this, oturum = _oturum](bool ok, const std::string& error) {
             _shopBusy = false;
+            if (oturum != _oturum) {
+                return; // the player who bought has left; the next one hears nothing of it
+            }
             if (ok) {
                 _shopMessage.reset();
                 _services.Sound.Confirm();
@@ -234,6 +237,7 @@ void ShopPage::Buy(const std::string& sku, int32_t quantity) {
 }
 
 void ShopPage::Reset() {
+    ++_oturum;
     _catalogRequested = false;
     _catalogFailed = false;
     _catalogLoaded = false;
@@ -263,7 +267,10 @@ void ShopPage::RequestCatalog() {
         return;
     }
     _catalogRequested = true;
-    _services.Server.FetchCatalog([this](bool ok, const std::string& error) {
+    _services.Server.FetchCatalog([this, oturum = _oturum](bool ok, const std::string& error) {
+        if (oturum != _oturum) {
+            return;
+        }
         _catalogFailed = !ok;
         _catalogLoaded = ok;
         if (ok) {

@@ -86,6 +86,8 @@ private:
     bool TakesQuantity() const;
 
     ScreenServices& _services;
+    // Counts sign-outs and sign-ins: an answer to a request of an earlier session is dropped.
+    uint32_t _oturum = 0;
     std::string _shopTab{ShopTabKeys.front()};
     int32_t _shopQty = ShopQuantities.front();
     bool _shopBusy = false;

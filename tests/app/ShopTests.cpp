@@ -164,6 +164,7 @@ class ShopPurchaseTest : public ShopTest, public ::testing::WithParamInterface<P
 TEST_P(ShopPurchaseTest, APurchaseAsksFirstThenBuysTheChosenCount) {
     const PurchaseCase& c = GetParam();
     server.Reply("POST", c.Path, ScriptedReply{200, "{}"});
+    server.Hold("POST", c.Path);
     Open();
     ShopTab(c.Tab);
     if (c.Quantity > 1) {
@@ -178,7 +179,10 @@ TEST_P(ShopPurchaseTest, APurchaseAsksFirstThenBuysTheChosenCount) {
 
     const int profiles = Requests("GET /api/player/profile");
     Tap("ConfirmScreen/Ok");
+    ASSERT_TRUE(UntilHeld(1));
+    Settle(); // the confirm cue shares the tap's cool-down
     const int confirms = ConfirmCues();
+    server.Open("POST", c.Path);
     ASSERT_TRUE(StepUntil([this] { return BuyLabel(0) != "…"; }));
     EXPECT_EQ(Requests("GET /api/player/profile"), profiles + 1) << "the balance is read again";
     const auto requests = server.Requests();
@@ -268,6 +272,25 @@ TEST_F(ShopTest, SigningOutForgetsTheCatalogAndTheMessage) {
     ASSERT_TRUE(StepUntil([this] { return TextAt("MenuPanel/Body").starts_with("Bakiye"); }));
     EXPECT_EQ(TextAt("MenuPanel/Body"), "Bakiye: 1250 elmas.  <color=#6E7580>0 ürün</color>");
     EXPECT_FALSE(Shows(RowPath(0)));
+}
+
+TEST_F(ShopTest, ARefusalForThePlayerBeforeIsNotShownToTheNext) {
+    constexpr const char* Path = "/api/shop/buy/char%3AFlameNova";
+    server.Reply("POST", Path, ScriptedReply{409, R"({"error":"Bakiye yetersiz."})"});
+    server.Hold("POST", Path);
+    Open();
+    BuyRow(0);
+    ASSERT_TRUE(UntilHeld(1));
+    view->Cikis();
+    const int errors = Plays("error");
+    server.Open("POST", Path);
+    ASSERT_TRUE(StepUntilIdle());
+    SignInAgain("deniz");
+    view->ShowMenuPage("magaza");
+    ASSERT_TRUE(StepUntil([this] { return Shows(RowPath(0)); }));
+    EXPECT_EQ(TextAt("MenuPanel/Body"), "Bakiye: 1250 elmas.  <color=#6E7580>2 ürün</color>");
+    EXPECT_EQ(BuyLabel(0), "AL") << "the purchase is over, for the page too";
+    EXPECT_EQ(Plays("error"), errors);
 }
 
 TEST_F(MenuTest, OfflineTheShopAndTheRewardsSayWhyAndSendNothing) {
