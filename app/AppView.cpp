@@ -69,6 +69,8 @@ void AppView::MakeScreens() {
     _matchmaking = std::make_unique<MatchmakingScreen>(services, *_stage, *_pvp);
     _menu = std::make_unique<MenuPanel>(services, *_title, *_pvp);
     _title->OnOturumDegisti([this] { _menu->ResetPages(); });
+    _title->OnOturumDegisti([this] { _loadout->ForgetCatalog(); });
+    _result->OnSavastanCik([this] { _menu->Rewards().ForgetRewards(); });
     _item = std::make_unique<ItemScreen>();
     _settings = std::make_unique<SettingsPanel>(services);
 }
@@ -226,24 +228,7 @@ void AppView::SignInForTour(const std::string& user, const std::string& password
 
 void AppView::KurulumuIsaretle() { _setupSave->KurulumuIsaretle(); }
 
-// The reward list is asked for afresh, so the first waiting reward is the server's, whether or not
-// the rewards page has fetched it yet. A failure waits in the rewards page's message line.
-void AppView::ClaimFirstRewardForTour() {
-    _server->FetchRewards([this](bool ok, const std::string& error) {
-        if (!ok) {
-            _notices.RewardMessage = error;
-            return;
-        }
-        if (_server->Rewards().empty()) {
-            return;
-        }
-        _server->ClaimReward(_server->Rewards().front().grantId, [this](bool claimed, const std::string& failure) {
-            if (!claimed) {
-                _notices.RewardMessage = failure;
-            }
-        });
-    });
-}
+void AppView::ClaimFirstRewardForTour() { _menu->Rewards().ClaimFirstReward(); }
 
 float AppView::SearchElapsed() const { return _stage->SearchElapsed(); }
 

@@ -27,6 +27,11 @@ public:
     Element& Root() { return *_loadoutScreen; }
     // Every frame while the screen shows.
     void RefreshLoadout();
+    // On sign-out and every new sign-in: the client forgets the catalog, so it is asked for again.
+    void ForgetCatalog() {
+        _catalogRequested = false;
+        _catalogFailed = false;
+    }
 
     // Slot names and the pictures standing in for an item that has none.
     static const char* SlotAdi(Core::GearSlot slot);

@@ -44,8 +44,8 @@ Element& GridArea(const char* name, Element& panel) {
 } // namespace
 
 MenuPanel::MenuPanel(ScreenServices& services, TitleScreen& title, PvpMatch& pvp)
-    : _services(services), _collection(services), _account(services, title), _history(services),
-      _friends(services, pvp) {}
+    : _services(services), _collection(services), _account(services, title), _shop(services), _history(services),
+      _rewards(services), _friends(services, pvp) {}
 
 // --- Building -----------------------------------------------------------------------------------
 
@@ -69,11 +69,15 @@ Element& MenuPanel::Build(Element& parent) {
     BuildCollection(panel);
     BuildInventoryTabs(panel);
     BuildMaterials(panel);
-    // The shop, rewards and daily, and forge pages take their places here, in the order shop,
-    // history, rewards and daily, profile, friends, forge, as they are built.
+    // The pages in the order shop, history, rewards and daily, profile, friends; the forge takes its
+    // place last when it is built.
+    _shop.Build(panel);
     _history.Build(panel);
+    _rewards.Build(panel);
     _account.Build(panel);
     _friends.Build(panel);
+    // A reveal lies over whichever page is shown.
+    _rewards.BuildReveal(panel);
     return panel;
 }
 
@@ -164,6 +168,9 @@ void MenuPanel::SelectPage(std::string_view key) {
     if (key == "arkadas") {
         _friends.FetchFriendsAgain(); // even when already shown: the tab is the way to look again
     }
+    if (key == "oduller") {
+        _rewards.ForgetRewards(); // pressing the tab fetches the grants again at once
+    }
     _services.Sound.TabSwitch();
 }
 
@@ -176,7 +183,9 @@ void MenuPanel::Close() { _services.Navigation.CloseMenu(); }
 
 void MenuPanel::ResetPages() {
     _account.Reset();
+    _shop.Reset();
     _history.Reset();
+    _rewards.Reset();
     _friends.Reset();
 }
 
@@ -206,11 +215,25 @@ void MenuPanel::RefreshMenu() {
         _friends.RefreshFriends();
     }
 
+    const bool shop = page == "magaza";
+    const bool rewards = page == "oduller";
+    if (!shop) {
+        _shop.Show(false);
+    }
+    if (!rewards) {
+        _rewards.Show(false);
+    }
+    _rewards.RefreshReveal();
+
     PlaceBody(cards);
     if (cards) {
         _collection.RefreshCollection(*_menuBody, open);
+    } else if (shop) {
+        _shop.RefreshShop(*_menuBody, profile);
     } else if (page == "savaslar") {
         _history.RefreshHistory(*_menuBody, profile);
+    } else if (rewards) {
+        _rewards.RefreshRewards(*_menuBody);
     } else {
         SetText(*_menuBody, ""); // the pages still to come write nothing into it yet
     }

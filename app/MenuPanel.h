@@ -4,7 +4,9 @@
 #include "app/CollectionPage.h"
 #include "app/FriendsPage.h"
 #include "app/HistoryPage.h"
+#include "app/RewardsPage.h"
 #include "app/ScreenServices.h"
+#include "app/ShopPage.h"
 
 #include <array>
 #include <cstdint>
@@ -25,8 +27,8 @@ inline constexpr std::array<std::string_view, 7> MenuPageLabels{"PROFİL",  "ENV
 
 // The menu over the roster, opened by the top bar's menu button: a row of tabs, one per page, a
 // close button, a body line the pages share, and the pages themselves. The page and the inventory
-// tab are kept when the menu closes. The collection, the profile, history and friends pages are its
-// own; the shop, rewards and forge pages are empty for now behind their tabs.
+// tab are kept when the menu closes. The collection, profile, shop, rewards, history and friends
+// pages are its own; the forge page is empty for now behind its tab.
 class MenuPanel {
 public:
     static constexpr std::string_view CharactersTab = "karakter";
@@ -47,6 +49,7 @@ public:
     void ResetPages();
 
     const std::string& InventoryTab() const { return _inventoryTab; }
+    RewardsPage& Rewards() { return _rewards; }
 
 private:
     // A tab button whose look follows whether it is the one selected.
@@ -72,7 +75,9 @@ private:
     ScreenServices& _services;
     CollectionPage _collection;
     AccountPage _account;
+    ShopPage _shop;
     HistoryPage _history;
+    RewardsPage _rewards;
     FriendsPage _friends;
     std::string _inventoryTab{CharactersTab};
 

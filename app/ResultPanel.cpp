@@ -1,5 +1,6 @@
 #include "app/ResultPanel.h"
 
+#include "app/Navigation.h"
 #include "app/ScreenBuilders.h"
 #include "audio/UiSound.h"
 
@@ -44,6 +45,9 @@ Element& ResultPanel::Build(Element& parent) {
         line("Box", "◆  SANDIK DÜŞTÜ  ·  ödüllerde seni bekliyor", 24, UiTheme::Gold, 40, Host::FontWeight::Regular);
     box.Wrap = false;
     _resultBox = modal.Card.FindChild("Box");
+    // The line leads to the rewards page, where the box waits.
+    box.HitTestable = true;
+    _resultBox->Add<Host::Ui::Button>().OnClick.push_back([this] { OdulleriAc(); });
     _resultDetail = &line("Detail", "", 24, UiTheme::InkSoft, 76, Host::FontWeight::Regular);
     Element& ok = UiKit::PrimaryButton(
         "Ok", modal.Card, "TAMAM", [this] { SonucuKapat(); }, 30);
@@ -90,6 +94,11 @@ void ResultPanel::SavastanCik() {
         _services.Flow.Back();
     }
     ProfiliTazele(_services.Server);
+}
+
+void ResultPanel::OdulleriAc() {
+    SavastanCik();
+    _services.Navigation.ShowMenuPage("oduller");
 }
 
 void ResultPanel::OnSavastanCik(std::function<void()> step) { _leaveSteps.push_back(std::move(step)); }

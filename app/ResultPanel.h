@@ -30,6 +30,8 @@ public:
 
 private:
     void SonucuKapat();
+    // Leaves the match for the rewards page, from the line of a dropped box.
+    void OdulleriAc();
 
     ScreenServices& _services;
     std::vector<std::function<void()>> _leaveSteps;

@@ -172,6 +172,11 @@ void GameServer::SignIn(const std::string& userName, const std::string& password
 
 void GameServer::SignOut() {
     _player.reset();
+    // What the shop and the rewards showed belongs to the player who leaves.
+    _rewards.clear();
+    _lastClaimed.reset();
+    _daily.reset();
+    _catalog.clear();
     _token.reset();
     _playerId.reset();
     _displayName.reset();

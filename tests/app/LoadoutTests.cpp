@@ -368,5 +368,23 @@ TEST_F(LoadoutTest, BackAndEscapeReturnToTheRoster) {
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
 }
 
+// Signing out forgets the catalog; the next player's locked card asks for it again.
+TEST_F(LoadoutTest, TheUnlockPriceComesBackAfterSigningInAgain) {
+    SignIn(Profile(1200));
+    Open("FlameNova");
+    ASSERT_TRUE(StepUntil([this] { return TextAt("Unlock/Label") == "KİLİDİ AÇ  ·  500"; }));
+    Tap("LoadoutScreen/Back");
+    view->Cikis();
+    host.StepFor(0.4f, Frame);
+    SubmitSignIn();
+    ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Roster; }));
+    ASSERT_TRUE(StepUntilIdle());
+    host.StepFor(0.4f, Frame);
+    Open("FlameNova");
+    ASSERT_TRUE(StepUntil([this] { return TextAt("Unlock/Label") == "KİLİDİ AÇ  ·  500"; }));
+    const std::vector<std::string> paths = server.Paths();
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), std::string("GET ") + CatalogPath), 2);
+}
+
 } // namespace
 } // namespace Quorvane::App::Testing

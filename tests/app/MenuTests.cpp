@@ -41,7 +41,7 @@ TEST_F(MenuTest, TheFirstOpeningShowsTheCollectionAndThePageStaysAcrossClosing) 
     EXPECT_EQ(view->MenuPage(), "magaza");
     EXPECT_FALSE(Shows("MenuPanel/MenuScroll"));
     EXPECT_FALSE(Shows("MenuPanel/InvTabs"));
-    EXPECT_EQ(TextAt("MenuPanel/Body"), "");
+    EXPECT_EQ(TextAt("MenuPanel/Body"), "Çevrimdışı: mağaza kullanılamıyor.");
 
     Tap("MenuPanel/Close");
     EXPECT_FALSE(view->MenuOpen());
@@ -60,12 +60,12 @@ TEST_F(MenuTest, EveryTabShowsItsPageAndOnlyItsPage) {
     Settle();
     struct Case {
         const char* Page;
-        bool Cards, Profile, History, Friends;
+        bool Cards, Profile, History, Friends, Offline;
     };
-    for (const Case& c : {Case{"profil", false, true, false, false}, Case{"kartlar", true, false, false, false},
-                          Case{"reaktor", false, false, false, false}, Case{"magaza", false, false, false, false},
-                          Case{"oduller", false, false, false, false}, Case{"savaslar", false, false, true, false},
-                          Case{"arkadas", false, false, false, true}}) {
+    for (const Case& c : {Case{"profil", false, true, false, false, false}, Case{"kartlar", true, false, false, false, false},
+                          Case{"reaktor", false, false, false, false, false}, Case{"magaza", false, false, false, false, true},
+                          Case{"oduller", false, false, false, false, true}, Case{"savaslar", false, false, true, false, true},
+                          Case{"arkadas", false, false, false, true, false}}) {
         SCOPED_TRACE(c.Page);
         Tap(std::string("MenuPanel/Tab_") + c.Page);
         EXPECT_EQ(view->MenuPage(), c.Page);
@@ -74,8 +74,9 @@ TEST_F(MenuTest, EveryTabShowsItsPageAndOnlyItsPage) {
         EXPECT_EQ(Shows("MenuPanel/ProfilePanel"), c.Profile);
         EXPECT_EQ(Shows("MenuPanel/HistoryPage"), c.History);
         EXPECT_EQ(Shows("MenuPanel/FriendsPanel"), c.Friends);
-        // The collection counts its cards; the history tells a guest it needs the server.
-        EXPECT_EQ(TextAt("MenuPanel/Body").empty(), !c.Cards && !c.History);
+        // The collection counts its cards; the pages that need the server tell a guest so.
+        EXPECT_EQ(TextAt("MenuPanel/Body").starts_with("Çevrimdışı: "), c.Offline);
+        EXPECT_EQ(TextAt("MenuPanel/Body").empty(), !c.Cards && !c.Offline);
         EXPECT_EQ(Tint(std::string("MenuPanel/Tab_") + c.Page), UiTheme::AccentDim);
     }
 }
