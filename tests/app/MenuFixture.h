@@ -36,6 +36,10 @@ protected:
     // Signs in on the title screen of a shell already running.
     void SignInAgain(const std::string& user) {
         Settle(); // a title shown again after a sign-out takes touches once it has faded in
+        // The button waits while the client still has a request out from the start (a busy
+        // machine may take longer than the fade).
+        ASSERT_TRUE(StepUntil([this] { return Find("Submit").Get<Host::Ui::Button>()->Interactable; }))
+            << "the sign-in button stays disabled";
         SubmitSignIn(user);
         ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == Presentation::AppScreen::Roster; }))
             << "sign-in of " << user << ": " << view->ServerError().value_or("no error") << ", "
