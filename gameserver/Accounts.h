@@ -2,7 +2,9 @@
 
 #include "gameserver/Bodies.h"
 #include "gameserver/Context.h"
+#include "gameserver/TokenCache.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,8 @@ private:
     // A hash made with the server's own cost, verified against when the account does not exist,
     // so a sign-in takes as long for an unknown name as for a wrong password.
     std::string _decoyHash;
+    // Only when the store is this process's alone (see ServerContext::storeOwned).
+    std::unique_ptr<TokenCache> _tokens;
 };
 
 } // namespace Quorvane::GameServer

@@ -16,6 +16,7 @@
 #include "gameserver/store/SqliteStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -53,6 +54,38 @@ void CreatePrivateFolder(const std::filesystem::path& folder) {
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     }
 }
+
+// Holds the SQLite database's lock file for the server's life, so a second server process on the
+// same database refuses to start: this one keeps sign-ins and live matches in memory, which is
+// exact only while every change of the database passes through it. A separate file, because
+// closing any descriptor of the database itself would drop SQLite's own locks on it.
+class DatabaseLock {
+public:
+    explicit DatabaseLock(const ServerSettings& settings) {
+        if (settings.UsesPostgres()) {
+            return;
+        }
+        const std::string path = settings.SqlitePath() + ".lock";
+        _fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (_fd < 0) {
+            throw std::runtime_error("cannot open " + path);
+        }
+        if (::flock(_fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(_fd);
+            throw std::runtime_error(settings.SqlitePath() + " is in use by another quorvane-server");
+        }
+    }
+    ~DatabaseLock() {
+        if (_fd >= 0) {
+            ::close(_fd);
+        }
+    }
+    DatabaseLock(const DatabaseLock&) = delete;
+    DatabaseLock& operator=(const DatabaseLock&) = delete;
+
+private:
+    int _fd = -1;
+};
 
 std::unique_ptr<Foundation::IRandomSource> RandomFor(const ServerSettings& settings) {
     if (settings.seed) {
@@ -106,14 +139,15 @@ struct App::Impl {
         : settings(std::move(s)), ownedClock(overrides.clock ? nullptr : new SystemClock()),
           random(overrides.random ? std::move(overrides.random) : RandomFor(settings)),
           mailer(overrides.mailer ? std::move(overrides.mailer) : MailerFor(settings)),
-          store(Open(settings)), context{*store,
+          databaseLock(LockDatabase(settings)), store(Open(settings)), context{*store,
                                          overrides.clock ? *overrides.clock : *ownedClock,
                                          random,
                                          KeyedHasher(ResolveSecret(settings)),
                                          settings.passwordCost,
                                          *mailer,
                                          settings.mailFrom,
-                                         settings.seasonStartDay},
+                                         settings.seasonStartDay,
+                                         !settings.UsesPostgres()},
           accounts(context), economy(context), solo(context), pvp(context), social(context, pvp),
           addressLimiter(settings.ratePerAddress), tokenLimiter(settings.ratePerToken),
           hashing(settings.hashThreads, size_t(settings.hashQueue)) {
@@ -136,15 +170,21 @@ struct App::Impl {
             });
     }
 
-    static std::unique_ptr<Store> Open(const ServerSettings& settings) {
+    static std::unique_ptr<DatabaseLock> LockDatabase(const ServerSettings& settings) {
         CreatePrivateFolder(settings.dataDir);
+        if (!settings.UsesPostgres()) {
+            const auto parent = std::filesystem::path(settings.SqlitePath()).parent_path();
+            if (!parent.empty()) {
+                std::filesystem::create_directories(parent);
+            }
+        }
+        return std::make_unique<DatabaseLock>(settings);
+    }
+
+    static std::unique_ptr<Store> Open(const ServerSettings& settings) {
         if (settings.UsesPostgres()) {
             // One connection per I/O thread, one for the sweeper.
             return std::make_unique<PostgresStore>(settings.database, settings.threads + 1);
-        }
-        const auto parent = std::filesystem::path(settings.SqlitePath()).parent_path();
-        if (!parent.empty()) {
-            std::filesystem::create_directories(parent);
         }
         return std::make_unique<SqliteStore>(settings.SqlitePath(), settings.threads + 1);
     }
@@ -378,6 +418,7 @@ struct App::Impl {
     std::unique_ptr<IClock> ownedClock;
     SharedRandom random;
     std::unique_ptr<IMailer> mailer;
+    std::unique_ptr<DatabaseLock> databaseLock;
     std::unique_ptr<Store> store;
     ServerContext context;
     Accounts accounts;

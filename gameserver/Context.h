@@ -46,6 +46,10 @@ struct ServerContext {
     IMailer& mailer;
     std::string mailFrom;
     int64_t seasonStartDay = 0;
+    // This process is the store's only user (an SQLite file it holds locked), so every change of
+    // it passes through here and memory may answer for what it stored. Processes sharing a
+    // PostgreSQL database ask the database.
+    bool storeOwned = false;
 };
 
 // Compact JSON text of an answer; invalid UTF-8 (which no reader lets in) would be replaced.
