@@ -1,7 +1,7 @@
+#include "foundation/Random.h"
 #include "gameserver/Accounts.h"
 #include "gameserver/App.h"
 #include "gameserver/TokenCache.h"
-#include "foundation/Random.h"
 #include "tests/gameserver/ServerFixture.h"
 
 #include <algorithm>
