@@ -1,5 +1,6 @@
 #include "gameserver/App.h"
 
+#include "gameserver/AccessLog.h"
 #include "gameserver/Accounts.h"
 #include "gameserver/ApiError.h"
 #include "gameserver/Downloads.h"
@@ -20,7 +21,6 @@
 #include <unistd.h>
 
 #include <condition_variable>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -101,16 +101,6 @@ std::unique_ptr<IMailer> MailerFor(const ServerSettings& settings) {
     return std::make_unique<MailDirMailer>(settings.MailDir());
 }
 
-void WriteAccessLine(const Request& request, int status, double seconds) {
-    static std::mutex mutex;
-    // One write per line: stderr is unbuffered, so each << of the pieces would be a system call.
-    const std::string line = IsoUtc(std::time(nullptr)) + ' ' + (request.method.empty() ? "-" : request.method) + ' ' +
-                             request.route + ' ' + std::to_string(status) + ' ' +
-                             std::to_string(int64_t(seconds * 1e6)) + "us\n";
-    std::lock_guard lock(mutex);
-    std::clog << line;
-}
-
 } // namespace
 
 std::string ResolveSecret(const ServerSettings& settings) {
@@ -151,7 +141,8 @@ struct App::Impl {
                                          !settings.UsesPostgres()},
           accounts(context), economy(context), solo(context), pvp(context), social(context, pvp),
           addressLimiter(settings.ratePerAddress), tokenLimiter(settings.ratePerToken),
-          hashing(settings.hashThreads, size_t(settings.hashQueue)) {
+          hashing(settings.hashThreads, size_t(settings.hashQueue)),
+          accessLog(settings.accessLog ? std::make_unique<AccessLog>() : nullptr) {
         AddRoutes();
         HttpServerOptions options;
         options.host = settings.listenHost;
@@ -165,8 +156,8 @@ struct App::Impl {
             options, [this](Request& r) { return Handle(r); },
             [this](const Request& r, int status, double seconds) {
                 metrics.Record(r.method.empty() ? "-" : r.method, r.route, status, seconds);
-                if (settings.accessLog) {
-                    WriteAccessLine(r, status, seconds);
+                if (accessLog) {
+                    accessLog->Write(r, status, seconds);
                 }
             });
     }
@@ -430,6 +421,7 @@ struct App::Impl {
     RateLimiter addressLimiter;
     RateLimiter tokenLimiter;
     WorkerPool hashing;
+    std::unique_ptr<AccessLog> accessLog;
     Metrics metrics;
     Router router;
     std::unique_ptr<HttpServer> http;

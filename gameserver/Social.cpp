@@ -72,15 +72,16 @@ std::vector<std::string> ReadyTeamOf(StoreTransaction& tx, const std::string& ac
 void Social::Seen(const std::string& accountId) {
     const int64_t now = _context.clock.NowSeconds();
     {
-        std::lock_guard lock(_seenMutex);
-        const auto it = _seenWritten.find(accountId);
-        if (it != _seenWritten.end() && now - it->second < PresenceWriteSeconds) {
+        SeenShard& shard = _seen[std::hash<std::string>{}(accountId) % SeenShards];
+        std::lock_guard lock(shard.mutex);
+        const auto it = shard.written.find(accountId);
+        if (it != shard.written.end() && now - it->second < PresenceWriteSeconds) {
             return;
         }
-        if (_seenWritten.size() >= SeenRemembered) {
-            _seenWritten.clear();
+        if (shard.written.size() >= SeenRemembered / SeenShards) {
+            shard.written.clear();
         }
-        _seenWritten[accountId] = now;
+        shard.written[accountId] = now;
     }
     _context.store.Write([&](StoreTransaction& tx) { tx.SetLastSeen(accountId, now); });
 }

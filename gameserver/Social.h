@@ -4,6 +4,7 @@
 #include "gameserver/Context.h"
 #include "gameserver/Pvp.h"
 
+#include <array>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -42,8 +43,14 @@ public:
 private:
     ServerContext& _context;
     Pvp& _pvp;
-    std::mutex _seenMutex;
-    std::unordered_map<std::string, int64_t> _seenWritten;
+    // When each player's presence was last written, spread over shards with a lock each: every
+    // signed-in request asks, on whichever I/O thread it arrived.
+    struct SeenShard {
+        std::mutex mutex;
+        std::unordered_map<std::string, int64_t> written;
+    };
+    static constexpr size_t SeenShards = 16;
+    std::array<SeenShard, SeenShards> _seen;
 };
 
 } // namespace Quorvane::GameServer
