@@ -305,7 +305,8 @@ std::string Accounts::Authenticate(const std::string& authorization) {
         if (!record) {
             throw ApiError(401, Texts::NotSignedIn);
         }
-        entry = TokenCache::Entry{hash, record->accountId, record->lastUsed};
+        entry =
+            TokenCache::Entry{hash, _context.hasher.Hash("limit", authorization), record->accountId, record->lastUsed};
     }
     if (now - entry->lastUsed >= TokenLifetimeSeconds) {
         throw ApiError(401, Texts::NotSignedIn);
@@ -321,6 +322,11 @@ std::string Accounts::Authenticate(const std::string& authorization) {
         _tokens->Put(token, *entry, generation);
     }
     return entry->accountId;
+}
+
+std::string Accounts::LimitKey(const std::string& authorization) {
+    const auto entry = _tokens ? _tokens->Find(BearerToken(authorization)) : std::nullopt;
+    return entry ? entry->limitKey : _context.hasher.Hash("limit", authorization);
 }
 
 void Accounts::SetDisplayName(const std::string& accountId, const NameBody& body) {

@@ -41,6 +41,9 @@ public:
 
     // The account id of an "Authorization: Bearer <token>" header; throws 401 for anything else.
     std::string Authenticate(const std::string& authorization);
+    // The key of the header's bucket in the per-token rate limit: kept with a known sign-in, else
+    // made now (a keyed hash, so the buckets hold no token).
+    std::string LimitKey(const std::string& authorization);
 
     void SetDisplayName(const std::string& accountId, const NameBody& body);
     void SetEmail(const std::string& accountId, const EmailBody& body);

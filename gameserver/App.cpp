@@ -184,9 +184,9 @@ struct App::Impl {
     Response Handle(Request& request) {
         const bool monitoring = request.path == "/healthz" || request.path == "/metrics";
         if (!monitoring) {
-            const bool allowed = addressLimiter.Allow(request.remoteAddress) &&
-                                 (request.authorization.empty() ||
-                                  tokenLimiter.Allow(context.hasher.Hash("limit", request.authorization)));
+            const bool allowed =
+                addressLimiter.Allow(request.remoteAddress) &&
+                (request.authorization.empty() || tokenLimiter.Allow(accounts.LimitKey(request.authorization)));
             if (!allowed) {
                 request.route = "limited";
                 return Response::Error(429, Texts::TooManyRequests);

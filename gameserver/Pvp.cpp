@@ -498,9 +498,16 @@ std::string Pvp::Advance(const std::string& accountId, const std::string& matchI
             progress.match.stateJson = StateOf(progress.battle);
             tx.UpdateMatch(progress.match);
         }
-        std::string state = accountId.empty()
-                                ? std::string()
-                                : StateAnswer(tx, progress.match, side, since.value_or(progress.match.commandCount), now);
+        std::string state;
+        if (!accountId.empty()) {
+            // Every command is at hand: only a finished match's result needs the store.
+            MatchResultRecord result;
+            if (!Running(progress.match)) {
+                result = tx.MatchResultOf(matchId, progress.match.players[size_t(side)]).value_or(result);
+            }
+            const size_t from = std::min(progress.commands.size(), size_t(since.value_or(progress.match.commandCount)));
+            state = StateAnswer(progress.match, side, now, std::span(progress.commands).subspan(from), result);
+        }
         const bool running = Running(progress.match);
         settled = LiveMatches::Entry{ticket, running, std::move(progress.match),
                                      running ? std::optional<Core::Battle>(std::move(progress.battle)) : std::nullopt,

@@ -20,6 +20,8 @@ class TokenCache {
 public:
     struct Entry {
         std::string tokenHash;
+        // The token's key in the per-token rate limit.
+        std::string limitKey;
         std::string accountId;
         int64_t lastUsed = 0;
     };

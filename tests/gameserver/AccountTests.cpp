@@ -377,7 +377,7 @@ TEST(DatabaseLock, ASecondServerOnOneSqliteFileRefusesToStart) {
 // A lookup that began before a revocation committed is not kept; one that began after is.
 TEST(TokenCache, KeepsNoLookupThatRacedWithARevocation) {
     TokenCache cache;
-    const TokenCache::Entry alice{"hash-a", "alice", 100};
+    const TokenCache::Entry alice{"hash-a", "limit-a", "alice", 100};
     uint64_t before = cache.Generation();
     cache.ForgetAccount("alice");
     cache.Put("token-a", alice, before);
@@ -385,7 +385,7 @@ TEST(TokenCache, KeepsNoLookupThatRacedWithARevocation) {
 
     before = cache.Generation();
     cache.Put("token-a", alice, before);
-    cache.Put("token-b", {"hash-b", "bob", 100}, before);
+    cache.Put("token-b", {"hash-b", "limit-b", "bob", 100}, before);
     ASSERT_TRUE(cache.Find("token-a"));
     EXPECT_EQ(cache.Find("token-a")->accountId, "alice");
 
@@ -395,7 +395,7 @@ TEST(TokenCache, KeepsNoLookupThatRacedWithARevocation) {
     before = cache.Generation();
     cache.ForgetToken("token-b");
     EXPECT_FALSE(cache.Find("token-b"));
-    cache.Put("token-b", {"hash-b", "bob", 100}, before);
+    cache.Put("token-b", {"hash-b", "limit-b", "bob", 100}, before);
     EXPECT_FALSE(cache.Find("token-b")) << "read before the sign-out";
 }
 
