@@ -240,6 +240,7 @@ struct App::Impl {
             while (!sweepStop.wait_for(lock, SweepInterval, [this] { return stopping; })) {
                 lock.unlock();
                 try {
+                    social.WritePresence();
                     pvp.Sweep();
                 } catch (const std::exception& error) {
                     std::clog << "quorvane-server: sweep failed: " << error.what() << "\n";
@@ -257,6 +258,16 @@ struct App::Impl {
         sweepStop.notify_all();
         if (sweeper.joinable()) {
             sweeper.join();
+            WriteLastPresence();
+        }
+    }
+
+    // What presence still waits in memory is kept for the next start.
+    void WriteLastPresence() {
+        try {
+            social.WritePresence();
+        } catch (const std::exception& error) {
+            std::clog << "quorvane-server: presence not written: " << error.what() << "\n";
         }
     }
 

@@ -4,6 +4,8 @@
 #include "gameserver/AccountRules.h"
 #include "gameserver/ApiError.h"
 
+#include <vector>
+
 namespace Quorvane::GameServer {
 
 namespace {
@@ -82,11 +84,32 @@ void Social::Seen(const std::string& accountId) {
             shard.written.clear();
         }
         shard.written[accountId] = now;
+        if (_context.storeOwned) {
+            shard.waiting[accountId] = now;
+            return;
+        }
     }
     _context.store.Write([&](StoreTransaction& tx) { tx.SetLastSeen(accountId, now); });
 }
 
+void Social::WritePresence() {
+    std::vector<std::pair<std::string, int64_t>> marks;
+    for (SeenShard& shard : _seen) {
+        std::lock_guard lock(shard.mutex);
+        marks.insert(marks.end(), shard.waiting.begin(), shard.waiting.end());
+        shard.waiting.clear();
+    }
+    if (!marks.empty()) {
+        _context.store.Write([&](StoreTransaction& tx) {
+            for (const auto& [accountId, at] : marks) {
+                tx.SetLastSeen(accountId, at);
+            }
+        });
+    }
+}
+
 std::string Social::Friends(const std::string& accountId) {
+    WritePresence();
     const int64_t now = _context.clock.NowSeconds();
     const auto views = _context.store.Reading([&](StoreTransaction& tx) { return tx.FriendshipsOf(accountId); });
     nlohmann::ordered_json answer;

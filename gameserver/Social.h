@@ -25,8 +25,13 @@ public:
 
     Social(ServerContext& context, Pvp& pvp) : _context(context), _pvp(pvp) {}
 
-    // Records that the player sent a request.
+    // Records that the player sent a request. Where the store is this process's alone the mark
+    // waits in memory for `WritePresence`, which writes every waiting mark in one transaction;
+    // elsewhere another process may ask for it at once, so it is written now.
     void Seen(const std::string& accountId);
+    // Writes the marks waiting in memory (the sweeper calls it every second, and the friend list
+    // before it reads).
+    void WritePresence();
 
     std::string Friends(const std::string& accountId);
     void RequestFriend(const std::string& accountId, const FriendRequestBody& body);
@@ -48,6 +53,7 @@ private:
     struct SeenShard {
         std::mutex mutex;
         std::unordered_map<std::string, int64_t> written;
+        std::unordered_map<std::string, int64_t> waiting;
     };
     static constexpr size_t SeenShards = 16;
     std::array<SeenShard, SeenShards> _seen;
