@@ -73,11 +73,20 @@ std::vector<std::string> ReadyTeamOf(StoreTransaction& tx, const std::string& ac
 
 void Social::Seen(const std::string& accountId) {
     const int64_t now = _context.clock.NowSeconds();
-    {
-        SeenShard& shard = _seen[std::hash<std::string>{}(accountId) % SeenShards];
-        std::lock_guard lock(shard.mutex);
+    SeenShard& shard = _seen[std::hash<std::string>{}(accountId) % SeenShards];
+    const auto recent = [&] {
         const auto it = shard.written.find(accountId);
-        if (it != shard.written.end() && now - it->second < PresenceWriteSeconds) {
+        return it != shard.written.end() && now - it->second < PresenceWriteSeconds;
+    };
+    {
+        std::shared_lock lock(shard.mutex);
+        if (recent()) {
+            return;
+        }
+    }
+    {
+        std::lock_guard lock(shard.mutex);
+        if (recent()) {
             return;
         }
         if (shard.written.size() >= SeenRemembered / SeenShards) {

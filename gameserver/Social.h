@@ -6,6 +6,7 @@
 
 #include <array>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 
@@ -51,7 +52,8 @@ private:
     // When each player's presence was last written, spread over shards with a lock each: every
     // signed-in request asks, on whichever I/O thread it arrived.
     struct SeenShard {
-        std::mutex mutex;
+        // Most requests only find their mark recent enough, and share the lock for that.
+        std::shared_mutex mutex;
         std::unordered_map<std::string, int64_t> written;
         std::unordered_map<std::string, int64_t> waiting;
     };

@@ -10,7 +10,7 @@ TokenCache::Shard& TokenCache::ShardOf(const std::string& token) {
 
 std::optional<TokenCache::Entry> TokenCache::Find(const std::string& token) {
     Shard& shard = ShardOf(token);
-    std::lock_guard lock(shard.mutex);
+    std::shared_lock lock(shard.mutex);
     const auto it = shard.entries.find(token);
     return it == shard.entries.end() ? std::nullopt : std::optional<Entry>(it->second);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 
@@ -37,7 +38,8 @@ private:
     static constexpr size_t ShardCount = 32;
     static constexpr size_t ShardCapacity = 4096;
     struct Shard {
-        std::mutex mutex;
+        // Lookups share it: one player's many connections find the same entry side by side.
+        std::shared_mutex mutex;
         std::unordered_map<std::string, Entry> entries;
     };
     Shard& ShardOf(const std::string& token);
