@@ -258,11 +258,10 @@ struct App::Impl {
         sweepStop.notify_all();
         if (sweeper.joinable()) {
             sweeper.join();
-            WriteLastPresence();
         }
     }
 
-    // What presence still waits in memory is kept for the next start.
+    // What presence still waits in memory is kept for the next start (once no request comes in).
     void WriteLastPresence() {
         try {
             social.WritePresence();
@@ -457,6 +456,7 @@ void App::Stop() {
     // Before the listener: a hash finishing later would answer into a server that is gone.
     _impl->hashing.Stop();
     _impl->http->Stop();
+    _impl->WriteLastPresence();
 }
 
 uint16_t App::Port() const { return _impl->http->Port(); }

@@ -1,9 +1,9 @@
 // Throughput of one route against the HTTP layer alone, measured in the same run: the reference
 // server (a minimal Boost.Beast keep-alive server answering a fixed body of the profile's size)
 // and quorvane-server's profile fetch, each on 1 and 4 I/O threads, loaded by blocking keep-alive
-// connections. Wall-clock requests per second say how far the threads scale; requests per second
-// of the server's own CPU time (the process's CPU time less the load threads' own) say how much
-// each request costs, which other work on a shared machine does not change.
+// connections in three alternating rounds (each figure the median of its rounds). Wall-clock requests per second say
+// how far the threads scale; requests per second of the server's own CPU time (the process's CPU time less the load
+// threads' own) say how much each request costs, which other work on a shared machine does not change.
 #include "LoadClient.h"
 #include "ReferenceServer.h"
 #include "gameserver/App.h"
@@ -15,6 +15,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <ctime>
 #include <filesystem>
@@ -132,29 +134,73 @@ std::string BodyOfSize(size_t bytes) {
     return R"({"pad":")" + std::string(bytes > frame.size() ? bytes - frame.size() : 0, 'x') + R"("})";
 }
 
-void Publish(benchmark::State& state, const std::string& name, const Throughput& figures) {
-    state.counters[name + "_req_per_s"] = figures.PerSecond();
-    state.counters[name + "_req_per_cpu_s"] = figures.PerCpuSecond();
+// Medians of a few rounds of one load.
+struct Figures {
+    double perSecond = 0;
+    double perCpuSecond = 0;
+    int64_t failures = 0;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct SideBySide {
+    Figures reference;
+    Figures profile;
+    // The median of the rounds' profile-over-reference ratios of requests per CPU second.
+    double perCoreRatio = 0;
+    double seconds = 0;
+    size_t bodyBytes = 0;
+};
+
+// Three rounds of the reference and then the profile on `threads` I/O threads each, so both meet
+// the same moments of a shared machine.
+SideBySide MeasureSideBySide(int threads) {
+    constexpr int Rounds = 3;
+    ProfileServer server(threads);
+    ReferenceServer minimal(BodyOfSize(server.profileBytes), threads);
+    std::array<std::vector<double>, 2> perSecond, perCpuSecond;
+    std::vector<double> ratios;
+    SideBySide result;
+    result.bodyBytes = server.profileBytes;
+    for (int round = 0; round < Rounds; ++round) {
+        const Throughput reference = Load(minimal.Port(), GetRequest("/api/player/profile", "x"));
+        const Throughput profile = Load(server.app->Port(), server.request);
+        for (size_t i = 0; i < 2; ++i) {
+            const Throughput& figures = i == 0 ? reference : profile;
+            perSecond[i].push_back(figures.PerSecond());
+            perCpuSecond[i].push_back(figures.PerCpuSecond());
+            (i == 0 ? result.reference : result.profile).failures += figures.failures;
+        }
+        ratios.push_back(profile.PerCpuSecond() / reference.PerCpuSecond());
+        result.seconds += reference.wallSeconds + profile.wallSeconds;
+    }
+    result.reference.perSecond = Median(perSecond[0]);
+    result.reference.perCpuSecond = Median(perCpuSecond[0]);
+    result.profile.perSecond = Median(perSecond[1]);
+    result.profile.perCpuSecond = Median(perCpuSecond[1]);
+    result.perCoreRatio = Median(ratios);
+    return result;
+}
+
+void Publish(benchmark::State& state, const std::string& name, const Figures& figures) {
+    state.counters[name + "_req_per_s"] = figures.perSecond;
+    state.counters[name + "_req_per_cpu_s"] = figures.perCpuSecond;
     state.counters[name + "_failures"] = double(figures.failures);
 }
 
 // range(0) I/O threads, for both servers. `profile_per_core_vs_reference` is the profile's
 // requests per CPU second over the reference's.
 void BM_ProfileBesideReference(benchmark::State& state) {
-    const int threads = int(state.range(0));
     for (auto _ : state) {
-        ProfileServer server(threads);
-        Throughput reference;
-        {
-            ReferenceServer minimal(BodyOfSize(server.profileBytes), threads);
-            reference = Load(minimal.Port(), GetRequest("/api/player/profile", "x"));
-        }
-        const Throughput profile = Load(server.app->Port(), server.request);
-        state.SetIterationTime(reference.wallSeconds + profile.wallSeconds);
-        Publish(state, "reference", reference);
-        Publish(state, "profile", profile);
-        state.counters["body_bytes"] = double(server.profileBytes);
-        state.counters["profile_per_core_vs_reference"] = profile.PerCpuSecond() / reference.PerCpuSecond();
+        const SideBySide figures = MeasureSideBySide(int(state.range(0)));
+        state.SetIterationTime(figures.seconds);
+        Publish(state, "reference", figures.reference);
+        Publish(state, "profile", figures.profile);
+        state.counters["profile_per_core_vs_reference"] = figures.perCoreRatio;
+        state.counters["body_bytes"] = double(figures.bodyBytes);
     }
 }
 BENCHMARK(BM_ProfileBesideReference)
@@ -165,27 +211,17 @@ BENCHMARK(BM_ProfileBesideReference)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Requests per second on 4 I/O threads over those on 1, measured back to back, for the profile
-// fetch and for the reference server.
+// Requests per second on 4 I/O threads over those on 1, for the profile fetch and for the
+// reference server.
 void BM_ThreadScaling(benchmark::State& state) {
     for (auto _ : state) {
-        double seconds = 0;
-        std::array<Throughput, 2> profile, reference;
-        for (size_t i = 0; i < 2; ++i) {
-            const int threads = i == 0 ? 1 : 4;
-            ProfileServer server(threads);
-            {
-                ReferenceServer minimal(BodyOfSize(server.profileBytes), threads);
-                reference[i] = Load(minimal.Port(), GetRequest("/api/player/profile", "x"));
-            }
-            profile[i] = Load(server.app->Port(), server.request);
-            seconds += reference[i].wallSeconds + profile[i].wallSeconds;
-        }
-        state.SetIterationTime(seconds);
-        state.counters["profile_1_req_per_s"] = profile[0].PerSecond();
-        state.counters["profile_4_req_per_s"] = profile[1].PerSecond();
-        state.counters["profile_scaling"] = profile[1].PerSecond() / profile[0].PerSecond();
-        state.counters["reference_scaling"] = reference[1].PerSecond() / reference[0].PerSecond();
+        const SideBySide one = MeasureSideBySide(1);
+        const SideBySide four = MeasureSideBySide(4);
+        state.SetIterationTime(one.seconds + four.seconds);
+        state.counters["profile_1_req_per_s"] = one.profile.perSecond;
+        state.counters["profile_4_req_per_s"] = four.profile.perSecond;
+        state.counters["profile_scaling"] = four.profile.perSecond / one.profile.perSecond;
+        state.counters["reference_scaling"] = four.reference.perSecond / one.reference.perSecond;
     }
 }
 BENCHMARK(BM_ThreadScaling)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
