@@ -54,7 +54,8 @@ void RequirePassword(const std::string& password) {
 } // namespace
 
 Accounts::Accounts(ServerContext& context)
-    : _context(context), _decoyHash(HashPassword(RandomToken(), context.passwordCost)) {}
+    : _context(context), _decoyHash(HashPassword(RandomToken(), context.passwordCost)),
+      _tokens(context.storeOwned ? std::make_unique<TokenCache>() : nullptr) {}
 
 bool Accounts::LockedOut(const std::vector<int64_t>& failures, int64_t now) {
     for (size_t i = 0; i + LockoutFailures <= failures.size(); ++i) {
@@ -267,14 +268,18 @@ void Accounts::ResetPassword(const ResetBody& body) {
     // A made-up token is refused before the costly hash; the writing transaction checks again.
     _context.store.Read([&](StoreTransaction& tx) { valid(tx); });
     const std::string hash = HashPassword(body.newPassword, _context.passwordCost);
-    _context.store.Write([&](StoreTransaction& tx) {
+    const std::string accountId = _context.store.Writing([&](StoreTransaction& tx) {
         const ResetTokenRecord token = valid(tx);
         tx.SetPasswordHash(token.accountId, hash);
         tx.DeleteTokensOf(token.accountId);
         tx.DeleteResetTokensOf(token.accountId);
         tx.DeleteResetCode(token.accountId);
         tx.ClearSignInFailures(AccountScope(token.accountId));
+        return token.accountId;
     });
+    if (_tokens) {
+        _tokens->ForgetAccount(accountId);
+    }
 }
 
 std::string Accounts::Authenticate(const std::string& authorization) {
@@ -282,18 +287,40 @@ std::string Accounts::Authenticate(const std::string& authorization) {
     if (token.empty()) {
         throw ApiError(401, Texts::NotSignedIn);
     }
-    const std::string hash = TokenHash(authorization);
     const int64_t now = _context.clock.NowSeconds();
-    const auto record = _context.store.Reading([&](StoreTransaction& tx) { return tx.TokenByHash(hash); });
-    if (!record || now - record->lastUsed >= TokenLifetimeSeconds) {
+    // Read before the store is asked, so a revocation committed meanwhile keeps the answer out of
+    // the cache.
+    const uint64_t generation = _tokens ? _tokens->Generation() : 0;
+    std::optional<TokenCache::Entry> entry = _tokens ? _tokens->Find(token) : std::nullopt;
+    const bool cached = entry.has_value();
+    if (!cached) {
+        const std::string hash = TokenHash(authorization);
+        const auto record = _context.store.Reading([&](StoreTransaction& tx) { return tx.TokenByHash(hash); });
+        if (!record) {
+            throw ApiError(401, Texts::NotSignedIn);
+        }
+        entry =
+            TokenCache::Entry{hash, _context.hasher.Hash("limit", authorization), record->accountId, record->lastUsed};
+    }
+    if (now - entry->lastUsed >= TokenLifetimeSeconds) {
         throw ApiError(401, Texts::NotSignedIn);
     }
     // Last use is kept to the hour: a 30-day lifetime needs no finer mark, and most requests stay
     // read-only.
-    if (now - record->lastUsed >= 3600) {
-        _context.store.Write([&](StoreTransaction& tx) { tx.TouchToken(hash, now); });
+    const bool touched = now - entry->lastUsed >= 3600;
+    if (touched) {
+        _context.store.Write([&](StoreTransaction& tx) { tx.TouchToken(entry->tokenHash, now); });
+        entry->lastUsed = now;
     }
-    return record->accountId;
+    if (_tokens && (!cached || touched)) {
+        _tokens->Put(token, *entry, generation);
+    }
+    return entry->accountId;
+}
+
+std::string Accounts::LimitKey(const std::string& authorization) {
+    const auto entry = _tokens ? _tokens->Find(BearerToken(authorization)) : std::nullopt;
+    return entry ? entry->limitKey : _context.hasher.Hash("limit", authorization);
 }
 
 void Accounts::SetDisplayName(const std::string& accountId, const NameBody& body) {
@@ -363,11 +390,17 @@ void Accounts::ChangePassword(const std::string& accountId, const PasswordBody& 
         // change stays signed in.
         tx.DeleteTokensOfExcept(accountId, TokenHash(caller.authorization));
     });
+    if (_tokens) {
+        _tokens->ForgetAccount(accountId);
+    }
 }
 
 void Accounts::SignOut(const std::string& authorization) {
     const std::string hash = TokenHash(authorization);
     _context.store.Write([&](StoreTransaction& tx) { tx.DeleteToken(hash); });
+    if (_tokens) {
+        _tokens->ForgetToken(BearerToken(authorization));
+    }
 }
 
 std::string Accounts::TokenHash(const std::string& authorization) const {

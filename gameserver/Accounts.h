@@ -2,7 +2,9 @@
 
 #include "gameserver/Bodies.h"
 #include "gameserver/Context.h"
+#include "gameserver/TokenCache.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,9 @@ public:
 
     // The account id of an "Authorization: Bearer <token>" header; throws 401 for anything else.
     std::string Authenticate(const std::string& authorization);
+    // The key of the header's bucket in the per-token rate limit: kept with a known sign-in, else
+    // made now (a keyed hash, so the buckets hold no token).
+    std::string LimitKey(const std::string& authorization);
 
     void SetDisplayName(const std::string& accountId, const NameBody& body);
     void SetEmail(const std::string& accountId, const EmailBody& body);
@@ -75,6 +80,8 @@ private:
     // A hash made with the server's own cost, verified against when the account does not exist,
     // so a sign-in takes as long for an unknown name as for a wrong password.
     std::string _decoyHash;
+    // Only when the store is this process's alone (see ServerContext::storeOwned).
+    std::unique_ptr<TokenCache> _tokens;
 };
 
 } // namespace Quorvane::GameServer

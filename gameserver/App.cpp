@@ -1,5 +1,6 @@
 #include "gameserver/App.h"
 
+#include "gameserver/AccessLog.h"
 #include "gameserver/Accounts.h"
 #include "gameserver/ApiError.h"
 #include "gameserver/Downloads.h"
@@ -16,10 +17,10 @@
 #include "gameserver/store/SqliteStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <condition_variable>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -54,6 +55,38 @@ void CreatePrivateFolder(const std::filesystem::path& folder) {
     }
 }
 
+// Holds the SQLite database's lock file for the server's life, so a second server process on the
+// same database refuses to start: this one keeps sign-ins and live matches in memory, which is
+// exact only while every change of the database passes through it. A separate file, because
+// closing any descriptor of the database itself would drop SQLite's own locks on it.
+class DatabaseLock {
+public:
+    explicit DatabaseLock(const ServerSettings& settings) {
+        if (settings.UsesPostgres()) {
+            return;
+        }
+        const std::string path = settings.SqlitePath() + ".lock";
+        _fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (_fd < 0) {
+            throw std::runtime_error("cannot open " + path);
+        }
+        if (::flock(_fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(_fd);
+            throw std::runtime_error(settings.SqlitePath() + " is in use by another quorvane-server");
+        }
+    }
+    ~DatabaseLock() {
+        if (_fd >= 0) {
+            ::close(_fd);
+        }
+    }
+    DatabaseLock(const DatabaseLock&) = delete;
+    DatabaseLock& operator=(const DatabaseLock&) = delete;
+
+private:
+    int _fd = -1;
+};
+
 std::unique_ptr<Foundation::IRandomSource> RandomFor(const ServerSettings& settings) {
     if (settings.seed) {
         return std::make_unique<Foundation::SeededRandom>(*settings.seed);
@@ -66,16 +99,6 @@ std::unique_ptr<IMailer> MailerFor(const ServerSettings& settings) {
         return std::make_unique<SmtpMailer>(settings.smtpUrl, settings.mailFrom);
     }
     return std::make_unique<MailDirMailer>(settings.MailDir());
-}
-
-void WriteAccessLine(const Request& request, int status, double seconds) {
-    static std::mutex mutex;
-    // One write per line: stderr is unbuffered, so each << of the pieces would be a system call.
-    const std::string line = IsoUtc(std::time(nullptr)) + ' ' + (request.method.empty() ? "-" : request.method) + ' ' +
-                             request.route + ' ' + std::to_string(status) + ' ' +
-                             std::to_string(int64_t(seconds * 1e6)) + "us\n";
-    std::lock_guard lock(mutex);
-    std::clog << line;
 }
 
 } // namespace
@@ -106,6 +129,7 @@ struct App::Impl {
         : settings(std::move(s)), ownedClock(overrides.clock ? nullptr : new SystemClock()),
           random(overrides.random ? std::move(overrides.random) : RandomFor(settings)),
           mailer(overrides.mailer ? std::move(overrides.mailer) : MailerFor(settings)),
+          databaseLock(LockDatabase(settings)),
           store(Open(settings)), context{*store,
                                          overrides.clock ? *overrides.clock : *ownedClock,
                                          random,
@@ -113,10 +137,12 @@ struct App::Impl {
                                          settings.passwordCost,
                                          *mailer,
                                          settings.mailFrom,
-                                         settings.seasonStartDay},
+                                         settings.seasonStartDay,
+                                         !settings.UsesPostgres()},
           accounts(context), economy(context), solo(context), pvp(context), social(context, pvp),
           addressLimiter(settings.ratePerAddress), tokenLimiter(settings.ratePerToken),
-          hashing(settings.hashThreads, size_t(settings.hashQueue)) {
+          hashing(settings.hashThreads, size_t(settings.hashQueue)),
+          accessLog(settings.accessLog ? std::make_unique<AccessLog>() : nullptr) {
         AddRoutes();
         HttpServerOptions options;
         options.host = settings.listenHost;
@@ -130,21 +156,27 @@ struct App::Impl {
             options, [this](Request& r) { return Handle(r); },
             [this](const Request& r, int status, double seconds) {
                 metrics.Record(r.method.empty() ? "-" : r.method, r.route, status, seconds);
-                if (settings.accessLog) {
-                    WriteAccessLine(r, status, seconds);
+                if (accessLog) {
+                    accessLog->Write(r, status, seconds);
                 }
             });
     }
 
-    static std::unique_ptr<Store> Open(const ServerSettings& settings) {
+    static std::unique_ptr<DatabaseLock> LockDatabase(const ServerSettings& settings) {
         CreatePrivateFolder(settings.dataDir);
+        if (!settings.UsesPostgres()) {
+            const auto parent = std::filesystem::path(settings.SqlitePath()).parent_path();
+            if (!parent.empty()) {
+                std::filesystem::create_directories(parent);
+            }
+        }
+        return std::make_unique<DatabaseLock>(settings);
+    }
+
+    static std::unique_ptr<Store> Open(const ServerSettings& settings) {
         if (settings.UsesPostgres()) {
             // One connection per I/O thread, one for the sweeper.
             return std::make_unique<PostgresStore>(settings.database, settings.threads + 1);
-        }
-        const auto parent = std::filesystem::path(settings.SqlitePath()).parent_path();
-        if (!parent.empty()) {
-            std::filesystem::create_directories(parent);
         }
         return std::make_unique<SqliteStore>(settings.SqlitePath(), settings.threads + 1);
     }
@@ -152,9 +184,9 @@ struct App::Impl {
     Response Handle(Request& request) {
         const bool monitoring = request.path == "/healthz" || request.path == "/metrics";
         if (!monitoring) {
-            const bool allowed = addressLimiter.Allow(request.remoteAddress) &&
-                                 (request.authorization.empty() ||
-                                  tokenLimiter.Allow(context.hasher.Hash("limit", request.authorization)));
+            const bool allowed =
+                addressLimiter.Allow(request.remoteAddress) &&
+                (request.authorization.empty() || tokenLimiter.Allow(accounts.LimitKey(request.authorization)));
             if (!allowed) {
                 request.route = "limited";
                 return Response::Error(429, Texts::TooManyRequests);
@@ -208,6 +240,7 @@ struct App::Impl {
             while (!sweepStop.wait_for(lock, SweepInterval, [this] { return stopping; })) {
                 lock.unlock();
                 try {
+                    social.WritePresence();
                     pvp.Sweep();
                 } catch (const std::exception& error) {
                     std::clog << "quorvane-server: sweep failed: " << error.what() << "\n";
@@ -225,6 +258,15 @@ struct App::Impl {
         sweepStop.notify_all();
         if (sweeper.joinable()) {
             sweeper.join();
+        }
+    }
+
+    // What presence still waits in memory is kept for the next start (once no request comes in).
+    void WriteLastPresence() {
+        try {
+            social.WritePresence();
+        } catch (const std::exception& error) {
+            std::clog << "quorvane-server: presence not written: " << error.what() << "\n";
         }
     }
 
@@ -380,6 +422,7 @@ struct App::Impl {
     std::unique_ptr<IClock> ownedClock;
     SharedRandom random;
     std::unique_ptr<IMailer> mailer;
+    std::unique_ptr<DatabaseLock> databaseLock;
     std::unique_ptr<Store> store;
     ServerContext context;
     Accounts accounts;
@@ -390,6 +433,7 @@ struct App::Impl {
     RateLimiter addressLimiter;
     RateLimiter tokenLimiter;
     WorkerPool hashing;
+    std::unique_ptr<AccessLog> accessLog;
     Metrics metrics;
     Router router;
     std::unique_ptr<HttpServer> http;
@@ -414,6 +458,7 @@ void App::Stop() {
     // Before the listener: a hash finishing later would answer into a server that is gone.
     _impl->hashing.Stop();
     _impl->http->Stop();
+    _impl->WriteLastPresence();
 }
 
 uint16_t App::Port() const { return _impl->http->Port(); }

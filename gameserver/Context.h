@@ -45,6 +45,10 @@ struct ServerContext {
     IMailer& mailer;
     std::string mailFrom;
     int64_t seasonStartDay = 0;
+    // This process is the store's only user (an SQLite file it holds locked), so every change of
+    // it passes through here and memory may answer for what it stored. Processes sharing a
+    // PostgreSQL database ask the database.
+    bool storeOwned = false;
 };
 
 } // namespace Quorvane::GameServer

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "gameserver/PerThread.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 
 namespace Quorvane::GameServer {
 
 // Request counts by route and status, and latency histograms by route, written in the Prometheus
-// text format. Routes are the router's patterns, never raw paths.
+// text format. Routes are the router's patterns, never raw paths. Each I/O thread counts into its
+// own tables; the exposition adds them up.
 class Metrics {
 public:
     void Record(const std::string& method, const std::string& route, int status, double seconds);
@@ -24,11 +26,13 @@ private:
         uint64_t count = 0;
         double sum = 0;
     };
+    // Keyed by method, a NUL and the route.
+    struct Tables {
+        std::unordered_map<std::string, std::unordered_map<int, uint64_t>> requests;
+        std::unordered_map<std::string, Latency> latency;
+    };
 
-    std::mutex _mutex;
-    std::map<std::tuple<std::string, std::string, int>, uint64_t> _requests;
-    // Keyed by the label text method="...",route="...".
-    std::map<std::string, Latency> _latency;
+    PerThread<Tables> _tables;
 };
 
 } // namespace Quorvane::GameServer

@@ -9,6 +9,7 @@
 #include "gameserver/Solo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <mutex>
 #include <set>
@@ -116,17 +117,22 @@ std::string StateOf(const Core::Battle& battle) {
 
 bool Running(const MatchRecord& m) { return m.endedAt == 0; }
 
+// The side the player commands in a match that is there; 403 for a stranger's.
+int SideIn(const MatchRecord& m, const std::string& accountId) {
+    for (int side = 0; side < 2; ++side) {
+        if (m.players[size_t(side)] == accountId) {
+            return side;
+        }
+    }
+    throw ApiError(403, NotYourMatch);
+}
+
 // The side the player commands; 404 for a match that is unknown or gone, 403 for a stranger's.
 int SideOf(const std::optional<MatchRecord>& m, const std::string& accountId, int64_t now) {
     if (!m || (!Running(*m) && now - m->endedAt >= Pvp::KeptSeconds)) {
         throw ApiError(404, MatchNotFound);
     }
-    for (int side = 0; side < 2; ++side) {
-        if (m->players[size_t(side)] == accountId) {
-            return side;
-        }
-    }
-    throw ApiError(403, NotYourMatch);
+    return SideIn(*m, accountId);
 }
 
 int32_t ParseSince(const std::optional<std::string>& text) {
@@ -153,22 +159,17 @@ std::string JoinObjects(const std::string& first, const std::string& second) {
 }
 
 // The match state as the player sees it: the snapshot, the timer, the commands from `since` on
-// and, once the match is over, the player's result. The snapshot is the stored state with the
-// match's id, count and the player's side joined to it, so a poll parses no JSON.
-std::string StateAnswer(StoreTransaction& tx, const MatchRecord& m, int side, int32_t since, int64_t now) {
+// (`commands`) and, once the match is over, the player's result. The snapshot is the stored state
+// with the match's id, count and the player's side joined to it, so a poll parses no JSON.
+std::string StateAnswer(const MatchRecord& m, int side, int64_t now, std::span<const StoredCommand> commands,
+                        const MatchResultRecord& result) {
     Wire::MatchStateOf<Wire::Json::Raw> answer;
     answer.snapshot.text = JoinObjects(Wire::Json::Write(SnapshotIdentity{m.id, m.commandCount, side}), m.stateJson);
     answer.turnSecondsLeft = Running(m) ? int32_t(std::max<int64_t>(0, Pvp::TurnSeconds - (now - m.turnStartedAt))) : 0;
-    if (since < m.commandCount) {
-        for (const StoredCommand& c : tx.CommandsOf(m.id, since)) {
-            answer.commands.push_back(ToDto(c));
-        }
+    for (const StoredCommand& c : commands) {
+        answer.commands.push_back(ToDto(c));
     }
     answer.over = !Running(m);
-    MatchResultRecord result;
-    if (!Running(m)) {
-        result = tx.MatchResultOf(m.id, m.players[size_t(side)]).value_or(result);
-    }
     answer.boxDropped = result.boxDropped;
     answer.izotopDelta = result.izotopDelta;
     answer.youWon = result.won;
@@ -176,6 +177,19 @@ std::string StateAnswer(StoreTransaction& tx, const MatchRecord& m, int side, in
     answer.ratingBefore = result.ratingBefore;
     answer.ratingAfter = result.ratingAfter;
     return Wire::Json::Write(answer);
+}
+
+// The same with the commands and the result read from the store.
+std::string StateAnswer(StoreTransaction& tx, const MatchRecord& m, int side, int32_t since, int64_t now) {
+    std::vector<StoredCommand> commands;
+    if (since < m.commandCount) {
+        commands = tx.CommandsOf(m.id, since);
+    }
+    MatchResultRecord result;
+    if (!Running(m)) {
+        result = tx.MatchResultOf(m.id, m.players[size_t(side)]).value_or(result);
+    }
+    return StateAnswer(m, side, now, commands, result);
 }
 
 } // namespace
@@ -188,36 +202,84 @@ bool IsReadyTeam(const std::vector<std::string>& team, const std::vector<std::st
            });
 }
 
-// Battles after a known number of commands. Positions never change once written, so a battle
-// cached at count N is exactly the stored match's battle whenever the match holds N commands;
-// any other count misses and the battle is rebuilt from the store.
-class Pvp::BattleCache {
+// Running matches as the last write of this process left them: the record, the battle and every
+// command. Positions never change once written, so an entry at count N holds exactly the stored
+// match's battle whenever the match holds N commands; any other count misses and the battle is
+// rebuilt from the store. Where the store is this process's alone, the last write is the stored
+// match, and a poll is answered from here without asking the store.
+//
+// Writes finish their entries after they committed, so two writes of one match could come back in
+// either order: each takes a ticket while it holds the match locked, and an entry only ever gives
+// way to one with a later ticket (a finished match keeps a small entry saying so). Matches spread
+// over shards with a lock each.
+class Pvp::LiveMatches {
 public:
-    static constexpr size_t Capacity = 4096;
+    struct Entry {
+        uint64_t ticket = 0;
+        bool running = false;
+        MatchRecord match;
+        std::optional<Core::Battle> battle;
+        std::vector<StoredCommand> commands;
+    };
 
-    std::optional<Core::Battle> Find(const std::string& matchId, int32_t commandCount) {
-        std::lock_guard lock(_mutex);
-        const auto it = _battles.find(matchId);
-        if (it == _battles.end() || it->second.first != commandCount) {
+    uint64_t Ticket() { return ++_tickets; }
+
+    // The battle and commands of a running match at `commandCount`.
+    std::optional<std::pair<Core::Battle, std::vector<StoredCommand>>> Find(const std::string& matchId,
+                                                                            int32_t commandCount) {
+        Shard& shard = ShardOf(matchId);
+        std::lock_guard lock(shard.mutex);
+        const auto it = shard.entries.find(matchId);
+        if (it == shard.entries.end() || !it->second.running || it->second.match.commandCount != commandCount) {
             return std::nullopt;
         }
-        return it->second.second;
+        return std::make_pair(*it->second.battle, it->second.commands);
     }
-    void Put(const std::string& matchId, int32_t commandCount, Core::Battle battle) {
-        std::lock_guard lock(_mutex);
-        if (_battles.size() >= Capacity && _battles.find(matchId) == _battles.end()) {
-            _battles.clear();
+
+    // Runs `read` on a running match's entry under its shard's lock; false when there is none.
+    bool Read(const std::string& matchId, const std::function<void(const Entry&)>& read) {
+        Shard& shard = ShardOf(matchId);
+        std::lock_guard lock(shard.mutex);
+        const auto it = shard.entries.find(matchId);
+        if (it == shard.entries.end() || !it->second.running) {
+            return false;
         }
-        _battles.insert_or_assign(matchId, std::make_pair(commandCount, std::move(battle)));
+        read(it->second);
+        return true;
     }
-    void Forget(const std::string& matchId) {
-        std::lock_guard lock(_mutex);
-        _battles.erase(matchId);
+
+    void Put(Entry entry) {
+        Shard& shard = ShardOf(entry.match.id);
+        std::lock_guard lock(shard.mutex);
+        if (entry.ticket <= shard.floor) {
+            return;
+        }
+        const auto it = shard.entries.find(entry.match.id);
+        if (it != shard.entries.end() && it->second.ticket >= entry.ticket) {
+            return;
+        }
+        if (it == shard.entries.end() && shard.entries.size() >= ShardCapacity) {
+            // Whatever is still on its way from before the clearing could be older than what is
+            // dropped now, so it is not taken either.
+            shard.entries.clear();
+            shard.floor = _tickets;
+        }
+        std::string id = entry.match.id;
+        shard.entries.insert_or_assign(std::move(id), std::move(entry));
     }
 
 private:
-    std::mutex _mutex;
-    std::unordered_map<std::string, std::pair<int32_t, Core::Battle>> _battles;
+    static constexpr size_t ShardCount = 16;
+    static constexpr size_t ShardCapacity = 256;
+    struct Shard {
+        std::mutex mutex;
+        std::unordered_map<std::string, Entry> entries;
+        uint64_t floor = 0;
+    };
+    Shard& ShardOf(const std::string& matchId) { return _shards[std::hash<std::string>{}(matchId) % ShardCount]; }
+
+    std::atomic<uint64_t> _tickets{0};
+    std::array<Shard, ShardCount> _shards;
 };
 
 // One locked match during a write: its record, its battle and who asks.
@@ -225,16 +287,19 @@ struct Pvp::Progress {
     StoreTransaction& tx;
     MatchRecord match;
     Core::Battle battle;
+    // Every command of the match so far.
+    std::vector<StoredCommand> commands;
     int side;
     int64_t now;
 
     void Append(const Core::BattleCommand& command) {
-        tx.InsertCommand(match.id, match.commandCount, ToStored(command));
+        commands.push_back(ToStored(command));
+        tx.InsertCommand(match.id, match.commandCount, commands.back());
         ++match.commandCount;
     }
 };
 
-Pvp::Pvp(ServerContext& context) : _context(context), _battles(std::make_unique<BattleCache>()) {}
+Pvp::Pvp(ServerContext& context) : _context(context), _live(std::make_unique<LiveMatches>()) {}
 
 Pvp::~Pvp() = default;
 
@@ -359,11 +424,26 @@ std::string Pvp::Poll(const std::string& accountId, const std::string& matchId,
                       const std::optional<std::string>& sinceText) {
     const int32_t since = ParseSince(sinceText);
     const int64_t now = _context.clock.NowSeconds();
-    // Most polls find the timer running and change nothing: one read answers them.
+    const auto timerRunning = [&](const MatchRecord& m) { return !Running(m) || now - m.turnStartedAt < TurnSeconds; };
+    // Most polls find the timer running and change nothing: memory answers them where the store
+    // is this process's alone, one read elsewhere.
+    if (_context.storeOwned) {
+        std::optional<std::string> answer;
+        _live->Read(matchId, [&](const LiveMatches::Entry& live) {
+            const int side = SideIn(live.match, accountId);
+            if (timerRunning(live.match)) {
+                const auto from = std::span(live.commands).subspan(std::min(live.commands.size(), size_t(since)));
+                answer = StateAnswer(live.match, side, now, from, {});
+            }
+        });
+        if (answer) {
+            return *answer;
+        }
+    }
     const auto quick = _context.store.Reading([&](StoreTransaction& tx) -> std::optional<std::string> {
         const auto m = tx.MatchProgressById(matchId);
         const int side = SideOf(m, accountId, now);
-        if (Running(*m) && now - m->turnStartedAt >= TurnSeconds) {
+        if (!timerRunning(*m)) {
             return std::nullopt;
         }
         return StateAnswer(tx, *m, side, since, now);
@@ -395,17 +475,24 @@ std::string Pvp::Surrender(const std::string& accountId, const std::string& matc
 
 std::string Pvp::Advance(const std::string& accountId, const std::string& matchId, std::optional<int32_t> since,
                          int64_t now, const std::function<void(Progress&)>& step) {
-    std::optional<std::pair<int32_t, Core::Battle>> settled;
+    std::optional<LiveMatches::Entry> settled;
     std::string answer = _context.store.Writing([&](StoreTransaction& tx) {
+        settled.reset();
         auto m = tx.LockMatch(matchId);
         const int side = accountId.empty() ? 0 : SideOf(m, accountId, now);
         if (!m) {
             return std::string();
         }
-        auto cached = _battles->Find(matchId, m->commandCount);
-        Progress progress{tx, *m, cached ? std::move(*cached) : StartingBattle(*m), side, now};
+        const uint64_t ticket = _live->Ticket();
+        auto cached = _live->Find(matchId, m->commandCount);
+        Progress progress{tx,
+                          *m,
+                          cached ? std::move(cached->first) : StartingBattle(*m),
+                          cached ? std::move(cached->second) : tx.CommandsOf(matchId, 0),
+                          side,
+                          now};
         if (!cached) {
-            for (const StoredCommand& c : tx.CommandsOf(matchId, 0)) {
+            for (const StoredCommand& c : progress.commands) {
                 Core::BattleCommandExtensions::Execute(progress.battle, ToCommand(c));
             }
         }
@@ -416,18 +503,24 @@ std::string Pvp::Advance(const std::string& accountId, const std::string& matchI
             progress.match.stateJson = StateOf(progress.battle);
             tx.UpdateMatch(progress.match);
         }
-        settled.reset();
-        if (Running(progress.match)) {
-            settled.emplace(progress.match.commandCount, progress.battle);
+        std::string state;
+        if (!accountId.empty()) {
+            // Every command is at hand: only a finished match's result needs the store.
+            MatchResultRecord result;
+            if (!Running(progress.match)) {
+                result = tx.MatchResultOf(matchId, progress.match.players[size_t(side)]).value_or(result);
+            }
+            const size_t from = std::min(progress.commands.size(), size_t(since.value_or(progress.match.commandCount)));
+            state = StateAnswer(progress.match, side, now, std::span(progress.commands).subspan(from), result);
         }
-        return accountId.empty()
-                   ? std::string()
-                   : StateAnswer(tx, progress.match, side, since.value_or(progress.match.commandCount), now);
+        const bool running = Running(progress.match);
+        settled = LiveMatches::Entry{ticket, running, std::move(progress.match),
+                                     running ? std::optional<Core::Battle>(std::move(progress.battle)) : std::nullopt,
+                                     running ? std::move(progress.commands) : std::vector<StoredCommand>{}};
+        return state;
     });
     if (settled) {
-        _battles->Put(matchId, settled->first, std::move(settled->second));
-    } else {
-        _battles->Forget(matchId);
+        _live->Put(std::move(*settled));
     }
     return answer;
 }

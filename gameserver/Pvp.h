@@ -17,8 +17,9 @@ bool IsReadyTeam(const std::vector<std::string>& team, const std::vector<std::st
 
 // Player-versus-player matches: the queue and its matchmaker, the match setup, the command exchange
 // checked by the battle rules, the turn timer and its forfeit, surrender and scoring. Every match
-// lives in the store, so any server process sharing it (or a restarted one) carries on; the battles
-// this object keeps are only a cache, keyed by the number of commands they have seen.
+// lives in the store, so any server process sharing it (or a restarted one) carries on; the running
+// matches this object keeps are only a cache, keyed by the number of commands they have seen, which
+// answers polls only where the store is this process's alone.
 class Pvp {
 public:
     static constexpr int64_t TurnSeconds = 45;
@@ -62,7 +63,7 @@ public:
     int64_t QueueLength();
 
 private:
-    class BattleCache;
+    class LiveMatches;
     struct Progress;
 
     void PairQueue(int64_t now);
@@ -76,7 +77,7 @@ private:
     void Finish(Progress& progress, int winner, bool bySurrender);
 
     ServerContext& _context;
-    std::unique_ptr<BattleCache> _battles;
+    std::unique_ptr<LiveMatches> _live;
     int64_t _lastPurge = 0;
 };
 

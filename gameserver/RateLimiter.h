@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -9,7 +10,7 @@ namespace Quorvane::GameServer {
 
 // Token buckets by key (an address or a token hash): `ratePerSecond` on average with bursts of
 // twice as many. The buckets are per process and forgotten on restart; they guard the server, not
-// game state.
+// game state. Keys spread over shards with a lock each, so the I/O threads rarely meet on one.
 class RateLimiter {
 public:
     explicit RateLimiter(double ratePerSecond) : _rate(ratePerSecond), _burst(ratePerSecond * 2) {}
@@ -22,12 +23,16 @@ private:
         double tokens = 0;
         std::chrono::steady_clock::time_point refilled;
     };
-    void ForgetFullBuckets(std::chrono::steady_clock::time_point now);
+    struct Shard {
+        std::mutex mutex;
+        std::unordered_map<std::string, Bucket> buckets;
+    };
+    static constexpr size_t ShardCount = 16;
+    void ForgetFullBuckets(Shard& shard, std::chrono::steady_clock::time_point now);
 
     double _rate;
     double _burst;
-    std::mutex _mutex;
-    std::unordered_map<std::string, Bucket> _buckets;
+    std::array<Shard, ShardCount> _shards;
 };
 
 } // namespace Quorvane::GameServer

@@ -4,6 +4,8 @@
 #include "gameserver/AccountRules.h"
 #include "gameserver/ApiError.h"
 
+#include <vector>
+
 namespace Quorvane::GameServer {
 
 namespace {
@@ -67,21 +69,52 @@ std::vector<std::string> ReadyTeamOf(StoreTransaction& tx, const std::string& ac
 
 void Social::Seen(const std::string& accountId) {
     const int64_t now = _context.clock.NowSeconds();
+    SeenShard& shard = _seen[std::hash<std::string>{}(accountId) % SeenShards];
+    const auto recent = [&] {
+        const auto it = shard.written.find(accountId);
+        return it != shard.written.end() && now - it->second < PresenceWriteSeconds;
+    };
     {
-        std::lock_guard lock(_seenMutex);
-        const auto it = _seenWritten.find(accountId);
-        if (it != _seenWritten.end() && now - it->second < PresenceWriteSeconds) {
+        std::shared_lock lock(shard.mutex);
+        if (recent()) {
             return;
         }
-        if (_seenWritten.size() >= SeenRemembered) {
-            _seenWritten.clear();
+    }
+    {
+        std::lock_guard lock(shard.mutex);
+        if (recent()) {
+            return;
         }
-        _seenWritten[accountId] = now;
+        if (shard.written.size() >= SeenRemembered / SeenShards) {
+            shard.written.clear();
+        }
+        shard.written[accountId] = now;
+        if (_context.storeOwned) {
+            shard.waiting[accountId] = now;
+            return;
+        }
     }
     _context.store.Write([&](StoreTransaction& tx) { tx.SetLastSeen(accountId, now); });
 }
 
+void Social::WritePresence() {
+    std::vector<std::pair<std::string, int64_t>> marks;
+    for (SeenShard& shard : _seen) {
+        std::lock_guard lock(shard.mutex);
+        marks.insert(marks.end(), shard.waiting.begin(), shard.waiting.end());
+        shard.waiting.clear();
+    }
+    if (!marks.empty()) {
+        _context.store.Write([&](StoreTransaction& tx) {
+            for (const auto& [accountId, at] : marks) {
+                tx.SetLastSeen(accountId, at);
+            }
+        });
+    }
+}
+
 std::string Social::Friends(const std::string& accountId) {
+    WritePresence();
     const int64_t now = _context.clock.NowSeconds();
     const auto views = _context.store.Reading([&](StoreTransaction& tx) { return tx.FriendshipsOf(accountId); });
     Wire::FriendList answer;

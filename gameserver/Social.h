@@ -4,7 +4,9 @@
 #include "gameserver/Context.h"
 #include "gameserver/Pvp.h"
 
+#include <array>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 
@@ -24,8 +26,13 @@ public:
 
     Social(ServerContext& context, Pvp& pvp) : _context(context), _pvp(pvp) {}
 
-    // Records that the player sent a request.
+    // Records that the player sent a request. Where the store is this process's alone the mark
+    // waits in memory for `WritePresence`, which writes every waiting mark in one transaction;
+    // elsewhere another process may ask for it at once, so it is written now.
     void Seen(const std::string& accountId);
+    // Writes the marks waiting in memory (the sweeper calls it every second, and the friend list
+    // before it reads).
+    void WritePresence();
 
     std::string Friends(const std::string& accountId);
     void RequestFriend(const std::string& accountId, const FriendRequestBody& body);
@@ -42,8 +49,16 @@ public:
 private:
     ServerContext& _context;
     Pvp& _pvp;
-    std::mutex _seenMutex;
-    std::unordered_map<std::string, int64_t> _seenWritten;
+    // When each player's presence was last written, spread over shards with a lock each: every
+    // signed-in request asks, on whichever I/O thread it arrived.
+    struct SeenShard {
+        // Most requests only find their mark recent enough, and share the lock for that.
+        std::shared_mutex mutex;
+        std::unordered_map<std::string, int64_t> written;
+        std::unordered_map<std::string, int64_t> waiting;
+    };
+    static constexpr size_t SeenShards = 16;
+    std::array<SeenShard, SeenShards> _seen;
 };
 
 } // namespace Quorvane::GameServer

@@ -2,7 +2,8 @@
 // loopback (SQLite, four I/O threads, the access log on). Every pair of scripted players polls
 // once per second and plays the planner's activation when its turn comes, as phones would, until
 // its match ends. Reports requests per second, p50 / p99 latency, the server's CPU time per match
-// and the share of one core per 100 matches running at once.
+// and the share of one core per 100 matches running at once: averaged over the run, and over the
+// stretch when every match runs (`all_running_*`, the figure at the full count).
 //
 //   gameserver_pvp_bench                                  the full run, 500 matches
 //   gameserver_pvp_bench --benchmark_filter=/50$          a short one
@@ -40,6 +41,8 @@ void Report(benchmark::State& state, const LoadFigures& f) {
     state.counters["p99_ms"] = f.p99Milliseconds;
     state.counters["cpu_ms_per_match"] = f.cpuMillisecondsPerMatch;
     state.counters["core_pct_per_100_matches"] = f.corePercentPer100Matches;
+    state.counters["all_running_s"] = f.allRunningSeconds;
+    state.counters["all_running_core_pct_per_100_matches"] = f.allRunningCorePercentPer100Matches;
 }
 
 void RunLoad(benchmark::State& state, bool postgres) {

@@ -148,6 +148,13 @@ private:
 namespace {
 
 std::unique_ptr<SqliteStore::Connection> OpenConnection(const std::string& path) {
+    // SQLite's allocation statistics take one process-wide lock on every allocation, which queued
+    // the I/O threads' reads behind one another; nothing here reads those statistics.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
     auto connection = std::make_unique<SqliteStore::Connection>();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &connection->db, flags, nullptr) != SQLITE_OK) {

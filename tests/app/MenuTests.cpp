@@ -62,10 +62,11 @@ TEST_F(MenuTest, EveryTabShowsItsPageAndOnlyItsPage) {
         const char* Page;
         bool Cards, Profile, History, Friends, Offline;
     };
-    for (const Case& c : {Case{"profil", false, true, false, false, false}, Case{"kartlar", true, false, false, false, false},
-                          Case{"reaktor", false, false, false, false, false}, Case{"magaza", false, false, false, false, true},
-                          Case{"oduller", false, false, false, false, true}, Case{"savaslar", false, false, true, false, true},
-                          Case{"arkadas", false, false, false, true, false}}) {
+    for (const Case& c :
+         {Case{"profil", false, true, false, false, false}, Case{"kartlar", true, false, false, false, false},
+          Case{"reaktor", false, false, false, false, false}, Case{"magaza", false, false, false, false, true},
+          Case{"oduller", false, false, false, false, true}, Case{"savaslar", false, false, true, false, true},
+          Case{"arkadas", false, false, false, true, false}}) {
         SCOPED_TRACE(c.Page);
         Tap(std::string("MenuPanel/Tab_") + c.Page);
         EXPECT_EQ(view->MenuPage(), c.Page);

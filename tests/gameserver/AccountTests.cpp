@@ -1,4 +1,7 @@
+#include "foundation/Random.h"
 #include "gameserver/Accounts.h"
+#include "gameserver/App.h"
+#include "gameserver/TokenCache.h"
 #include "tests/gameserver/ServerFixture.h"
 
 #include <algorithm>
@@ -135,6 +138,10 @@ TEST_F(AccountTest, APasswordChangeSignsOutOtherDevicesAndLogoutTheCaller) {
     const std::string second = SignIn("devices", "secret1").body["token"];
     const std::string third = SignIn("devices", "secret1").body["token"];
     const std::string stranger = Register("stranger");
+    // Every device has been signed in and active, so the server knows each token already.
+    for (const std::string& token : {first, second, third, stranger}) {
+        ASSERT_EQ(Get("/api/player/profile", token).status, 200);
+    }
     ASSERT_EQ(Post("/api/account/password", R"({"currentPassword":"secret1","newPassword":"fresh12"})", first).status,
               200);
     EXPECT_EQ(Get("/api/player/profile", first).status, 200) << "the device that made the change stays";
@@ -143,6 +150,7 @@ TEST_F(AccountTest, APasswordChangeSignsOutOtherDevicesAndLogoutTheCaller) {
     EXPECT_EQ(Get("/api/player/profile", stranger).status, 200) << "other accounts keep their tokens";
 
     const std::string fourth = SignIn("devices", "fresh12").body["token"];
+    ASSERT_EQ(Get("/api/player/profile", fourth).status, 200);
     const Reply out = Post("/api/auth/logout", "", first);
     EXPECT_EQ(out.status, 200);
     EXPECT_EQ(out.body, json({{"ok", true}}));
@@ -169,6 +177,7 @@ TEST_F(AccountTest, AnEmailChangeNotifiesThePreviousAddress) {
 
 TEST_F(AccountTest, PasswordResetByMailedCodeRevokesEveryToken) {
     const std::string token = Register("resetme", "reset@example.com", "oldpass1");
+    ASSERT_EQ(Get("/api/player/profile", token).status, 200);
     ASSERT_EQ(Post("/api/auth/forgot", R"({"account":"RESET@example.com"})").status, 200);
     ASSERT_EQ(Outbox().size(), 1u);
     EXPECT_NE(Outbox()[0].find("To: reset@example.com\r\n"), std::string::npos);
@@ -339,6 +348,55 @@ TEST_F(AccountTest, TokensSurviveARestartAndLapseAfterThirtyIdleDays) {
     EXPECT_EQ(Get("/api/player/profile", token).status, 200) << "thirty days since last use, not since sign-in";
     _clock.Advance(30 * SecondsPerDay);
     EXPECT_EQ(Get("/api/player/profile", token).status, 401);
+}
+
+// Sign-ins are answered from memory, which is exact only while one server is the SQLite file's
+// only user: a second one on the same file refuses to start, and starts once the first is gone.
+TEST(DatabaseLock, ASecondServerOnOneSqliteFileRefusesToStart) {
+    const auto dir = std::filesystem::temp_directory_path() / ("quorvane-lock-" + Foundation::NewRandomIdHex());
+    ServerSettings settings;
+    settings.listenPort = 0;
+    settings.dataDir = dir.string();
+    settings.accessLog = false;
+    settings.passwordCost = PasswordHashCost::Fast();
+    {
+        auto first = std::make_unique<App>(settings);
+        try {
+            App second(settings);
+            ADD_FAILURE() << "a second server started on the same database";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("in use by another quorvane-server"), std::string::npos)
+                << error.what();
+        }
+        first.reset();
+        EXPECT_NO_THROW(App again(settings));
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A lookup that began before a revocation committed is not kept; one that began after is.
+TEST(TokenCache, KeepsNoLookupThatRacedWithARevocation) {
+    TokenCache cache;
+    const TokenCache::Entry alice{"hash-a", "limit-a", "alice", 100};
+    uint64_t before = cache.Generation();
+    cache.ForgetAccount("alice");
+    cache.Put("token-a", alice, before);
+    EXPECT_FALSE(cache.Find("token-a")) << "read before the account's revocation";
+
+    before = cache.Generation();
+    cache.Put("token-a", alice, before);
+    cache.Put("token-b", {"hash-b", "limit-b", "bob", 100}, before);
+    ASSERT_TRUE(cache.Find("token-a"));
+    EXPECT_EQ(cache.Find("token-a")->accountId, "alice");
+
+    cache.ForgetAccount("alice");
+    EXPECT_FALSE(cache.Find("token-a"));
+    EXPECT_TRUE(cache.Find("token-b")) << "other accounts keep their sign-ins";
+    before = cache.Generation();
+    cache.ForgetToken("token-b");
+    EXPECT_FALSE(cache.Find("token-b"));
+    cache.Put("token-b", {"hash-b", "limit-b", "bob", 100}, before);
+    EXPECT_FALSE(cache.Find("token-b")) << "read before the sign-out";
 }
 
 } // namespace

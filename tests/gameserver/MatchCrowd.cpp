@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -125,6 +126,25 @@ LoadFigures PlayPaced(std::vector<std::unique_ptr<CrowdMatch>>& matches, std::ch
     }
     std::vector<Clock::duration> playTime(matches.size(), Clock::duration::zero());
     const double cpuBefore = serverCpuSeconds();
+    // The stretch when every match is running: opened by the last first step, closed by the first
+    // end, each mark with the server's CPU time then.
+    std::mutex stretchMutex;
+    size_t begun = 0;
+    // Per match, written only by the thread that plays it (char, not a packed vector<bool>).
+    std::vector<char> stepped(matches.size(), 0);
+    std::optional<std::pair<Clock::time_point, double>> allRunningFrom, allRunningTo;
+    const auto markBegun = [&] {
+        std::lock_guard lock(stretchMutex);
+        if (++begun == matches.size()) {
+            allRunningFrom.emplace(Clock::now(), serverCpuSeconds());
+        }
+    };
+    const auto markEnded = [&] {
+        std::lock_guard lock(stretchMutex);
+        if (allRunningFrom && !allRunningTo) {
+            allRunningTo.emplace(Clock::now(), serverCpuSeconds());
+        }
+    };
 
     const size_t threads = std::min(matches.size(), size_t(PlayingThreads));
     std::vector<std::thread> playing;
@@ -140,7 +160,12 @@ LoadFigures PlayPaced(std::vector<std::unique_ptr<CrowdMatch>>& matches, std::ch
                 std::this_thread::sleep_until(earliest->first);
                 CrowdMatch& match = *matches[earliest->second];
                 match.Step();
+                if (!stepped[earliest->second]) {
+                    stepped[earliest->second] = 1;
+                    markBegun();
+                }
                 if (match.Over() || match.Diverged() || Clock::now() >= deadline) {
+                    markEnded();
                     playTime[earliest->second] = Clock::now() - start;
                     due.erase(earliest);
                 } else {
@@ -179,6 +204,11 @@ LoadFigures PlayPaced(std::vector<std::unique_ptr<CrowdMatch>>& matches, std::ch
         figures.averageConcurrent > 0
             ? 100 * (figures.serverCpuSeconds / figures.seconds) / (figures.averageConcurrent / 100)
             : 0;
+    if (allRunningFrom && allRunningTo && allRunningTo->first > allRunningFrom->first) {
+        figures.allRunningSeconds = std::chrono::duration<double>(allRunningTo->first - allRunningFrom->first).count();
+        const double cores = (allRunningTo->second - allRunningFrom->second) / figures.allRunningSeconds;
+        figures.allRunningCorePercentPer100Matches = 100 * cores / (double(matches.size()) / 100);
+    }
     return figures;
 }
 

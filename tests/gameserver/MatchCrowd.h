@@ -44,6 +44,10 @@ struct LoadFigures {
     double cpuMillisecondsPerMatch = 0;
     // Percent of one core the server spent per 100 matches running at once.
     double corePercentPer100Matches = 0;
+    // The same over the stretch when every match was running: from the moment the last one began
+    // playing to the moment the first one ended (0 when there was no such stretch).
+    double allRunningSeconds = 0;
+    double allRunningCorePercentPer100Matches = 0;
 };
 
 // Plays every match as phones would: each pair steps once per second (the poll period), starting
