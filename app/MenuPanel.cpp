@@ -44,7 +44,12 @@ Element& GridArea(const char* name, Element& panel) {
 } // namespace
 
 MenuPanel::MenuPanel(ScreenServices& services, TitleScreen& title)
-    : _services(services), _collection(services), _account(services, title) {}
+    : _services(services), _collection(services), _account(services, title), _forge(services),
+      _materials(services, [this](const std::string& key) {
+          if (_openItem) {
+              _openItem(key);
+          }
+      }) {}
 
 // --- Building -----------------------------------------------------------------------------------
 
@@ -71,6 +76,7 @@ Element& MenuPanel::Build(Element& parent) {
     // The shop, history, rewards and daily, friends and forge pages take their places here, in
     // that order around the profile page, as they are built.
     _account.Build(panel);
+    _forge.Build(panel);
     return panel;
 }
 
@@ -130,10 +136,10 @@ void MenuPanel::BuildInventoryTabs(Element& panel) {
     }
 }
 
-// The materials' rows come with the forge; until then the grid stands empty in its place.
 void MenuPanel::BuildMaterials(Element& panel) {
     _materialScrollRoot = &GridArea("MaterialScroll", panel);
     _materialList = &UiKit::ScrollGrid("MaterialList", *_materialScrollRoot, GridCell, GridSpacing);
+    _materials.Build(*_materialList);
 }
 
 // The body line lies under the tabs, 1400 wide; on the collection, whose inventory tabs take the
@@ -168,7 +174,10 @@ void MenuPanel::SelectInventoryTab(std::string_view key) {
 
 void MenuPanel::Close() { _services.Navigation.CloseMenu(); }
 
-void MenuPanel::ResetPages() { _account.Reset(); }
+void MenuPanel::ResetPages() {
+    _account.Reset();
+    _forge.Reset();
+}
 
 // --- Refresh ------------------------------------------------------------------------------------
 
@@ -190,10 +199,17 @@ void MenuPanel::RefreshMenu() {
     if (page == "profil") {
         _account.RefreshProfile(profile, open);
     }
+    _forge.Root().SetActive(page == "reaktor");
+    if (page == "reaktor") {
+        _forge.RefreshForge();
+    }
 
     PlaceBody(cards);
     if (cards) {
         _collection.RefreshCollection(*_menuBody, open);
+        if (_inventoryTab == MaterialsTab) {
+            _materials.RefreshMaterials(*_menuBody); // an empty list's sentence replaces the card count
+        }
     } else {
         SetText(*_menuBody, ""); // the pages still to come write nothing into it yet
     }

@@ -2,10 +2,13 @@
 
 #include "app/AccountPage.h"
 #include "app/CollectionPage.h"
+#include "app/ForgePage.h"
+#include "app/MaterialsList.h"
 #include "app/ScreenServices.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +46,11 @@ public:
     void ResetPages();
 
     const std::string& InventoryTab() const { return _inventoryTab; }
+    // Shows the inventory tab `key` (CharactersTab or MaterialsTab) without a cue, for the tour.
+    void SetInventoryTab(std::string_view key) { _inventoryTab = key; }
+    ForgePage& Forge() { return _forge; }
+    // What a tap on a material row does with its item key: the shell opens the item's detail.
+    void OnItemOpened(std::function<void(const std::string&)> open) { _openItem = std::move(open); }
 
 private:
     // A tab button whose look follows whether it is the one selected.
@@ -68,6 +76,9 @@ private:
     ScreenServices& _services;
     CollectionPage _collection;
     AccountPage _account;
+    ForgePage _forge;
+    MaterialsList _materials;
+    std::function<void(const std::string&)> _openItem;
     std::string _inventoryTab{CharactersTab};
 
     Element* _menuPanel = nullptr;
