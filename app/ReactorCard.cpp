@@ -96,7 +96,7 @@ void ReactorCard::Build(Element& card, const Actions& actions) {
     StripLabel("Subtitle", card, SubtitleText, 20, UiTheme::InkFaint, -80, 26);
     BuildSlots(card, actions.Empty);
     BuildPool(card);
-    _forgeMessage = &StripLabel("Message", card, "", 24, UiTheme::Gold, -330, 110);
+    _forgeMessage = &StripLabel("Outcome", card, "", 24, UiTheme::Gold, -330, 110);
     _forgeMessage->Weight = Host::FontWeight::SemiBold;
     _forgeMessage->Wrap = true;
     BuildChamber(card);

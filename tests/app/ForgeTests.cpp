@@ -90,7 +90,7 @@ TEST_F(ForgeTest, ChoosingSeatsTheCopiesLoadingChargesAndASuccessFillsTheReactor
     EXPECT_LT(elapsed, ForgePage::ForgeAnimSeconds + 2 * Frame);
     EXPECT_EQ(Plays("f_basari"), 1);
     EXPECT_EQ(Forge().Message(), "SENTEZ BAŞARILI\nPlazma Kesik +1 envanterine eklendi.");
-    EXPECT_EQ(LabelAt("ForgePage/Reactor/Message").Tint, UiTheme::Good);
+    EXPECT_EQ(LabelAt("ForgePage/Reactor/Outcome").Tint, UiTheme::Good);
     EXPECT_EQ(Forge().ForgeKey(), "w_plazma@1") << "ready to take the new item one level further";
     EXPECT_EQ(Forge().IzotopLoaded(), 0);
     host.StepFor(0.5f, Frame);
@@ -123,7 +123,7 @@ TEST_P(ForgeOutcomeTest, EachAnswerShowsItsMessageAndCueAndLeavesTheChamberAsItS
     Run();
     UntilOutcome();
     EXPECT_EQ(Forge().Message(), c.Message);
-    EXPECT_EQ(LabelAt("ForgePage/Reactor/Message").Tint, c.Colour);
+    EXPECT_EQ(LabelAt("ForgePage/Reactor/Outcome").Tint, c.Colour);
     EXPECT_EQ(Plays(c.Cue), 1);
     EXPECT_EQ(Forge().ForgeKey(), "w_plazma") << "the item stays selected";
     EXPECT_EQ(Forge().IzotopLoaded(), c.LoadedAfter);
@@ -247,7 +247,7 @@ TEST_F(ForgeTest, TooFewIsotopesLoadNothing) {
     const int errors = Plays("error");
     Tap("ForgePage/Reactor/Load");
     EXPECT_EQ(Forge().Message(), "2 izotop eksik.");
-    EXPECT_EQ(LabelAt("ForgePage/Reactor/Message").Tint, UiTheme::Bad);
+    EXPECT_EQ(LabelAt("ForgePage/Reactor/Outcome").Tint, UiTheme::Bad);
     EXPECT_EQ(Plays("error"), errors + 1);
     host.StepFor(0.3f, Frame);
     EXPECT_EQ(Forge().IzotopLoaded(), 0);
@@ -312,7 +312,7 @@ TEST_F(ForgeTest, WithoutRecipesEveryItemReadsAsTopLevelAndTheFetchIsAskedAgainA
     EXPECT_EQ(Requests("GET /api/forge/recipes"), 1) << "a failure is not asked again every frame";
     EXPECT_EQ(TextAt("ForgePage/ForgeRow0/Sub"), "2 adet  ·  en üst seviye");
     EXPECT_FALSE(Enabled("ForgePage/ForgeRow0/Pick"));
-    EXPECT_EQ(Reactor("Message"), "Tarifler okunamadı.");
+    EXPECT_EQ(Reactor("Outcome"), "Tarifler okunamadı.");
 
     server.Reply("GET", "/api/forge/recipes", {200, RecipeTable});
     Tap("MenuPanel/Tab_kartlar");
@@ -321,7 +321,7 @@ TEST_F(ForgeTest, WithoutRecipesEveryItemReadsAsTopLevelAndTheFetchIsAskedAgainA
     host.Step(Frame);
     EXPECT_EQ(Requests("GET /api/forge/recipes"), 2);
     EXPECT_EQ(TextAt("ForgePage/ForgeRow0/Sub"), "2 adet  ·  2 gerekli  ·  5 izotop");
-    EXPECT_EQ(Reactor("Message"), "");
+    EXPECT_EQ(Reactor("Outcome"), "");
 }
 
 TEST_F(ForgeTest, MoreKindsThanRowsListTheFortyWithTheMostCopies) {
