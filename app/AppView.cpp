@@ -244,6 +244,8 @@ void AppView::ItemDetayiAc(const std::string& key) { _item->ItemDetayiAc(key); }
 
 const ForgePage& AppView::Forge() const { return _menu->Forge(); }
 
+ForgePage& AppView::Forge() { return _menu->Forge(); }
+
 const std::optional<std::string>& AppView::ItemDetailKey() const { return _item->ItemKey(); }
 
 // The reward list is asked for afresh, so the first waiting reward is the server's, whether or not

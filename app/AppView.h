@@ -128,6 +128,8 @@ public:
     const std::optional<std::string>& RewardMessage() const { return _notices.RewardMessage; }
     const Navigation& MenuNavigation() const { return _navigation; }
     const ForgePage& Forge() const;
+    // The forge itself, for the benchmark that runs its frame steps alone.
+    ForgePage& Forge();
     const std::optional<std::string>& ItemDetailKey() const;
     bool KurulumKirli() const { return _setupSave->KurulumKirli(); }
     const std::optional<std::string>& PvpMatchId() const { return _pvp->PvpMatchId(); }
