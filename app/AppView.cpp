@@ -211,7 +211,11 @@ void AppView::Cikis() { _title->Cikis(); }
 
 void AppView::ShowMenuPage(const std::string& page) { _navigation.ShowMenuPage(page); }
 
-void AppView::CloseMenu() { _menu->Close(); }
+// An item's detail belongs to the menu: it closes with it.
+void AppView::CloseMenu() {
+    _item->ItemDetayiniKapat();
+    _menu->Close();
+}
 
 void AppView::RefreshMenu() { _menu->RefreshMenu(); }
 

@@ -70,6 +70,9 @@ Element& ItemScreen::Build(Element& parent) {
 void ItemScreen::BuildCard(Element& card) {
     Element& rarity = UiKit::Panel("Rarity", card, UiTheme::RarityCommon);
     UiKit::TopBar(rarity, 6);
+    // Inside the card's rounded corners, which a strip to the very edge would stick out of.
+    rarity.SetOffsetMin({UiTheme::RadiusModal, rarity.OffsetMin().y});
+    rarity.SetOffsetMax({-UiTheme::RadiusModal, rarity.OffsetMax().y});
     _itemRarityBar = rarity.Get<Image>();
     Element& icon = UiKit::Picture("Icon", card);
     UiKit::Place(icon, TopLeft, TopLeft, {40, -40}, {150, 150});

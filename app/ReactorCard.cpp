@@ -96,6 +96,11 @@ void ReactorCard::Build(Element& card, const Actions& actions) {
     StripLabel("Subtitle", card, SubtitleText, 20, UiTheme::InkFaint, -80, 26);
     BuildSlots(card, actions.Empty);
     BuildPool(card);
+    // The outcome is written over the pool: a dark backing keeps it readable over the ring.
+    Element& back = UiKit::Card("OutcomeBack", card, WithAlpha(UiTheme::Background, 0.88f), std::nullopt, 12);
+    Serit(back, -330, 110);
+    back.Get<Image>()->HitTestable = false;
+    _forgeMessageBack = &back;
     _forgeMessage = &StripLabel("Outcome", card, "", 24, UiTheme::Gold, -330, 110);
     _forgeMessage->Weight = Host::FontWeight::SemiBold;
     _forgeMessage->Wrap = true;
@@ -255,6 +260,7 @@ void ReactorCard::ShowChamber(const ReactorFrame& frame) {
 void ReactorCard::ShowTexts(const ReactorFrame& frame) {
     SetText(*_forgeMessage, frame.Message);
     _forgeMessage->Tint = frame.MessageColour;
+    _forgeMessageBack->SetActive(!frame.Message.empty());
     if (frame.Empty) {
         SetText(*_forgeCost, EmptyCost);
         SetText(*_forgeOdds, EmptyOdds);

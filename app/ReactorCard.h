@@ -83,6 +83,7 @@ private:
     std::array<Element*, IzotopCellMax> _forgeIzotopCells{};
     Host::Ui::TextLabel* _forgeTitle = nullptr;
     Host::Ui::TextLabel* _forgeMessage = nullptr;
+    Element* _forgeMessageBack = nullptr;
     Host::Ui::TextLabel* _forgeIzotopCount = nullptr;
     Host::Ui::TextLabel* _forgeCost = nullptr;
     Host::Ui::TextLabel* _forgeOdds = nullptr;
