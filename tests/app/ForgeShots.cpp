@@ -74,11 +74,11 @@ public:
         ok = ok && Tap("ForgePage/ForgeRow0/Pick") && (Frames(0.6f), true) && Shoot("forge-filled");
         ok = ok && Tap("ForgePage/Reactor/Load") && (Frames(0.5f), true) && Shoot("forge-loading");
         ok = ok && (Frames(2.0f), true) && Shoot("forge-charged");
-        _server.Hold("POST", SynthesizePath);
+        // The answer comes at once and waits for the run's 3.2 s: no request is kept open while the
+        // slow software renderer draws, so the client's time-out never comes into it.
         _server.Reply("POST", SynthesizePath, {200, Answer("Success", "w_kiyam@2")});
-        ok = ok && Tap("ForgePage/Reactor/Run") && (Frames(1.5f), true) && Shoot("forge-running");
         _server.Reply("GET", "/api/player/profile", {200, Profile(AfterSuccess, 100)});
-        _server.Open("POST", SynthesizePath);
+        ok = ok && Tap("ForgePage/Reactor/Run") && (Frames(1.5f), true) && Shoot("forge-running");
         ok = ok && Until([this] { return Idle(); }, 10) && (Frames(0.6f), true) && Shoot("forge-success");
         ok = ok && Outcome(Answer("SoftFailure"), "forge-soft") && Outcome(Answer("Failure"), "forge-hard");
         return ok && Outcome(Answer("Success", "w_kiyam@3"), "forge-error", true);
