@@ -311,7 +311,7 @@ void ReactorCard::ShowButtons(const ReactorFrame& frame) {
     SetText(*_forgeLoadLabel, load.View());
 
     _forgeRun->Interactable = frame.CanRun && frame.ChamberFull;
-    const char* run = frame.Busy          ? RunningText
+    const char* run = frame.Busy           ? RunningText
                       : !frame.CopiesReady ? MissingText
                       : frame.ChamberFull  ? RunText
                                            : LoadFirstText;

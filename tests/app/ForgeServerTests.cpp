@@ -23,8 +23,7 @@ class ForgeOnTheServer : public ::testing::Test {
 protected:
     ForgeOnTheServer()
         : reference(Seed), relay(uint16_t(std::stoi(reference.Origin().substr(reference.Origin().rfind(':') + 1)))),
-          assets("assets"), preferences("prefs"), host(1920, 1080, Options(assets.Path())),
-          store(preferences.Path()) {}
+          assets("assets"), preferences("prefs"), host(1920, 1080, Options(assets.Path())), store(preferences.Path()) {}
 
     static Host::HeadlessOptions Options(const std::filesystem::path& assetsRoot) {
         Host::HeadlessOptions options;
@@ -39,10 +38,13 @@ protected:
         bool done = false;
         client.Register(User, "", Password, [&](bool ok, const std::string& error) {
             ASSERT_TRUE(ok) << error;
-            client.Buy("t_neon", [&](bool bought, const std::string& failure) {
-                EXPECT_TRUE(bought) << failure;
-                done = true;
-            }, 1);
+            client.Buy(
+                "t_neon",
+                [&](bool bought, const std::string& failure) {
+                    EXPECT_TRUE(bought) << failure;
+                    done = true;
+                },
+                1);
         });
         ASSERT_TRUE(Quorvane::Testing::PumpUntil(http, [&done] { return done; }));
     }

@@ -22,8 +22,7 @@ TEST_F(ForgeTest, ChoosingSeatsTheCopiesLoadingChargesAndASuccessFillsTheReactor
     EXPECT_EQ(TextAt("ForgePage/Balance"), "40 izotop");
     EXPECT_EQ(TextAt("ForgePage/ForgeRow0/Title"), "Plazma Kesik");
     EXPECT_EQ(TextAt("ForgePage/ForgeRow0/Sub"), "2 adet  ·  2 gerekli  ·  5 izotop");
-    EXPECT_EQ(TextAt("ForgePage/ForgeRow1/Sub"),
-              "<color=#E05C5A>1 adet</color>  ·  2 gerekli  ·  5 izotop");
+    EXPECT_EQ(TextAt("ForgePage/ForgeRow1/Sub"), "<color=#E05C5A>1 adet</color>  ·  2 gerekli  ·  5 izotop");
     EXPECT_FALSE(Shows("ForgePage/ForgeRow2"));
     EXPECT_EQ(Reactor("Cost"), "Sağdan bir item seç");
     EXPECT_EQ(TextAt("ForgePage/Preview/Hint"), "Sağdan bir item seç.");
@@ -134,14 +133,25 @@ TEST_P(ForgeOutcomeTest, EachAnswerShowsItsMessageAndCueAndLeavesTheChamberAsItS
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ForgeOutcomeTest,
     ::testing::Values(
-        Outcome{"Soft", {200, ForgeAnswer("SoftFailure")},
-                "SENTEZ BAŞARISIZ\nReaktör yükseltemedi — 1 tanesi kurtarıldı.", UiTheme::Gold, "f_soft", 0},
-        Outcome{"Hard", {200, ForgeAnswer("Failure")}, "SENTEZ BAŞARISIZ\nKullanılan malzeme yok oldu.",
-                UiTheme::Bad, "f_hard", 0},
-        Outcome{"Refused", {409, R"({"error":"Yeterli kopya yok."})"}, "Yeterli kopya yok.", UiTheme::Bad, "f_hard",
-                5},
-        Outcome{"Unreadable", {200, R"({"outcome":""})"}, Server::GameServer::UnexpectedAnswerText.data(),
-                UiTheme::Bad, "f_hard", 5}),
+        Outcome{"Soft",
+                {200, ForgeAnswer("SoftFailure")},
+                "SENTEZ BAŞARISIZ\nReaktör yükseltemedi — 1 tanesi kurtarıldı.",
+                UiTheme::Gold,
+                "f_soft",
+                0},
+        Outcome{"Hard",
+                {200, ForgeAnswer("Failure")},
+                "SENTEZ BAŞARISIZ\nKullanılan malzeme yok oldu.",
+                UiTheme::Bad,
+                "f_hard",
+                0},
+        Outcome{"Refused", {409, R"({"error":"Yeterli kopya yok."})"}, "Yeterli kopya yok.", UiTheme::Bad, "f_hard", 5},
+        Outcome{"Unreadable",
+                {200, R"({"outcome":""})"},
+                Server::GameServer::UnexpectedAnswerText.data(),
+                UiTheme::Bad,
+                "f_hard",
+                5}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ForgeTest, ALostAnswerKeepsTheChamberChargedAndTheRetrySendsTheSameToken) {
@@ -221,7 +231,8 @@ TEST_F(ForgeTest, AnAnswerAfterFiveSecondsShowsAtFiveSecondsWithTheReactorSpinni
     EXPECT_NEAR(turned, std::fmod(5.0f * (18 + 6 * 5 + 220), 360.0f), 6.0f);
     EXPECT_EQ(Plays("f_hard"), 0);
     server.Open("POST", SynthesizePath);
-    ASSERT_TRUE(Quorvane::Testing::PumpUntil(view->Http(), [this] { return view->Http().InFlight() == 0; }, &server));
+    ASSERT_TRUE(Quorvane::Testing::PumpUntil(
+        view->Http(), [this] { return view->Http().InFlight() == 0; }, &server));
     host.Step(Frame);
     EXPECT_FALSE(Forge().ForgeBusy()) << "shown in the first frame after it came";
     EXPECT_EQ(Plays("f_hard"), 1);
