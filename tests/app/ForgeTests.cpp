@@ -5,7 +5,11 @@
 #include "tests/app/ForgeFixture.h"
 #include "ui/UiTheme.h"
 
+#include "host/audio/SoundFile.h"
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace Quorvane::App::Testing {
 namespace {
@@ -350,6 +354,23 @@ TEST_F(ForgeTest, MoreKindsThanRowsListTheFortyWithTheMostCopies) {
     EXPECT_EQ(TextAt("ForgePage/ForgeRow26/Title"), "Sıfır Nokta +1");
     EXPECT_EQ(TextAt("ForgePage/ForgeRow27/Title"), "Akış Örtüsü");
     EXPECT_EQ(TextAt("ForgePage/ForgeRow39/Title"), "Kara Delik") << "a_*, then t_* in key order";
+}
+
+TEST_F(ForgeTest, TheForgeHasItsAmbienceWhileItsPageShows) {
+    std::filesystem::create_directories(assets.Path() / "Audio");
+    const auto wav = Host::EncodeWav16(std::vector<float>(441, 0.2f), 22050, 1);
+    for (const char* clip : {"QVR_FORGE_AMBIENCE_LOOP_01.wav", "QVR_AMB_HANGAR_LOOP_01.wav"}) {
+        std::ofstream(assets.Path() / "Audio" / clip, std::ios::binary)
+            .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+    }
+    Enter({{"w_plazma", 2}}, 40);
+    const auto ambience = [this] {
+        const auto* channel = audio.Channel("ambience");
+        return channel != nullptr && channel->Playing && channel->Clip != nullptr ? channel->Clip->Name() : "";
+    };
+    EXPECT_EQ(ambience(), "QVR_FORGE_AMBIENCE_LOOP_01");
+    Tap("MenuPanel/Tab_kartlar");
+    EXPECT_EQ(ambience(), "QVR_AMB_HANGAR_LOOP_01");
 }
 
 TEST_F(ForgeTest, ASignOutEmptiesTheReactor) {
