@@ -39,7 +39,6 @@ constexpr float RowHeight = 116;
 constexpr float SeatFirst = 0.06f;
 constexpr float SeatStep = 0.13f;
 constexpr float IdleSpin = 18, SpinPerIsotope = 6, BusySpin = 220;
-constexpr Color White{1, 1, 1, 1};
 
 Color WithAlpha(Color colour, float alpha) {
     colour.A = alpha;
@@ -362,7 +361,11 @@ void ForgePage::ShowOutcome() {
         SetMessage(message, UiTheme::Good);
         return;
     }
-    if (result.outcome == "SoftFailure") {
+    if (result.outcome == "Success") {
+        // A success whose item the catalog does not know: what was spent is gone, what came is unreadable.
+        SetMessage(std::string(Server::GameServer::UnexpectedAnswerText), UiTheme::Bad);
+        _services.Sound.ForgeFailureHard();
+    } else if (result.outcome == "SoftFailure") {
         SetMessage(SoftFailureText, UiTheme::Gold);
         _services.Sound.ForgeFailureSoft();
     } else {

@@ -24,7 +24,6 @@ constexpr const char* NoteLoading = "Sentez bilgileri alınıyor.";
 constexpr const char* NoteTop = "Bu item daha fazla yükseltilemez.";
 
 constexpr glm::vec2 TopLeft{0, 1};
-constexpr Color White{1, 1, 1, 1};
 
 // A label from x to 40 short of the card's right edge, its top `y` below the card's top.
 TextLabel& WideLabel(const char* name, Element& card, float size, Color colour, float x, float y, float height) {

@@ -149,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                 UiTheme::Bad,
                 "f_hard",
                 0},
+        Outcome{"UnknownProduct", {200, ForgeAnswer("Success", "x_bilinmez@1")},
+                Server::GameServer::UnexpectedAnswerText.data(), UiTheme::Bad, "f_hard", 0},
         Outcome{"Refused", {409, R"({"error":"Yeterli kopya yok."})"}, "Yeterli kopya yok.", UiTheme::Bad, "f_hard", 5},
         Outcome{"Unreadable",
                 {200, R"({"outcome":""})"},
