@@ -1,6 +1,7 @@
 #include "app/AppView.h"
 
 #include "app/ConfirmPanel.h"
+#include "app/ForgePage.h"
 #include "app/ItemScreen.h"
 #include "app/LoadoutScreen.h"
 #include "app/MatchStage.h"
@@ -68,10 +69,14 @@ void AppView::MakeScreens() {
     _loadout = std::make_unique<LoadoutScreen>(services, *_setupSave);
     _matchmaking = std::make_unique<MatchmakingScreen>(services, *_stage, *_pvp);
     _menu = std::make_unique<MenuPanel>(services, *_title, *_pvp);
-    _title->OnOturumDegisti([this] { _menu->ResetPages(); });
+    _item = std::make_unique<ItemScreen>(services, _menu->Forge());
+    _menu->OnItemOpened([this](const std::string& key) { _item->ItemDetayiAc(key); });
+    _title->OnOturumDegisti([this] {
+        _menu->ResetPages();
+        _item->ItemDetayiniKapat();
+    });
     _title->OnOturumDegisti([this] { _loadout->ForgetCatalog(); });
     _result->OnSavastanCik([this] { _menu->Rewards().ForgetRewards(); });
-    _item = std::make_unique<ItemScreen>();
     _settings = std::make_unique<SettingsPanel>(services);
 }
 
@@ -112,6 +117,8 @@ void AppView::Update() {
     _splash->SplashStep();
     _soundtrack->MusicStep();
     _soundtrack->VoiceStep();
+    _menu->Forge().SentezIlerlet();
+    _menu->Forge().ReaktorIlerlet();
     _title->ResetCountdownStep();
     _settings->Step();
     _updatePrompt->UpdatePromptStep();
@@ -165,6 +172,7 @@ void AppView::Refresh() {
     case AppScreen::Matchmaking: _matchmaking->RefreshMatchmaking(); break;
     case AppScreen::Battle: break; // the battle draws itself
     }
+    _item->RefreshItemDetail();
 }
 
 // Escape, and a phone's back key: one step back, but never past something the player would lose
@@ -177,6 +185,10 @@ void AppView::Geri() {
     }
     if (_result->IsOpen()) {
         _result->SavastanCik();
+        return;
+    }
+    if (_item->IsOpen()) {
+        _item->ItemDetayiniKapat();
         return;
     }
     if (_flow.Screen() == AppScreen::Roster && _navigation.MenuOpen()) {
@@ -201,7 +213,11 @@ void AppView::Cikis() { _title->Cikis(); }
 
 void AppView::ShowMenuPage(const std::string& page) { _navigation.ShowMenuPage(page); }
 
-void AppView::CloseMenu() { _menu->Close(); }
+// An item's detail belongs to the menu: it closes with it.
+void AppView::CloseMenu() {
+    _item->ItemDetayiniKapat();
+    _menu->Close();
+}
 
 void AppView::RefreshMenu() { _menu->RefreshMenu(); }
 
@@ -227,6 +243,16 @@ void AppView::SignInForTour(const std::string& user, const std::string& password
 }
 
 void AppView::KurulumuIsaretle() { _setupSave->KurulumuIsaretle(); }
+
+void AppView::ShowInventoryTab(const std::string& tab) { _menu->SetInventoryTab(tab); }
+
+void AppView::ItemDetayiAc(const std::string& key) { _item->ItemDetayiAc(key); }
+
+const ForgePage& AppView::Forge() const { return _menu->Forge(); }
+
+ForgePage& AppView::Forge() { return _menu->Forge(); }
+
+const std::optional<std::string>& AppView::ItemDetailKey() const { return _item->ItemKey(); }
 
 void AppView::ClaimFirstRewardForTour() { _menu->Rewards().ClaimFirstReward(); }
 

@@ -31,6 +31,7 @@ class BattleView;
 namespace Quorvane::App {
 
 class ConfirmPanel;
+class ForgePage;
 class ItemScreen;
 class LoadoutScreen;
 class MatchStage;
@@ -111,6 +112,9 @@ public:
     void SetModeForTour(bool registering);
     void SignInForTour(const std::string& user, const std::string& password);
     void ClaimFirstRewardForTour();
+    // The inventory tab of the menu's collection ("karakter" or "malzeme"), and an item's detail.
+    void ShowInventoryTab(const std::string& tab);
+    void ItemDetayiAc(const std::string& key);
     // Marks the team and gear for the delayed save, as the roster's and loadout's taps do.
     void KurulumuIsaretle();
 
@@ -123,6 +127,10 @@ public:
     const std::optional<std::string>& ArkadasMesaji() const { return _notices.ArkadasMesaji; }
     const std::optional<std::string>& RewardMessage() const { return _notices.RewardMessage; }
     const Navigation& MenuNavigation() const { return _navigation; }
+    const ForgePage& Forge() const;
+    // The forge itself, for the benchmark that runs its frame steps alone.
+    ForgePage& Forge();
+    const std::optional<std::string>& ItemDetailKey() const;
     bool KurulumKirli() const { return _setupSave->KurulumKirli(); }
     const std::optional<std::string>& PvpMatchId() const { return _pvp->PvpMatchId(); }
     int32_t PvpSince() const { return _pvp->PvpSince(); }

@@ -2,16 +2,52 @@
 
 #include "app/ScreenServices.h"
 
+#include <optional>
+#include <string>
+
 namespace Quorvane::App {
 
-// The detail panel of one item. For now an empty, hidden root in its place in the drawing order.
+class ForgePage;
+
+// The detail of one item, a modal card over everything: its picture, name, rarity and stats
+// before and after forging, the copies held, who wears it, and whether the forge can take it.
+// "REAKTÖRE SÜR" hands the item to the forge and switches the menu to it.
 class ItemScreen {
 public:
+    ItemScreen(ScreenServices& services, ForgePage& forge);
+
     Element& Build(Element& parent);
-    Element& Root() { return *_itemScreen; }
+    Element& Root() { return *_itemPanel; }
+
+    // Opens the detail of `key`; a key the gear catalog does not know opens nothing.
+    void ItemDetayiAc(const std::string& key);
+    void ItemDetayiniKapat();
+    // Every frame while open: counts, holder and recipe follow the server's answers.
+    void RefreshItemDetail();
+    bool IsOpen() const { return _itemKey.has_value(); }
+    const std::optional<std::string>& ItemKey() const { return _itemKey; }
 
 private:
-    Element* _itemScreen = nullptr;
+    void BuildCard(Element& card);
+    void ShowKey(const std::string& key);
+    void ShowForge(int32_t level, int32_t count);
+    void Reaktore();
+
+    ScreenServices& _services;
+    ForgePage& _forge;
+    std::optional<std::string> _itemKey;
+
+    Element* _itemPanel = nullptr;
+    Host::Ui::Image* _itemIcon = nullptr;
+    Host::Ui::Image* _itemRarityBar = nullptr;
+    Host::Ui::TextLabel* _itemName = nullptr;
+    Host::Ui::TextLabel* _itemTier = nullptr;
+    Host::Ui::TextLabel* _itemStats = nullptr;
+    Host::Ui::TextLabel* _itemOwned = nullptr;
+    Host::Ui::TextLabel* _itemWhere = nullptr;
+    Host::Ui::TextLabel* _itemNote = nullptr;
+    Host::Ui::Button* _itemForge = nullptr;
+    Host::Ui::TextLabel* _itemForgeLabel = nullptr;
 };
 
 } // namespace Quorvane::App

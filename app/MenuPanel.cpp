@@ -45,7 +45,12 @@ Element& GridArea(const char* name, Element& panel) {
 
 MenuPanel::MenuPanel(ScreenServices& services, TitleScreen& title, PvpMatch& pvp)
     : _services(services), _collection(services), _account(services, title), _shop(services), _history(services),
-      _rewards(services), _friends(services, pvp) {}
+      _rewards(services), _friends(services, pvp), _forge(services),
+      _materials(services, [this](const std::string& key) {
+          if (_openItem) {
+              _openItem(key);
+          }
+      }) {}
 
 // --- Building -----------------------------------------------------------------------------------
 
@@ -69,13 +74,13 @@ Element& MenuPanel::Build(Element& parent) {
     BuildCollection(panel);
     BuildInventoryTabs(panel);
     BuildMaterials(panel);
-    // The pages in the order shop, history, rewards and daily, profile, friends; the forge takes its
-    // place last when it is built.
+    // The pages in the order shop, history, rewards and daily, profile, friends, forge.
     _shop.Build(panel);
     _history.Build(panel);
     _rewards.Build(panel);
     _account.Build(panel);
     _friends.Build(panel);
+    _forge.Build(panel);
     // A reveal lies over whichever page is shown.
     _rewards.BuildReveal(panel);
     return panel;
@@ -137,10 +142,10 @@ void MenuPanel::BuildInventoryTabs(Element& panel) {
     }
 }
 
-// The materials' rows come with the forge; until then the grid stands empty in its place.
 void MenuPanel::BuildMaterials(Element& panel) {
     _materialScrollRoot = &GridArea("MaterialScroll", panel);
     _materialList = &UiKit::ScrollGrid("MaterialList", *_materialScrollRoot, GridCell, GridSpacing);
+    _materials.Build(*_materialList);
 }
 
 // The body line lies under the tabs, 1400 wide; on the collection, whose inventory tabs take the
@@ -187,6 +192,7 @@ void MenuPanel::ResetPages() {
     _history.Reset();
     _rewards.Reset();
     _friends.Reset();
+    _forge.Reset();
 }
 
 // --- Refresh ------------------------------------------------------------------------------------
@@ -224,10 +230,17 @@ void MenuPanel::RefreshMenu() {
         _rewards.Show(false);
     }
     _rewards.RefreshReveal();
+    _forge.Root().SetActive(page == "reaktor");
+    if (page == "reaktor") {
+        _forge.RefreshForge();
+    }
 
     PlaceBody(cards);
     if (cards) {
         _collection.RefreshCollection(*_menuBody, open);
+        if (_inventoryTab == MaterialsTab) {
+            _materials.RefreshMaterials(*_menuBody); // an empty list's sentence replaces the card count
+        }
     } else if (shop) {
         _shop.RefreshShop(*_menuBody, profile);
     } else if (page == "savaslar") {
@@ -235,7 +248,7 @@ void MenuPanel::RefreshMenu() {
     } else if (rewards) {
         _rewards.RefreshRewards(*_menuBody);
     } else {
-        SetText(*_menuBody, ""); // the pages still to come write nothing into it yet
+        SetText(*_menuBody, ""); // the profile, friends and forge pages say nothing there
     }
 }
 

@@ -2,14 +2,17 @@
 
 #include "app/AccountPage.h"
 #include "app/CollectionPage.h"
+#include "app/ForgePage.h"
 #include "app/FriendsPage.h"
 #include "app/HistoryPage.h"
+#include "app/MaterialsList.h"
 #include "app/RewardsPage.h"
 #include "app/ScreenServices.h"
 #include "app/ShopPage.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +30,8 @@ inline constexpr std::array<std::string_view, 7> MenuPageLabels{"PROFİL",  "ENV
 
 // The menu over the roster, opened by the top bar's menu button: a row of tabs, one per page, a
 // close button, a body line the pages share, and the pages themselves. The page and the inventory
-// tab are kept when the menu closes. The collection, profile, shop, rewards, history and friends
-// pages are its own; the forge page is empty for now behind its tab.
+// tab are kept when the menu closes. Every page is its own: the collection with the materials, the
+// profile, shop, rewards, history, friends and forge pages.
 class MenuPanel {
 public:
     static constexpr std::string_view CharactersTab = "karakter";
@@ -50,6 +53,11 @@ public:
 
     const std::string& InventoryTab() const { return _inventoryTab; }
     RewardsPage& Rewards() { return _rewards; }
+    // Shows the inventory tab `key` (CharactersTab or MaterialsTab) without a cue, for the tour.
+    void SetInventoryTab(std::string_view key) { _inventoryTab = key; }
+    ForgePage& Forge() { return _forge; }
+    // What a tap on a material row does with its item key: the shell opens the item's detail.
+    void OnItemOpened(std::function<void(const std::string&)> open) { _openItem = std::move(open); }
 
 private:
     // A tab button whose look follows whether it is the one selected.
@@ -79,6 +87,9 @@ private:
     HistoryPage _history;
     RewardsPage _rewards;
     FriendsPage _friends;
+    ForgePage _forge;
+    MaterialsList _materials;
+    std::function<void(const std::string&)> _openItem;
     std::string _inventoryTab{CharactersTab};
 
     Element* _menuPanel = nullptr;

@@ -1,6 +1,7 @@
 #include "tools/ScreenTour.h"
 
 #include "app/AppView.h"
+#include "app/ForgeFigures.h"
 #include "host/app/Host.h"
 #include "host/app/Log.h"
 #include "tools/Screenshot.h"
@@ -41,12 +42,8 @@ constexpr std::array<MenuStop, 5> MenuStops{{{"profil", 0, "5a-profil"},
                                              {"oduller", 2, "7-oduller"},
                                              {"savaslar", 2, "8-gecmis"}}};
 
-// The pages after the reward claim. The materials tab and the first material's detail are reached
-// through the collection page: the menu offers no other way to them yet.
-constexpr std::array<MenuStop, 4> LaterMenuStops{{{"reaktor", 2, "8c-reaktor"},
-                                                  {"arkadas", 2, "8d-arkadaslar"},
-                                                  {"kartlar", 0, "8e-malzemeler"},
-                                                  {"kartlar", 0, "8f-esya"}}};
+// The pages after the reward claim; then the collection's materials tab and its first item's detail.
+constexpr std::array<MenuStop, 2> LaterMenuStops{{{"reaktor", 2, "8c-reaktor"}, {"arkadas", 2, "8d-arkadaslar"}}};
 
 constexpr std::array<std::string_view, 3> TourTeam{"NeonRay", "IronBulk", "VoltEdge"};
 constexpr std::string_view GearCharacter = "NeonRay";
@@ -156,6 +153,15 @@ Host::Routine ScreenTour::Run(TourArguments arguments) {
         co_await Host::Wait(stop.WaitSeconds);
         co_await TakeShot(std::string(stop.Shot));
     }
+    _view.ShowMenuPage("kartlar");
+    _view.ShowInventoryTab("malzeme");
+    co_await TakeShot("8e-malzemeler");
+    // The first item of the list; without any (offline) the detail stays closed over the empty list.
+    const auto materials = App::ForgeAdaylari(_view.GameServer()->Player());
+    if (!materials.empty()) {
+        _view.ItemDetayiAc(materials.front().Key);
+    }
+    co_await TakeShot("8f-esya");
 
     _view.CloseMenu();
     _view.StartBattle();

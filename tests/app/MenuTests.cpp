@@ -1,6 +1,7 @@
 // The menu over the roster and its collection of cards, on the headless host: the tabs and what
 // each page shows, the page kept across closing, the keyboard, and the collection's rows against
 // the profile of the scripted server.
+#include "app/MaterialsList.h"
 #include "host/audio/SoundFile.h"
 #include "tests/app/MenuFixture.h"
 #include "ui/UiTheme.h"
@@ -82,7 +83,7 @@ TEST_F(MenuTest, EveryTabShowsItsPageAndOnlyItsPage) {
     }
 }
 
-TEST_F(MenuTest, TheInventoryTabsSwitchBetweenCardsAndTheStillEmptyMaterials) {
+TEST_F(MenuTest, TheInventoryTabsSwitchBetweenCardsAndTheMaterials) {
     EnterAsGuest();
     Tap("TopBar/Menu");
     Settle();
@@ -93,7 +94,8 @@ TEST_F(MenuTest, TheInventoryTabsSwitchBetweenCardsAndTheStillEmptyMaterials) {
     EXPECT_EQ(LabelAt("MenuPanel/Inv_karakter/Label").Tint, UiTheme::InkSoft);
     EXPECT_FALSE(Shows("MenuPanel/MenuScroll"));
     ASSERT_TRUE(Shows("MenuPanel/MaterialScroll"));
-    EXPECT_EQ(Active("MenuPanel/MaterialList").FindInSubtree("Content")->ChildCount(), 0u);
+    EXPECT_FALSE(Shows("MenuPanel/MaterialList/Material0")) << "a guest holds no gear";
+    EXPECT_EQ(TextAt("MenuPanel/Body"), MaterialsList::EmptyText);
     Tap("MenuPanel/Close");
     view->ShowMenuPage("kartlar");
     Settle();

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -17,7 +18,8 @@ namespace Quorvane::App::Testing {
 
 class ReferenceServer {
 public:
-    ReferenceServer()
+    // `seed` makes the server's draws (boxes, forge outcomes) the same on every run.
+    explicit ReferenceServer(std::optional<uint64_t> seed = std::nullopt)
         : _dataDir(std::filesystem::temp_directory_path() / ("quorvane-app-server-" + Foundation::NewRandomIdHex())) {
         if (!GameServer::InitCrypto()) {
             throw std::runtime_error("the server's crypto library did not start");
@@ -31,6 +33,7 @@ public:
         settings.ratePerToken = 100000;
         settings.passwordCost = GameServer::PasswordHashCost::Fast();
         settings.downloadsDir = (_dataDir / "indir").string();
+        settings.seed = seed;
         _app = std::make_unique<GameServer::App>(settings);
         _app->Start();
     }

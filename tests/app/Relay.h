@@ -17,7 +17,9 @@
 namespace Quorvane::App::Testing {
 
 // A TCP relay on 127.0.0.1 in front of the server. While cut, it drops every open connection and
-// closes each new one at once, as a phone that lost its network would see it.
+// closes each new one at once, as a phone that lost its network would see it. While answers are
+// lost, requests still reach the server, but its answer is dropped and the connection closed: the
+// server did the work, the device never hears of it.
 class Relay {
 public:
     explicit Relay(uint16_t target) : _target(target) {
@@ -38,6 +40,7 @@ public:
     }
     std::string Origin() const { return "http://127.0.0.1:" + std::to_string(_port); }
     void SetCut(bool cut) { _cut = cut; }
+    void SetAnswersLost(bool lost) { _answersLost = lost; }
     // Connections passed through at the moment; none once a cut has been carried out.
     size_t Open() const { return _open; }
     int Refused() const { return _refused; }
@@ -100,8 +103,8 @@ private:
             for (size_t i = _pairs.size(); i-- > 0;) {
                 const auto [client, server] = _pairs[i];
                 const short fromClient = fds[1 + 2 * i].revents, fromServer = fds[2 + 2 * i].revents;
-                const bool ok =
-                    (fromClient == 0 || Forward(client, server)) && (fromServer == 0 || Forward(server, client));
+                const bool ok = (fromClient == 0 || Forward(client, server)) &&
+                                (fromServer == 0 || (!_answersLost && Forward(server, client)));
                 if (!ok) {
                     close(client);
                     close(server);
@@ -119,6 +122,7 @@ private:
     uint16_t _port = 0;
     std::atomic<bool> _stop{false};
     std::atomic<bool> _cut{false};
+    std::atomic<bool> _answersLost{false};
     std::atomic<int> _refused{0};
     std::atomic<size_t> _open{0};
     std::vector<std::pair<int, int>> _pairs; // used by the relay's thread only
