@@ -477,9 +477,13 @@ uint32_t GlRenderer::OwnTexture(const Texture& texture) {
     }
     glBindTexture(GL_TEXTURE_2D, handle);
     const Image& image = texture.Pixels();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.Width, image.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.Pixels.data());
+    // All of it (new, or a new size) is stored afresh; a part is copied over what is there.
+    const bool afresh = texture.GpuHandle() == 0 || texture.ChangedWhole();
+    const ImageRegion changed = afresh ? ImageRegion{0, 0, image.Width, image.Height} : texture.Changed();
+    if (afresh) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.Width, image.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    UploadPixels(image, changed.X, changed.Y, changed.Width, changed.Height, changed.X, changed.Y);
     const GLint filter = texture.Filter() == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
     const GLint wrap = texture.Wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);

@@ -229,4 +229,30 @@ TEST_F(GlAtlasTest, MeshesInARowOfOneMeshAndPageAreInstancesOfOneCall) {
     EXPECT_EQ(_renderer->LastFrameDrawCalls(), 3u);
 }
 
+TEST_F(GlAtlasTest, CoverageDrawsAsWhiteAndAChangedRegionAloneIsCopiedAgain) {
+    // A glyph atlas of coverage: the left half opaque, the right half clear.
+    auto coverage = Texture::Create(Image(2, 1, PixelFormat::Alpha8));
+    coverage->KeepPixels();
+    coverage->MutablePixels().Pixels = {255, 0};
+    const auto drawOverBlack = [&] {
+        DrawList list;
+        list.AddRect(nullptr, {}, 0, 0, 64, 64, 0, 0, 1, 1, 0xFF000000u);
+        list.AddRect(coverage.get(), {}, 0, 0, 64, 8, 0, 0, 1, 1, 0xFF0000FFu); // red text
+        Draw(list);
+        return _renderer->ReadPixels(Side, Side);
+    };
+    Image frame = drawOverBlack();
+    EXPECT_EQ(frame.At(4, 4)[0], 255);
+    EXPECT_EQ(frame.At(4, 4)[1], 0);
+    EXPECT_EQ(frame.At(60, 4)[0], 0) << "no coverage, nothing drawn";
+    EXPECT_EQ(coverage->Pixels().Pixels.size(), 2u) << "one byte a pixel, kept for the next glyph";
+
+    // Both pixels edited, only the right one marked: the GPU copy takes the marked one alone.
+    coverage->MutablePixels().Pixels = {0, 255};
+    coverage->MarkChanged(ImageRegion{1, 0, 1, 1});
+    frame = drawOverBlack();
+    EXPECT_EQ(frame.At(4, 4)[0], 255) << "the unmarked pixel is not copied again";
+    EXPECT_EQ(frame.At(60, 4)[0], 255);
+}
+
 } // namespace
