@@ -313,6 +313,7 @@ void BattleView::BuildUnits() {
 void BattleView::PlaceCamera() {
     Host::Camera& camera = GetHost().Scene().MainCamera();
     camera.SetPitch(BoardGeometry::CameraPitch);
+    camera.SetClipPlanes(BoardGeometry::CameraNear, BoardGeometry::CameraFar);
     camera.SetClearColor(BattleColors::CameraClear);
     FitCamera();
 }

@@ -18,6 +18,11 @@ inline constexpr float CameraPitch = 64.0f; // degrees
 inline constexpr float CameraHeight = 12.0f;
 inline constexpr float SinPitch = 0.89879405f;
 inline constexpr float HeightOverTanPitch = 5.8527913f; // CameraHeight / tan(CameraPitch)
+// The depth range the camera keeps: the board lies about 13 units in front of it, its ground
+// within a few more. A tight range keeps a 16-bit depth buffer fine enough for the figures' layers,
+// which stand a few thousandths of a unit apart.
+inline constexpr float CameraNear = 1.0f;
+inline constexpr float CameraFar = 100.0f;
 // The column letters stand in front of the board; the fit keeps this much room (in rows) for them
 // so that they sit above the status panel instead of under its text.
 inline constexpr float FrontStrip = 0.6f;

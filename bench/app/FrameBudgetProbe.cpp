@@ -1,9 +1,10 @@
 // quorvane-frame-budget WIDTHxHEIGHT: the game on the real backend (SDL's offscreen driver with
 // Mesa's GLES, OpenAL's null output) played as a guest from the splash through a whole solo match
-// against the computer, by taps. At every presented frame it samples the C heap in use (glibc's
-// arena plus its mapped blocks: the driver's buffers and textures included) and counts the frame's
-// draw calls. It prints, per screen, the peak heap, the most draw calls, and what the live
-// textures hold on the CPU and on the GPU, then one line per figure for scripts/bench:
+// against the computer, by taps. At every presented frame it samples the C heap in use (the bytes
+// allocated in glibc's arenas plus its mapped blocks: the driver's buffers and textures included)
+// and what the arenas have taken from the system (in use or not), and counts the frame's draw
+// calls. It prints, per screen, the peak heap, the most draw calls, and what the live textures
+// hold on the CPU and on the GPU, then one line per figure for scripts/bench:
 //   FIGURE heap_peak_mb 37.2
 // Exits 1 when the match did not get to its result.
 #include "app/AppView.h"
@@ -31,9 +32,14 @@ constexpr std::array<const char*, 5> ScreenNames = {"title", "roster", "loadout"
 
 double Megabytes(size_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
-size_t HeapInUse() {
+struct HeapSample {
+    size_t InUse = 0;    // allocated and not yet freed
+    size_t Reserved = 0; // what the arenas hold from the system, free chunks included
+};
+
+HeapSample SampleHeap() {
     const struct mallinfo2 info = mallinfo2();
-    return info.arena + info.hblkhd;
+    return {info.uordblks + info.hblkhd, info.arena + info.hblkhd};
 }
 
 // What the live textures hold, the renderer's shared atlas pages counted on the GPU side.
@@ -46,6 +52,7 @@ Host::TextureMemory TexturesOf(const Host::SdlHost& host) {
 struct ScreenFigures {
     bool Seen = false;
     size_t PeakHeap = 0;
+    size_t PeakReserved = 0;
     size_t MostDrawCalls = 0;
     Host::TextureMemory PeakTextures;
 };
@@ -59,7 +66,9 @@ public:
         const auto screen = size_t(_view.Flow().Screen());
         ScreenFigures& figures = _screens[std::min(screen, _screens.size() - 1)];
         figures.Seen = true;
-        figures.PeakHeap = std::max(figures.PeakHeap, HeapInUse());
+        const HeapSample heap = SampleHeap();
+        figures.PeakHeap = std::max(figures.PeakHeap, heap.InUse);
+        figures.PeakReserved = std::max(figures.PeakReserved, heap.Reserved);
         figures.MostDrawCalls = std::max(figures.MostDrawCalls, _host.Renderer().LastFrameDrawCalls());
         const Host::TextureMemory textures = TexturesOf(_host);
         if (textures.CpuBytes + textures.GpuBytes > figures.PeakTextures.CpuBytes + figures.PeakTextures.GpuBytes) {
@@ -68,24 +77,26 @@ public:
     }
 
     void Print() const {
-        std::printf("%-12s %10s %10s %14s %14s %9s\n", "screen", "heap MB", "draws", "texture CPU MB", "texture GPU MB",
-                    "textures");
-        size_t peak = 0, interfaceDraws = 0;
+        std::printf("%-12s %10s %11s %10s %14s %14s %9s\n", "screen", "heap MB", "reserved MB", "draws",
+                    "texture CPU MB", "texture GPU MB", "textures");
+        size_t peak = 0, reserved = 0, interfaceDraws = 0;
         for (size_t i = 0; i < _screens.size(); ++i) {
             const ScreenFigures& f = _screens[i];
             if (!f.Seen) {
                 continue;
             }
-            std::printf("%-12s %10.1f %10zu %14.2f %14.2f %9zu\n", ScreenNames[i], Megabytes(f.PeakHeap),
-                        f.MostDrawCalls, Megabytes(f.PeakTextures.CpuBytes), Megabytes(f.PeakTextures.GpuBytes),
-                        f.PeakTextures.Count);
+            std::printf("%-12s %10.1f %11.1f %10zu %14.2f %14.2f %9zu\n", ScreenNames[i], Megabytes(f.PeakHeap),
+                        Megabytes(f.PeakReserved), f.MostDrawCalls, Megabytes(f.PeakTextures.CpuBytes),
+                        Megabytes(f.PeakTextures.GpuBytes), f.PeakTextures.Count);
             peak = std::max(peak, f.PeakHeap);
+            reserved = std::max(reserved, f.PeakReserved);
             if (i != size_t(AppScreen::Battle)) {
                 interfaceDraws = std::max(interfaceDraws, f.MostDrawCalls);
             }
         }
         const ScreenFigures& battle = _screens[size_t(AppScreen::Battle)];
         std::printf("FIGURE heap_peak_mb %.1f\n", Megabytes(peak));
+        std::printf("FIGURE heap_reserved_peak_mb %.1f\n", Megabytes(reserved));
         std::printf("FIGURE interface_draw_calls %zu\n", interfaceDraws);
         std::printf("FIGURE battle_draw_calls %zu\n", battle.MostDrawCalls);
         std::printf("FIGURE texture_cpu_mb %.2f\n", Megabytes(battle.PeakTextures.CpuBytes));

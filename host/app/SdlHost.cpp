@@ -68,7 +68,9 @@ std::unique_ptr<SdlHost> SdlHost::Create(SdlHostOptions options, std::string& er
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // 16 bits of depth, as phones commonly have: half the memory of 24 (4 MB at 1080 lines), and
+    // ample for a scene whose camera keeps a tight depth range.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     auto app = std::make_unique<SdlApplication>(SDL_GetPlatform(), std::move(options.Arguments));

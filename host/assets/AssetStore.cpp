@@ -63,17 +63,33 @@ std::optional<std::filesystem::path> AssetStore::Resolve(std::string_view relati
     return found;
 }
 
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt; // a folder would report a size of its own
+    }
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) {
+        return std::nullopt;
+    }
+    const std::streamoff size = file.tellg();
+    if (size < 0 || !file.seekg(0)) {
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 std::optional<std::vector<uint8_t>> AssetStore::Read(std::string_view relativePath,
                                                      const std::vector<std::string>& extensions) {
     const auto path = Resolve(relativePath, extensions);
     if (!path) {
         return std::nullopt;
     }
-    std::ifstream file(*path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return ReadFileBytes(*path);
 }
 
 bool AssetStore::Exists(std::string_view relativePath, const std::vector<std::string>& extensions) {

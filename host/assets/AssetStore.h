@@ -12,6 +12,10 @@ namespace Quorvane::Host {
 
 // Optional packaged assets under one root folder (`assets/` by default). Every asset is optional:
 // a miss is normal, cheap and remembered, so a screen that asks every frame touches the disk once.
+// A whole file's bytes, or none when it cannot be read. The buffer is exactly the file's size (read
+// through a stream iterator it would grow by doubling, up to twice that).
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& path);
+
 class AssetStore {
 public:
     explicit AssetStore(std::filesystem::path root);

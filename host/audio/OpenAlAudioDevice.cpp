@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <array>
@@ -37,7 +38,10 @@ std::shared_ptr<OpenAlContext> OpenContext(const char* deviceName) {
     if (context->Device == nullptr) {
         return nullptr;
     }
-    context->Context = alcCreateContext(context->Device, nullptr);
+    // No effect sends: the game plays its clips dry, and every voice the mixer sets aside would
+    // otherwise carry the state of two sends (most of a megabyte in all).
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    context->Context = alcCreateContext(context->Device, attributes);
     if (context->Context == nullptr || alcMakeContextCurrent(context->Context) == ALC_FALSE) {
         return nullptr;
     }

@@ -38,15 +38,63 @@ GLuint NewPageTexture(int32_t height) {
     return handle;
 }
 
-// Copies a block of the image into the bound texture at (x, y).
-void UploadBlock(const Image& image, int32_t sourceX, int32_t sourceY, int32_t width, int32_t height, int32_t x,
-                 int32_t y) {
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, sourceX);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, sourceY);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels.data());
+// Coverage is expanded to white RGBA in strips of at most this many bytes, so an upload of a whole
+// glyph atlas never needs a copy of it.
+constexpr size_t ExpandBytes = 64 * 1024;
+
+// Copies a block of coverage into the bound texture at (x, y) as white with that alpha.
+void UploadCoverage(const Image& image, int32_t sourceX, int32_t sourceY, int32_t width, int32_t height, int32_t x,
+                    int32_t y) {
+    static std::vector<uint8_t> strip; // reused: uploads run on the main thread only
+    const int32_t rowsPerStrip = std::max<int32_t>(1, int32_t(ExpandBytes / (size_t(width) * 4)));
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    for (int32_t row = 0; row < height; row += rowsPerStrip) {
+        const int32_t rows = std::min(rowsPerStrip, height - row);
+        strip.resize(size_t(width) * size_t(rows) * 4);
+        uint8_t* target = strip.data();
+        for (int32_t r = 0; r < rows; ++r) {
+            const uint8_t* source = image.At(sourceX, sourceY + row + r);
+            for (int32_t column = 0; column < width; ++column, target += 4) {
+                target[0] = target[1] = target[2] = 255;
+                target[3] = source[column];
+            }
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + row, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
+    }
+}
+
+// The part of a span of source pixels (copied to Target on) that lies in [start, start + length).
+struct Span {
+    int32_t Source, Length, Target;
+};
+Span Clip(const Span& span, int32_t start, int32_t length) {
+    const int32_t from = std::max(span.Source, start);
+    const int32_t to = std::min(span.Source + span.Length, start + length);
+    return {from, to - from, span.Target + (from - span.Source)};
 }
 
 } // namespace
+
+void UploadPixels(const Image& image, int32_t sourceX, int32_t sourceY, int32_t width, int32_t height, int32_t x,
+                  int32_t y) {
+    if (width <= 0 || height <= 0 || image.Pixels.empty()) {
+        return;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (image.Format == PixelFormat::Alpha8) {
+        UploadCoverage(image, sourceX, sourceY, width, height, x, y);
+        return;
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, image.Width);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, sourceX);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, sourceY);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels.data());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+}
 
 GlAtlas::GlAtlas() {
     glGenFramebuffers(1, &_copyFramebuffer);
@@ -79,7 +127,7 @@ bool GlAtlas::Place(const Texture& texture) {
         const Image& image = texture.Pixels();
         if (image.Width == slot.Width && image.Height == slot.Height && !image.Pixels.empty()) {
             slot.Version = texture.Version();
-            Upload(slot, image, texture.Wrap());
+            Upload(slot, image, texture.Wrap(), texture.Changed());
             texture.SetSlot(slot);
             texture.ReleasePixelsUnlessKept();
             return true;
@@ -94,7 +142,8 @@ bool GlAtlas::Place(const Texture& texture) {
     slot.Width = uint16_t(texture.Width());
     slot.Height = uint16_t(texture.Height());
     slot.Version = texture.Version();
-    Upload(slot, texture.Pixels(), texture.Wrap());
+    const Image& image = texture.Pixels();
+    Upload(slot, image, texture.Wrap(), {0, 0, image.Width, image.Height});
     ++_pages[slot.Page - 1].Tenants;
     texture.SetSlot(slot);
     texture.ReleasePixelsUnlessKept();
@@ -212,15 +261,11 @@ void GlAtlas::Grow(Page& page, int32_t height) {
     page.Height = height;
 }
 
-void GlAtlas::Upload(const AtlasSlot& slot, const Image& image, TextureWrap wrap) {
+void GlAtlas::Upload(const AtlasSlot& slot, const Image& image, TextureWrap wrap, const ImageRegion& region) {
     glBindTexture(GL_TEXTURE_2D, _pages[slot.Page - 1].Handle);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, image.Width);
     // The image, then the rows and columns that lie beyond its edges once more around it: its own
-    // edge when it is clamped, the opposite edge when it repeats (the corners likewise).
-    struct Span {
-        int32_t Source, Length, Target;
-    };
+    // edge when it is clamped, the opposite edge when it repeats (the corners likewise). Only what
+    // lies in the changed region is copied.
     const int32_t w = image.Width, h = image.Height;
     const bool repeat = wrap == TextureWrap::Repeat;
     const Span columns[3] = {
@@ -228,14 +273,14 @@ void GlAtlas::Upload(const AtlasSlot& slot, const Image& image, TextureWrap wrap
     const Span rows[3] = {
         {repeat ? h - Border : 0, Border, 0}, {0, h, Border}, {repeat ? 0 : h - Border, Border, h + Border}};
     for (const Span& row : rows) {
+        const Span r = Clip(row, region.Y, region.Height);
         for (const Span& column : columns) {
-            UploadBlock(image, column.Source, row.Source, column.Length, row.Length, slot.X + column.Target,
-                        slot.Y + row.Target);
+            const Span c = Clip(column, region.X, region.Width);
+            if (r.Length > 0 && c.Length > 0) {
+                UploadPixels(image, c.Source, r.Source, c.Length, r.Length, slot.X + c.Target, slot.Y + r.Target);
+            }
         }
     }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
 }
 
 } // namespace Quorvane::Host

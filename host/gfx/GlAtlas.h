@@ -20,6 +20,11 @@ struct TextureView {
     bool Repeat = false;
 };
 
+// Copies a block of an image into the bound RGBA texture at (x, y); coverage goes in as white with
+// that alpha. Needs a current GLES 3 context.
+void UploadPixels(const Image& image, int32_t sourceX, int32_t sourceY, int32_t width, int32_t height, int32_t x,
+                  int32_t y);
+
 // Shared GPU pages for the interface's many small textures (procedural sprites, icons, portraits,
 // the glyph atlas), so that quads of different sprites, texts and plain rectangles are drawn in one
 // call. A texture is copied into a page on its first draw, with a one-pixel border of what lies
@@ -68,7 +73,7 @@ private:
     bool ReserveIn(Page& page, int32_t width, int32_t height, int32_t& x, int32_t& y);
     void AddPage();
     void Grow(Page& page, int32_t height);
-    void Upload(const AtlasSlot& slot, const Image& image, TextureWrap wrap);
+    void Upload(const AtlasSlot& slot, const Image& image, TextureWrap wrap, const ImageRegion& region);
 
     std::vector<Page> _pages;
     uint32_t _copyFramebuffer = 0;

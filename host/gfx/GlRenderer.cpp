@@ -17,45 +17,59 @@ namespace Quorvane::Host {
 
 namespace {
 
+// Meshes are drawn instanced: each instance brings its world and normal matrices and its material
+// (tint, texture tiling and offset, where its texture lies in an atlas page, the flags) as
+// attributes, so a run of draws of one mesh and one GL texture is one call.
 constexpr const char* MeshVertexShader = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 aWorld;
+layout(location = 7) in mat3 aNormalMatrix;
+layout(location = 10) in vec4 aTint;
+layout(location = 11) in vec4 aTilingOffset;
+layout(location = 12) in highp vec4 aAtlasRect;
+layout(location = 13) in highp vec4 aUvClamp;
+layout(location = 14) in vec2 aFlags;
 uniform mat4 uViewProjection;
-uniform mat4 uWorld;
-uniform mat3 uNormalMatrix;
-uniform vec4 uTilingOffset;
 out vec2 vUv;
 out vec3 vNormal;
+flat out vec4 vTint;
+flat out highp vec4 vAtlasRect;
+flat out highp vec4 vUvClamp;
+flat out vec2 vFlags;
 void main() {
-    vUv = aUv * uTilingOffset.xy + uTilingOffset.zw;
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProjection * uWorld * vec4(aPosition, 1.0);
+    vUv = aUv * aTilingOffset.xy + aTilingOffset.zw;
+    vNormal = aNormalMatrix * aNormal;
+    vTint = aTint;
+    vAtlasRect = aAtlasRect;
+    vUvClamp = aUvClamp;
+    vFlags = aFlags;
+    gl_Position = uViewProjection * aWorld * vec4(aPosition, 1.0);
 }
 )";
 
-// A texture in an atlas page is reached through uAtlasRect (offset, span) after its own
+// A texture in an atlas page is reached through its atlas rectangle (offset, span) after its own
 // coordinates are brought back as its own texture's wrap would: their fraction when it repeats
-// (uRepeat), else held to its edge texels (uUvClamp).
+// (flags.x), else held to its edge texels (the clamp). Flags.y asks for light.
 // Coordinates stay highp: half precision cannot tell a 2048-texel page's texels apart.
 constexpr const char* MeshFragmentShader = R"(#version 300 es
 precision mediump float;
 in highp vec2 vUv;
 in vec3 vNormal;
+flat in vec4 vTint;
+flat in highp vec4 vAtlasRect;
+flat in highp vec4 vUvClamp;
+flat in vec2 vFlags;
 uniform sampler2D uTexture;
-uniform highp vec4 uAtlasRect;
-uniform highp vec4 uUvClamp;
-uniform float uRepeat;
-uniform vec4 uTint;
-uniform float uLit;
 uniform vec3 uToLight;
 uniform float uAmbient;
 out vec4 fragColor;
 void main() {
-    highp vec2 local = uRepeat > 0.5 ? fract(vUv) : clamp(vUv, uUvClamp.xy, uUvClamp.zw);
-    highp vec2 uv = uAtlasRect.xy + local * uAtlasRect.zw;
-    vec4 color = texture(uTexture, uv) * uTint;
-    if (uLit > 0.5) {
+    highp vec2 local = vFlags.x > 0.5 ? fract(vUv) : clamp(vUv, vUvClamp.xy, vUvClamp.zw);
+    highp vec2 uv = vAtlasRect.xy + local * vAtlasRect.zw;
+    vec4 color = texture(uTexture, uv) * vTint;
+    if (vFlags.y > 0.5) {
         float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
         color.rgb *= uAmbient + (1.0 - uAmbient) * diffuse;
     }
@@ -157,6 +171,8 @@ void StreamData(GLenum target, const void* data, size_t bytes, size_t& capacity)
     glBufferSubData(target, 0, GLsizeiptr(bytes), data);
 }
 
+constexpr GLuint FirstInstanceAttribute = 3, LastInstanceAttribute = 14;
+
 glm::mat3 NormalMatrix(const glm::mat4& world) {
     const glm::mat3 linear(world);
     // A scale of zero flattens the object: its normals are then as good as any.
@@ -167,19 +183,11 @@ glm::mat3 NormalMatrix(const glm::mat4& world) {
 
 GlRenderer::GlRenderer() {
     _mesh.Id = LinkProgram(MeshVertexShader, MeshFragmentShader);
-    const auto location = [this](const char* name) { return glGetUniformLocation(_mesh.Id, name); };
-    _mesh.ViewProjection = location("uViewProjection");
-    _mesh.World = location("uWorld");
-    _mesh.NormalMatrix = location("uNormalMatrix");
-    _mesh.TilingOffset = location("uTilingOffset");
-    _mesh.Tint = location("uTint");
-    _mesh.Lit = location("uLit");
-    _mesh.ToLight = location("uToLight");
-    _mesh.Ambient = location("uAmbient");
-    _mesh.Texture = location("uTexture");
-    _mesh.AtlasRect = location("uAtlasRect");
-    _mesh.UvClamp = location("uUvClamp");
-    _mesh.Repeat = location("uRepeat");
+    _mesh.ViewProjection = glGetUniformLocation(_mesh.Id, "uViewProjection");
+    _mesh.ToLight = glGetUniformLocation(_mesh.Id, "uToLight");
+    _mesh.Ambient = glGetUniformLocation(_mesh.Id, "uAmbient");
+    _mesh.Texture = glGetUniformLocation(_mesh.Id, "uTexture");
+    glGenBuffers(1, &_meshInstances.VertexBuffer);
     _lineProgram = LinkProgram(LineVertexShader, ColorFragmentShader);
     _lineViewProjection = glGetUniformLocation(_lineProgram, "uViewProjection");
     _uiProgram = LinkProgram(UiVertexShader, UiFragmentShader);
@@ -212,14 +220,6 @@ GlRenderer::GlRenderer() {
                           reinterpret_cast<const void*>(offsetof(Vertex2D, Rgba)));
     glBindVertexArray(0);
 
-    // Untextured meshes sample this one white pixel (untextured quads the atlas's white).
-    const uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &_white);
-    glBindTexture(GL_TEXTURE_2D, _white);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
     SetGpuTextureDeleter(DeleteTexture);
     SetGpuMeshDeleter(DeleteMesh);
 }
@@ -232,11 +232,10 @@ GlRenderer::~GlRenderer() {
     if (_lastFrameDone != nullptr) {
         glDeleteSync(static_cast<GLsync>(_lastFrameDone));
     }
-    glDeleteTextures(1, &_white);
     const GLuint arrays[2] = {_lines.VertexArray, _ui.VertexArray};
     glDeleteVertexArrays(2, arrays);
-    const GLuint buffers[3] = {_lines.VertexBuffer, _ui.VertexBuffer, _ui.IndexBuffer};
-    glDeleteBuffers(3, buffers);
+    const GLuint buffers[4] = {_lines.VertexBuffer, _ui.VertexBuffer, _ui.IndexBuffer, _meshInstances.VertexBuffer};
+    glDeleteBuffers(4, buffers);
     glDeleteProgram(_mesh.Id);
     glDeleteProgram(_lineProgram);
     glDeleteProgram(_uiProgram);
@@ -273,6 +272,20 @@ void GlRenderer::DrawFrame(const RenderQueue& scene, const DrawList& draw2D, int
 }
 
 void GlRenderer::DrawMeshes(const RenderQueue& scene) {
+    // Every texture is placed first: a page that grows while batches are pending would move them.
+    for (const std::vector<MeshDraw>* draws : {&scene.Opaque, &scene.Blended}) {
+        for (const MeshDraw& draw : *draws) {
+            PlaceMeshTexture(draw.Surface->MainTexture.get());
+        }
+    }
+    _meshInstanceData.clear();
+    _meshBatches.clear();
+    AddBatches(scene.Opaque);
+    const size_t opaqueBatches = _meshBatches.size();
+    AddBatches(scene.Blended);
+    if (_meshBatches.empty()) {
+        return;
+    }
     glUseProgram(_mesh.Id);
     const glm::mat4 viewProjection = scene.Projection * scene.View;
     glUniformMatrix4fv(_mesh.ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -280,52 +293,97 @@ void GlRenderer::DrawMeshes(const RenderQueue& scene) {
     glUniform1f(_mesh.Ambient, scene.Ambient);
     glUniform1i(_mesh.Texture, 0);
     glActiveTexture(GL_TEXTURE0);
-    glDepthMask(GL_TRUE);
-    for (const MeshDraw& draw : scene.Opaque) {
-        DrawMesh(draw);
-    }
-    glDepthMask(GL_FALSE);
-    for (const MeshDraw& draw : scene.Blended) {
-        DrawMesh(draw);
+    glBindBuffer(GL_ARRAY_BUFFER, _meshInstances.VertexBuffer);
+    StreamData(GL_ARRAY_BUFFER, _meshInstanceData.data(), _meshInstanceData.size() * sizeof(MeshInstance),
+               _meshInstances.VertexCapacity);
+    // Opaque batches write depth; blended ones, drawn far to near after them, do not.
+    for (size_t i = 0; i < _meshBatches.size(); ++i) {
+        glDepthMask(i < opaqueBatches ? GL_TRUE : GL_FALSE);
+        DrawBatch(_meshBatches[i]);
     }
 }
 
-void GlRenderer::DrawMesh(const MeshDraw& draw) {
-    const Mesh& mesh = *draw.Geometry;
+void GlRenderer::PlaceMeshTexture(const Texture* texture) {
+    if (texture != nullptr && !texture->Empty() && !_atlas.Place(*texture)) {
+        OwnTexture(*texture);
+    }
+}
+
+void GlRenderer::AddBatches(const std::vector<MeshDraw>& draws) {
+    uint16_t page = 0; // the page of the draw before: an untextured mesh takes that page's white
+    const size_t firstBatch = _meshBatches.size();
+    for (const MeshDraw& draw : draws) {
+        const Mesh& mesh = *draw.Geometry;
+        if (mesh.Triangles().empty()) {
+            continue;
+        }
+        if (mesh.Gpu().VertexArray == 0) {
+            UploadMesh(mesh);
+        }
+        const Material& material = *draw.Surface;
+        const Texture* texture = material.MainTexture.get();
+        TextureView view;
+        if (texture == nullptr || texture->Empty()) {
+            view = _atlas.White(page);
+        } else if (texture->Slot().Page != 0) {
+            page = texture->Slot().Page;
+            view = _atlas.View(*texture);
+        } else {
+            view.Handle = texture->GpuHandle();
+        }
+        // Draws keep their order: a run goes on while the mesh and the GL texture stay the same.
+        if (_meshBatches.size() > firstBatch && _meshBatches.back().Geometry == &mesh &&
+            _meshBatches.back().Handle == view.Handle) {
+            ++_meshBatches.back().Count;
+        } else {
+            _meshBatches.push_back({&mesh, view.Handle, uint32_t(_meshInstanceData.size()), 1});
+        }
+        _meshInstanceData.push_back(InstanceOf(draw, view));
+    }
+}
+
+GlRenderer::MeshInstance GlRenderer::InstanceOf(const MeshDraw& draw, const TextureView& view) {
     const Material& material = *draw.Surface;
-    if (mesh.Triangles().empty()) {
-        return;
-    }
-    if (mesh.Gpu().VertexArray == 0) {
-        UploadMesh(mesh);
-    }
-    glUniformMatrix4fv(_mesh.World, 1, GL_FALSE, glm::value_ptr(draw.World));
     const glm::mat3 normalMatrix = NormalMatrix(draw.World);
-    glUniformMatrix3fv(_mesh.NormalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4f(_mesh.TilingOffset, material.Tiling.x, material.Tiling.y, material.Offset.x, material.Offset.y);
-    glUniform4f(_mesh.Tint, material.Tint.R, material.Tint.G, material.Tint.B, material.Tint.A);
-    glUniform1f(_mesh.Lit, material.Lit ? 1.0f : 0.0f);
-    const TextureView view = MeshTexture(material.MainTexture.get());
-    glBindTexture(GL_TEXTURE_2D, view.Handle);
-    glUniform4f(_mesh.AtlasRect, view.U0, view.V0, view.USpan, view.VSpan);
-    glUniform4f(_mesh.UvClamp, view.ClampMinU, view.ClampMinV, view.ClampMaxU, view.ClampMaxV);
-    glUniform1f(_mesh.Repeat, view.Repeat ? 1.0f : 0.0f);
-    glBindVertexArray(mesh.Gpu().VertexArray);
-    glDrawElements(GL_TRIANGLES, GLsizei(mesh.Triangles().size()), GL_UNSIGNED_INT, nullptr);
-    ++_drawCalls;
+    MeshInstance instance{};
+    std::copy_n(glm::value_ptr(draw.World), 16, instance.World);
+    std::copy_n(glm::value_ptr(normalMatrix), 9, instance.NormalMatrix);
+    const auto set = [](float(&target)[4], float a, float b, float c, float d) {
+        target[0] = a, target[1] = b, target[2] = c, target[3] = d;
+    };
+    set(instance.Tint, material.Tint.R, material.Tint.G, material.Tint.B, material.Tint.A);
+    set(instance.TilingOffset, material.Tiling.x, material.Tiling.y, material.Offset.x, material.Offset.y);
+    set(instance.AtlasRect, view.U0, view.V0, view.USpan, view.VSpan);
+    set(instance.UvClamp, view.ClampMinU, view.ClampMinV, view.ClampMaxU, view.ClampMaxV);
+    instance.Flags[0] = view.Repeat ? 1.0f : 0.0f;
+    instance.Flags[1] = material.Lit ? 1.0f : 0.0f;
+    return instance;
 }
 
-TextureView GlRenderer::MeshTexture(const Texture* texture) {
-    TextureView view;
-    if (texture == nullptr || texture->Empty()) {
-        view.Handle = _white;
-    } else if (texture->Slot().Page != 0 && _atlas.Place(*texture)) {
-        // Drawn in the interface first: its pixels now live only in the page.
-        view = _atlas.View(*texture);
-    } else {
-        view.Handle = OwnTexture(*texture);
+void GlRenderer::DrawBatch(const MeshBatch& batch) {
+    glBindVertexArray(batch.Geometry->Gpu().VertexArray);
+    // The instance attributes point at the batch's run of the frame's instance buffer.
+    const auto at = [&](size_t offset) {
+        return reinterpret_cast<const void*>(size_t(batch.FirstInstance) * sizeof(MeshInstance) + offset);
+    };
+    constexpr GLsizei stride = sizeof(MeshInstance);
+    for (GLuint column = 0; column < 4; ++column) {
+        glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(MeshInstance, World) + column * 4 * sizeof(float)));
     }
-    return view;
+    for (GLuint column = 0; column < 3; ++column) {
+        glVertexAttribPointer(7 + column, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(MeshInstance, NormalMatrix) + column * 3 * sizeof(float)));
+    }
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, Tint)));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, TilingOffset)));
+    glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, AtlasRect)));
+    glVertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, UvClamp)));
+    glVertexAttribPointer(14, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, Flags)));
+    glBindTexture(GL_TEXTURE_2D, batch.Handle);
+    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(batch.Geometry->Triangles().size()), GL_UNSIGNED_INT, nullptr,
+                            GLsizei(batch.Count));
+    ++_drawCalls;
 }
 
 void GlRenderer::DrawLines(const RenderQueue& scene) {
@@ -419,9 +477,13 @@ uint32_t GlRenderer::OwnTexture(const Texture& texture) {
     }
     glBindTexture(GL_TEXTURE_2D, handle);
     const Image& image = texture.Pixels();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.Width, image.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.Pixels.data());
+    // All of it (new, or a new size) is stored afresh; a part is copied over what is there.
+    const bool afresh = texture.GpuHandle() == 0 || texture.ChangedWhole();
+    const ImageRegion changed = afresh ? ImageRegion{0, 0, image.Width, image.Height} : texture.Changed();
+    if (afresh) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.Width, image.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    UploadPixels(image, changed.X, changed.Y, changed.Width, changed.Height, changed.X, changed.Y);
     const GLint filter = texture.Filter() == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
     const GLint wrap = texture.Wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -462,6 +524,11 @@ void GlRenderer::UploadMesh(const Mesh& mesh) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(PackedVertex),
                           reinterpret_cast<const void*>(offsetof(PackedVertex, Uv)));
+    // The per-instance attributes (world and normal matrices, material); DrawBatch points them.
+    for (GLuint location = FirstInstanceAttribute; location <= LastInstanceAttribute; ++location) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
     mesh.SetGpu(handles);
 }
 

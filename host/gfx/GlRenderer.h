@@ -31,8 +31,8 @@ public:
     // The pixels of the frame just drawn (before it is shown), opaque, row 0 at the bottom.
     Image ReadPixels(int32_t width, int32_t height) const;
 
-    // The draw calls of the last frame: one per mesh, one for the lines, one per run of the 2D
-    // list that shares a texture and a clip.
+    // The draw calls of the last frame: one per run of consecutive meshes that share a mesh and
+    // a GL texture, one for the lines, one per run of the 2D list that shares a texture and a clip.
     size_t LastFrameDrawCalls() const { return _drawCalls; }
     // What the atlas pages hold on the GPU.
     size_t AtlasBytes() const { return _atlas.Bytes(); }
@@ -40,8 +40,23 @@ public:
 private:
     struct MeshProgram {
         uint32_t Id = 0;
-        int32_t ViewProjection = -1, World = -1, NormalMatrix = -1, TilingOffset = -1, Tint = -1, Lit = -1,
-                ToLight = -1, Ambient = -1, Texture = -1, AtlasRect = -1, UvClamp = -1, Repeat = -1;
+        int32_t ViewProjection = -1, ToLight = -1, Ambient = -1, Texture = -1;
+    };
+    // What one mesh draw gives its instance: the vertex shader's per-instance attributes.
+    struct MeshInstance {
+        float World[16];
+        float NormalMatrix[9];
+        float Tint[4];
+        float TilingOffset[4];
+        float AtlasRect[4]; // offset and span of the texture in its page
+        float UvClamp[4];   // the texture's edge texels' centres, when it is clamped
+        float Flags[2];     // repeats, lit
+    };
+    // Consecutive draws of one mesh with one GL texture, drawn in one instanced call.
+    struct MeshBatch {
+        const Mesh* Geometry = nullptr;
+        uint32_t Handle = 0;
+        uint32_t FirstInstance = 0, Count = 0;
     };
     struct StreamBuffers {
         uint32_t VertexArray = 0, VertexBuffer = 0, IndexBuffer = 0;
@@ -49,7 +64,10 @@ private:
     };
 
     void DrawMeshes(const RenderQueue& scene);
-    void DrawMesh(const MeshDraw& draw);
+    void PlaceMeshTexture(const Texture* texture);
+    void AddBatches(const std::vector<MeshDraw>& draws);
+    static MeshInstance InstanceOf(const MeshDraw& draw, const TextureView& view);
+    void DrawBatch(const MeshBatch& batch);
     void DrawLines(const RenderQueue& scene);
     // A run of the 2D list drawn in one call.
     struct Run {
@@ -61,7 +79,6 @@ private:
     void Draw2D(const DrawList& list, int32_t width, int32_t height);
     // Moves the vertices' texture coordinates to where their textures are and joins the runs.
     void ResolveRuns(const DrawList& list);
-    TextureView MeshTexture(const Texture* texture);
     // A texture of its own, uploaded when new or changed.
     uint32_t OwnTexture(const Texture& texture);
     void UploadMesh(const Mesh& mesh);
@@ -73,7 +90,9 @@ private:
     int32_t _uiScreenSize = -1, _uiTexture = -1;
     StreamBuffers _lines;
     StreamBuffers _ui;
-    uint32_t _white = 0;
+    StreamBuffers _meshInstances; // only its vertex buffer: the frame's instances
+    std::vector<MeshInstance> _meshInstanceData;
+    std::vector<MeshBatch> _meshBatches;
     GlAtlas _atlas;
     std::vector<Vertex2D> _uiVertices; // this frame's 2D vertices, their coordinates in the pages
     std::vector<Run> _uiRuns;

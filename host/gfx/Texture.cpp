@@ -18,7 +18,8 @@ void SetGpuTextureDeleter(GpuTextureDeleter deleter) { g_deleter = deleter; }
 void SetAtlasSlotReleaser(AtlasSlotReleaser releaser) { g_releaser = releaser; }
 
 Texture::Texture(Image image, TextureFilter filter, TextureWrap wrap)
-    : _image(std::move(image)), _width(_image.Width), _height(_image.Height), _filter(filter), _wrap(wrap) {
+    : _image(std::move(image)), _width(_image.Width), _height(_image.Height), _changed{0, 0, _width, _height},
+      _filter(filter), _wrap(wrap) {
     LiveTextures().insert(this);
 }
 

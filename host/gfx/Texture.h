@@ -44,11 +44,17 @@ public:
     bool Empty() const { return _width <= 0 || _height <= 0; }
     // Empty once a GPU renderer uploaded a texture that does not keep its pixels.
     const Image& Pixels() const { return _image; }
-    // Edit the pixels in place, then call MarkChanged() so the GPU copy is refreshed. A texture
-    // edited after it was first drawn must call KeepPixels() before that draw.
+    // Edit the pixels in place, then call MarkChanged() so the GPU copy is refreshed: all of it
+    // (also after a new size), or only the region given. A texture edited after it was first drawn
+    // must call KeepPixels() before that draw.
     Image& MutablePixels() { return _image; }
     void MarkChanged() {
         _width = _image.Width, _height = _image.Height;
+        _changed = {0, 0, _width, _height};
+        ++_version;
+    }
+    void MarkChanged(const ImageRegion& region) {
+        _changed = _changed.Union(region);
         ++_version;
     }
     void KeepPixels() { _keepPixels = true; }
@@ -65,8 +71,14 @@ public:
     // A texture lives either in a GPU texture of its own (GpuHandle) or in an atlas page (Slot).
     const AtlasSlot& Slot() const { return _slot; }
     void SetSlot(const AtlasSlot& slot) const { _slot = slot; }
+    // What changed since the last upload (all of it before the first).
+    const ImageRegion& Changed() const { return _changed; }
+    bool ChangedWhole() const {
+        return _changed.X == 0 && _changed.Y == 0 && _changed.Width == _width && _changed.Height == _height;
+    }
     // The renderer calls this after an upload: the pixels go unless the texture keeps them.
     void ReleasePixelsUnlessKept() const {
+        _changed = {};
         if (!_keepPixels) {
             _image = Image();
         }
@@ -75,6 +87,7 @@ public:
 private:
     mutable Image _image;
     int32_t _width, _height;
+    mutable ImageRegion _changed;
     bool _keepPixels = false;
     TextureFilter _filter;
     TextureWrap _wrap;

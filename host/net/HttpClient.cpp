@@ -218,8 +218,8 @@ void HttpClient::ServeReadySockets(Clock::time_point deadline) {
     }
     // Poll in socket order starting where the last cut-short step stopped, so that under load
     // every connection gets its turn.
-    std::vector<pollfd> polled;
-    polled.reserve(_sockets.size());
+    std::vector<pollfd>& polled = _polled;
+    polled.clear();
     const auto first = _sockets.lower_bound(_resumeSocket);
     const auto add = [&](auto from, auto to) {
         for (auto it = from; it != to; ++it) {

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+struct pollfd;
+
 namespace Quorvane::Host {
 
 // One HTTP request: everything the game's server client and the version check need to say.
@@ -99,6 +101,7 @@ private:
     std::deque<std::pair<HttpRequestId, HttpResponse>> _finished; // ended, completion not yet run
     std::map<int, int> _sockets;                                  // socket -> what curl waits for
     int _resumeSocket = 0;                                        // where a cut-short step stopped
+    std::vector<pollfd> _polled; // the step's poll list, its capacity kept from step to step
     std::optional<Clock::time_point> _timerDue;
 };
 

@@ -1,7 +1,5 @@
 #include "host/text/Font.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include <ft2build.h>
@@ -26,21 +24,13 @@ constexpr WeightFile WeightFiles[3] = {
     {FontWeight::Bold, "Inter-Bold"},
 };
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
-}
-
 std::optional<std::vector<uint8_t>> FindFontBytes(AssetStore* assets, const char* name) {
     if (assets != nullptr) {
         if (auto bytes = assets->Read(std::string("Fonts/") + name, {".otf", ".ttf"})) {
             return bytes;
         }
     }
-    return ReadWholeFile(std::string(SystemFontFolder) + name + ".otf");
+    return ReadFileBytes(std::string(SystemFontFolder) + name + ".otf");
 }
 
 int WeightSlot(FontWeight weight) {

@@ -16,13 +16,8 @@ namespace {
 constexpr int32_t InitialHeight = 512;
 constexpr int32_t Gap = 1; // keeps bilinear sampling from bleeding into a neighbour
 
-Image BlankPage(int32_t height) {
-    Image image(GlyphAtlas::Width, height);
-    for (size_t i = 0; i < image.Pixels.size(); i += 4) {
-        image.Pixels[i] = image.Pixels[i + 1] = image.Pixels[i + 2] = 255;
-    }
-    return image;
-}
+// Coverage only: the renderer uploads it as white with that alpha.
+Image BlankPage(int32_t height) { return Image(GlyphAtlas::Width, height, PixelFormat::Alpha8); }
 
 } // namespace
 
@@ -71,11 +66,10 @@ const AtlasGlyph& GlyphAtlas::Glyph(FontFace& face, uint32_t glyph, float pixelS
             for (int32_t row = 0; row < placed.Height; ++row) {
                 const uint8_t* source = bitmap.buffer + ptrdiff_t(row) * bitmap.pitch;
                 uint8_t* target = page.At(placed.X, placed.Y + placed.Height - 1 - row);
-                for (int32_t column = 0; column < placed.Width; ++column) {
-                    target[column * 4 + 3] = source[column];
-                }
+                std::memcpy(target, source, size_t(placed.Width));
             }
-            _texture->MarkChanged();
+            // Only the glyph's block goes to the GPU again.
+            _texture->MarkChanged({placed.X, placed.Y, placed.Width, placed.Height});
         } else {
             placed.Width = placed.Height = 0;
         }

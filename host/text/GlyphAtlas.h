@@ -19,10 +19,10 @@ struct AtlasGlyph {
     float U0 = 0, V0 = 0, U1 = 0, V1 = 0;
 };
 
-// Glyphs rasterised on demand into one texture of white pixels whose alpha is the coverage, so a
-// label's colour is the vertex colour. Glyphs are packed on shelves; a full atlas doubles its
-// height up to MaxHeight and is cleared after that. Either change bumps Generation(), and whoever
-// kept glyph positions looks them up again.
+// Glyphs rasterised on demand into one texture of coverage (one byte a pixel, drawn as white with
+// that alpha), so a label's colour is the vertex colour; a new glyph uploads only its own block. Glyphs are packed on
+// shelves; a full atlas doubles its height up to MaxHeight and is cleared after that. Either change bumps Generation(),
+// and whoever kept glyph positions looks them up again.
 class GlyphAtlas {
 public:
     static constexpr int32_t Width = 1024;

@@ -1,6 +1,7 @@
 // The renderer's shared atlas pages on Mesa's GLES (SDL's offscreen driver, no display needed):
 // sprites drawn from a page look as they would from textures of their own, quads of many textures
-// share one draw call, and a page is used again once its textures are gone.
+// share one draw call, a page is used again once its textures are gone, and meshes that follow one
+// another with one mesh and one page are drawn as instances of one call.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +10,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "host/gfx/GlRenderer.h"
+#include "host/gfx/Mesh.h"
 
 using namespace Quorvane::Host;
 
@@ -179,6 +183,76 @@ TEST_F(GlAtlasTest, APageIsPackedAgainOnceItsTexturesAreGone) {
         firstBytes = round == 0 ? _renderer->AtlasBytes() : firstBytes;
     }
     EXPECT_EQ(_renderer->AtlasBytes(), firstBytes);
+}
+
+// A mesh draw of the unit quad, scaled to `side` and centred at (x, y) in clip space.
+MeshDraw QuadAt(const Mesh& quad, const Material& material, float x, float y, float side) {
+    MeshDraw draw;
+    draw.Geometry = &quad;
+    draw.Surface = &material;
+    draw.World = glm::scale(glm::translate(glm::mat4(1.0f), {x, y, 0.0f}), {side, side, 1.0f});
+    return draw;
+}
+
+TEST_F(GlAtlasTest, MeshesInARowOfOneMeshAndPageAreInstancesOfOneCall) {
+    const auto quad = MakeQuadMesh();
+    const auto cube = MakeCubeMesh();
+    Material red, green, blue, textured, opaqueCube;
+    red.Tint = Red, green.Tint = Green, blue.Tint = Blue, opaqueCube.Tint = White;
+    textured.MainTexture = Painted(1, 1, {Black});
+    RenderQueue scene;
+    scene.ClearColor = White;
+    // Plain quads and one textured from a page: one call, each where and as its instance says.
+    scene.Opaque = {QuadAt(*quad, red, -0.5f, 0.5f, 0.5f), QuadAt(*quad, green, 0.0f, 0.5f, 0.5f),
+                    QuadAt(*quad, textured, 0.5f, 0.5f, 0.5f), QuadAt(*quad, blue, -0.5f, -0.5f, 0.5f)};
+    DrawList none;
+    _renderer->DrawFrame(scene, none, Side, Side);
+    EXPECT_EQ(_renderer->LastFrameDrawCalls(), 1u);
+    const Image frame = _renderer->ReadPixels(Side, Side);
+    const struct {
+        int32_t X, Y;
+        std::array<uint8_t, 3> Rgb;
+    } expected[] = {{16, 48, {255, 0, 0}},
+                    {32, 48, {0, 255, 0}},
+                    {48, 48, {0, 0, 0}},
+                    {16, 16, {0, 0, 255}},
+                    {48, 16, {255, 255, 255}}};
+    for (const auto& [x, y, rgb] : expected) {
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_EQ(frame.At(x, y)[channel], rgb[size_t(channel)]) << x << "," << y << " channel " << channel;
+        }
+    }
+
+    // Another mesh in the middle ends the run; the draws keep their order.
+    scene.Opaque.insert(scene.Opaque.begin() + 1, QuadAt(*cube, opaqueCube, 0.5f, -0.5f, 0.25f));
+    _renderer->DrawFrame(scene, none, Side, Side);
+    EXPECT_EQ(_renderer->LastFrameDrawCalls(), 3u);
+}
+
+TEST_F(GlAtlasTest, CoverageDrawsAsWhiteAndAChangedRegionAloneIsCopiedAgain) {
+    // A glyph atlas of coverage: the left half opaque, the right half clear.
+    auto coverage = Texture::Create(Image(2, 1, PixelFormat::Alpha8));
+    coverage->KeepPixels();
+    coverage->MutablePixels().Pixels = {255, 0};
+    const auto drawOverBlack = [&] {
+        DrawList list;
+        list.AddRect(nullptr, {}, 0, 0, 64, 64, 0, 0, 1, 1, 0xFF000000u);
+        list.AddRect(coverage.get(), {}, 0, 0, 64, 8, 0, 0, 1, 1, 0xFF0000FFu); // red text
+        Draw(list);
+        return _renderer->ReadPixels(Side, Side);
+    };
+    Image frame = drawOverBlack();
+    EXPECT_EQ(frame.At(4, 4)[0], 255);
+    EXPECT_EQ(frame.At(4, 4)[1], 0);
+    EXPECT_EQ(frame.At(60, 4)[0], 0) << "no coverage, nothing drawn";
+    EXPECT_EQ(coverage->Pixels().Pixels.size(), 2u) << "one byte a pixel, kept for the next glyph";
+
+    // Both pixels edited, only the right one marked: the GPU copy takes the marked one alone.
+    coverage->MutablePixels().Pixels = {0, 255};
+    coverage->MarkChanged(ImageRegion{1, 0, 1, 1});
+    frame = drawOverBlack();
+    EXPECT_EQ(frame.At(4, 4)[0], 255) << "the unmarked pixel is not copied again";
+    EXPECT_EQ(frame.At(60, 4)[0], 255);
 }
 
 } // namespace
