@@ -67,7 +67,7 @@ void AppView::MakeScreens() {
     _roster = std::make_unique<RosterScreen>(services, *_solo, *_pvp, *_setupSave);
     _loadout = std::make_unique<LoadoutScreen>(services, *_setupSave);
     _matchmaking = std::make_unique<MatchmakingScreen>(services, *_stage, *_pvp);
-    _menu = std::make_unique<MenuPanel>(services, *_title);
+    _menu = std::make_unique<MenuPanel>(services, *_title, *_pvp);
     _title->OnOturumDegisti([this] { _menu->ResetPages(); });
     _item = std::make_unique<ItemScreen>();
     _settings = std::make_unique<SettingsPanel>(services);

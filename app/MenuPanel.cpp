@@ -43,8 +43,9 @@ Element& GridArea(const char* name, Element& panel) {
 
 } // namespace
 
-MenuPanel::MenuPanel(ScreenServices& services, TitleScreen& title)
-    : _services(services), _collection(services), _account(services, title) {}
+MenuPanel::MenuPanel(ScreenServices& services, TitleScreen& title, PvpMatch& pvp)
+    : _services(services), _collection(services), _account(services, title), _history(services),
+      _friends(services, pvp) {}
 
 // --- Building -----------------------------------------------------------------------------------
 
@@ -68,9 +69,11 @@ Element& MenuPanel::Build(Element& parent) {
     BuildCollection(panel);
     BuildInventoryTabs(panel);
     BuildMaterials(panel);
-    // The shop, history, rewards and daily, friends and forge pages take their places here, in
-    // that order around the profile page, as they are built.
+    // The shop, rewards and daily, and forge pages take their places here, in the order shop,
+    // history, rewards and daily, profile, friends, forge, as they are built.
+    _history.Build(panel);
     _account.Build(panel);
+    _friends.Build(panel);
     return panel;
 }
 
@@ -158,6 +161,9 @@ void MenuPanel::PlaceBody(bool besideInventoryTabs) {
 
 void MenuPanel::SelectPage(std::string_view key) {
     _services.Navigation.SetMenuPage(key);
+    if (key == "arkadas") {
+        _friends.FetchFriendsAgain(); // even when already shown: the tab is the way to look again
+    }
     _services.Sound.TabSwitch();
 }
 
@@ -168,7 +174,11 @@ void MenuPanel::SelectInventoryTab(std::string_view key) {
 
 void MenuPanel::Close() { _services.Navigation.CloseMenu(); }
 
-void MenuPanel::ResetPages() { _account.Reset(); }
+void MenuPanel::ResetPages() {
+    _account.Reset();
+    _history.Reset();
+    _friends.Reset();
+}
 
 // --- Refresh ------------------------------------------------------------------------------------
 
@@ -186,14 +196,21 @@ void MenuPanel::RefreshMenu() {
     _menuScrollRoot->SetActive(cards && _inventoryTab == CharactersTab);
     _materialScrollRoot->SetActive(cards && _inventoryTab == MaterialsTab);
 
+    _history.Root().SetActive(page == "savaslar");
     _account.Root().SetActive(page == "profil");
+    _friends.Root().SetActive(page == "arkadas");
     if (page == "profil") {
         _account.RefreshProfile(profile, open);
+    }
+    if (page == "arkadas") {
+        _friends.RefreshFriends();
     }
 
     PlaceBody(cards);
     if (cards) {
         _collection.RefreshCollection(*_menuBody, open);
+    } else if (page == "savaslar") {
+        _history.RefreshHistory(*_menuBody, profile);
     } else {
         SetText(*_menuBody, ""); // the pages still to come write nothing into it yet
     }

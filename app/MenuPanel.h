@@ -2,6 +2,8 @@
 
 #include "app/AccountPage.h"
 #include "app/CollectionPage.h"
+#include "app/FriendsPage.h"
+#include "app/HistoryPage.h"
 #include "app/ScreenServices.h"
 
 #include <array>
@@ -12,6 +14,7 @@
 
 namespace Quorvane::App {
 
+class PvpMatch;
 class TitleScreen;
 
 // The menu's pages in tab order: the keys the game uses for them and their tab labels.
@@ -22,15 +25,16 @@ inline constexpr std::array<std::string_view, 7> MenuPageLabels{"PROFİL",  "ENV
 
 // The menu over the roster, opened by the top bar's menu button: a row of tabs, one per page, a
 // close button, a body line the pages share, and the pages themselves. The page and the inventory
-// tab are kept when the menu closes. The collection and the profile page are its own; the shop,
-// rewards, forge, history and friends pages are empty for now behind their tabs.
+// tab are kept when the menu closes. The collection, the profile, history and friends pages are its
+// own; the shop, rewards and forge pages are empty for now behind their tabs.
 class MenuPanel {
 public:
     static constexpr std::string_view CharactersTab = "karakter";
     static constexpr std::string_view MaterialsTab = "malzeme";
 
-    // The menu owns its pages; the profile page signs out through the title screen.
-    MenuPanel(ScreenServices& services, TitleScreen& title);
+    // The menu owns its pages; the profile page signs out through the title screen, and the
+    // friends page starts a friendly match through the match against a player.
+    MenuPanel(ScreenServices& services, TitleScreen& title, PvpMatch& pvp);
 
     // The container and, inside it, every page.
     Element& Build(Element& parent);
@@ -68,6 +72,8 @@ private:
     ScreenServices& _services;
     CollectionPage _collection;
     AccountPage _account;
+    HistoryPage _history;
+    FriendsPage _friends;
     std::string _inventoryTab{CharactersTab};
 
     Element* _menuPanel = nullptr;

@@ -207,6 +207,7 @@ void GameServer::ResetPassword(const std::string& resetToken, const std::string&
 }
 
 void GameServer::FetchProfile(Done done) {
+    ++_profileRequests;
     Get("/api/player/profile", std::move(done), [this](const std::string& text) {
         _player = Json::Read<Profile>(text);
         return _player.has_value();

@@ -49,6 +49,9 @@ public:
     bool Busy() const { return _busy; }
     // HTTP status of the last GET that got an answer.
     int64_t LastStatus() const { return _lastStatus; }
+    // How many profile requests were sent: what follows the profile (the match history) asks
+    // again when this moves.
+    uint64_t ProfileRequests() const { return _profileRequests; }
 
     // Caches, each replaced by the operation that fetches it.
     const std::optional<Profile>& Player() const { return _player; }
@@ -162,6 +165,7 @@ private:
     std::optional<std::string> _displayName;
     bool _busy = false;
     int64_t _lastStatus = 0;
+    uint64_t _profileRequests = 0;
 
     std::optional<Profile> _player;
     std::vector<Reward> _rewards;

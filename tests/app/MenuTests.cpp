@@ -60,18 +60,22 @@ TEST_F(MenuTest, EveryTabShowsItsPageAndOnlyItsPage) {
     Settle();
     struct Case {
         const char* Page;
-        bool Cards, Profile;
+        bool Cards, Profile, History, Friends;
     };
-    for (const Case& c : {Case{"profil", false, true}, Case{"kartlar", true, false}, Case{"reaktor", false, false},
-                          Case{"magaza", false, false}, Case{"oduller", false, false}, Case{"savaslar", false, false},
-                          Case{"arkadas", false, false}}) {
+    for (const Case& c : {Case{"profil", false, true, false, false}, Case{"kartlar", true, false, false, false},
+                          Case{"reaktor", false, false, false, false}, Case{"magaza", false, false, false, false},
+                          Case{"oduller", false, false, false, false}, Case{"savaslar", false, false, true, false},
+                          Case{"arkadas", false, false, false, true}}) {
         SCOPED_TRACE(c.Page);
         Tap(std::string("MenuPanel/Tab_") + c.Page);
         EXPECT_EQ(view->MenuPage(), c.Page);
         EXPECT_EQ(Shows("MenuPanel/MenuScroll"), c.Cards);
         EXPECT_EQ(Shows("MenuPanel/InvTabs"), c.Cards);
         EXPECT_EQ(Shows("MenuPanel/ProfilePanel"), c.Profile);
-        EXPECT_EQ(TextAt("MenuPanel/Body").empty(), !c.Cards);
+        EXPECT_EQ(Shows("MenuPanel/HistoryPage"), c.History);
+        EXPECT_EQ(Shows("MenuPanel/FriendsPanel"), c.Friends);
+        // The collection counts its cards; the history tells a guest it needs the server.
+        EXPECT_EQ(TextAt("MenuPanel/Body").empty(), !c.Cards && !c.History);
         EXPECT_EQ(Tint(std::string("MenuPanel/Tab_") + c.Page), UiTheme::AccentDim);
     }
 }
