@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ScreenServices.h"
-#include "server/SocialRecords.h"
+#include "server/Records.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "app/RatingChart.h"
 #include "app/ScreenServices.h"
 #include "host/time/Time.h"
-#include "server/SocialRecords.h"
+#include "server/Records.h"
 
 #include <array>
 #include <chrono>

@@ -2,7 +2,7 @@
 
 #include "app/ScreenServices.h"
 #include "host/ui/Capabilities.h"
-#include "server/SocialRecords.h"
+#include "server/Records.h"
 
 #include <array>
 #include <cstdint>
