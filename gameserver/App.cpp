@@ -7,6 +7,7 @@
 #include "gameserver/Metrics.h"
 #include "gameserver/Pvp.h"
 #include "gameserver/RateLimiter.h"
+#include "gameserver/Replays.h"
 #include "gameserver/Social.h"
 #include "gameserver/Solo.h"
 #include "gameserver/WorkerPool.h"
@@ -114,7 +115,7 @@ struct App::Impl {
                                          *mailer,
                                          settings.mailFrom,
                                          settings.seasonStartDay},
-          accounts(context), economy(context), solo(context), pvp(context), social(context, pvp),
+          accounts(context), economy(context), solo(context), pvp(context), social(context, pvp), replays(context),
           addressLimiter(settings.ratePerAddress), tokenLimiter(settings.ratePerToken),
           hashing(settings.hashThreads, size_t(settings.hashQueue)) {
         AddRoutes();
@@ -374,6 +375,8 @@ struct App::Impl {
                 return ok();
             }));
         Add("GET", "/api/history", Signed([this](R&, Id id) { return Response::Json(social.History(id)); }));
+        Add("GET", "/api/matches/{matchId}/replay",
+            Signed([this](R& r, Id id) { return Response::Json(replays.Get(id, r.Param("matchId"))); }));
     }
 
     ServerSettings settings;
@@ -387,6 +390,7 @@ struct App::Impl {
     Solo solo;
     Pvp pvp;
     Social social;
+    Replays replays;
     RateLimiter addressLimiter;
     RateLimiter tokenLimiter;
     WorkerPool hashing;
