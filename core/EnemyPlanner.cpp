@@ -198,8 +198,7 @@ ActionResult EnemyPlanner::Execute(Battle& battle, const BattleUnit* unit, const
         BattleCommand::Attack(unit->Id(), targetId));
 }
 
-EnemyPlanner::Activation EnemyPlanner::Act(Battle& battle, const BattleUnit* unit,
-                                           std::vector<BattleCommand>* played) {
+EnemyPlanner::Activation EnemyPlanner::Act(Battle& battle, const BattleUnit* unit, std::vector<BattleCommand>* played) {
     Activation activation{Plan(battle, unit), ActionResult::Ok};
     activation.Result = Execute(battle, unit, activation.Intent, played);
     if (activation.Result != ActionResult::Ok && battle.IsActivatable(unit)) {

@@ -8,6 +8,7 @@
 #include "gameserver/Economy.h"
 #include "gameserver/Replays.h"
 #include "gameserver/Solo.h"
+#include "replay/MatchBattle.h"
 
 #include <algorithm>
 #include <charconv>
@@ -109,7 +110,11 @@ bool Running(const MatchRecord& m) { return m.endedAt == 0; }
 
 // Each player keeps the finished match, seen from their own side.
 void KeepReplays(StoreTransaction& tx, const MatchRecord& m, const Core::Battle& final) {
-    Wire::MatchReplay replay{m.id, Wire::ReplayKindPvp, SetupOf(m.id, PlacementOf(m)), std::nullopt, {},
+    Wire::MatchReplay replay{m.id,
+                             Wire::ReplayKindPvp,
+                             Replay::SetupFromPlacement(m.id, PlacementOf(m)),
+                             std::nullopt,
+                             {},
                              Core::BattleCommandExtensions::StateFingerprint(final)};
     for (const StoredCommand& c : tx.CommandsOf(m.id, 0)) {
         replay.commands.push_back(ToDto(c));
@@ -345,7 +350,7 @@ std::string Pvp::Setup(const std::string& accountId, const std::string& matchId)
     const int64_t now = _context.clock.NowSeconds();
     const auto m = _context.store.Reading([&](StoreTransaction& tx) { return tx.MatchById(matchId); });
     const int side = SideOf(m, accountId, now);
-    Wire::MatchSetup setup = SetupOf(m->id, PlacementOf(*m));
+    Wire::MatchSetup setup = Replay::SetupFromPlacement(m->id, PlacementOf(*m));
     setup.yourTeam = side;
     setup.yourName = m->names[size_t(side)];
     setup.opponentName = m->names[size_t(1 - side)];

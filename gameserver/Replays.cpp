@@ -34,31 +34,4 @@ void Replays::Keep(MatchesTransaction& tx, const std::string& accountId, int64_t
     tx.TrimReplaysOf(accountId, KeptPerPlayer);
 }
 
-Wire::MatchSetup SetupOf(const std::string& matchId, const Core::Placement& placement) {
-    Wire::MatchSetup setup;
-    setup.matchId = matchId;
-    setup.width = placement.Field.Width();
-    setup.height = placement.Field.Height();
-    for (const Core::GridPosition& tile : placement.Field.BlockedTiles()) {
-        setup.blockedTiles.push_back(tile.X);
-        setup.blockedTiles.push_back(tile.Y);
-    }
-    std::vector<Wire::SetupUnit> units;
-    for (const Core::BattleUnit& u : placement.Units) {
-        units.push_back(
-            {u.Id(), u.Name(), int32_t(u.Team()), u.Position().X, u.Position().Y, u.Attack(), u.Defense(), u.Speed()});
-    }
-    setup.units = std::move(units);
-    return setup;
-}
-
-std::vector<Wire::CommandDto> DtosOf(std::span<const Core::BattleCommand> commands) {
-    std::vector<Wire::CommandDto> dtos;
-    dtos.reserve(commands.size());
-    for (const Core::BattleCommand& c : commands) {
-        dtos.push_back({int32_t(c.Kind), c.UnitId, c.X, c.Y, c.TargetId.value_or("")});
-    }
-    return dtos;
-}
-
 } // namespace Quorvane::GameServer

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "core/BattleCommand.h"
-#include "core/Placement.h"
 #include "gameserver/Context.h"
 #include "wire/MatchRecords.h"
 
-#include <span>
 #include <string>
 
 namespace Quorvane::GameServer {
@@ -29,11 +26,5 @@ public:
 private:
     ServerContext& _context;
 };
-
-// The set-up a client builds the battle from: the field, its blocked tiles and every unit where it
-// stands with its stats after gear. The player-versus-player set-up and every replay share it.
-Wire::MatchSetup SetupOf(const std::string& matchId, const Core::Placement& placement);
-
-std::vector<Wire::CommandDto> DtosOf(std::span<const Core::BattleCommand> commands);
 
 } // namespace Quorvane::GameServer

@@ -9,6 +9,7 @@
 #include "gameserver/ApiError.h"
 #include "gameserver/Economy.h"
 #include "gameserver/Replays.h"
+#include "replay/MatchBattle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,9 +103,9 @@ Core::MatchSetup BattleSetupOf(const Wire::SoloSetup& setup) {
 Wire::MatchReplay ReplayOf(const Wire::SoloSetup& setup, const std::string& playerName, const Verdict& verdict) {
     Wire::MatchReplay replay{setup.setupId,
                              Wire::ReplayKindSolo,
-                             SetupOf(setup.setupId, Core::StandardPlacement(BattleSetupOf(setup))),
+                             Replay::SetupFromPlacement(setup.setupId, Core::StandardPlacement(BattleSetupOf(setup))),
                              setup,
-                             DtosOf(verdict.played),
+                             Replay::CommandsToWire(verdict.played),
                              verdict.fingerprint};
     replay.setup.yourName = playerName;
     replay.setup.opponentName = setup.opponentName;

@@ -208,9 +208,10 @@ struct MatchReplay {
     std::vector<CommandDto> commands;
     std::string fingerprint;
     static constexpr auto JsonFields() {
-        return std::tuple{Json::Key("matchId", &MatchReplay::matchId),   Json::Key("kind", &MatchReplay::kind),
-                          Json::Key("setup", &MatchReplay::setup),       Json::Key("solo", &MatchReplay::solo),
-                          Json::Key("commands", &MatchReplay::commands), Json::Key("fingerprint", &MatchReplay::fingerprint)};
+        return std::tuple{
+            Json::Key("matchId", &MatchReplay::matchId),   Json::Key("kind", &MatchReplay::kind),
+            Json::Key("setup", &MatchReplay::setup),       Json::Key("solo", &MatchReplay::solo),
+            Json::Key("commands", &MatchReplay::commands), Json::Key("fingerprint", &MatchReplay::fingerprint)};
     }
 };
 
