@@ -23,7 +23,7 @@ set(QUORVANE_LAYER_USES_host foundation)
 set(QUORVANE_LAYER_USES_server core host wire)
 set(QUORVANE_LAYER_USES_audio host)
 set(QUORVANE_LAYER_USES_ui host audio)
-set(QUORVANE_LAYER_USES_battle_scene core presentation host audio server)
+set(QUORVANE_LAYER_USES_battle_scene core replay presentation host audio server)
 set(QUORVANE_LAYER_USES_app foundation core wire replay presentation host server audio ui battle_scene)
 set(QUORVANE_LAYER_USES_tools app)
 # The game's executable: the composition root that puts the shell, the tools and the window together.
