@@ -39,6 +39,7 @@ class MenuPanel;
 class ResultPanel;
 class RosterScreen;
 class SettingsPanel;
+class ReplayScreen;
 class SoloMatch;
 class Soundtrack;
 class SpriteLibrary;
@@ -117,6 +118,7 @@ public:
     float SearchElapsed() const;
     const std::optional<std::string>& SonucMesaji() const;
     BattleScene::BattleView* Battle() const;
+    ReplayScreen& Replay() { return *_replay; }
     std::optional<std::string> RosterNotice() const;
     bool RosterNoticeIsError() const { return _notices.RosterNotice && _notices.RosterNotice->IsError; }
     const std::optional<std::string>& ServerError() const { return _notices.ServerError; }
@@ -172,6 +174,7 @@ private:
     std::unique_ptr<MenuPanel> _menu;
     std::unique_ptr<ItemScreen> _item;
     std::unique_ptr<SettingsPanel> _settings;
+    std::unique_ptr<ReplayScreen> _replay;
 };
 
 // Adds the interface layer and then the shell to `host`: the layer must take the frame's taps and
