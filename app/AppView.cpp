@@ -249,6 +249,15 @@ void AppView::KurulumuIsaretle() { _setupSave->KurulumuIsaretle(); }
 
 // The reward list is asked for afresh, so the first waiting reward is the server's, whether or not
 // the rewards page has fetched it yet. A failure waits in the rewards page's message line.
+void AppView::WatchFirstMatchForTour() {
+    const auto& history = _server->History();
+    if (_server->IsSignedIn() && history && !history->empty()) {
+        _replay->Izle(history->front().matchId);
+    } else {
+        _replay->BosAc();
+    }
+}
+
 void AppView::ClaimFirstRewardForTour() {
     _server->FetchRewards([this](bool ok, const std::string& error) {
         if (!ok) {

@@ -112,6 +112,8 @@ public:
     void SetModeForTour(bool registering);
     void SignInForTour(const std::string& user, const std::string& password);
     void ClaimFirstRewardForTour();
+    // The replay of the history's first match, or the replay screen with nothing to watch.
+    void WatchFirstMatchForTour();
     // Marks the team and gear for the delayed save, as the roster's and loadout's taps do.
     void KurulumuIsaretle();
 

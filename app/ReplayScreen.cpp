@@ -96,6 +96,12 @@ void ReplayScreen::Izle(const std::string& matchId) {
                                  [this, request](bool ok, const std::string& error) { OnReplay(request, ok, error); });
 }
 
+void ReplayScreen::BosAc() {
+    Kapat();
+    _open = true;
+    _message = NothingToWatchText;
+}
+
 void ReplayScreen::OnReplay(uint32_t request, bool ok, const std::string& error) {
     if (request != _request || !_open) {
         return;

@@ -24,6 +24,7 @@ public:
     static constexpr const char* BrokenText = "Tekrar bozuk";
     static constexpr const char* BrokenDetail = "Hamleler sunucunun kaydettiği sona varmıyor.";
     static constexpr const char* LoadingText = "Maç kaydı yükleniyor…";
+    static constexpr const char* NothingToWatchText = "İzlenecek maç yok: önce bir maç oyna.";
     static constexpr const char* ExportedText = "Kayıt dışa aktarıldı: {0}";
     static constexpr const char* ExportFailedText = "Kayıt yazılamadı.";
     static constexpr const char* WonText = "GALİBİYET";
@@ -42,6 +43,8 @@ public:
     // Opens the screen and asks the server for the match; the board comes with the answer.
     void Izle(const std::string& matchId);
     void Kapat();
+    // Opens the screen with nothing to watch (the tour, before any match was played).
+    void BosAc();
     // Frame step while open: playback, and the board catching up with the shown command.
     void ReplayStep(float dt);
     void RefreshReplay();
