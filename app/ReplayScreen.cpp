@@ -18,7 +18,6 @@ using Host::Ui::TextLabel;
 
 namespace {
 
-constexpr glm::vec2 Top{0.5f, 1};
 constexpr glm::vec2 Bottom{0.5f, 0};
 
 std::string Format(std::string pattern, const std::string& value) {
@@ -46,24 +45,31 @@ ReplayScreen::~ReplayScreen() = default;
 
 // --- Building -----------------------------------------------------------------------------------
 
-// Everything sits along the top and bottom edges, so the board between them stays in view.
+// Everything sits in the bottom strip, where a played match has its action panel, so the board,
+// its turn band and its side panels stay in view; the result comes up over the board's middle.
 Element& ReplayScreen::Build(Element& parent) {
     Element& root = BuildScreenRoot("ReplayScreen", parent);
     _root = &root;
-    _title = &PlacedLabel("Title", root, 34, UiTheme::Ink, Top, {0, -20}, {1200, 48});
-    _title->Weight = Host::FontWeight::SemiBold;
-    _result = &PlacedLabel("Result", root, 56, UiTheme::Accent, Top, {0, -74}, {1200, 72});
+    _resultCard = &UiKit::Card("ResultCard", root, UiTheme::Surface, UiTheme::Line, 8);
+    UiKit::Center(*_resultCard, 760, 150);
+    _result = &PlacedLabel("Result", *_resultCard, 64, UiTheme::Good, {0.5f, 0.5f}, {0, 0}, {720, 110});
     _result->Weight = Host::FontWeight::Bold;
-    _messageLabel = &PlacedLabel("Message", root, 24, UiTheme::InkSoft, Bottom, {0, 196}, {1240, 36});
-    _status = &PlacedLabel("Status", root, 26, UiTheme::InkSoft, Bottom, {0, 152}, {1240, 40});
+    _result->CharacterSpacing = 4;
+    _messageCard = &UiKit::Card("MessageCard", root, UiTheme::Surface, UiTheme::Line, 8);
+    UiKit::Place(*_messageCard, Bottom, Bottom, {0, 156}, {1240, 56}, Bottom);
+    _messageLabel = &PlacedLabel("Message", *_messageCard, 24, UiTheme::InkSoft, {0.5f, 0.5f}, {0, 0}, {1200, 40});
     BuildControls(root);
     return root;
 }
 
 void ReplayScreen::BuildControls(Element& parent) {
     Element& bar = UiKit::Card("Controls", parent, UiTheme::Surface, UiTheme::Line, 8);
-    UiKit::Place(bar, Bottom, Bottom, {0, 24}, {1240, 120}, Bottom);
+    UiKit::Place(bar, Bottom, Bottom, {0, 24}, {1460, 120}, Bottom);
     UiKit::Row(bar, 16, {20, 20, 12, 12}, TextAlign::MiddleCenter);
+    Element& status = UiKit::Label("Status", bar, "", 26, UiTheme::InkSoft, TextAlign::MiddleLeft);
+    UiKit::FixedSize(status, 200, 96);
+    _status = &LabelOf(status);
+    _status->Wrap = false;
     const auto button = [&bar](const char* name, const char* text, float width, auto action, bool primary) {
         Element& b = primary ? UiKit::PrimaryButton(name, bar, text, action, 28)
                              : UiKit::SecondaryButton(name, bar, text, action, 28);
@@ -134,7 +140,7 @@ void ReplayScreen::OpenBoard() {
     board.ConfigurePvp(_replay->setup, [](std::span<const Core::BattleCommand>) {});
     board.SetPlayerName(_replay->setup.yourName);
     board.SetOpponentName(_replay->setup.opponentName);
-    board.SetOnLeave([this] { Kapat(); });
+    board.SetWatchOnly(true);
     _board = &board;
     _boardShown = 0;
 }
@@ -263,15 +269,15 @@ std::string ReplayScreen::ResultText() const {
 
 void ReplayScreen::RefreshReplay() {
     const bool loaded = _player != nullptr;
-    SetText(*_title,
-            loaded ? "TEKRAR  ·  " + _replay->setup.yourName + "  —  " + _replay->setup.opponentName : "TEKRAR");
-    SetText(*_status, loaded ? "Hamle " + std::to_string(_player->Position()) + " / " +
-                                   std::to_string(_player->Count()) + "   ·   " + std::to_string(Speed()) + "×"
-                             : "");
+    SetText(*_status,
+            loaded ? "Hamle " + std::to_string(_player->Position()) + " / " + std::to_string(_player->Count()) : "");
     const std::string result = loaded && _player->AtEnd() ? ResultText() : "";
     SetText(*_result, result);
     _result->Tint = result == WonText ? UiTheme::Good : UiTheme::Bad;
-    SetText(*_messageLabel, result == BrokenText ? std::string(BrokenDetail) : _message);
+    _resultCard->SetActive(!result.empty());
+    const std::string message = result == BrokenText ? std::string(BrokenDetail) : _message;
+    SetText(*_messageLabel, message);
+    _messageCard->SetActive(!message.empty());
     SetText(*_playCaption, _playing ? "DURAKLAT" : "OYNAT");
     SetText(*_speedCaption, std::to_string(Speed()) + "×");
 }

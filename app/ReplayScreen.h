@@ -72,7 +72,8 @@ private:
 
     ScreenServices& _services;
     Element* _root = nullptr;
-    Host::Ui::TextLabel* _title = nullptr;
+    Element* _resultCard = nullptr;
+    Element* _messageCard = nullptr;
     Host::Ui::TextLabel* _status = nullptr;
     Host::Ui::TextLabel* _result = nullptr;
     Host::Ui::TextLabel* _messageLabel = nullptr;

@@ -57,7 +57,7 @@ TEST_F(ReplayTest, StepsForwardAndBackOnTheBoardAndPlaysToTheResult) {
     ASSERT_TRUE(Screen().IsOpen());
     ASSERT_NE(Screen().Player(), nullptr);
     EXPECT_FALSE(Shows("MenuPanel")) << "the board shows in place of the menu";
-    EXPECT_EQ(TextAt("ReplayScreen/Status"), "Hamle 0 / " + std::to_string(replay.commands.size()) + "   ·   1×");
+    EXPECT_EQ(TextAt("ReplayScreen/Controls/Status"), "Hamle 0 / " + std::to_string(replay.commands.size()));
 
     std::vector<std::string> seen{StateFingerprint(Screen().Player()->Battle())};
     for (int i = 0; i < 3; ++i) {
@@ -91,7 +91,7 @@ TEST_F(ReplayTest, StepsForwardAndBackOnTheBoardAndPlaysToTheResult) {
     EXPECT_TRUE(BoardShowsThePlayersState());
     EXPECT_EQ(StateFingerprint(Screen().Player()->Battle()), replay.fingerprint);
     const bool yourSideWon = Screen().Player()->Battle().Outcome() == Core::BattleOutcome::PlayerWins;
-    EXPECT_EQ(TextAt("ReplayScreen/Result"), yourSideWon ? "GALİBİYET" : "MAĞLUBİYET");
+    EXPECT_EQ(TextAt("ReplayScreen/ResultCard/Result"), yourSideWon ? "GALİBİYET" : "MAĞLUBİYET");
 
     Key(Host::Key::Escape);
     EXPECT_FALSE(Screen().IsOpen());
@@ -114,12 +114,12 @@ TEST_F(ReplayTest, ACorruptedListSaysSoInsteadOfAResult) {
         c.spoil(replay);
         Watch(replay);
         ASSERT_NE(Screen().Player(), nullptr);
-        EXPECT_EQ(TextAt("ReplayScreen/Result"), "") << "nothing is said before the end";
+        EXPECT_FALSE(Shows("ReplayScreen/ResultCard")) << "nothing is said before the end";
         for (size_t i = 0; i < replay.commands.size(); ++i) {
             Press("Forward");
         }
-        EXPECT_EQ(TextAt("ReplayScreen/Result"), ReplayScreen::BrokenText);
-        EXPECT_EQ(TextAt("ReplayScreen/Message"), ReplayScreen::BrokenDetail);
+        EXPECT_EQ(TextAt("ReplayScreen/ResultCard/Result"), ReplayScreen::BrokenText);
+        EXPECT_EQ(TextAt("ReplayScreen/MessageCard/Message"), ReplayScreen::BrokenDetail);
         Press("Close");
         EXPECT_FALSE(Screen().IsOpen());
         Tap("MenuPanel/Close");
@@ -146,7 +146,7 @@ TEST_F(ReplayTest, AnAnswerThatIsNoReplayOrAnUnknownMatchShowsTheTextAndNoBoard)
         EXPECT_TRUE(Screen().IsOpen());
         EXPECT_EQ(Screen().Player(), nullptr);
         EXPECT_EQ(Screen().Board(), nullptr);
-        EXPECT_EQ(TextAt("ReplayScreen/Message"), c.message);
+        EXPECT_EQ(TextAt("ReplayScreen/MessageCard/Message"), c.message);
         Press("Forward");
         Press("Back");
         Press("Play");
@@ -171,7 +171,7 @@ TEST_F(ReplayTest, TheShownReplayIsExportedToThePreferenceFolder) {
     const auto written = Wire::Json::Read<Wire::MatchReplay>(text.str());
     ASSERT_TRUE(written);
     EXPECT_EQ(Wire::Json::Write(*written), Wire::Json::Write(replay));
-    EXPECT_EQ(TextAt("ReplayScreen/Message"), "Kayıt dışa aktarıldı: tekrar-m1dar.json");
+    EXPECT_EQ(TextAt("ReplayScreen/MessageCard/Message"), "Kayıt dışa aktarıldı: tekrar-m1dar.json");
 }
 
 } // namespace
