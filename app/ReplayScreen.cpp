@@ -2,6 +2,7 @@
 
 #include "app/ScreenBuilders.h"
 #include "battle_scene/BattleView.h"
+#include "core/ArgumentError.h"
 #include "host/app/Host.h"
 #include "ui/UiKit.h"
 #include "ui/UiTheme.h"
@@ -116,8 +117,14 @@ void ReplayScreen::OnReplay(uint32_t request, bool ok, const std::string& error)
         _message = error;
         return;
     }
+    try {
+        _player = std::make_unique<Replay::ReplayPlayer>(*_services.Server.Replay());
+    } catch (const Core::ArgumentError& refused) {
+        // A set-up no battle can be built from (a field too large, one unit id twice).
+        _message = refused.what();
+        return;
+    }
     _replay = *_services.Server.Replay();
-    _player = std::make_unique<Replay::ReplayPlayer>(*_replay);
     _message.clear();
     OpenBoard();
 }

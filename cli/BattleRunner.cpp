@@ -4,10 +4,12 @@
 #include <fstream>
 #include <istream>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <sstream>
 
 #include "cli/CommandJson.h"
+#include "core/ArgumentError.h"
 #include "core/Battle.h"
 #include "core/BattleCommand.h"
 #include "core/EnemyPlanner.h"
@@ -132,7 +134,14 @@ int RunReplayFile(const std::string& path, std::ostream& out, std::ostream& err)
         err << "quorvane-battle: " << path << " is not a replay: " << error << '\n';
         return 2;
     }
-    Replay::ReplayPlayer player(*replay);
+    std::unique_ptr<Replay::ReplayPlayer> built;
+    try {
+        built = std::make_unique<Replay::ReplayPlayer>(*replay);
+    } catch (const ArgumentError& refused) {
+        err << "quorvane-battle: " << path << " is not a replay: " << refused.what() << '\n';
+        return 2;
+    }
+    Replay::ReplayPlayer& player = *built;
     for (const std::string& name : player.MissingCharacters()) {
         err << MissingCharacterLine << name << '\n';
     }

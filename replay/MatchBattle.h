@@ -32,6 +32,8 @@ Core::Battle BattleFromSetup(const Wire::MatchSetup& setup, std::vector<std::str
 // replays from the start up to the previous command, as the rules have no undo.
 class ReplayPlayer {
 public:
+    // Throws Core::ArgumentError for a set-up no battle can be built from (a side longer than
+    // Battlefield::MaxSide, one unit id twice).
     explicit ReplayPlayer(const Wire::MatchReplay& replay);
 
     const Core::Battle& Battle() const { return _battle; }

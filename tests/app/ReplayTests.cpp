@@ -136,6 +136,8 @@ TEST_F(ReplayTest, AnAnswerThatIsNoReplayOrAnUnknownMatchShowsTheTextAndNoBoard)
     const Case cases[] = {
         {"commands not a list", ScriptedReply{200, R"({"matchId":"m1","commands":"bozuk"})"},
          "Sunucudan beklenmeyen cevap geldi."},
+        {"a field too large", ScriptedReply{200, R"({"matchId":"m1","setup":{"width":100000,"height":8}})"},
+         "Savaş alanı çok geniş."},
         {"unknown match", ScriptedReply{404, R"({"error":"Maç kaydı bulunamadı."})"}, "Maç kaydı bulunamadı."},
         {"another player's", ScriptedReply{403, R"({"error":"Bu maçın kaydını yalnızca oynayanlar izleyebilir."})"},
          "Bu maçın kaydını yalnızca oynayanlar izleyebilir."},

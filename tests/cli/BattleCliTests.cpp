@@ -212,6 +212,7 @@ TEST(BattleCli, ReplayFileRunsItsCommandsAndChecksTheRecordedEnd) {
          "bad value for \"commands\""},
         {"a command of the wrong type", R"({"setup":{},"commands":[{"kind":"saldir"}]})", 2, "bad value for"},
         {"cut short", Quorvane::Wire::Json::Write(good).substr(0, 300), 2, "malformed JSON"},
+        {"a field too large", R"({"setup":{"width":100000,"height":8},"commands":[]})", 2, "çok geniş"},
     };
     const auto path = std::filesystem::temp_directory_path() / ("quorvane-replay-" + std::to_string(::getpid()));
     for (const Case& c : cases) {
