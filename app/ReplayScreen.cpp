@@ -58,7 +58,7 @@ Element& ReplayScreen::Build(Element& parent) {
     _result->CharacterSpacing = 4;
     _messageCard = &UiKit::Card("MessageCard", root, UiTheme::Surface, UiTheme::Line, 8);
     UiKit::Place(*_messageCard, Bottom, Bottom, {0, 156}, {1240, 56}, Bottom);
-    _messageLabel = &PlacedLabel("Message", *_messageCard, 24, UiTheme::InkSoft, {0.5f, 0.5f}, {0, 0}, {1200, 40});
+    _messageLabel = &PlacedLabel("ReplayNotice", *_messageCard, 24, UiTheme::InkSoft, {0.5f, 0.5f}, {0, 0}, {1200, 40});
     BuildControls(root);
     return root;
 }

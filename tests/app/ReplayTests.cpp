@@ -119,7 +119,7 @@ TEST_F(ReplayTest, ACorruptedListSaysSoInsteadOfAResult) {
             Press("Forward");
         }
         EXPECT_EQ(TextAt("ReplayScreen/ResultCard/Result"), ReplayScreen::BrokenText);
-        EXPECT_EQ(TextAt("ReplayScreen/MessageCard/Message"), ReplayScreen::BrokenDetail);
+        EXPECT_EQ(TextAt("ReplayScreen/MessageCard/ReplayNotice"), ReplayScreen::BrokenDetail);
         Press("Close");
         EXPECT_FALSE(Screen().IsOpen());
         Tap("MenuPanel/Close");
@@ -148,7 +148,7 @@ TEST_F(ReplayTest, AnAnswerThatIsNoReplayOrAnUnknownMatchShowsTheTextAndNoBoard)
         EXPECT_TRUE(Screen().IsOpen());
         EXPECT_EQ(Screen().Player(), nullptr);
         EXPECT_EQ(Screen().Board(), nullptr);
-        EXPECT_EQ(TextAt("ReplayScreen/MessageCard/Message"), c.message);
+        EXPECT_EQ(TextAt("ReplayScreen/MessageCard/ReplayNotice"), c.message);
         Press("Forward");
         Press("Back");
         Press("Play");
@@ -173,7 +173,7 @@ TEST_F(ReplayTest, TheShownReplayIsExportedToThePreferenceFolder) {
     const auto written = Wire::Json::Read<Wire::MatchReplay>(text.str());
     ASSERT_TRUE(written);
     EXPECT_EQ(Wire::Json::Write(*written), Wire::Json::Write(replay));
-    EXPECT_EQ(TextAt("ReplayScreen/MessageCard/Message"), "Kayıt dışa aktarıldı: tekrar-m1dar.json");
+    EXPECT_EQ(TextAt("ReplayScreen/MessageCard/ReplayNotice"), "Kayıt dışa aktarıldı: tekrar-m1dar.json");
 }
 
 } // namespace
