@@ -7,6 +7,7 @@
 #include "app/MatchStage.h"
 #include "app/MatchmakingScreen.h"
 #include "app/MenuPanel.h"
+#include "app/ReplayScreen.h"
 #include "app/ResultPanel.h"
 #include "app/RosterScreen.h"
 #include "app/SettingsPanel.h"
@@ -78,6 +79,9 @@ void AppView::MakeScreens() {
     _title->OnOturumDegisti([this] { _loadout->ForgetCatalog(); });
     _result->OnSavastanCik([this] { _menu->Rewards().ForgetRewards(); });
     _settings = std::make_unique<SettingsPanel>(services);
+    _replay = std::make_unique<ReplayScreen>(services);
+    _menu->OnIzle([this](const std::string& matchId) { _replay->Izle(matchId); });
+    _title->OnOturumDegisti([this] { _replay->Kapat(); });
 }
 
 // The drawing order: the screens over the background in the safe area, the panels over them, and
@@ -96,6 +100,7 @@ void AppView::BuildInterface() {
     Element& menu = _menu->Build(safeArea);
     _confirm->Build(safeArea);
     _item->Build(safeArea);
+    _replay->Build(safeArea);
     for (Element* screen : {&roster, &loadout, &matchmaking}) {
         Ui::Reveal::Ekle(*screen, 0, 0, 0.28f);
     }
@@ -129,6 +134,7 @@ void AppView::Update() {
     _pvp->PvpMaciniIlerlet();
     _pvp->SurenMacaDon();
     _stage->BattleCleanUpStep();
+    _replay->ReplayStep(GetHost().Clock().DeltaTime());
     Refresh();
     LayoutStep();
 }
@@ -154,6 +160,17 @@ void AppView::LayoutStep() {
 
 void AppView::Refresh() {
     const AppScreen screen = _flow.Screen();
+    // A replay shows its board in place of every screen, over the roster it was opened from.
+    _replay->Root().SetActive(_replay->IsOpen());
+    if (_replay->IsOpen()) {
+        _background->SetActive(false);
+        for (Element* root :
+             {&_title->Root(), &_roster->Root(), &_loadout->Root(), &_matchmaking->Root(), &_menu->Root()}) {
+            root->SetActive(false);
+        }
+        _replay->RefreshReplay();
+        return;
+    }
     _background->SetActive(screen != AppScreen::Battle);
     _title->Root().SetActive(screen == AppScreen::Title);
     _roster->Root().SetActive(screen == AppScreen::Roster);
@@ -189,6 +206,10 @@ void AppView::Geri() {
     }
     if (_item->IsOpen()) {
         _item->ItemDetayiniKapat();
+        return;
+    }
+    if (_replay->IsOpen()) {
+        _replay->Kapat();
         return;
     }
     if (_flow.Screen() == AppScreen::Roster && _navigation.MenuOpen()) {
@@ -253,6 +274,15 @@ const ForgePage& AppView::Forge() const { return _menu->Forge(); }
 ForgePage& AppView::Forge() { return _menu->Forge(); }
 
 const std::optional<std::string>& AppView::ItemDetailKey() const { return _item->ItemKey(); }
+
+void AppView::WatchFirstMatchForTour() {
+    const auto& history = _server->History();
+    if (_server->IsSignedIn() && history && !history->empty()) {
+        _replay->Izle(history->front().matchId);
+    } else {
+        _replay->BosAc();
+    }
+}
 
 void AppView::ClaimFirstRewardForTour() { _menu->Rewards().ClaimFirstReward(); }
 

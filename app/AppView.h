@@ -40,6 +40,7 @@ class MenuPanel;
 class ResultPanel;
 class RosterScreen;
 class SettingsPanel;
+class ReplayScreen;
 class SoloMatch;
 class Soundtrack;
 class SpriteLibrary;
@@ -115,12 +116,15 @@ public:
     // The inventory tab of the menu's collection ("karakter" or "malzeme"), and an item's detail.
     void ShowInventoryTab(const std::string& tab);
     void ItemDetayiAc(const std::string& key);
+    // The replay of the history's first match, or the replay screen with nothing to watch.
+    void WatchFirstMatchForTour();
     // Marks the team and gear for the delayed save, as the roster's and loadout's taps do.
     void KurulumuIsaretle();
 
     float SearchElapsed() const;
     const std::optional<std::string>& SonucMesaji() const;
     BattleScene::BattleView* Battle() const;
+    ReplayScreen& Replay() { return *_replay; }
     std::optional<std::string> RosterNotice() const;
     bool RosterNoticeIsError() const { return _notices.RosterNotice && _notices.RosterNotice->IsError; }
     const std::optional<std::string>& ServerError() const { return _notices.ServerError; }
@@ -180,6 +184,7 @@ private:
     std::unique_ptr<MenuPanel> _menu;
     std::unique_ptr<ItemScreen> _item;
     std::unique_ptr<SettingsPanel> _settings;
+    std::unique_ptr<ReplayScreen> _replay;
 };
 
 // Adds the interface layer and then the shell to `host`: the layer must take the frame's taps and

@@ -122,6 +122,16 @@ HistoryPage::HistoryWidget HistoryPage::BuildHistoryRow(Element& list, size_t in
         &RowLabel("Rating", row, 24, UiTheme::InkSoft, TopRight, {-24, -16}, {420, 34}, TextAlign::MiddleRight);
     widget.Credits =
         &RowLabel("Credits", row, 24, UiTheme::Gem, TopRight, {-24, -52}, {420, 34}, TextAlign::MiddleRight);
+    Element& watch = UiKit::GhostButton(
+        "Watch", row, WatchText,
+        [this, index] {
+            const auto& shown = _historyWidgets[index].Shown;
+            if (shown && _izle) {
+                _izle(shown->matchId);
+            }
+        },
+        24);
+    UiKit::Place(watch, {1, 0.5f}, {1, 0.5f}, {-464, 0}, {160, 64}, glm::vec2{1, 0.5f});
     return widget;
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ public:
     void RefreshHistory(Host::Ui::TextLabel& body, const std::optional<Server::Profile>& profile);
     // Forgets the player before; on sign-out and on every new sign-in.
     void Reset();
+    // What a row's watch button ("İZLE") does with the row's match id.
+    void OnIzle(std::function<void(const std::string& matchId)> izle) { _izle = std::move(izle); }
+    static constexpr const char* WatchText = "İZLE";
 
     // When a match ended, relative to `now`: "bugün 14:05", "dün 23:10", or "5 Şub 09:05" in the
     // device's time zone; empty for a text that does not read as a date-time.
@@ -61,6 +65,7 @@ private:
                         std::chrono::sys_days today);
 
     ScreenServices& _services;
+    std::function<void(const std::string&)> _izle;
     RatingChart _chart;
     // Counts sign-outs and sign-ins: an answer to a request of an earlier session is dropped.
     uint32_t _oturum = 0;

@@ -50,6 +50,8 @@ public:
     void Close();
     // On sign-out and on every new sign-in: the pages forget the player before.
     void ResetPages();
+    // A history row's watch button opens the match's replay this way.
+    void OnIzle(std::function<void(const std::string& matchId)> izle) { _history.OnIzle(std::move(izle)); }
 
     const std::string& InventoryTab() const { return _inventoryTab; }
     RewardsPage& Rewards() { return _rewards; }

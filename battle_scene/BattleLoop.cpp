@@ -47,7 +47,9 @@ void BattleView::Update() {
     }
     if (_presenter->IsPlayerTurn()) {
         _enemyTimer = 0;
-        HandleInput();
+        if (!_watchOnly) {
+            HandleInput();
+        }
     } else if (!IsPvp()) {
         AdvanceComputerSide(dt); // the opponent of a player-versus-player battle plays on the server
     }

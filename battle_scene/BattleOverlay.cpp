@@ -172,7 +172,9 @@ void BattleView::DrawOverlay() {
         DrawLeaveButton(layout.Edges); // nothing could be built: the way back is all there is
         return;
     }
-    DrawPanel(layout.Edges, layout.PanelHeight);
+    if (!_watchOnly) {
+        DrawPanel(layout.Edges, layout.PanelHeight);
+    }
     // What belongs to the board first, so that the band and the button stay on top of figures
     // that reach into the top band.
     DrawBoardLabels();
@@ -180,7 +182,9 @@ void BattleView::DrawOverlay() {
     DrawDamageBadges();
     DrawFloatingNumbers();
     SiraBandiniCiz(layout);
-    DrawLeaveButton(layout.Edges);
+    if (!_watchOnly) {
+        DrawLeaveButton(layout.Edges);
+    }
     DrawSidePanels(layout);
 }
 
@@ -275,8 +279,11 @@ void BattleView::SiraBandiniCiz(const Layout& layout) {
     }
     namespace T = BattleTexts;
     const bool mine = _model->IsPlayerTurn;
-    const std::string_view whose = mine ? std::string_view(T::YourTurn)
-                                        : _recorder.Compose(T::TurnOf, _recorder.Upper(_opponentName), T::BandDash);
+    // Watched again, the band names the side to act rather than addressing the viewer.
+    const std::string_view whose =
+        mine && !_watchOnly
+            ? std::string_view(T::YourTurn)
+            : _recorder.Compose(T::TurnOf, _recorder.Upper(mine ? _playerName : _opponentName), T::BandDash);
     const std::string_view seconds = _turnSecondsLeft >= 0
                                          ? _recorder.Compose(T::BandSeconds, WholeSeconds(_turnSecondsLeft), T::Seconds)
                                          : std::string_view();

@@ -8,10 +8,10 @@
 #include "battle_scene/BoardGeometry.h"
 #include "battle_scene/ClassEmblem.h"
 #include "core/Placement.h"
-#include "core/Roster.h"
 #include "host/app/Host.h"
 #include "host/app/Log.h"
 #include "host/gfx/Picture.h"
+#include "replay/MatchBattle.h"
 
 namespace Quorvane::BattleScene {
 
@@ -57,8 +57,6 @@ Host::Material DefaultBoxMaterial() {
     material.Lit = true;
     return material;
 }
-
-Team TeamFromWire(int32_t team) { return team == int32_t(Team::Enemy) ? Team::Enemy : Team::Player; }
 
 } // namespace
 
@@ -192,24 +190,13 @@ void BattleView::BuildBattle() {
 void BattleView::BuildFromSetup(const Server::MatchSetup& setup) {
     width = setup.width;
     height = setup.height;
-    Core::Battlefield field(width, height);
-    // Consecutive (column, row) pairs; an unpaired last number is ignored.
-    for (size_t i = 0; i + 1 < setup.blockedTiles.size(); i += 2) {
-        field.Block({setup.blockedTiles[i], setup.blockedTiles[i + 1]});
+    std::vector<std::string> missing;
+    _battle = std::make_unique<Core::Battle>(Replay::BattleFromSetup(setup, &missing));
+    for (const std::string& name : missing) {
+        Host::LogError(BattleTexts::MissingCharacter + name);
     }
-    std::vector<Core::BattleUnit> units;
-    for (const Server::SetupUnit& unit : setup.units.value_or(std::vector<Server::SetupUnit>{})) {
-        const Core::CharacterDefinition* character = Core::Roster::ByName(unit.name);
-        if (character == nullptr) {
-            Host::LogError(BattleTexts::MissingCharacter + unit.name);
-            continue;
-        }
-        units.emplace_back(unit.id, unit.name, character->Class, TeamFromWire(unit.team), unit.attack, unit.defense,
-                           unit.speed, GridPosition{unit.x, unit.y}, character->Passive);
-    }
-    _battle = std::make_unique<Core::Battle>(std::move(field), std::move(units));
     _presenter = std::make_unique<Presentation::BattlePresenter>(*_battle);
-    _presenter->SetMyTeam(TeamFromWire(setup.yourTeam));
+    _presenter->SetMyTeam(Replay::TeamFromWire(setup.yourTeam));
     _presenter->SetCommandSink([this](std::span<const Core::BattleCommand> commands) {
         if (_onPvpCommands) {
             _onPvpCommands(commands);

@@ -124,6 +124,10 @@ public:
     void SetResultText(std::string text) { _resultText = std::move(text); }
     void SetBoxMaterial(const Host::Material* material);
     void SetGuiVisible(bool visible) { _guiVisible = visible; }
+    // A finished match shown again: taps do nothing, and the overlay keeps the board, the turn
+    // band, the log and the teams but leaves the action panel and the leave button to the screen
+    // that drives it.
+    void SetWatchOnly(bool watchOnly) { _watchOnly = watchOnly; }
 
     // Executes and animates commands that came back from the game server; refused ones are
     // skipped silently.
@@ -241,6 +245,7 @@ private:
     std::string _opponentName, _playerName, _resultText;
     float _turnSecondsLeft = -1;
     bool _guiVisible = true;
+    bool _watchOnly = false;
     std::optional<Server::MatchSetup> _pvpSetup;
     CommandsCallback _onPvpCommands;
     std::function<void()> _onLeave;

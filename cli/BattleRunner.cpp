@@ -1,14 +1,19 @@
 #include "cli/BattleRunner.h"
 
 #include <charconv>
+#include <fstream>
 #include <istream>
 #include <map>
+#include <memory>
 #include <ostream>
+#include <sstream>
 
 #include "cli/CommandJson.h"
+#include "core/ArgumentError.h"
 #include "core/Battle.h"
 #include "core/BattleCommand.h"
 #include "core/EnemyPlanner.h"
+#include "replay/MatchBattle.h"
 
 namespace Quorvane::Cli {
 
@@ -53,6 +58,10 @@ std::optional<RunnerOptions> ParseArguments(std::span<const std::string> args, s
     }
     RunnerOptions options;
     options.Mode = args[0];
+    if (options.Mode == "replay" && args.size() == 2 && args[1].rfind("--", 0) != 0) {
+        options.ReplayFile = args[1];
+        return options;
+    }
     std::map<std::string, std::string> values;
     for (size_t i = 1; i < args.size(); i += 2) {
         const std::string& name = args[i];
@@ -105,6 +114,54 @@ void PrintOutcome(std::ostream& out, const Battle& battle) {
     out << "outcome\t" << static_cast<int32_t>(battle.Outcome()) << '\t' << battle.Round() << '\n';
 }
 
+void PrintStep(std::ostream& out, ActionResult result, const Battle& battle) {
+    out << static_cast<int32_t>(result) << '\t' << BattleCommandExtensions::StateFingerprint(battle) << '\n';
+}
+
+// An exported replay: the same lines as a replay from standard input, then whether the commands
+// reached the fingerprint the file records.
+int RunReplayFile(const std::string& path, std::ostream& out, std::ostream& err) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file) {
+        err << "quorvane-battle: cannot read " << path << '\n';
+        return 2;
+    }
+    std::string error;
+    const std::optional<Wire::MatchReplay> replay = ParseReplayJson(text.str(), error);
+    if (!replay) {
+        err << "quorvane-battle: " << path << " is not a replay: " << error << '\n';
+        return 2;
+    }
+    std::unique_ptr<Replay::ReplayPlayer> built;
+    try {
+        built = std::make_unique<Replay::ReplayPlayer>(*replay);
+    } catch (const ArgumentError& refused) {
+        err << "quorvane-battle: " << path << " is not a replay: " << refused.what() << '\n';
+        return 2;
+    }
+    Replay::ReplayPlayer& player = *built;
+    for (const std::string& name : player.MissingCharacters()) {
+        err << MissingCharacterLine << name << '\n';
+    }
+    out << "start\t" << BattleCommandExtensions::StateFingerprint(player.Battle()) << '\n';
+    while (player.StepForward()) {
+        PrintStep(out, player.LastResult(), player.Battle());
+    }
+    PrintOutcome(out, player.Battle());
+    out.flush();
+    if (player.FirstRefused()) {
+        err << "quorvane-battle: command " << *player.FirstRefused() + 1 << " of " << player.Count()
+            << " is refused by the rules\n";
+    }
+    if (player.FinalFingerprint() != player.RecordedFingerprint()) {
+        err << "quorvane-battle: the commands end at another state than the recorded fingerprint\n"
+            << "  recorded\t" << player.RecordedFingerprint() << "\n  reached\t" << player.FinalFingerprint() << '\n';
+    }
+    return player.Broken() ? 1 : 0;
+}
+
 // Planner against planner, one line per activation.
 void RunAuto(Battle& battle, int32_t maxActivations, std::ostream& out) {
     EnemyPlanner::PlayOut(
@@ -128,8 +185,7 @@ int RunReplay(Battle& battle, std::istream& in, std::ostream& out, std::ostream&
             err << "quorvane-battle: line " << number << ": " << error << '\n';
             return 2;
         }
-        const ActionResult result = BattleCommandExtensions::Execute(battle, *command);
-        out << static_cast<int32_t>(result) << '\t' << BattleCommandExtensions::StateFingerprint(battle) << '\n';
+        PrintStep(out, BattleCommandExtensions::Execute(battle, *command), battle);
     }
     return 0;
 }
@@ -137,6 +193,9 @@ int RunReplay(Battle& battle, std::istream& in, std::ostream& out, std::ostream&
 } // namespace
 
 int RunBattle(const RunnerOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (!options.ReplayFile.empty()) {
+        return RunReplayFile(options.ReplayFile, out, err);
+    }
     Placement placement = StandardPlacement(options.Setup);
     for (const std::string& line : placement.ErrorLines) {
         err << line << '\n';

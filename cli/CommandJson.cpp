@@ -32,4 +32,13 @@ std::optional<Core::BattleCommand> ParseCommandJson(std::string_view line, std::
     return Core::BattleCommand::FromWire(dto->kind, std::move(dto->unitId), dto->x, dto->y, std::move(dto->targetId));
 }
 
+std::optional<Wire::MatchReplay> ParseReplayJson(std::string_view text, std::string& error) {
+    Wire::Json::Problem problem;
+    auto replay = Wire::Json::Read<Wire::MatchReplay>(text, Wire::Json::Strict, &problem);
+    if (!replay) {
+        error = Reason(problem);
+    }
+    return replay;
+}
+
 } // namespace Quorvane::Cli

@@ -7,7 +7,7 @@
 # What a library may link is checked against the table below when the build is generated.
 
 # The layers in the order they join the build: each may use only layers listed before it.
-set(QUORVANE_LAYERS foundation core wire presentation host server audio ui battle_scene app tools game cli gameserver)
+set(QUORVANE_LAYERS foundation core wire replay presentation host server audio ui battle_scene app tools game cli gameserver)
 
 # What each layer may use, as the house plan draws it; a layer may also use whatever those use.
 # `foundation/` holds the standard-library helpers every layer shares.
@@ -16,18 +16,20 @@ set(QUORVANE_LAYER_USES_core foundation)
 # `wire/` holds the records of the game server's protocol, which the game, the game server and the
 # battle runner all read and write; it uses nothing of the game.
 set(QUORVANE_LAYER_USES_wire "")
+# `replay/` rebuilds battles from those records (a set-up, a finished match to watch again).
+set(QUORVANE_LAYER_USES_replay core wire)
 set(QUORVANE_LAYER_USES_presentation core)
 set(QUORVANE_LAYER_USES_host foundation)
 set(QUORVANE_LAYER_USES_server core host wire)
 set(QUORVANE_LAYER_USES_audio host)
 set(QUORVANE_LAYER_USES_ui host audio)
-set(QUORVANE_LAYER_USES_battle_scene core presentation host audio server)
-set(QUORVANE_LAYER_USES_app foundation core wire presentation host server audio ui battle_scene)
+set(QUORVANE_LAYER_USES_battle_scene core replay presentation host audio server)
+set(QUORVANE_LAYER_USES_app foundation core wire replay presentation host server audio ui battle_scene)
 set(QUORVANE_LAYER_USES_tools app)
 # The game's executable: the composition root that puts the shell, the tools and the window together.
 set(QUORVANE_LAYER_USES_game app tools host)
-set(QUORVANE_LAYER_USES_cli core wire)
-set(QUORVANE_LAYER_USES_gameserver core wire)
+set(QUORVANE_LAYER_USES_cli core wire replay)
+set(QUORVANE_LAYER_USES_gameserver core wire replay)
 
 # Test, benchmark and fuzz support code is included as "tests/support/X.h" and "bench/support/X.h"
 # from this root, which shows none of the game's layers.

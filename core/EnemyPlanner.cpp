@@ -153,28 +153,56 @@ EnemyIntent EnemyPlanner::Plan(const Battle& battle, const BattleUnit* unit) {
     return EnemyIntent::Attack(bestTile, bestTarget->Id(), bestDamage, bestDamage >= bestTarget->Health());
 }
 
-ActionResult EnemyPlanner::Execute(Battle& battle, const BattleUnit* unit, const EnemyIntent& intent) {
+namespace {
+
+// Runs one action and, when the battle accepted it, notes it as a command.
+template <typename Action>
+ActionResult Recorded(std::vector<BattleCommand>* played, Action&& action, BattleCommand command) {
+    const ActionResult result = action();
+    if (played != nullptr && result == ActionResult::Ok) {
+        played->push_back(std::move(command));
+    }
+    return result;
+}
+
+ActionResult RecordedWait(Battle& battle, const BattleUnit* unit, std::vector<BattleCommand>* played) {
+    return Recorded(
+        played, [&] { return battle.Wait(unit); }, BattleCommand::Wait(unit != nullptr ? unit->Id() : ""));
+}
+
+ActionResult RecordedMove(Battle& battle, const BattleUnit* unit, GridPosition to, std::vector<BattleCommand>* played) {
+    return Recorded(
+        played, [&] { return battle.Move(unit, to); }, BattleCommand::Move(unit->Id(), to));
+}
+
+} // namespace
+
+ActionResult EnemyPlanner::Execute(Battle& battle, const BattleUnit* unit, const EnemyIntent& intent,
+                                   std::vector<BattleCommand>* played) {
     if (unit == nullptr || (intent.Kind != IntentKind::Advance && intent.Kind != IntentKind::Attack)) {
-        return battle.Wait(unit);
+        return RecordedWait(battle, unit, played);
     }
     if (intent.Kind == IntentKind::Advance) {
-        const ActionResult moved = battle.Move(unit, intent.MoveTo);
-        return moved == ActionResult::Ok ? battle.Wait(unit) : moved;
+        const ActionResult moved = RecordedMove(battle, unit, intent.MoveTo, played);
+        return moved == ActionResult::Ok ? RecordedWait(battle, unit, played) : moved;
     }
     if (intent.MoveTo != unit->Position()) {
-        const ActionResult moved = battle.Move(unit, intent.MoveTo);
+        const ActionResult moved = RecordedMove(battle, unit, intent.MoveTo, played);
         if (moved != ActionResult::Ok) {
             return moved;
         }
     }
-    return battle.Attack(unit, intent.TargetId ? battle.UnitById(*intent.TargetId) : nullptr);
+    const std::string targetId = intent.TargetId.value_or("");
+    return Recorded(
+        played, [&] { return battle.Attack(unit, intent.TargetId ? battle.UnitById(*intent.TargetId) : nullptr); },
+        BattleCommand::Attack(unit->Id(), targetId));
 }
 
-EnemyPlanner::Activation EnemyPlanner::Act(Battle& battle, const BattleUnit* unit) {
+EnemyPlanner::Activation EnemyPlanner::Act(Battle& battle, const BattleUnit* unit, std::vector<BattleCommand>* played) {
     Activation activation{Plan(battle, unit), ActionResult::Ok};
-    activation.Result = Execute(battle, unit, activation.Intent);
+    activation.Result = Execute(battle, unit, activation.Intent, played);
     if (activation.Result != ActionResult::Ok && battle.IsActivatable(unit)) {
-        battle.Wait(unit);
+        RecordedWait(battle, unit, played);
     }
     return activation;
 }

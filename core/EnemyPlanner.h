@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Battle.h"
+#include "core/BattleCommand.h"
 
 namespace Quorvane::Core {
 
@@ -41,7 +42,9 @@ inline constexpr int32_t WeakenWeight = 60;
 // Never fails; a Wait intent whenever there is nothing better.
 EnemyIntent Plan(const Battle& battle, const BattleUnit* unit);
 // Performs the intent through the battle's actions. A refused Advance leaves the activation open.
-ActionResult Execute(Battle& battle, const BattleUnit* unit, const EnemyIntent& intent);
+// Each action the battle accepted is appended to `played` when given, in the order taken.
+ActionResult Execute(Battle& battle, const BattleUnit* unit, const EnemyIntent& intent,
+                     std::vector<BattleCommand>* played = nullptr);
 
 struct Activation {
     EnemyIntent Intent;
@@ -51,7 +54,9 @@ struct Activation {
 // while the unit may still act, wait instead so that the battle can never stall on it. Every
 // place that lets the computer act (the battle presenter, the headless runner, the server's
 // replay of a solo match) goes through here so that all of them reach the same state.
-Activation Act(Battle& battle, const BattleUnit* unit);
+// With `played`, the activation's accepted actions are appended to it as commands, so a replay of
+// them alone reaches the same state.
+Activation Act(Battle& battle, const BattleUnit* unit, std::vector<BattleCommand>* played = nullptr);
 
 // The planner plays both sides: one activation after another until the outcome is decided, no
 // unit can act, or `maxActivations` have run. `onActivation(unit, activation)` follows each one.

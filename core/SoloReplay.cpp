@@ -17,7 +17,7 @@ SoloReplayResult SoloReplay(const MatchSetup& setup, std::span<const BattleComma
             return result;
         }
         if (current->Team() != Team::Player) {
-            EnemyPlanner::Act(battle, current);
+            EnemyPlanner::Act(battle, current, &result.Played);
             continue;
         }
         if (result.CommandsUsed == transcript.size()) {
@@ -29,6 +29,7 @@ SoloReplayResult SoloReplay(const MatchSetup& setup, std::span<const BattleComma
             result.FailedIndex = result.CommandsUsed;
             return result;
         }
+        result.Played.push_back(transcript[result.CommandsUsed]);
         ++result.CommandsUsed;
     }
     result.Status = SoloReplayStatus::Decided;

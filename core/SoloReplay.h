@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "core/Battle.h"
 #include "core/BattleCommand.h"
@@ -22,6 +23,9 @@ struct SoloReplayResult {
     std::unique_ptr<Battle> FinalBattle; // the state where the replay stopped
     std::optional<size_t> FailedIndex;   // the refused command's index in the transcript
     size_t CommandsUsed = 0;             // transcript commands executed successfully
+    // Every command both sides played, in order: replayed alone from the standard placement they
+    // reach `FinalBattle` with no planner involved.
+    std::vector<BattleCommand> Played;
 };
 
 // Replays a solo match as the device played it: the standard placement of `setup`, then the next

@@ -8,6 +8,7 @@
 #include "gameserver/Metrics.h"
 #include "gameserver/Pvp.h"
 #include "gameserver/RateLimiter.h"
+#include "gameserver/Replays.h"
 #include "gameserver/Social.h"
 #include "gameserver/Solo.h"
 #include "gameserver/WorkerPool.h"
@@ -139,7 +140,7 @@ struct App::Impl {
                                          settings.mailFrom,
                                          settings.seasonStartDay,
                                          !settings.UsesPostgres()},
-          accounts(context), economy(context), solo(context), pvp(context), social(context, pvp),
+          accounts(context), economy(context), solo(context), pvp(context), social(context, pvp), replays(context),
           addressLimiter(settings.ratePerAddress), tokenLimiter(settings.ratePerToken),
           hashing(settings.hashThreads, size_t(settings.hashQueue)),
           accessLog(settings.accessLog ? std::make_unique<AccessLog>() : nullptr) {
@@ -416,6 +417,8 @@ struct App::Impl {
                 return ok();
             }));
         Add("GET", "/api/history", Signed([this](R&, Id id) { return Response::Json(social.History(id)); }));
+        Add("GET", "/api/matches/{matchId}/replay",
+            Signed([this](R& r, Id id) { return Response::Json(replays.Get(id, r.Param("matchId"))); }));
     }
 
     ServerSettings settings;
@@ -430,6 +433,7 @@ struct App::Impl {
     Solo solo;
     Pvp pvp;
     Social social;
+    Replays replays;
     RateLimiter addressLimiter;
     RateLimiter tokenLimiter;
     WorkerPool hashing;

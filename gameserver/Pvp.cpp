@@ -6,7 +6,9 @@
 #include "foundation/Random.h"
 #include "gameserver/ApiError.h"
 #include "gameserver/Economy.h"
+#include "gameserver/Replays.h"
 #include "gameserver/Solo.h"
+#include "replay/MatchBattle.h"
 
 #include <algorithm>
 #include <atomic>
@@ -58,16 +60,6 @@ StoredCommand ToStored(const Core::BattleCommand& c) {
 }
 
 Wire::CommandDto ToDto(const StoredCommand& c) { return {c.kind, c.unitId, c.x, c.y, c.targetId}; }
-
-// The units as the match set-up lists them: where each stands, with its stats after gear.
-std::vector<Wire::SetupUnit> SetupUnits(std::span<const Core::BattleUnit> units) {
-    std::vector<Wire::SetupUnit> list;
-    for (const Core::BattleUnit& u : units) {
-        list.push_back(
-            {u.Id(), u.Name(), int32_t(u.Team()), u.Position().X, u.Position().Y, u.Attack(), u.Defense(), u.Speed()});
-    }
-    return list;
-}
 
 // The same with each unit's health, as the state lists them.
 std::vector<Wire::MatchUnit> MatchUnits(std::span<const Core::BattleUnit> units) {
@@ -125,6 +117,25 @@ int SideIn(const MatchRecord& m, const std::string& accountId) {
         }
     }
     throw ApiError(403, NotYourMatch);
+}
+
+// Each player keeps the finished match, seen from their own side.
+void KeepReplays(StoreTransaction& tx, const MatchRecord& m, const Core::Battle& final) {
+    Wire::MatchReplay replay{m.id,
+                             Wire::ReplayKindPvp,
+                             Replay::SetupFromPlacement(m.id, PlacementOf(m)),
+                             std::nullopt,
+                             {},
+                             Core::BattleCommandExtensions::StateFingerprint(final)};
+    for (const StoredCommand& c : tx.CommandsOf(m.id, 0)) {
+        replay.commands.push_back(ToDto(c));
+    }
+    for (size_t side = 0; side < 2; ++side) {
+        replay.setup.yourTeam = int32_t(side);
+        replay.setup.yourName = m.names[side];
+        replay.setup.opponentName = m.names[1 - side];
+        Replays::Keep(tx, m.players[side], m.endedAt, replay);
+    }
 }
 
 // The side the player commands; 404 for a match that is unknown or gone, 403 for a stranger's.
@@ -404,16 +415,7 @@ std::string Pvp::Setup(const std::string& accountId, const std::string& matchId)
     const int64_t now = _context.clock.NowSeconds();
     const auto m = _context.store.Reading([&](StoreTransaction& tx) { return tx.MatchById(matchId); });
     const int side = SideOf(m, accountId, now);
-    const Core::Placement placement = PlacementOf(*m);
-    Wire::MatchSetup setup;
-    setup.matchId = m->id;
-    setup.width = placement.Field.Width();
-    setup.height = placement.Field.Height();
-    for (const Core::GridPosition& tile : placement.Field.BlockedTiles()) {
-        setup.blockedTiles.push_back(tile.X);
-        setup.blockedTiles.push_back(tile.Y);
-    }
-    setup.units = SetupUnits(placement.Units);
+    Wire::MatchSetup setup = Replay::SetupFromPlacement(m->id, PlacementOf(*m));
     setup.yourTeam = side;
     setup.yourName = m->names[size_t(side)];
     setup.opponentName = m->names[size_t(1 - side)];
@@ -607,6 +609,7 @@ void Pvp::Finish(Progress& progress, int winner, bool bySurrender) {
                                        bySurrender});
     }
     m.endedAt = progress.now;
+    KeepReplays(progress.tx, m, progress.battle);
 }
 
 void Pvp::Sweep() {

@@ -8,6 +8,8 @@
 #include "foundation/Random.h"
 #include "gameserver/ApiError.h"
 #include "gameserver/Economy.h"
+#include "gameserver/Replays.h"
+#include "replay/MatchBattle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,10 +83,12 @@ struct Verdict {
     bool won = false;
     bool surrendered = false;
     int32_t rounds = 0;
+    // Both sides' commands and the state they reached, for the replay.
+    std::vector<Core::BattleCommand> played;
+    std::string fingerprint;
 };
 
-// Replays the report against its setup; throws 400 when the transcript is not a finished match.
-Verdict Verify(const Wire::SoloSetup& setup, const ReportBody& body) {
+Core::MatchSetup BattleSetupOf(const Wire::SoloSetup& setup) {
     Core::MatchSetup match;
     if (const auto* arena = Core::ArenaCatalog::ById(setup.arenaId)) {
         match.Arena = *arena;
@@ -93,14 +97,34 @@ Verdict Verify(const Wire::SoloSetup& setup, const ReportBody& body) {
     match.EnemyNames = setup.enemyTeam;
     match.PlayerGear = Core::KusamiCoz(setup.playerLoadoutLines);
     match.EnemyGear = Core::KusamiCoz(setup.enemyLoadoutLines);
+    return match;
+}
+
+Wire::MatchReplay ReplayOf(const Wire::SoloSetup& setup, const std::string& playerName, const Verdict& verdict) {
+    Wire::MatchReplay replay{setup.setupId,
+                             Wire::ReplayKindSolo,
+                             Replay::SetupFromPlacement(setup.setupId, Core::StandardPlacement(BattleSetupOf(setup))),
+                             setup,
+                             Replay::CommandsToWire(verdict.played),
+                             verdict.fingerprint};
+    replay.setup.yourName = playerName;
+    replay.setup.opponentName = setup.opponentName;
+    return replay;
+}
+
+// Replays the report against its setup; throws 400 when the transcript is not a finished match.
+Verdict Verify(const Wire::SoloSetup& setup, const ReportBody& body) {
+    const Core::MatchSetup match = BattleSetupOf(setup);
     std::vector<Core::BattleCommand> transcript;
     transcript.reserve(body.commands.size());
     for (const CommandBody& c : body.commands) {
         transcript.push_back(Core::BattleCommand::FromWire(c.kind, c.unitId, c.x, c.y, c.targetId));
     }
-    const Core::SoloReplayResult replay = Core::SoloReplay(match, transcript);
+    Core::SoloReplayResult replay = Core::SoloReplay(match, transcript);
     Verdict verdict;
     verdict.rounds = replay.FinalBattle->Round();
+    verdict.played = std::move(replay.Played);
+    verdict.fingerprint = Core::BattleCommandExtensions::StateFingerprint(*replay.FinalBattle);
     switch (replay.Status) {
     case Core::SoloReplayStatus::Decided:
         // Commands after the decisive one were never played on the device.
@@ -217,6 +241,8 @@ std::string Solo::Report(const std::string& accountId, const ReportBody& body) {
         tx.MarkSoloSetupReported(body.setupId);
         tx.InsertMatchResult({body.setupId, accountId, now, verdict.rounds, setup.opponentName, setup.opponentRating,
                               verdict.won, credits, izotop, ratingBefore, player->rating, box, verdict.surrendered});
+        const auto account = tx.AccountById(accountId);
+        Replays::Keep(tx, accountId, now, ReplayOf(setup, account ? account->displayName : "", verdict));
 
         return Wire::Json::Write(Wire::SoloResult{verdict.won, verdict.rounds, credits, ratingBefore, player->rating,
                                                   box, izotop, capReached, verdict.surrendered});

@@ -496,4 +496,11 @@ void GameServer::FetchHistory(Done done) {
     });
 }
 
+void GameServer::FetchReplay(const std::string& matchId, Done done) {
+    Get("/api/matches/" + Segment(matchId) + "/replay", std::move(done), [this](const std::string& text) {
+        _replay = Json::Read<MatchReplay>(text);
+        return _replay.has_value();
+    });
+}
+
 } // namespace Quorvane::Server

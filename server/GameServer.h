@@ -67,6 +67,7 @@ public:
     const std::vector<ShopEntry>& Catalog() const { return _catalog; }
     const std::optional<ForgeRecipes>& Recipes() const { return _recipes; }
     const std::optional<std::vector<MatchRow>>& History() const { return _history; }
+    const std::optional<MatchReplay>& Replay() const { return _replay; }
     const std::optional<FriendList>& Friends() const { return _friends; }
 
     // The text for a failed answer: the server's "error" text, else "Sunucu hatasi (code).".
@@ -134,6 +135,8 @@ public:
     void AcceptChallenge(const std::string& challengeId, ValueDone<std::string> done);
     void CancelChallenge(const std::string& challengeId, Done done);
     void FetchHistory(Done done);
+    // A finished match to watch again, for its players; the answer becomes `Replay()`.
+    void FetchReplay(const std::string& matchId, Done done);
 
 private:
     // Reads an answer below status 400 into the caches; false when it is unusable.
@@ -183,6 +186,7 @@ private:
     std::optional<ForgeRecipes> _recipes;
     std::optional<std::vector<MatchRow>> _history;
     std::optional<FriendList> _friends;
+    std::optional<MatchReplay> _replay;
 };
 
 } // namespace Quorvane::Server

@@ -2,6 +2,7 @@
 
 #include "app/AppView.h"
 #include "app/ForgeFigures.h"
+#include "app/ReplayScreen.h"
 #include "host/app/Host.h"
 #include "host/app/Log.h"
 #include "tools/Screenshot.h"
@@ -53,6 +54,8 @@ constexpr float TitleSeconds = 1.4f;
 constexpr float AfterSignInSeconds = 3;
 constexpr float RewardRevealSeconds = 4;
 constexpr float BattleSettleSeconds = 2;
+constexpr float ReplayLimitSeconds = 10;
+constexpr int ReplayShotCommands = 6;
 
 // The same rules the sign-in applies, so a bad setting cannot stop the tour on the title screen.
 bool PassesSignInChecks(const std::string& user, const std::string& password) {
@@ -142,6 +145,16 @@ Host::Routine ScreenTour::Run(TourArguments arguments) {
         co_await Host::Wait(stop.WaitSeconds);
         co_await TakeShot(std::string(stop.Shot));
     }
+    // The history's first match watched a few commands in, over the page it was opened from.
+    App::ReplayScreen& replay = _view.Replay();
+    _view.WatchFirstMatchForTour();
+    co_await UntilOr([&replay] { return replay.Message() != App::ReplayScreen::LoadingText; }, ReplayLimitSeconds);
+    for (int step = 0; step < ReplayShotCommands; ++step) {
+        replay.IleriAdim();
+    }
+    co_await Host::Wait(BattleSettleSeconds);
+    co_await TakeShot("8g-tekrar");
+    replay.Kapat();
     if (arguments.Claim) {
         _view.ShowMenuPage("oduller");
         _view.ClaimFirstRewardForTour();

@@ -196,6 +196,28 @@ struct MatchStateOf {
 
 using MatchState = MatchStateOf<std::optional<MatchSnapshot>>;
 
+// A finished match as it can be watched again. `setup` places the units as the battle began, for a
+// solo match too, so one reader rebuilds either kind; `solo` adds a solo match's own set-up (arena,
+// loadout lines, the computer opponent). `commands` lists both sides in the order played, and
+// `fingerprint` is the state they lead to.
+struct MatchReplay {
+    std::string matchId;
+    std::string kind; // ReplayKindSolo or ReplayKindPvp
+    MatchSetup setup;
+    std::optional<SoloSetup> solo;
+    std::vector<CommandDto> commands;
+    std::string fingerprint;
+    static constexpr auto JsonFields() {
+        return std::tuple{
+            Json::Key("matchId", &MatchReplay::matchId),   Json::Key("kind", &MatchReplay::kind),
+            Json::Key("setup", &MatchReplay::setup),       Json::Key("solo", &MatchReplay::solo),
+            Json::Key("commands", &MatchReplay::commands), Json::Key("fingerprint", &MatchReplay::fingerprint)};
+    }
+};
+
+inline constexpr const char* ReplayKindSolo = "solo";
+inline constexpr const char* ReplayKindPvp = "pvp";
+
 struct CommandsPayload {
     int32_t since = 0;
     std::vector<CommandDto> commands;

@@ -66,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RoundTrip<ChallengeList>(text);
     RoundTrip<MatchIdPayload>(text);
     RoundTrip<HistoryPayload>(text);
+    RoundTrip<MatchReplay>(text);
     RoundTrip<Manifest>(text);
 
     Require(!GameServer::ReadError(text, 500).empty());

@@ -62,6 +62,15 @@ constexpr Statement MatchResultOfSql{QV_RESULT_COLUMNS "WHERE match_id = $1 AND 
 constexpr Statement RecentMatchResultsOfSql{QV_RESULT_COLUMNS
                                             "WHERE account_id = $1 ORDER BY ended_at DESC, {order} DESC LIMIT $2"};
 
+constexpr Statement MatchHasResultsSql{"SELECT 1 FROM match_results WHERE match_id = $1 LIMIT 1"};
+
+constexpr Statement InsertReplaySql{
+    "INSERT INTO match_replays (match_id, account_id, ended_at, replay) VALUES ($1, $2, $3, $4)"};
+constexpr Statement ReplayOfSql{"SELECT replay FROM match_replays WHERE match_id = $1 AND account_id = $2"};
+constexpr Statement TrimReplaysOfSql{
+    "DELETE FROM match_replays WHERE account_id = $1 AND {order} NOT IN (SELECT {order} FROM match_replays "
+    "WHERE account_id = $1 ORDER BY ended_at DESC, {order} DESC LIMIT $2)"};
+
 } // namespace
 
 void MatchesTransaction::InsertSoloSetup(const SoloSetupRecord& setup) {
@@ -132,6 +141,20 @@ std::optional<MatchResultRecord> MatchesTransaction::MatchResultOf(const std::st
 }
 std::vector<MatchResultRecord> MatchesTransaction::RecentMatchResultsOf(const std::string& accountId, int32_t limit) {
     return _sql.All(RecentMatchResultsOfSql, ReadResult, accountId, limit);
+}
+
+bool MatchesTransaction::MatchHasResults(const std::string& matchId) {
+    return _sql.Exists(MatchHasResultsSql, matchId);
+}
+
+void MatchesTransaction::InsertReplay(const ReplayRecord& replay) {
+    _sql.Execute(InsertReplaySql, replay.matchId, replay.accountId, replay.endedAt, replay.replayJson);
+}
+std::optional<std::string> MatchesTransaction::ReplayOf(const std::string& matchId, const std::string& accountId) {
+    return _sql.First(ReplayOfSql, ReadText, matchId, accountId);
+}
+void MatchesTransaction::TrimReplaysOf(const std::string& accountId, int32_t keep) {
+    _sql.Execute(TrimReplaysOfSql, accountId, keep);
 }
 
 } // namespace Quorvane::GameServer

@@ -78,6 +78,14 @@ struct MatchResultRecord {
     bool bySurrender = false;
 };
 
+// One player's copy of a finished match to watch again (a `MatchReplay` JSON object).
+struct ReplayRecord {
+    std::string matchId;
+    std::string accountId;
+    int64_t endedAt = 0;
+    std::string replayJson;
+};
+
 // Solo setups, the matchmaking queue, player-versus-player matches and their commands, and the
 // results of finished matches, inside one transaction.
 class MatchesTransaction : protected TransactionPart {
@@ -125,6 +133,14 @@ public:
     std::optional<MatchResultRecord> MatchResultOf(const std::string& matchId, const std::string& accountId);
     // Newest first.
     std::vector<MatchResultRecord> RecentMatchResultsOf(const std::string& accountId, int32_t limit);
+    // Whether any player has a result for the match.
+    bool MatchHasResults(const std::string& matchId);
+
+    // Replays of finished matches, per player.
+    void InsertReplay(const ReplayRecord& replay);
+    std::optional<std::string> ReplayOf(const std::string& matchId, const std::string& accountId);
+    // Keeps the player's `keep` newest replays and removes the rest.
+    void TrimReplaysOf(const std::string& accountId, int32_t keep);
 };
 
 } // namespace Quorvane::GameServer

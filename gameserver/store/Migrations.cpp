@@ -202,6 +202,18 @@ CREATE TABLE reset_budgets (
     PRIMARY KEY (account_id, day)
 );
 )sql",
+    // Each player's last finished matches as they can be watched again, kept past the matches
+    // themselves; `replay` is the answer exactly as written when the match ended.
+    R"sql(
+CREATE TABLE match_replays (
+    match_id TEXT NOT NULL,
+    account_id TEXT NOT NULL REFERENCES accounts(id),
+    ended_at {time} NOT NULL,
+    replay TEXT NOT NULL{seq},
+    PRIMARY KEY (match_id, account_id)
+);
+CREATE INDEX match_replays_by_account ON match_replays(account_id, ended_at);
+)sql",
 };
 
 constexpr const char* CreateVersions =

@@ -2,6 +2,7 @@
 // other through the reference game server running in this process: they sign in, queue, are
 // matched, and play only by tapping the board and the overlay, each on its own turn. One of them
 // may reach the server through a relay whose connection can be cut for a while.
+#include "app/ReplayScreen.h"
 #include "tests/app/ReferenceServer.h"
 #include "tests/app/Relay.h"
 #include "tests/app/TwoPlayers.h"
@@ -25,6 +26,30 @@ TEST_F(PvpMatchTest, TwoPlayersPlayAWholeMatchAndEachSeesItsOwnResult) {
     a->Tap("ResultScreen/Ok");
     EXPECT_EQ(a->view->Flow().Screen(), AppScreen::Roster);
     EXPECT_EQ(a->Battle(), nullptr);
+
+    // Watched again from the history, the match ends where the server's did.
+    const std::string serverEnd = a->view->GameServer()->State()->snapshot->fingerprint;
+    const auto until = [&](const std::function<bool()>& done) {
+        return Quorvane::Testing::StepUntil([&] { a->Step(); }, done);
+    };
+    a->Tap("TopBar/Menu");
+    a->Tap("MenuPanel/Tab_savaslar");
+    ASSERT_TRUE(until([&] { return a->TextAt("MenuPanel/HistoryList/Match0/Watch/Label") == "İZLE"; }));
+    a->Tap("MenuPanel/HistoryList/Match0/Watch");
+    ReplayScreen& replay = a->view->Replay();
+    ASSERT_TRUE(until([&] { return replay.Player() != nullptr; }));
+    EXPECT_FALSE(replay.Player()->Broken());
+    while (!replay.Player()->AtEnd()) {
+        replay.IleriAdim();
+    }
+    a->Tap("ReplayScreen/Controls/Back");
+    a->Tap("ReplayScreen/Controls/Forward");
+    ASSERT_TRUE(until([&] {
+        return replay.Board() != nullptr && replay.Board()->Model() && replay.Board()->FingerprintMatches(serverEnd);
+    }));
+    EXPECT_EQ(replay.Player()->FinalFingerprint(), serverEnd);
+    EXPECT_EQ(a->TextAt("ReplayScreen/ResultCard/Result"),
+              a->view->GameServer()->State()->youWon ? "GALİBİYET" : "MAĞLUBİYET");
 }
 
 TEST_F(PvpMatchTest, TheMatchGoesOnAfterOnePlayersConnectionWasCutForAWhile) {

@@ -29,9 +29,10 @@ TEST_F(ShellTest, StartUpBuildsEveryRootInDrawingOrderAndShowsOnlyTheTitle) {
     Launch();
     Element& canvas = Find("AppCanvas");
     EXPECT_EQ(ChildNames(canvas), (std::vector<std::string>{"Background", "SafeArea", "SplashScreen", "UpdateScreen"}));
-    EXPECT_EQ(ChildNames(Find("SafeArea")),
-              (std::vector<std::string>{"TitleScreen", "RosterScreen", "LoadoutScreen", "MatchScreen", "MenuPanel",
-                                        "ConfirmScreen", "ItemScreen", "SettingsScreen", "ResultScreen"}));
+    EXPECT_EQ(
+        ChildNames(Find("SafeArea")),
+        (std::vector<std::string>{"TitleScreen", "RosterScreen", "LoadoutScreen", "MatchScreen", "MenuPanel",
+                                  "ConfirmScreen", "ItemScreen", "ReplayScreen", "SettingsScreen", "ResultScreen"}));
     for (const auto& name : ChildNames(Find("SafeArea"))) {
         EXPECT_EQ(Find(name).Active(), name == "TitleScreen") << name;
     }

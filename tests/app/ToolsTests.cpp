@@ -283,9 +283,9 @@ protected:
 TEST_F(TourTest, WalksEveryScreenInOrderAndReachesEachBeforeItsShot) {
     RunTour({});
     const std::vector<std::string> expected{
-        "0-acilis",      "1-giris",        "1b-kayit", "2-kadro",   "3-kadro-secili", "4-kusam",
-        "5a-profil",     "5-menu-kartlar", "6-magaza", "7-oduller", "8-gecmis",       "8c-reaktor",
-        "8d-arkadaslar", "8e-malzemeler",  "8f-esya",  "9-eslesme", "10-savas"};
+        "0-acilis",   "1-giris",        "1b-kayit",      "2-kadro",   "3-kadro-secili", "4-kusam",
+        "5a-profil",  "5-menu-kartlar", "6-magaza",      "7-oduller", "8-gecmis",       "8g-tekrar",
+        "8c-reaktor", "8d-arkadaslar",  "8e-malzemeler", "8f-esya",   "9-eslesme",      "10-savas"};
     ASSERT_EQ(ShotNames(), expected);
     using Presentation::AppScreen;
     const TourShot& opening = ShotNamed("0-acilis");
@@ -309,6 +309,9 @@ TEST_F(TourTest, WalksEveryScreenInOrderAndReachesEachBeforeItsShot) {
         EXPECT_TRUE(ShotNamed(shot).MenuOpen) << shot;
         EXPECT_EQ(ShotNamed(shot).MenuPage, page) << shot;
     }
+    // Offline there is no match to watch: the replay screen says so over the history page.
+    EXPECT_EQ(ShotNamed("8g-tekrar").MenuPage, "savaslar");
+    EXPECT_FALSE(LogHas("error:"));
     EXPECT_EQ(ShotNamed("9-eslesme").Screen, AppScreen::Matchmaking);
     EXPECT_FALSE(ShotNamed("9-eslesme").MenuOpen);
     EXPECT_EQ(ShotNamed("10-savas").Screen, AppScreen::Battle);
@@ -326,7 +329,7 @@ TEST_F(TourTest, WalksEveryScreenInOrderAndReachesEachBeforeItsShot) {
 TEST_F(TourTest, ARefusedSignInGoesOnOfflineUnderTheSameName) {
     server.Reply("POST", "/api/auth/login", ScriptedReply{401, R"({"error":"Hatali sifre."})"});
     RunTour({"-tourUser", "deniz", "-tourPass", "gizli123", "-tourClaim", "1"});
-    ASSERT_EQ(ShotNames().size(), 18u);
+    ASSERT_EQ(ShotNames().size(), 19u);
     const TourShot& roster = ShotNamed("2-kadro");
     EXPECT_EQ(roster.Name, "2-kadro");
     EXPECT_EQ(roster.Screen, Presentation::AppScreen::Roster);
@@ -344,7 +347,7 @@ TEST_F(TourTest, AShotThatIsNotWrittenIsLoggedAndTheTourGoesOn) {
     // A picture of an earlier tour under the same name does not count as this one.
     std::ofstream(folder.Path() / "1b-kayit.png") << "old";
     RunTour({}, "1b-kayit");
-    ASSERT_EQ(ShotNames().size(), 17u);
+    ASSERT_EQ(ShotNames().size(), 18u);
     EXPECT_TRUE(LogHas("error: EKRAN YAZILAMADI: " + ShotPath("1b-kayit")));
     EXPECT_FALSE(LogHas("EKRAN: " + ShotPath("1b-kayit")));
     EXPECT_TRUE(LogHas("EKRAN: " + ShotPath("2-kadro")));

@@ -15,10 +15,10 @@
 namespace {
 
 // Every step of a tour signed in with -tourClaim, in order.
-constexpr const char* Steps[] = {"0-acilis", "1-giris",        "1b-kayit",       "2-kadro",       "3-kadro-secili",
-                                 "4-kusam",  "5a-profil",      "5-menu-kartlar", "6-magaza",      "7-oduller",
-                                 "8-gecmis", "8b-odul-acilis", "8c-reaktor",     "8d-arkadaslar", "8e-malzemeler",
-                                 "8f-esya",  "9-eslesme",      "10-savas"};
+constexpr const char* Steps[] = {"0-acilis",      "1-giris",   "1b-kayit",       "2-kadro",    "3-kadro-secili",
+                                 "4-kusam",       "5a-profil", "5-menu-kartlar", "6-magaza",   "7-oduller",
+                                 "8-gecmis",      "8g-tekrar", "8b-odul-acilis", "8c-reaktor", "8d-arkadaslar",
+                                 "8e-malzemeler", "8f-esya",   "9-eslesme",      "10-savas"};
 
 std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 

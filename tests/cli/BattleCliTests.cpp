@@ -1,3 +1,6 @@
+#include "tests/replay/PlannedReplay.h"
+#include "wire/Json.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -184,4 +187,54 @@ TEST(BattleCli, RefusesBadCommandLines) {
         EXPECT_EQ(result.Out, "") << joined;
         EXPECT_NE(result.Err.find("quorvane-battle: "), std::string::npos) << joined;
     }
+}
+
+// An exported replay: one line per command as for standard input, then a word on whether the
+// commands reach the state the file records.
+TEST(BattleCli, ReplayFileRunsItsCommandsAndChecksTheRecordedEnd) {
+    const Quorvane::Wire::MatchReplay good = Quorvane::Replay::Testing::PlannedReplay();
+    struct Case {
+        const char* name;
+        std::string text;
+        int exitCode;
+        const char* errorPart; // empty: no error text
+    };
+    auto spoiled = [&](auto spoil) {
+        Quorvane::Wire::MatchReplay replay = good;
+        spoil(replay);
+        return Quorvane::Wire::Json::Write(replay);
+    };
+    const Case cases[] = {
+        {"intact", Quorvane::Wire::Json::Write(good), 0, ""},
+        {"another end", spoiled([](auto& r) { r.fingerprint = "r1|t-|"; }), 1, "recorded fingerprint"},
+        {"refused command", spoiled([](auto& r) { r.commands[1].unitId = "kimse"; }), 1, "command 2 of"},
+        {"commands not a list", R"({"matchId":"m","setup":{},"commands":"bozuk","fingerprint":""})", 2,
+         "bad value for \"commands\""},
+        {"a command of the wrong type", R"({"setup":{},"commands":[{"kind":"saldir"}]})", 2, "bad value for"},
+        {"cut short", Quorvane::Wire::Json::Write(good).substr(0, 300), 2, "malformed JSON"},
+        {"a field too large", R"({"setup":{"width":100000,"height":8},"commands":[]})", 2, "çok geniş"},
+    };
+    const auto path = std::filesystem::temp_directory_path() / ("quorvane-replay-" + std::to_string(::getpid()));
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.text;
+        const RunResult result = RunBattleCli({"replay", path.string()});
+        EXPECT_EQ(result.ExitCode, c.exitCode) << c.name << ": " << result.Err;
+        if (c.exitCode == 2) {
+            EXPECT_EQ(result.Out, "") << c.name;
+        } else {
+            const std::vector<std::string> lines = Lines(result.Out);
+            ASSERT_EQ(lines.size(), good.commands.size() + 2) << c.name;
+            EXPECT_EQ(lines.front(), StandardStart) << c.name;
+            EXPECT_EQ(lines.back().rfind("outcome\t", 0), 0u) << c.name;
+        }
+        if (std::string(c.errorPart).empty()) {
+            EXPECT_EQ(result.Err, "") << c.name;
+        } else {
+            EXPECT_NE(result.Err.find(c.errorPart), std::string::npos) << c.name << ": " << result.Err;
+        }
+    }
+    std::filesystem::remove(path);
+    const RunResult missing = RunBattleCli({"replay", path.string()});
+    EXPECT_EQ(missing.ExitCode, 2);
+    EXPECT_NE(missing.Err.find("cannot read"), std::string::npos) << missing.Err;
 }

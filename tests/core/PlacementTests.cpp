@@ -118,6 +118,14 @@ TEST(SoloReplay, ReplaysTheTranscriptAgainstThePlanner) {
     EXPECT_EQ(result.CommandsUsed, transcript.size());
     EXPECT_EQ(BattleCommandExtensions::StateFingerprint(*result.FinalBattle),
               BattleCommandExtensions::StateFingerprint(played));
+    // Both sides' commands alone, without the planner, lead to the same battle: what a watched
+    // match is built from.
+    EXPECT_GT(result.Played.size(), transcript.size());
+    Battle watched = PlacedBattle(setup);
+    for (const BattleCommand& command : result.Played) {
+        ASSERT_EQ(BattleCommandExtensions::Execute(watched, command), ActionResult::Ok) << command.ToString();
+    }
+    EXPECT_EQ(BattleCommandExtensions::StateFingerprint(watched), BattleCommandExtensions::StateFingerprint(played));
 
     transcript.pop_back();
     const SoloReplayResult shortened = SoloReplay(setup, transcript);

@@ -72,6 +72,20 @@ TEST_P(PvpTest, TwoPlannersPlayAWholeMatchAndEveryStateMatchesTheLocalBattle) {
     EXPECT_EQ(winner["rating"], 1016);
     EXPECT_EQ(winner["wins"], 1);
     EXPECT_EQ(alper->Get("/api/match/active").body["matchId"], "");
+
+    // Each player keeps the match to watch again, from their own side: the whole command list and
+    // the state it ends in.
+    const std::string finalFingerprint = Core::BattleCommandExtensions::StateFingerprint(first.Battle());
+    for (auto* player : {alper.get(), bora.get()}) {
+        const Reply watched = player->Get("/api/matches/" + first.MatchId() + "/replay");
+        ASSERT_EQ(watched.status, 200) << watched.text;
+        EXPECT_EQ(watched.body["kind"], "pvp");
+        EXPECT_EQ(watched.body["solo"], nullptr);
+        EXPECT_EQ(watched.body["commands"].size(), first.Acknowledged().size());
+        EXPECT_EQ(watched.body["fingerprint"], finalFingerprint);
+        EXPECT_EQ(watched.body["setup"]["yourTeam"], player == alper.get() ? 0 : 1);
+        EXPECT_EQ(watched.body["setup"]["units"].size(), 6u);
+    }
 }
 
 TEST_P(PvpTest, CommandsOutOfTurnForTheOtherSideOrOnAStaleCountChangeNothing) {
@@ -278,6 +292,10 @@ TEST_P(PvpTest, OnlyTheTwoPlayersSeeAMatchAndItIsGoneADayAfterItEnded) {
     EXPECT_EQ(alper->Get(match + "?since=-1").status, 400);
     EXPECT_EQ(alper->Get(match + "?since=x").status, 400);
 
+    const std::string replay = "/api/matches/" + first.MatchId() + "/replay";
+    EXPECT_EQ(alper->Get(replay).status, 404) << "a running match has no replay yet";
+    EXPECT_EQ(cem->Get(replay).status, 403);
+
     second.Surrender();
     _clock.Advance(Pvp::KeptSeconds - 1);
     EXPECT_EQ(alper->Get(match + "?since=0").status, 200);
@@ -286,6 +304,10 @@ TEST_P(PvpTest, OnlyTheTwoPlayersSeeAMatchAndItIsGoneADayAfterItEnded) {
     EXPECT_EQ(gone.status, 404);
     EXPECT_EQ(gone.Error(), "Maç bulunamadı.");
     EXPECT_EQ(alper->Get("/api/history").body["matches"].size(), 1u);
+    // The replay outlives the match, for its two players only.
+    EXPECT_EQ(alper->Get(replay).status, 200);
+    EXPECT_EQ(bora->Get(replay).body["setup"]["yourName"], "bora");
+    EXPECT_EQ(cem->Get(replay).status, 403);
 }
 
 TEST_P(PvpTest, TheQueuePairsTheLongestWaitingAndKeepsOneEntryPerPlayer) {

@@ -1,6 +1,7 @@
 #include "tests/gameserver/ServerFixture.h"
 #include "tests/gameserver/SoloPlayer.h"
 
+#include "core/Roster.h"
 #include "gameserver/Solo.h"
 
 namespace Quorvane::GameServer::Testing {
@@ -191,6 +192,83 @@ TEST_F(SoloTest, AtMostThreeSetupsStayOpenAndAnAbandonedOneIsALossWithoutRewards
     EXPECT_EQ(after["rating"], ratingBefore + droppedThird + droppedFourth) << "the two ranked ones past their hour";
     EXPECT_EQ(after["losses"], 5) << "the replaced one, the surrender and the three that lapsed";
     EXPECT_EQ(Get("/api/history", _token).body["matches"].size(), 5u);
+}
+
+TEST_F(SoloTest, AReportedMatchCanBeWatchedAgainByItsPlayerOnly) {
+    const auto [setup, played] = PlayUntil(true);
+    ASSERT_EQ(Report(setup, played.commands).status, 200);
+    const std::string path = "/api/matches/" + setup["setupId"].get<std::string>() + "/replay";
+    const Reply watched = Get(path, _token);
+    ASSERT_EQ(watched.status, 200) << watched.text;
+    EXPECT_EQ(watched.body["matchId"], setup["setupId"]);
+    EXPECT_EQ(watched.body["kind"], "solo");
+    EXPECT_EQ(watched.body["solo"], setup);
+    EXPECT_EQ(watched.body["setup"]["opponentName"], setup["opponentName"]);
+
+    // The list holds the computer's commands too: alone, from the set-up's units, it reaches the
+    // fingerprint the server wrote, and the battle is decided.
+    EXPECT_GT(watched.body["commands"].size(), played.commands.size());
+    Core::Battlefield field(watched.body["setup"]["width"], watched.body["setup"]["height"]);
+    std::vector<Core::BattleUnit> units;
+    for (const json& u : watched.body["setup"]["units"]) {
+        const Core::CharacterDefinition* character = Core::Roster::ByName(u["name"].get<std::string>());
+        ASSERT_NE(character, nullptr);
+        units.emplace_back(u["id"], u["name"], character->Class, Core::Team(u["team"].get<int>()), u["attack"],
+                           u["defense"], u["speed"], Core::GridPosition{u["x"], u["y"]}, character->Passive);
+    }
+    const json& blocked = watched.body["setup"]["blockedTiles"];
+    for (size_t i = 0; i + 1 < blocked.size(); i += 2) {
+        field.Block({blocked[i], blocked[i + 1]});
+    }
+    Core::Battle battle(std::move(field), std::move(units));
+    for (const json& c : watched.body["commands"]) {
+        ASSERT_EQ(Core::BattleCommandExtensions::Execute(
+                      battle, Core::BattleCommand::FromWire(c["kind"], c["unitId"], c["x"], c["y"], c["targetId"])),
+                  Core::ActionResult::Ok);
+    }
+    EXPECT_EQ(battle.Outcome(), Core::BattleOutcome::PlayerWins);
+    EXPECT_EQ(watched.body["fingerprint"], Core::BattleCommandExtensions::StateFingerprint(battle));
+
+    const Reply stranger = Get(path, Register("meraklı"));
+    EXPECT_EQ(stranger.status, 403);
+    EXPECT_EQ(stranger.Error(), "Bu maçın kaydını yalnızca oynayanlar izleyebilir.");
+    EXPECT_EQ(Get(path).status, 401);
+    const Reply unknown = Get("/api/matches/0123abcd/replay", _token);
+    EXPECT_EQ(unknown.status, 404);
+    EXPECT_EQ(unknown.Error(), "Maç kaydı bulunamadı.");
+}
+
+TEST_F(SoloTest, EachPlayerKeepsTheTwentyNewestMatchesToWatch) {
+    // Surrenders make the quickest finished matches; each ends a second after the one before.
+    std::vector<std::string> ids;
+    for (int match = 0; match < 21; ++match) {
+        const json setup = Start();
+        ASSERT_EQ(Report(setup, json::array(), true).status, 200);
+        ids.push_back(setup["setupId"]);
+        _clock.Advance(1);
+    }
+    // Another player's matches do not count against this one's.
+    const std::string other = Register("baskasi");
+    ASSERT_EQ(Post("/api/match/solo/report",
+                   json{{"setupId", Post("/api/match/solo/start", "{}", other).body["setupId"]},
+                        {"commands", json::array()},
+                        {"surrendered", true}}
+                       .dump(),
+                   other)
+                  .status,
+              200);
+    const auto status = [&](const std::string& id) { return Get("/api/matches/" + id + "/replay", _token).status; };
+    EXPECT_EQ(status(ids[0]), 404) << "the oldest is dropped, though its history row stays";
+    for (size_t i = 1; i < ids.size(); ++i) {
+        EXPECT_EQ(status(ids[i]), 200) << i;
+    }
+    EXPECT_EQ(Get("/api/history", _token).body["matches"].size(), 21u);
+
+    // A setup abandoned unplayed is in the history but has nothing to watch.
+    const json abandoned = Start();
+    _clock.Advance(Solo::SetupLifetimeSeconds);
+    Start();
+    EXPECT_EQ(status(abandoned["setupId"]), 404);
 }
 
 TEST_F(SoloTest, AfterTwentyRewardedMatchesADayTheCreditsStop) {

@@ -316,6 +316,16 @@ TEST_F(OperationTest, AnswersAreUsableOnlyWithWhatTheirScreensNeed) {
         {"history without matches", "GET", "/api/history", "{}",
          [](GameServer& s, Done d) { s.FetchHistory(std::move(d)); }, false,
          [](const GameServer& s) { EXPECT_FALSE(s.History()); }},
+        {"replay", "GET", "/api/matches/m%2F9/replay",
+         R"({"matchId":"m/9","kind":"solo","setup":{"units":[{"id":"p0_NeonRay"}]},"commands":[{"kind":2}]})",
+         [](GameServer& s, Done d) { s.FetchReplay("m/9", std::move(d)); }, true,
+         [](const GameServer& s) {
+             EXPECT_EQ(s.Replay()->setup.units->at(0).id, "p0_NeonRay");
+             EXPECT_EQ(s.Replay()->commands.at(0).kind, 2);
+         }},
+        {"replay with commands not a list", "GET", "/api/matches/m1/replay", R"({"commands":{"kind":2}})",
+         [](GameServer& s, Done d) { s.FetchReplay("m1", std::move(d)); }, false,
+         [](const GameServer& s) { EXPECT_FALSE(s.Replay()); }},
         {"friends", "GET", "/api/friends", R"({"friends":[{"displayName":"Ali","online":true}],"incoming":[]})",
          [](GameServer& s, Done d) { s.FetchFriends(std::move(d)); }, true,
          [](const GameServer& s) { EXPECT_TRUE(s.Friends()->friends.at(0).online); }},
