@@ -116,9 +116,36 @@ void Canvas::DrawRecursive(Element& element, DrawList& list, float alpha, ClipRe
                            std::round(r.Max.y * _scale)};
         clip = Intersect(clip, BoundsOf(box, pixelTransform));
     }
-    for (size_t i = 0; i < element.ChildCount(); ++i) {
+    const size_t first = alpha >= 1.0f && !transformed ? FirstUncoveredChild(element, clip) : 0;
+    for (size_t i = first; i < element.ChildCount(); ++i) {
         DrawRecursive(element.Child(i), list, alpha, clip, transform, transformed);
     }
+}
+
+// A panel of one solid colour over all the window can show (the clip, else the whole window) hides
+// every sibling drawn before it: a full-screen page over a screen draws only itself. Pictures may
+// have see-through pixels, so only plain colour counts; a panel fading in does not count either.
+size_t Canvas::FirstUncoveredChild(const Element& element, const ClipRect& clip) const {
+    const UiRect& window = _root->Rect();
+    const PixelBox shown =
+        clip.Enabled
+            ? PixelBox{float(clip.X), float(clip.Y), float(clip.X + clip.Width), float(clip.Y + clip.Height)}
+            : PixelBox{window.Min.x * _scale, window.Min.y * _scale, window.Max.x * _scale, window.Max.y * _scale};
+    for (size_t i = element.ChildCount(); i-- > 1;) {
+        const Element& child = element.Child(i);
+        const Image* image = child.Get<Image>();
+        const GroupOpacity* group = child.Get<GroupOpacity>();
+        if (!child.Active() || child.IsTransformed() || image == nullptr || !image->Enabled || image->Picture ||
+            (image->Tint * image->StateTint).A < 1.0f || (group != nullptr && group->Opacity < 1.0f)) {
+            continue;
+        }
+        const ScreenRect pixels = SnappedPixels(child.Rect(), _scale);
+        if (pixels.X <= shown.X0 && pixels.Y <= shown.Y0 && pixels.X + pixels.Width >= shown.X1 &&
+            pixels.Y + pixels.Height >= shown.Y1) {
+            return i;
+        }
+    }
+    return 0;
 }
 
 void Canvas::DrawImage(const Element& element, const Image& image, DrawList& list, float alpha, const ClipRect& clip,
