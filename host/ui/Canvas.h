@@ -103,6 +103,7 @@ private:
     Element* HitRecursive(Element& element, glm::vec2 point, float alpha, const glm::mat3& transform, bool transformed);
     void DrawRecursive(Element& element, DrawList& list, float alpha, ClipRect clip, const glm::mat3& transform,
                        bool transformed);
+    size_t FirstUncoveredChild(const Element& element, const ClipRect& clip) const;
     void DrawImage(const Element& element, const Image& image, DrawList& list, float alpha, const ClipRect& clip,
                    const glm::mat3* transform);
     void DrawLabel(Element& element, TextLabel& label, DrawList& list, float alpha, const ClipRect& clip,

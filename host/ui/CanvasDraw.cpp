@@ -72,6 +72,13 @@ PixelBox BoundsOf(const PixelBox& box, const glm::mat3* transform) {
     return bounds;
 }
 
+// Whether a box of window pixels lies wholly outside the clip. What does is left out of the draw
+// list, so the rows a scroll view has moved out of sight cost nothing to draw.
+bool Outside(const ClipRect& clip, const PixelBox& box) {
+    return clip.Enabled && (box.X1 <= float(clip.X) || box.X0 >= float(clip.X + clip.Width) ||
+                            box.Y1 <= float(clip.Y) || box.Y0 >= float(clip.Y + clip.Height));
+}
+
 } // namespace
 
 void Canvas::Draw(DrawList& list) { DrawRecursive(*_root, list, 1.0f, ClipRect{}, glm::mat3(1.0f), false); }
@@ -109,9 +116,36 @@ void Canvas::DrawRecursive(Element& element, DrawList& list, float alpha, ClipRe
                            std::round(r.Max.y * _scale)};
         clip = Intersect(clip, BoundsOf(box, pixelTransform));
     }
-    for (size_t i = 0; i < element.ChildCount(); ++i) {
+    const size_t first = alpha >= 1.0f && !transformed ? FirstUncoveredChild(element, clip) : 0;
+    for (size_t i = first; i < element.ChildCount(); ++i) {
         DrawRecursive(element.Child(i), list, alpha, clip, transform, transformed);
     }
+}
+
+// A panel of one solid colour over all the window can show (the clip, else the whole window) hides
+// every sibling drawn before it: a full-screen page over a screen draws only itself. Pictures may
+// have see-through pixels, so only plain colour counts; a panel fading in does not count either.
+size_t Canvas::FirstUncoveredChild(const Element& element, const ClipRect& clip) const {
+    const UiRect& window = _root->Rect();
+    const PixelBox shown =
+        clip.Enabled
+            ? PixelBox{float(clip.X), float(clip.Y), float(clip.X + clip.Width), float(clip.Y + clip.Height)}
+            : PixelBox{window.Min.x * _scale, window.Min.y * _scale, window.Max.x * _scale, window.Max.y * _scale};
+    for (size_t i = element.ChildCount(); i-- > 1;) {
+        const Element& child = element.Child(i);
+        const Image* image = child.Get<Image>();
+        const GroupOpacity* group = child.Get<GroupOpacity>();
+        if (!child.Active() || child.IsTransformed() || image == nullptr || !image->Enabled || image->Picture ||
+            (image->Tint * image->StateTint).A < 1.0f || (group != nullptr && group->Opacity < 1.0f)) {
+            continue;
+        }
+        const ScreenRect pixels = SnappedPixels(child.Rect(), _scale);
+        if (pixels.X <= shown.X0 && pixels.Y <= shown.Y0 && pixels.X + pixels.Width >= shown.X1 &&
+            pixels.Y + pixels.Height >= shown.Y1) {
+            return i;
+        }
+    }
+    return 0;
 }
 
 void Canvas::DrawImage(const Element& element, const Image& image, DrawList& list, float alpha, const ClipRect& clip,
@@ -121,9 +155,13 @@ void Canvas::DrawImage(const Element& element, const Image& image, DrawList& lis
     if (color.A <= 0.0f) {
         return;
     }
-    const uint32_t rgba = color.PackRgba8();
     const UiRect& rect = element.Rect();
     const ScreenRect pixels = SnappedPixels(rect, _scale);
+    // Every way of drawing an image stays inside its rectangle.
+    if (Outside(clip, BoundsOf({pixels.X, pixels.Y, pixels.X + pixels.Width, pixels.Y + pixels.Height}, transform))) {
+        return;
+    }
+    const uint32_t rgba = color.PackRgba8();
     if (!image.Picture || !image.Picture->Source) {
         Emit(list, nullptr, clip, QuadOver(pixels, WholeTexture), rgba, transform);
         return;
@@ -179,7 +217,12 @@ void Canvas::DrawLabel(Element& element, TextLabel& label, DrawList& list, float
     params.Tint.A *= alpha;
     params.Clip = clip;
     params.Transform = transform;
-    if (params.Tint.A > 0.0f) {
+    // Text may run past its rectangle sideways, and by up to a line's size above and below; only a
+    // label beyond that, above or below the clip, is left out.
+    const float reach = label.ShownSize * _scale;
+    const bool outside = transform == nullptr &&
+                         Outside(clip, {-1e30f, rect.Min.y * _scale - reach, 1e30f, rect.Max.y * _scale + reach});
+    if (params.Tint.A > 0.0f && !outside) {
         label.Block.Draw(_text, list, params);
     }
     if (_focused != nullptr && _focused->Get<InputField>()->TextComponent == &label) {

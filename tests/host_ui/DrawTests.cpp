@@ -64,5 +64,35 @@ TEST_F(Draw, ATinySpriteTiledOverTheScreenGetsLargerTilesInsteadOfFloodingTheLis
     EXPECT_LE(DrawAndCheckCover({0, 0, 1920, 1080}), MaxTilesPerSprite);
 }
 
+// What cannot show is left out of the draw list: an image wholly outside its clip, and whatever a
+// solid panel over the whole window hides. A panel still fading in, or one with a picture, hides
+// nothing.
+TEST_F(Draw, WhatCannotShowIsLeftOutOfTheList) {
+    Element& screen = Fill(canvas.Root(), "Screen");
+    screen.Add<Image>();
+    Element& list = At(canvas.Root(), "List", {0, 0}, {400, 300});
+    list.Add<RectClip>();
+    At(list, "Seen", {0, 0}, {400, 100}).Add<Image>();
+    At(list, "Below", {0, 400}, {400, 100}).Add<Image>();
+    Element& cover = Fill(canvas.Root(), "Cover");
+    Image& coverImage = cover.Add<Image>();
+    canvas.Layout();
+    const auto quads = [this] {
+        DrawList drawn;
+        canvas.Draw(drawn);
+        return drawn.Vertices().size() / 4;
+    };
+    EXPECT_EQ(quads(), 1u) << "the cover hides the screen and the list";
+
+    coverImage.Tint.A = 0.5f;
+    EXPECT_EQ(quads(), 3u) << "the screen, the row in view and the cover; the row below is clipped away";
+    coverImage.Tint.A = 1;
+    cover.Add<GroupOpacity>().Opacity = 0.5f;
+    EXPECT_EQ(quads(), 3u) << "a cover fading in";
+    cover.Get<GroupOpacity>()->Opacity = 1;
+    coverImage.Picture = MakeSprite(4, 4);
+    EXPECT_EQ(quads(), 3u) << "a picture may let what lies under it show";
+}
+
 } // namespace
 } // namespace Quorvane::Host::Ui
