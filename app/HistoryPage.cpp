@@ -39,19 +39,6 @@ bool SameMatch(const MatchRow& a, const MatchRow& b) {
 
 std::chrono::sys_days DayOf(const Host::Time::LocalDateTime& moment) { return std::chrono::sys_days(moment.date); }
 
-TextLabel& RowLabel(const char* name, Element& row, float size, Color colour, glm::vec2 corner, glm::vec2 at,
-                    glm::vec2 extent, TextAlign align) {
-    Element& element = UiKit::Label(name, row, "", size, colour, align);
-    UiKit::Place(element, corner, corner, at, extent, corner);
-    TextLabel& label = LabelOf(element);
-    label.Wrap = false;
-    // A long name or line shrinks rather than running into its neighbour.
-    label.AutoSize = true;
-    label.MinSize = 16;
-    label.MaxSize = size;
-    return label;
-}
-
 } // namespace
 
 HistoryPage::HistoryPage(ScreenServices& services) : _services(services) {}
@@ -113,15 +100,17 @@ HistoryPage::HistoryWidget HistoryPage::BuildHistoryRow(Element& list, size_t in
     stripe.SetOffsetMin({0, 10});
     stripe.SetOffsetMax({6, -10});
     widget.Stripe = stripe.Get<Host::Ui::Image>();
-    widget.Outcome = &RowLabel("Outcome", row, 24, UiTheme::Good, TopLeft, {28, -16}, {260, 34}, TextAlign::MiddleLeft);
+    widget.Outcome =
+        &ShrinkingLabel("Outcome", row, 24, UiTheme::Good, TopLeft, {28, -16}, {260, 34}, TextAlign::MiddleLeft);
     widget.Outcome->Weight = Host::FontWeight::SemiBold;
     widget.Opponent =
-        &RowLabel("Opponent", row, 30, UiTheme::Ink, TopLeft, {28, -50}, {420, 36}, TextAlign::MiddleLeft);
-    widget.When = &RowLabel("When", row, 20, UiTheme::InkFaint, TopLeft, {300, -16}, {360, 30}, TextAlign::MiddleLeft);
+        &ShrinkingLabel("Opponent", row, 30, UiTheme::Ink, TopLeft, {28, -50}, {420, 36}, TextAlign::MiddleLeft);
+    widget.When =
+        &ShrinkingLabel("When", row, 20, UiTheme::InkFaint, TopLeft, {300, -16}, {360, 30}, TextAlign::MiddleLeft);
     widget.Rating =
-        &RowLabel("Rating", row, 24, UiTheme::InkSoft, TopRight, {-24, -16}, {420, 34}, TextAlign::MiddleRight);
+        &ShrinkingLabel("Rating", row, 24, UiTheme::InkSoft, TopRight, {-24, -16}, {420, 34}, TextAlign::MiddleRight);
     widget.Credits =
-        &RowLabel("Credits", row, 24, UiTheme::Gem, TopRight, {-24, -52}, {420, 34}, TextAlign::MiddleRight);
+        &ShrinkingLabel("Credits", row, 24, UiTheme::Gem, TopRight, {-24, -52}, {420, 34}, TextAlign::MiddleRight);
     Element& watch = UiKit::GhostButton(
         "Watch", row, WatchText,
         [this, index] {

@@ -26,18 +26,6 @@ std::string Format(std::string pattern, const std::string& value) {
     return at == std::string::npos ? pattern : pattern.replace(at, 3, value);
 }
 
-TextLabel& PlacedLabel(const char* name, Element& parent, float size, Color colour, glm::vec2 anchor, glm::vec2 at,
-                       glm::vec2 extent) {
-    Element& element = UiKit::Label(name, parent, "", size, colour, TextAlign::MiddleCenter);
-    UiKit::Place(element, anchor, anchor, at, extent, anchor);
-    TextLabel& label = LabelOf(element);
-    label.Wrap = false;
-    label.AutoSize = true;
-    label.MinSize = 16;
-    label.MaxSize = size;
-    return label;
-}
-
 } // namespace
 
 ReplayScreen::ReplayScreen(ScreenServices& services) : _services(services) {}
@@ -53,12 +41,14 @@ Element& ReplayScreen::Build(Element& parent) {
     _root = &root;
     _resultCard = &UiKit::Card("ResultCard", root, UiTheme::Surface, UiTheme::Line, 8);
     UiKit::Center(*_resultCard, 760, 150);
-    _result = &PlacedLabel("Result", *_resultCard, 64, UiTheme::Good, {0.5f, 0.5f}, {0, 0}, {720, 110});
+    _result = &ShrinkingLabel("Result", *_resultCard, 64, UiTheme::Good, {0.5f, 0.5f}, {0, 0}, {720, 110},
+                              TextAlign::MiddleCenter);
     _result->Weight = Host::FontWeight::Bold;
     _result->CharacterSpacing = 4;
     _messageCard = &UiKit::Card("MessageCard", root, UiTheme::Surface, UiTheme::Line, 8);
     UiKit::Place(*_messageCard, Bottom, Bottom, {0, 156}, {1240, 56}, Bottom);
-    _messageLabel = &PlacedLabel("ReplayNotice", *_messageCard, 24, UiTheme::InkSoft, {0.5f, 0.5f}, {0, 0}, {1200, 40});
+    _messageLabel = &ShrinkingLabel("ReplayNotice", *_messageCard, 24, UiTheme::InkSoft, {0.5f, 0.5f}, {0, 0},
+                                    {1200, 40}, TextAlign::MiddleCenter);
     BuildControls(root);
     return root;
 }

@@ -36,6 +36,18 @@ Element& SizedLabel(const char* name, Element& parent, std::string text, float s
 
 TextLabel& LabelOf(Element& element) { return *element.Get<TextLabel>(); }
 
+TextLabel& ShrinkingLabel(const char* name, Element& parent, float size, Color color, glm::vec2 anchor, glm::vec2 at,
+                          glm::vec2 extent, TextAlign align) {
+    Element& element = UiKit::Label(name, parent, "", size, color, align);
+    UiKit::Place(element, anchor, anchor, at, extent, anchor);
+    TextLabel& label = LabelOf(element);
+    label.Wrap = false;
+    label.AutoSize = true;
+    label.MinSize = 16;
+    label.MaxSize = size;
+    return label;
+}
+
 TextLabel& CaptionOf(Element& button) { return LabelOf(*button.FindChild("Label")); }
 
 void NoWrap(Element& button) {

@@ -22,6 +22,10 @@ Element& BuildScreenRoot(const char* name, Element& parent);
 Element& SizedLabel(const char* name, Element& parent, std::string text, float size, Color color, Host::TextAlign align,
                     float height);
 Host::Ui::TextLabel& LabelOf(Element& element);
+// A one-line label placed at `at` from its `anchor` corner of `parent`, `extent` large: a long
+// name or line shrinks (down to 16) rather than running into its neighbour.
+Host::Ui::TextLabel& ShrinkingLabel(const char* name, Element& parent, float size, Color color, glm::vec2 anchor,
+                                    glm::vec2 at, glm::vec2 extent, Host::TextAlign align);
 // The caption of a button made by the toolkit.
 Host::Ui::TextLabel& CaptionOf(Element& button);
 // Makes the first text label inside `button` single-line and self-sizing: the caption shrinks to

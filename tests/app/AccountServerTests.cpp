@@ -2,29 +2,18 @@
 // changes the display name and sees it on the roster and in the server's own record.
 #include "tests/app/MenuFixture.h"
 #include "tests/app/ReferenceServer.h"
+#include "tests/app/RegisterAccount.h"
 
 namespace Quorvane::App::Testing {
 namespace {
 
 class AccountServerTest : public MenuTest {
 protected:
-    // Registers `user` with a client of its own, as another device would have.
-    bool Register(const std::string& user) {
-        Host::HttpClient http;
-        Server::GameServer client(http, reference.Origin());
-        bool done = false, ok = false;
-        client.Register(user, "", "gizli123", [&](bool success, const std::string&) {
-            done = true;
-            ok = success;
-        });
-        return Quorvane::Testing::PumpUntil(http, [&] { return done; }) && ok;
-    }
-
     ReferenceServer reference;
 };
 
 TEST_F(AccountServerTest, ANewDisplayNameShowsOnTheRosterAndStaysOnTheServer) {
-    ASSERT_TRUE(Register("yolcu"));
+    ASSERT_TRUE(RegisterAccount(reference.Origin(), "yolcu"));
     LaunchPastSplash(false, reference.Origin());
     SignInAgain("yolcu");
     OpenMenu("profil");

@@ -5,23 +5,13 @@
 #include "core/Gear.h"
 #include "tests/app/MenuFixture.h"
 #include "tests/app/ReferenceServer.h"
+#include "tests/app/RegisterAccount.h"
 
 namespace Quorvane::App::Testing {
 namespace {
 
 class ShopServerTest : public MenuTest {
 protected:
-    // Registers `user` with a client of its own, as another device would have.
-    bool Register(const std::string& user) {
-        Host::HttpClient http;
-        Server::GameServer client(http, reference.Origin());
-        bool done = false, ok = false;
-        client.Register(user, "", "gizli123", [&](bool success, const std::string&) {
-            done = true;
-            ok = success;
-        });
-        return Quorvane::Testing::PumpUntil(http, [&] { return done; }) && ok;
-    }
     int32_t Credits() { return view->GameServer()->Player() ? view->GameServer()->Player()->credits : -1; }
     // The shop row that shows `title` on the tab shown.
     std::string RowShowing(const std::string& title) {
@@ -38,7 +28,7 @@ protected:
 };
 
 TEST_F(ShopServerTest, AnItemBoughtCostsItsPriceAndCanBeWorn) {
-    ASSERT_TRUE(Register("tuccar"));
+    ASSERT_TRUE(RegisterAccount(reference.Origin(), "tuccar"));
     LaunchPastSplash(false, reference.Origin());
     SignInAgain("tuccar");
     const int32_t before = Credits();
@@ -70,7 +60,7 @@ TEST_F(ShopServerTest, AnItemBoughtCostsItsPriceAndCanBeWorn) {
 }
 
 TEST_F(ShopServerTest, TheWelcomeBoxOpensOnceAndLeavesTheList) {
-    ASSERT_TRUE(Register("yeni"));
+    ASSERT_TRUE(RegisterAccount(reference.Origin(), "yeni"));
     LaunchPastSplash(false, reference.Origin());
     SignInAgain("yeni");
     OpenMenu("oduller");

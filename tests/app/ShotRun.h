@@ -13,6 +13,7 @@
 #include "battle_scene/BattleView.h"
 #include "host/app/SdlHost.h"
 #include "server/GameServer.h"
+#include "tests/app/RegisterAccount.h"
 #include "tests/battle_scene/ScriptedPlayer.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/UiTaps.h"
@@ -22,18 +23,6 @@ namespace Quorvane::App::Testing {
 
 inline constexpr float ShotFrame = 1.0f / 60.0f;
 inline constexpr const char* ShotPassword = "gizli123";
-
-// Registers the account on the server through a client of its own, before the game signs in.
-inline bool RegisterAccount(const std::string& origin, const std::string& user) {
-    Host::HttpClient http;
-    Server::GameServer client(http, origin);
-    bool done = false, ok = false;
-    client.Register(user, "", ShotPassword, [&](bool success, const std::string&) {
-        done = true;
-        ok = success;
-    });
-    return Quorvane::Testing::StepUntil([&http] { http.Step(); }, [&done] { return done; }) && ok;
-}
 
 // The title screen as a player first sees it: the splash gone, the title shown, and its branding
 // and sign-in card faded in to the full.
