@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -80,7 +81,10 @@ public:
         return !_stopped;
     }
 
-    void CountPause() { ++_pauses; }
+    uint64_t CountPause() {
+        std::lock_guard lock(_mutex);
+        return ++_pauses;
+    }
 
     ConnectionFigures Figures() const {
         std::lock_guard lock(_mutex);
@@ -348,7 +352,9 @@ struct HttpServer::Impl {
             Accept();
             return;
         }
-        counts.CountPause();
+        // On the log, so an operator sees why new players cannot connect.
+        std::fprintf(stderr, "quorvane-server: accepting paused, %s (pause %llu)\n", ec.message().c_str(),
+                     static_cast<unsigned long long>(counts.CountPause()));
         pause->expires_after(shared->options.acceptPause);
         pause->async_wait([this](beast::error_code waitError) {
             if (!waitError && acceptor->is_open()) {

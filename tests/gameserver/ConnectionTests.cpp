@@ -2,6 +2,7 @@
 // connections it has, idles while it cannot accept, and takes new ones again once the crowd leaves.
 #include "foundation/Random.h"
 #include "tests/gameserver/ServerProcess.h"
+#include "tests/support/Waits.h"
 
 #include <arpa/inet.h>
 #include <filesystem>
@@ -11,7 +12,6 @@
 #include <regex>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 namespace Quorvane::GameServer::Testing {
@@ -52,18 +52,6 @@ double Metric(httplib::Client& client, const std::string& name) {
     return std::regex_search(result->body, match, line) ? std::stod(match[1].str()) : -1;
 }
 
-template <class Predicate>
-bool WaitFor(Predicate predicate) {
-    // A wait for a state; the bound only keeps a broken server from hanging the run.
-    for (int i = 0; i < 6000; ++i) {
-        if (predicate()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 TEST(ConnectionFlood, OutOfDescriptorsTheServerIdlesServesItsConnectionsAndRecovers) {
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer runtime opens a pipe to check memory before a virtual call; with no descriptor
@@ -89,26 +77,27 @@ TEST(ConnectionFlood, OutOfDescriptorsTheServerIdlesServesItsConnectionsAndRecov
                 crowd.push_back(fd);
             }
         }
-        ASSERT_TRUE(WaitFor([&] { return Metric(kept, "quorvane_accept_pauses_total") >= 1; }))
+        std::string first;
+        ASSERT_TRUE(server.WaitForLog(R"(accepting paused, .* \(pause ([0-9]+)\))", &first))
             << "accepting never ran out of descriptors";
 
         // Five pauses take half a second at least; a server retrying at once would burn all of it.
-        const double pausesBefore = Metric(kept, "quorvane_accept_pauses_total");
         const double cpuBefore = server.CpuSeconds();
-        ASSERT_TRUE(WaitFor([&] { return Metric(kept, "quorvane_accept_pauses_total") >= pausesBefore + 5; }));
+        ASSERT_TRUE(server.WaitForLog(R"(\(pause )" + std::to_string(std::stoi(first) + 5) + R"(\))"));
         const double cpuUsed = server.CpuSeconds() - cpuBefore;
         EXPECT_LT(cpuUsed, 0.25) << "CPU seconds over five pauses of 100 ms";
+        EXPECT_GE(Metric(kept, "quorvane_accept_pauses_total"), std::stoi(first) + 5) << "the metric counts them";
         EXPECT_EQ(kept.Get("/healthz")->status, 200) << "the connections it has are served on";
 
         for (int fd : crowd) {
             ::close(fd);
         }
         // The limit stays low: the server frees what the crowd held and accepts again by itself.
-        ASSERT_TRUE(WaitFor([&] {
-            httplib::Client fresh("127.0.0.1", server.Port());
-            const auto result = fresh.Get("/healthz");
-            return result && result->status == 200;
-        }));
+        // A new connection waits in the backlog until the next retry takes it.
+        httplib::Client fresh("127.0.0.1", server.Port());
+        fresh.set_read_timeout(Quorvane::Testing::HangGuard);
+        const auto result = fresh.Get("/healthz");
+        ASSERT_TRUE(result && result->status == 200);
     }
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

@@ -3,16 +3,20 @@
 #include "tests/support/Waits.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 namespace Quorvane::GameServer::Testing {
 
@@ -56,23 +60,13 @@ ServerProcess::ServerProcess(const std::vector<std::string>& options, std::files
     if (_pid < 0) {
         throw std::runtime_error("cannot start " + ServerExecutable());
     }
-    const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
-    // The server says on its log when it listens; the log is read until it does, the process
-    // stops, or the hang guard runs out.
-    const auto deadline = std::chrono::steady_clock::now() + Quorvane::Testing::HangGuard;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const std::string text = ReadAll(_log);
-        std::smatch match;
-        if (std::regex_search(text, match, listening)) {
-            _port = uint16_t(std::stoi(match[1]));
-            return;
-        }
-        int status = 0;
-        if (::waitpid(_pid, &status, WNOHANG) == _pid) {
-            _pid = -1;
-            throw std::runtime_error("quorvane-server stopped:\n" + text);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::string port;
+    if (WaitForLog("listening on 127\\.0\\.0\\.1:([0-9]+)", &port)) {
+        _port = uint16_t(std::stoi(port));
+        return;
+    }
+    if (_pid < 0) {
+        throw std::runtime_error("quorvane-server stopped:\n" + ReadAll(_log));
     }
     Kill();
     throw std::runtime_error("quorvane-server did not start:\n" + ReadAll(_log));
@@ -96,6 +90,47 @@ void ServerProcess::Kill() {
 }
 
 double ServerProcess::CpuSeconds() const { return ProcessCpuSeconds(_pid); }
+
+bool ServerProcess::WaitForLog(const std::string& pattern, std::string* group) {
+    const std::regex wanted(pattern);
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, _log.c_str(), IN_MODIFY) < 0) {
+        throw std::runtime_error("cannot watch " + _log.string());
+    }
+    const int exited = int(::syscall(SYS_pidfd_open, _pid, 0));
+    const auto deadline = std::chrono::steady_clock::now() + Quorvane::Testing::HangGuard;
+    bool found = false;
+    while (!found && _pid > 0 && std::chrono::steady_clock::now() < deadline) {
+        const std::string text = ReadAll(_log);
+        std::smatch match;
+        if (std::regex_search(text, match, wanted)) {
+            if (group != nullptr && match.size() > 1) {
+                *group = match[1].str();
+            }
+            found = true;
+            break;
+        }
+        int status = 0;
+        if (::waitpid(_pid, &status, WNOHANG) == _pid) {
+            _pid = -1;
+            break;
+        }
+        // Wakes on the next write to the log or on the process ending.
+        std::array<pollfd, 2> events{pollfd{watch, POLLIN, 0}, pollfd{exited, POLLIN, 0}};
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (::poll(events.data(), exited >= 0 ? 2 : 1, int(std::max<int64_t>(0, left.count()))) > 0 &&
+            (events[0].revents & POLLIN) != 0) {
+            char drained[4096];
+            [[maybe_unused]] const ssize_t read = ::read(watch, drained, sizeof drained);
+        }
+    }
+    ::close(watch);
+    if (exited >= 0) {
+        ::close(exited);
+    }
+    return found;
+}
 
 double ProcessCpuSeconds(pid_t pid) {
     std::ifstream file("/proc/" + std::to_string(pid) + "/stat");

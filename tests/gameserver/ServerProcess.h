@@ -33,6 +33,10 @@ public:
     void Kill();
     // User plus system CPU time the process has used so far.
     double CpuSeconds() const;
+    // Blocks until the server's log holds a match of `pattern` (true, the first match's first
+    // group in `group` when given), or the process stops or the hang guard runs out (false). It
+    // wakes on each write to the log, never on a timer.
+    bool WaitForLog(const std::string& pattern, std::string* group = nullptr);
 
 private:
     pid_t _pid = -1;
