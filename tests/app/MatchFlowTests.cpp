@@ -5,6 +5,7 @@
 // scripted game server.
 #include "battle_scene/BattleView.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/PvpAnswers.h"
 #include "tests/battle_scene/ScriptedPlayer.h"
 #include "tests/support/UiTaps.h"
 #include "ui/UiTheme.h"
@@ -16,20 +17,8 @@ namespace {
 
 using Presentation::AppScreen;
 
-constexpr const char* TeamProfile =
-    R"({"playerId":"p1","displayName":"Deniz","unlockedCharacters":["NeonRay","VoltEdge","IronBulk","ByteHex"],)"
-    R"("selectedTeam":["NeonRay","VoltEdge","ByteHex"],"loadoutLines":[]})";
-constexpr const char* NoMatch = R"({"matchId":""})";
-constexpr const char* RunningMatch = R"({"matchId":"m1"})";
 // The opponent's IronBulk is the fastest unit: the match opens on the opponent's turn.
-constexpr const char* SetupAnswer =
-    R"({"matchId":"m1","width":8,"height":8,"blockedTiles":[],"yourTeam":0,"yourName":"Deniz","opponentName":"Bora",)"
-    R"("units":[{"id":"p0","name":"NeonRay","team":0,"x":2,"y":0,"attack":6,"defense":3,"speed":9},)"
-    R"({"id":"p1","name":"VoltEdge","team":0,"x":3,"y":0,"attack":6,"defense":3,"speed":8},)"
-    R"({"id":"p2","name":"ByteHex","team":0,"x":4,"y":0,"attack":6,"defense":3,"speed":7},)"
-    R"({"id":"e0","name":"IronBulk","team":1,"x":2,"y":7,"attack":6,"defense":3,"speed":10},)"
-    R"({"id":"e1","name":"VoltEdge","team":1,"x":3,"y":7,"attack":6,"defense":3,"speed":2},)"
-    R"({"id":"e2","name":"ByteHex","team":1,"x":4,"y":7,"attack":6,"defense":3,"speed":1}]})";
+const std::string SetupAnswer = PvpSetupAnswer(10);
 constexpr const char* SoloSetup =
     R"({"setupId":"%s","arenaId":"sutunlar","playerTeam":["NeonRay","VoltEdge","ByteHex"],)"
     R"("enemyTeam":["EmberFang","GlacierMind","SableRook"],"playerLoadoutLines":[],)"
