@@ -173,9 +173,11 @@ void HttpClient::Step() {
     const auto deadline = Clock::now() + StepBudget;
     StartWaiting();
     RunDueTimer();
-    ServeReadySockets(deadline);
+    const size_t served = ServeReadySockets(deadline);
     CollectFinished();
-    RunCompletions(deadline);
+    // A step that moved a socket has made its progress; its completions may wait for a frame
+    // with time left rather than push this one past its budget.
+    RunCompletions(deadline, served == 0);
 }
 
 void HttpClient::StartWaiting() {
@@ -212,9 +214,9 @@ void HttpClient::RunDueTimer() {
     }
 }
 
-void HttpClient::ServeReadySockets(Clock::time_point deadline) {
+size_t HttpClient::ServeReadySockets(Clock::time_point deadline) {
     if (_sockets.empty()) {
-        return;
+        return 0;
     }
     // Poll in socket order starting where the last cut-short step stopped, so that under load
     // every connection gets its turn.
@@ -232,7 +234,7 @@ void HttpClient::ServeReadySockets(Clock::time_point deadline) {
     add(_sockets.begin(), first);
     _resumeSocket = 0;
     if (poll(polled.data(), polled.size(), 0) <= 0) {
-        return;
+        return 0;
     }
     size_t served = 0;
     for (const pollfd& entry : polled) {
@@ -241,7 +243,7 @@ void HttpClient::ServeReadySockets(Clock::time_point deadline) {
         }
         if (served > 0 && Clock::now() >= deadline) {
             _resumeSocket = entry.fd;
-            return;
+            return served;
         }
         const int flags = ((entry.revents & POLLIN) ? CURL_CSELECT_IN : 0) |
                           ((entry.revents & POLLOUT) ? CURL_CSELECT_OUT : 0) |
@@ -250,6 +252,7 @@ void HttpClient::ServeReadySockets(Clock::time_point deadline) {
         curl_multi_socket_action(Multi(_multi), entry.fd, flags, &running);
         ++served;
     }
+    return served;
 }
 
 void HttpClient::CollectFinished() {
@@ -273,9 +276,9 @@ void HttpClient::CollectFinished() {
     }
 }
 
-void HttpClient::RunCompletions(Clock::time_point deadline) {
+void HttpClient::RunCompletions(Clock::time_point deadline, bool runAtLeastOne) {
     // A completion may send or cancel requests; the queue and the map stay valid throughout.
-    for (size_t ran = 0; !_finished.empty() && (ran == 0 || Clock::now() < deadline); ++ran) {
+    for (size_t ran = 0; !_finished.empty() && ((runAtLeastOne && ran == 0) || Clock::now() < deadline); ++ran) {
         auto [id, response] = std::move(_finished.front());
         _finished.pop_front();
         const auto found = _transfers.find(id);

@@ -48,8 +48,8 @@ using HttpDone = std::function<void(const HttpResponse&)>;
 // sockets once and lets curl work only on those that are ready (the socket interface rather than
 // `curl_multi_perform`, which visits every transfer), starts at most `StartsPerStep` new transfers,
 // and stops taking on socket work and completions once `StepBudget` is spent; whatever is left
-// waits for the next frame. Each step still makes progress: it always runs at least one ready
-// socket and one completion.
+// waits for the next frame. Each step still makes progress: it always serves at least one ready
+// socket, or else runs at least one completion.
 //
 // A completion never runs inside `Send`: even a request that cannot start reports from `Step()`,
 // so callers see one rule. `https://` verifies the peer's certificate and host name;
@@ -59,9 +59,9 @@ public:
     // Answers larger than this are cut off and reported as a transport failure.
     static constexpr size_t MaxBodyBytes = 16u * 1024u * 1024u;
     // Time one step may spend on socket work and completions before it leaves the rest.
-    static constexpr std::chrono::microseconds StepBudget{500};
+    static constexpr std::chrono::microseconds StepBudget{300};
     // Opening a connection costs the most; a burst of requests starts over several frames.
-    static constexpr size_t StartsPerStep = 4;
+    static constexpr size_t StartsPerStep = 2;
 
     HttpClient();
     ~HttpClient();
@@ -90,9 +90,9 @@ private:
 
     void StartWaiting();
     void RunDueTimer();
-    void ServeReadySockets(Clock::time_point deadline);
+    size_t ServeReadySockets(Clock::time_point deadline); // how many sockets it served
     void CollectFinished();
-    void RunCompletions(Clock::time_point deadline);
+    void RunCompletions(Clock::time_point deadline, bool runAtLeastOne);
 
     void* _multi = nullptr; // CURLM*, kept opaque so that users need no curl header
     HttpRequestId _nextId = 1;
