@@ -153,6 +153,7 @@ struct App::Impl {
         options.tlsKeyFile = settings.tlsKeyFile;
         options.maxConnections = size_t(settings.maxConnections);
         options.maxConnectionsPerAddress = size_t(settings.maxConnectionsPerAddress);
+        options.trustedProxies = settings.trustedProxies;
         http = std::make_unique<HttpServer>(
             options, [this](Request& r) { return Handle(r); },
             [this](const Request& r, int status, double seconds) {

@@ -1,5 +1,9 @@
 #include "gameserver/Settings.h"
 
+#include <boost/algorithm/string/trim.hpp>
+#include <boost/asio/ip/address.hpp>
+
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -60,6 +64,26 @@ bool IsSmtpUrl(const std::string& text) {
     return !host.empty() && portOk &&
            host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-[]:") ==
                std::string::npos;
+}
+
+// "ADDRESS[,ADDRESS…]": IP addresses, written the way the server writes peers' addresses.
+bool ParseProxies(const std::string& text, std::vector<std::string>& proxies) {
+    std::vector<std::string> parsed;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        std::string entry = text.substr(start, comma - start);
+        boost::algorithm::trim(entry);
+        boost::system::error_code ec;
+        const auto address = boost::asio::ip::make_address(entry, ec);
+        if (ec) {
+            return false;
+        }
+        parsed.push_back(address.to_string());
+        start = comma + 1;
+    }
+    proxies = std::move(parsed);
+    return true;
 }
 
 // Applies one option's value; the error text when it does not fit.
@@ -161,6 +185,12 @@ const std::map<std::string, Apply>& Options() {
          [](const std::string& v, ServerSettings& s) {
              return ParseCount(v, s.maxConnectionsPerAddress) ? std::string()
                                                               : "--max-connections-per-address wants 1 to 1000000";
+         }},
+        {"trusted-proxies",
+         [](const std::string& v, ServerSettings& s) {
+             return ParseProxies(v, s.trustedProxies)
+                        ? std::string()
+                        : "--trusted-proxies wants IP addresses separated by commas, e.g. 127.0.0.1";
          }},
     };
     return options;
@@ -379,6 +409,9 @@ std::string UsageText() {
            "  --max-connections N     open connections at most (default 10000)\n"
            "  --max-connections-per-address N\n"
            "                          open connections from one address at most (default 256)\n"
+           "  --trusted-proxies A,B   load balancers in front of the server: their connections\n"
+           "                          skip the per-address cap, and their requests count as\n"
+           "                          coming from the last address of X-Forwarded-For (default none)\n"
            "  --quiet                 no access log\n"
            "  --config FILE           read NAME = VALUE lines (the options without --) from FILE\n"
            "Every option can also be set as QUORVANE_SERVER_<NAME>, e.g. QUORVANE_SERVER_LISTEN.\n"

@@ -49,6 +49,8 @@ struct ServerSettings {
     // Open connections overall and from one address; see HttpServerOptions.
     int maxConnections = 10000;
     int maxConnectionsPerAddress = 256;
+    // Load balancers whose X-Forwarded-For names the player's address; see HttpServerOptions.
+    std::vector<std::string> trustedProxies;
     // Threads that hash and verify passwords, and how many such requests may wait for them before
     // further ones answer 503.
     int hashThreads = 2;

@@ -3,6 +3,7 @@
 #include "gameserver/ApiError.h"
 #include "gameserver/http/Router.h"
 
+#include <boost/algorithm/string/trim.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -13,6 +14,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -33,10 +35,24 @@ using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
+// An address as text, IPv4 written plainly even where a dual-stack socket sees it as ::ffff:a.b.c.d.
+std::string PlainAddress(const net::ip::address& address) {
+    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+        return net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6()).to_string();
+    }
+    return address.to_string();
+}
+
 struct Shared {
     HttpServerOptions options;
     HttpServer::Handler handler;
     HttpServer::Observer observer;
+
+    bool IsTrustedProxy(const net::ip::address& peer) const {
+        const std::string text = PlainAddress(peer);
+        return std::find(options.trustedProxies.begin(), options.trustedProxies.end(), text) !=
+               options.trustedProxies.end();
+    }
 };
 
 // Open connections, overall and per address. `Release` tells whether accepting had stopped at the
@@ -46,10 +62,11 @@ public:
     explicit ConnectionCounts(const HttpServerOptions& options)
         : _max(options.maxConnections), _maxPerAddress(options.maxConnectionsPerAddress) {}
 
-    bool TryAdd(const std::string& address) {
+    // A balancer's connections count towards the overall cap only.
+    bool TryAdd(const std::string& address, bool balancer) {
         std::lock_guard lock(_mutex);
         size_t& count = _perAddress[address];
-        if (count >= _maxPerAddress) {
+        if (!balancer && count >= _maxPerAddress) {
             if (count == 0) {
                 _perAddress.erase(address);
             }
@@ -148,10 +165,11 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     static constexpr bool IsTls = !std::is_same_v<Stream, beast::tcp_stream>;
 
 public:
-    Session(Stream stream, std::shared_ptr<const Shared> shared, std::string remoteAddress,
+    // `fromProxy`: the peer is a trusted balancer, which names each request's player address.
+    Session(Stream stream, std::shared_ptr<const Shared> shared, std::string remoteAddress, bool fromProxy,
             std::unique_ptr<ConnectionSlot> slot)
         : _stream(std::move(stream)), _shared(std::move(shared)), _remoteAddress(std::move(remoteAddress)),
-          _timer(_stream.get_executor()), _slot(std::move(slot)) {}
+          _fromProxy(fromProxy), _timer(_stream.get_executor()), _slot(std::move(slot)) {}
 
     void Run() {
         if constexpr (IsTls) {
@@ -197,7 +215,8 @@ private:
         SplitTarget(std::string_view(message.target().data(), message.target().size()), request);
         request.authorization = std::string(message[http::field::authorization]);
         request.body = std::move(message.body());
-        request.remoteAddress = _remoteAddress;
+        const auto forwardedFor = message["X-Forwarded-For"];
+        request.remoteAddress = ClientAddress(std::string_view(forwardedFor.data(), forwardedFor.size()));
         const bool keepAlive = message.keep_alive();
         Response response = Handle(request);
         if (response.deferred) {
@@ -235,6 +254,16 @@ private:
         request.remoteAddress = _remoteAddress;
         _shared->observer(request, status, Seconds());
         Respond(Response::Error(status, text), false);
+    }
+
+    std::string ClientAddress(std::string_view forwardedFor) const {
+        if (_fromProxy) {
+            std::string forwarded = ForwardedClient(forwardedFor);
+            if (!forwarded.empty()) {
+                return forwarded;
+            }
+        }
+        return _remoteAddress;
     }
 
     double Seconds() const { return std::chrono::duration<double>(SteadyClock::now() - _started).count(); }
@@ -310,6 +339,7 @@ private:
     Stream _stream;
     std::shared_ptr<const Shared> _shared;
     std::string _remoteAddress;
+    bool _fromProxy;
     net::steady_timer _timer;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
@@ -367,7 +397,8 @@ struct HttpServer::Impl {
         beast::error_code ignored;
         const auto remote = socket.remote_endpoint(ignored);
         std::string address = remote.address().to_string();
-        if (!counts.TryAdd(address)) {
+        const bool fromProxy = shared->IsTrustedProxy(remote.address());
+        if (!counts.TryAdd(address, fromProxy)) {
             socket.close(ignored);
             return;
         }
@@ -385,12 +416,12 @@ struct HttpServer::Impl {
         socket.set_option(tcp::no_delay(true), ignored);
         if (tls) {
             std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
-                beast::ssl_stream<beast::tcp_stream>(std::move(socket), *tls), shared, std::move(address),
+                beast::ssl_stream<beast::tcp_stream>(std::move(socket), *tls), shared, std::move(address), fromProxy,
                 std::move(slot))
                 ->Run();
         } else {
             std::make_shared<Session<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)), shared,
-                                                         std::move(address), std::move(slot))
+                                                         std::move(address), fromProxy, std::move(slot))
                 ->Run();
         }
     }
@@ -407,6 +438,15 @@ struct HttpServer::Impl {
     uint16_t port = 0;
 };
 
+std::string ForwardedClient(std::string_view header) {
+    const size_t comma = header.rfind(',');
+    std::string last(comma == std::string_view::npos ? header : header.substr(comma + 1));
+    boost::algorithm::trim(last);
+    beast::error_code ec;
+    const auto address = net::ip::make_address(last, ec);
+    return ec ? std::string() : address.to_string();
+}
+
 uint64_t RaiseOpenFileLimit() {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
@@ -422,9 +462,26 @@ uint64_t RaiseOpenFileLimit() {
     return uint64_t(limit.rlim_cur);
 }
 
+namespace {
+
+// The balancers' addresses written the way peers' addresses are, so that a plain comparison finds them.
+HttpServerOptions WithPlainProxyAddresses(HttpServerOptions options) {
+    for (std::string& proxy : options.trustedProxies) {
+        beast::error_code ec;
+        const auto address = net::ip::make_address(proxy, ec);
+        if (ec) {
+            throw std::invalid_argument("not an IP address: " + proxy);
+        }
+        proxy = PlainAddress(address);
+    }
+    return options;
+}
+
+} // namespace
+
 HttpServer::HttpServer(HttpServerOptions options, Handler handler, Observer observer)
-    : _impl(std::make_unique<Impl>(
-          std::make_shared<const Shared>(Shared{std::move(options), std::move(handler), std::move(observer)}))) {}
+    : _impl(std::make_unique<Impl>(std::make_shared<const Shared>(
+          Shared{WithPlainProxyAddresses(std::move(options)), std::move(handler), std::move(observer)}))) {}
 
 HttpServer::~HttpServer() { Stop(); }
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Quorvane::GameServer {
 
@@ -27,7 +29,16 @@ struct HttpServerOptions {
     size_t maxConnectionsPerAddress = 256;
     // How long accepting pauses when the process or the system is out of file descriptors.
     std::chrono::milliseconds acceptPause{100};
+    // Load balancers in front of the server, as IP addresses. A connection from one of them carries
+    // many players: it is not held to the per-address cap, and its requests count as coming from the
+    // address the balancer put last in their X-Forwarded-For header. Anyone else's header is ignored,
+    // since a player can write one.
+    std::vector<std::string> trustedProxies;
 };
+
+// The address a balancer appended last to an X-Forwarded-For header, written the way the server
+// writes peer addresses; empty when the last entry is not an IP address.
+std::string ForwardedClient(std::string_view header);
 
 // Counts of the listener, for the metrics.
 struct ConnectionFigures {

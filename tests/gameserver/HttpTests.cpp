@@ -1,4 +1,5 @@
 #include "gameserver/WorkerPool.h"
+#include "gameserver/http/HttpServer.h"
 #include "tests/gameserver/ServerFixture.h"
 #include "tests/support/Waits.h"
 
@@ -134,6 +135,71 @@ TEST_F(HttpTest, RateLimitsAnswerTooManyRequests) {
     EXPECT_GE(refused, 5) << "a burst of ten, then five a second";
     EXPECT_EQ(text, "Çok fazla istek gönderildi. Biraz bekle.");
     EXPECT_EQ(client.Get("/healthz")->status, 200) << "monitoring is not limited";
+}
+
+// Behind a balancer every connection comes from its address: the balancer's X-Forwarded-For
+// names the player, and is believed from a trusted balancer only.
+TEST(Balancer, ATrustedBalancerNamesEachPlayersAddress) {
+    const auto serve = [](std::vector<std::string> trusted) {
+        HttpServerOptions options;
+        options.port = 0;
+        options.threads = 1;
+        options.maxConnectionsPerAddress = 1;
+        options.trustedProxies = std::move(trusted);
+        auto server = std::make_unique<HttpServer>(
+            options,
+            [](Request& r) {
+                return Response::Json(json{{"address", r.remoteAddress}}.dump());
+            },
+            [](const Request&, int, double) {});
+        server->Start();
+        return server;
+    };
+    const auto seenAs = [](HttpServer& server, const std::string& forwardedFor) {
+        httplib::Client client("127.0.0.1", server.Port());
+        const auto result = client.Get("/", {{"X-Forwarded-For", forwardedFor}});
+        return result ? json::parse(result->body).value("address", "") : "unanswered";
+    };
+
+    const auto untrusted = serve({});
+    EXPECT_EQ(seenAs(*untrusted, "203.0.113.7"), "127.0.0.1") << "a header a player wrote changes nothing";
+
+    const auto behind = serve({"::ffff:127.0.0.1"}); // written any way, it is the same address
+    const std::pair<const char*, const char*> cases[] = {
+        {"203.0.113.7", "203.0.113.7"},
+        {"spoofed, 203.0.113.7", "203.0.113.7"}, // the balancer's own entry is the last one
+        {"not an address", "127.0.0.1"},
+        {"", "127.0.0.1"},
+    };
+    for (const auto& [forwardedFor, address] : cases) {
+        EXPECT_EQ(seenAs(*behind, forwardedFor), address) << forwardedFor;
+    }
+
+    // The per-address connection cap (one here) holds players, not the balancer that carries them.
+    std::vector<std::unique_ptr<httplib::Client>> kept;
+    for (int i = 0; i < 3; ++i) {
+        kept.push_back(std::make_unique<httplib::Client>("127.0.0.1", behind->Port()));
+        kept.back()->set_keep_alive(true);
+        const auto result = kept.back()->Get("/");
+        EXPECT_TRUE(result && result->status == 200) << "connection " << i;
+    }
+    EXPECT_THROW(serve({"haproxy.local"}), std::invalid_argument);
+}
+
+TEST(ForwardedClient, TakesTheLastEntryWhenItIsAnAddress) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"203.0.113.7", "203.0.113.7"},
+        {"spoofed, 203.0.113.7", "203.0.113.7"},
+        {" 203.0.113.7 ", "203.0.113.7"},
+        {"2001:db8::1", "2001:db8::1"},
+        {"203.0.113.7, ", ""},
+        {"", ""},
+        {"example.org", ""},
+        {"203.0.113.7:5000", ""},
+    };
+    for (const auto& [header, client] : cases) {
+        EXPECT_EQ(ForwardedClient(header), client) << header;
+    }
 }
 
 TEST_F(HttpTest, ConnectionCapsHoldBackOrCloseTheConnectionsBeyondThem) {

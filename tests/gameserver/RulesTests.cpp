@@ -157,6 +157,10 @@ TEST(ServerSettingsParse, OptionsEnvironmentAndRefusals) {
     EXPECT_EQ(ParseSettings({"--secret-file", "/run/secret"}, lookup).settings->secretFile, "/run/secret");
     EXPECT_TRUE(ParseSettings({"--hash-threads", "3", "--max-connections-per-address", "9"}, lookup).settings);
     EXPECT_FALSE(ParseSettings({"--hash-queue", "0"}, lookup).settings);
+    EXPECT_EQ(ParseSettings({"--trusted-proxies", "127.0.0.1, ::1"}, lookup).settings->trustedProxies,
+              (std::vector<std::string>{"127.0.0.1", "::1"}));
+    EXPECT_FALSE(ParseSettings({"--trusted-proxies", "127.0.0.1,"}, lookup).settings);
+    EXPECT_FALSE(ParseSettings({"--trusted-proxies", "haproxy.local"}, lookup).settings);
     env["QUORVANE_SERVER_THREADS"] = "many";
     EXPECT_FALSE(ParseSettings({}, lookup).settings);
     EXPECT_TRUE(ParseSettings({"--help"}, nullptr).help);
