@@ -18,6 +18,7 @@ struct SdlOutput {
     SdlOutput() = default;
     SdlOutput(const SdlOutput&) = delete;
     SdlOutput& operator=(const SdlOutput&) = delete;
+    // When the host's SDL_Quit has closed the device already, closing it again does nothing.
     ~SdlOutput() {
         if (Device != 0) {
             SDL_CloseAudioDevice(Device);
