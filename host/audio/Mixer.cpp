@@ -9,9 +9,8 @@ namespace {
 
 std::vector<int16_t> ToPcm16(std::span<const float> samples) {
     std::vector<int16_t> pcm(samples.size());
-    std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) {
-        return static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-    });
+    std::transform(samples.begin(), samples.end(), pcm.begin(),
+                   [](float s) { return static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)); });
     return pcm;
 }
 
@@ -24,7 +23,8 @@ PcmClip::PcmClip(std::string name, std::span<const float> samples, int sampleRat
     : AudioClip(std::move(name), sampleRate, channels, samples.size() / static_cast<std::size_t>(channels)),
       _samples(ToPcm16(samples)) {}
 
-Mixer::Mixer(int outputRate, std::size_t voiceCap) : _outputRate(outputRate), _voices(std::max<std::size_t>(voiceCap, 1)) {}
+Mixer::Mixer(int outputRate, std::size_t voiceCap)
+    : _outputRate(outputRate), _voices(std::max<std::size_t>(voiceCap, 1)) {}
 
 void Mixer::PlayMain(ChannelId channel, std::shared_ptr<const PcmClip> clip, const VoiceSettings& settings) {
     Voice* voice = SoundingMain(channel);

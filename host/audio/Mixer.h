@@ -20,9 +20,8 @@ public:
 
     // Channel `channel` (0 or 1; a mono clip has only 0) of frame `frame`, in [-1, 1].
     float Sample(std::size_t frame, int channel) const {
-        return static_cast<float>(_samples[frame * static_cast<std::size_t>(Channels()) +
-                                           static_cast<std::size_t>(channel)]) *
-               (1.0f / 32767.0f);
+        const std::size_t at = frame * static_cast<std::size_t>(Channels()) + static_cast<std::size_t>(channel);
+        return static_cast<float>(_samples[at]) * (1.0f / 32767.0f);
     }
 
 private:

@@ -39,8 +39,8 @@ TEST(Mixer, VoicesSumScaledByTheirChannelsVolume) {
         float Scale;
         float Expected; // volume × (main 0.25 + scale × one-shot 0.5)
     };
-    for (const Case& c : {Case{1.0f, 1.0f, 0.75f}, Case{0.0f, 1.0f, 0.0f}, Case{0.5f, 0.5f, 0.25f},
-                          Case{1.0f, 0.0f, 0.25f}}) {
+    for (const Case& c :
+         {Case{1.0f, 1.0f, 0.75f}, Case{0.0f, 1.0f, 0.0f}, Case{0.5f, 0.5f, 0.25f}, Case{1.0f, 0.0f, 0.25f}}) {
         Mixer mixer(Rate);
         const auto channel = mixer.NewChannel();
         mixer.PlayMain(channel, Constant(0.25f), {c.Volume, 1.0f, 1.0f, false});
