@@ -17,6 +17,9 @@ std::vector<int16_t> ToPcm16(std::span<const float> samples) {
 // Negative and NaN settings become 0, so that nothing odd ever reaches the audio thread.
 float NonNegative(float value) { return value > 0.0f ? value : 0.0f; }
 
+// A 5 ms fade: short enough to sound like a stop, long enough not to click.
+constexpr int FadesPerSecond = 200;
+
 } // namespace
 
 PcmClip::PcmClip(std::string name, std::span<const float> samples, int sampleRate, int channels)
@@ -24,21 +27,28 @@ PcmClip::PcmClip(std::string name, std::span<const float> samples, int sampleRat
       _samples(ToPcm16(samples)) {}
 
 Mixer::Mixer(int outputRate, std::size_t voiceCap)
-    : _outputRate(outputRate), _voices(std::max<std::size_t>(voiceCap, 1)) {}
+    : _outputRate(outputRate), _fadeFrames(std::max(outputRate / FadesPerSecond, 1)),
+      _voices(std::max<std::size_t>(voiceCap, 1)) {}
 
 void Mixer::PlayMain(ChannelId channel, std::shared_ptr<const PcmClip> clip, const VoiceSettings& settings) {
-    Voice* voice = SoundingMain(channel);
-    if (voice == nullptr) {
-        voice = FreeOrOldestOneShot();
+    ReleaseEnded();
+    if (!clip) {
+        return;
     }
-    if (voice != nullptr && clip) {
+    if (Voice* sounding = SoundingMain(channel)) {
+        FadeOut(*sounding);
+    }
+    if (Voice* voice = VoiceForNewSound()) {
         Start(*voice, channel, std::move(clip), settings, true);
     }
 }
 
 void Mixer::PlayOneShot(ChannelId channel, std::shared_ptr<const PcmClip> clip, const VoiceSettings& settings) {
-    Voice* voice = FreeOrOldestOneShot();
-    if (voice != nullptr && clip) {
+    ReleaseEnded();
+    if (!clip) {
+        return;
+    }
+    if (Voice* voice = VoiceForNewSound()) {
         Start(*voice, channel, std::move(clip), settings, false);
     }
 }
@@ -66,22 +76,24 @@ void Mixer::SetLoop(ChannelId channel, bool loop) {
 }
 
 void Mixer::StopMain(ChannelId channel) {
+    ReleaseEnded();
     if (Voice* main = SoundingMain(channel)) {
-        Release(*main);
+        FadeOut(*main);
     }
 }
 
 void Mixer::Stop(ChannelId channel) {
+    ReleaseEnded();
     for (Voice& voice : _voices) {
-        if (voice.Channel == channel) {
-            Release(voice);
+        if (voice.Active && voice.Channel == channel) {
+            FadeOut(voice);
         }
     }
 }
 
 bool Mixer::IsMainPlaying(ChannelId channel) const {
     return std::any_of(_voices.begin(), _voices.end(), [channel](const Voice& voice) {
-        return voice.Active && voice.Main && voice.Channel == channel;
+        return voice.Active && voice.Main && !voice.Fading() && voice.Channel == channel;
     });
 }
 
@@ -104,23 +116,27 @@ void Mixer::Mix(std::span<float> output) {
 
 Mixer::Voice* Mixer::SoundingMain(ChannelId channel) {
     const auto it = std::find_if(_voices.begin(), _voices.end(), [channel](const Voice& voice) {
-        return voice.Active && voice.Main && voice.Channel == channel;
+        return voice.Active && voice.Main && !voice.Fading() && voice.Channel == channel;
     });
     return it != _voices.end() ? &*it : nullptr;
 }
 
-Mixer::Voice* Mixer::FreeOrOldestOneShot() {
+// A free voice; else the fading one nearest its end; else the oldest one-shot; else none.
+Mixer::Voice* Mixer::VoiceForNewSound() {
     const auto free = std::find_if(_voices.begin(), _voices.end(), [](const Voice& voice) { return !voice.Active; });
     if (free != _voices.end()) {
         return &*free;
     }
+    Voice* fading = nullptr;
     Voice* oldest = nullptr;
     for (Voice& voice : _voices) {
-        if (!voice.Main && (oldest == nullptr || voice.Order < oldest->Order)) {
+        if (voice.Fading() && (fading == nullptr || voice.FadeLeft < fading->FadeLeft)) {
+            fading = &voice;
+        } else if (!voice.Fading() && !voice.Main && (oldest == nullptr || voice.Order < oldest->Order)) {
             oldest = &voice;
         }
     }
-    return oldest;
+    return fading != nullptr ? fading : oldest;
 }
 
 void Mixer::Start(Voice& voice, ChannelId channel, std::shared_ptr<const PcmClip> clip, const VoiceSettings& settings,
@@ -136,20 +152,28 @@ void Mixer::Start(Voice& voice, ChannelId channel, std::shared_ptr<const PcmClip
     voice.Pitch = NonNegative(settings.Pitch);
     voice.Position = 0.0;
     voice.Order = ++_starts;
+    voice.FadeLeft = 0;
 }
 
-void Mixer::Release(Voice& voice) {
-    voice.Active = false;
-    voice.Channel = 0;
-    voice.Clip.reset();
+void Mixer::FadeOut(Voice& voice) const {
+    if (!voice.Fading()) {
+        voice.FadeLeft = _fadeFrames;
+    }
 }
 
-void Mixer::MixVoice(Voice& voice, std::span<float> output) {
+void Mixer::ReleaseEnded() {
+    for (Voice& voice : _voices) {
+        if (!voice.Active) {
+            voice.Clip.reset();
+        }
+    }
+}
+
+void Mixer::MixVoice(Voice& voice, std::span<float> output) const {
     const PcmClip& clip = *voice.Clip;
     const std::size_t frames = clip.Frames();
     const double length = static_cast<double>(frames);
     const double step = voice.BaseStep * static_cast<double>(voice.Pitch);
-    const float gain = voice.Volume * voice.Scale;
     const int right = clip.Channels() == 2 ? 1 : 0;
     for (std::size_t i = 0; i + 1 < output.size(); i += OutputChannels) {
         if (voice.Position >= length) {
@@ -158,6 +182,14 @@ void Mixer::MixVoice(Voice& voice, std::span<float> output) {
                 return;
             }
             voice.Position = std::fmod(voice.Position, length);
+        }
+        float gain = voice.Volume * voice.Scale;
+        if (voice.Fading()) {
+            if (--voice.FadeLeft == 0) {
+                voice.Active = false;
+                return;
+            }
+            gain *= static_cast<float>(voice.FadeLeft) / static_cast<float>(_fadeFrames);
         }
         const auto index = static_cast<std::size_t>(voice.Position);
         const auto fraction = static_cast<float>(voice.Position - static_cast<double>(index));

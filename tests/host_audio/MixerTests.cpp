@@ -153,21 +153,47 @@ TEST(Mixer, StoppingAChannelEndsItsVoicesOnly) {
         mixer.PlayOneShot(channel, Constant(0.2f), {});
         mixer.PlayOneShot(other, Constant(0.4f), {});
         c.Action(mixer, channel);
-        EXPECT_NEAR(FirstLeft(mixer), c.Expected, Tolerance) << c.Name;
         EXPECT_EQ(mixer.IsMainPlaying(channel), c.MainPlaying) << c.Name;
+        MixFrames(mixer, std::size_t(mixer.FadeFrames()));
+        EXPECT_NEAR(FirstLeft(mixer), c.Expected, Tolerance) << c.Name;
     }
 }
 
-TEST(Mixer, PlayingTheMainClipAgainRestartsItInPlace) {
+TEST(Mixer, StoppingFadesOutInsteadOfBreakingOffMidWave) {
     Mixer mixer(Rate);
     const auto channel = mixer.NewChannel();
-    mixer.PlayMain(channel, Constant(0.5f, 100), {});
-    MixFrames(mixer, 60);
-    mixer.PlayMain(channel, Constant(0.25f, 100), {});
-    EXPECT_EQ(mixer.ActiveVoices(), 1u);
-    const auto output = MixFrames(mixer, 100);
-    EXPECT_NEAR(output[0], 0.25f, Tolerance);
-    EXPECT_NE(output[2 * 99], 0.0f); // the whole new clip, from its beginning
+    mixer.PlayMain(channel, Constant(0.5f), Looping());
+    MixFrames(mixer, 10);
+    mixer.Stop(channel);
+    EXPECT_FALSE(mixer.IsMainPlaying(channel));
+    const auto fade = static_cast<std::size_t>(mixer.FadeFrames());
+    EXPECT_EQ(fade, 240u); // 5 ms
+    const auto output = MixFrames(mixer, fade + 10);
+    float previous = 0.5f;
+    for (std::size_t frame = 0; frame < fade + 10; ++frame) {
+        const float sample = output[2 * frame];
+        ASSERT_LE(sample, previous) << "frame " << frame;
+        ASSERT_LE(previous - sample, 0.5f / float(fade) + Tolerance) << "frame " << frame;
+        previous = sample;
+    }
+    EXPECT_EQ(previous, 0.0f);
+    EXPECT_EQ(mixer.ActiveVoices(), 0u);
+}
+
+TEST(Mixer, PlayingTheMainClipAgainStartsItOverWhileTheOldOneFades) {
+    Mixer mixer(Rate);
+    const auto channel = mixer.NewChannel();
+    mixer.PlayMain(channel, Constant(0.5f), {});
+    MixFrames(mixer, 600);
+    mixer.PlayMain(channel, Constant(0.25f), {});
+    EXPECT_TRUE(mixer.IsMainPlaying(channel));
+    EXPECT_EQ(mixer.ActiveVoices(), 2u);
+    const auto output = MixFrames(mixer, 1001);
+    const auto fade = static_cast<std::size_t>(mixer.FadeFrames());
+    EXPECT_NEAR(output[0], 0.25f + 0.5f * float(fade - 1) / float(fade), Tolerance);
+    EXPECT_NEAR(output[2 * fade], 0.25f, Tolerance);
+    EXPECT_NE(output[2 * 999], 0.0f); // the whole new clip, from its beginning
+    EXPECT_EQ(output[2 * 1000], 0.0f);
 }
 
 TEST(Mixer, TheSumIsClampedToFullScale) {
@@ -193,7 +219,7 @@ TEST(Mixer, StereoClipsKeepTheirSidesAndMonoClipsFillBoth) {
     EXPECT_NEAR(output[1], -0.125f, Tolerance);
 }
 
-TEST(Mixer, AFullPoolCutsOffTheOldestOneShotButNeverAMainClip) {
+TEST(Mixer, AFullPoolTakesAFadingVoiceThenTheOldestOneShotButNeverAMainClip) {
     Mixer mixer(Rate, 3);
     const auto music = mixer.NewChannel();
     const auto cues = mixer.NewChannel();
@@ -217,6 +243,13 @@ TEST(Mixer, AFullPoolCutsOffTheOldestOneShotButNeverAMainClip) {
     EXPECT_TRUE(mixer.IsMainPlaying(music));
     EXPECT_TRUE(mixer.IsMainPlaying(voice));
     EXPECT_TRUE(mixer.IsMainPlaying(ambience));
+    // A voice fading out is the first to give way, before any one-shot.
+    mixer.StopMain(voice);
+    mixer.PlayOneShot(cues, Constant(0.3f), {});
+    EXPECT_NEAR(FirstLeft(mixer), 0.8f, Tolerance);
+    mixer.StopMain(ambience);
+    mixer.PlayOneShot(cues, Constant(0.05f), {});
+    EXPECT_NEAR(FirstLeft(mixer), 0.45f, Tolerance);
 }
 
 TEST(Mixer, AVoiceKeepsItsClipAliveAndOnlyTheMainThreadLetsItGo) {
