@@ -55,7 +55,7 @@ function(quorvane_test)
   target_include_directories(${Q_NAME} PRIVATE ${QUORVANE_SUPPORT_ROOT})
   target_link_libraries(${Q_NAME} PRIVATE ${Q_DEPS} GTest::gmock GTest::gtest_main quorvane_options)
   list(JOIN Q_ENVIRONMENT ";" environment)
-  gtest_discover_tests(${Q_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;${environment}")
+  gtest_discover_tests(${Q_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;${environment}")
 endfunction()
 
 # quorvane_bench(NAME <target> SOURCES ... [DEPS ...]) — one Google Benchmark binary.

@@ -4,7 +4,7 @@
 #include "app/CommandLine.h"
 #include "host/app/SdlHost.h"
 #include "host/assets/AssetStore.h"
-#include "host/audio/OpenAlAudioDevice.h"
+#include "host/audio/SdlAudioDevice.h"
 #include "host/prefs/PreferenceStore.h"
 #include "server/ServerOrigin.h"
 #include "tools/ScreenTour.h"
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     }
 
     // The sound device and the preference store outlive the host and everything it runs.
-    Host::OpenAlAudioDevice audio;
+    Host::SdlAudioDevice audio;
     Host::PreferenceStore store(preferences);
     Host::SdlHostOptions window;
     window.Title = "Quorvane";

@@ -1,9 +1,9 @@
-// The game's start on the real backend (SDL offscreen driver, Mesa's GLES, OpenAL's null output):
+// The game's start on the real backend (SDL offscreen driver, Mesa's GLES, SDL's dummy sound output):
 // from nothing to the first frame shown, then the cost of a frame of the title screen, and the
 // peak resident memory once the title screen shows.
 #include "app/AppView.h"
 #include "host/app/SdlHost.h"
-#include "host/audio/OpenAlAudioDevice.h"
+#include "host/audio/SdlAudioDevice.h"
 #include "host/prefs/PreferenceStore.h"
 
 #include <GLES3/gl3.h>
@@ -23,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 // The game as its main() builds it, without the developer tools (they do nothing unasked).
 struct Game {
-    Host::OpenAlAudioDevice Audio;
+    Host::SdlAudioDevice Audio;
     Host::PreferenceStore Store;
     std::unique_ptr<Host::SdlHost> Window;
 
@@ -43,7 +43,7 @@ struct Game {
 
 void UseOffscreenDrivers() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
 
 double PeakResidentMegabytes() {

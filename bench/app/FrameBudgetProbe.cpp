@@ -1,5 +1,5 @@
 // quorvane-frame-budget WIDTHxHEIGHT: the game on the real backend (SDL's offscreen driver with
-// Mesa's GLES, OpenAL's null output) played as a guest from the splash through a whole solo match
+// Mesa's GLES, SDL's dummy sound output) played as a guest from the splash through a whole solo match
 // against the computer, by taps. At every presented frame it samples the C heap in use (the bytes
 // allocated in glibc's arenas plus its mapped blocks: the driver's buffers and textures included)
 // and what the arenas have taken from the system (in use or not), and counts the frame's draw
@@ -8,7 +8,7 @@
 //   FIGURE heap_peak_mb 37.2
 // Exits 1 when the match did not get to its result.
 #include "app/AppView.h"
-#include "host/audio/OpenAlAudioDevice.h"
+#include "host/audio/SdlAudioDevice.h"
 #include "host/gfx/GlRenderer.h"
 #include "host/gfx/Texture.h"
 #include "host/prefs/PreferenceStore.h"
@@ -152,12 +152,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     const auto scratch = std::filesystem::temp_directory_path() / ("quorvane-frame-budget-" + std::to_string(getpid()));
     bool played = false;
     {
         // As the game's main() has it: the sound device and the preferences outlive the host.
-        Host::OpenAlAudioDevice audio;
+        Host::SdlAudioDevice audio;
         Host::PreferenceStore store(scratch / "prefs");
         auto host = Host::Testing::OpenShotWindow("quorvane-frame-budget", "Quorvane", scratch, width, height);
         if (!host) {

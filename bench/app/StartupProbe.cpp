@@ -36,7 +36,7 @@ double StartOnce(const std::filesystem::path& scratch) {
         return -1;
     }
     std::vector<std::string> settings = {
-        "SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null", "LD_PRELOAD=" QUORVANE_FIRST_FRAME_EXIT,
+        "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LD_PRELOAD=" QUORVANE_FIRST_FRAME_EXIT,
         "QUORVANE_FIRST_FRAME_FD=" + std::to_string(fds[1]), "XDG_DATA_HOME=" + scratch.string()};
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string entry = *variable;

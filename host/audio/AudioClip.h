@@ -6,8 +6,8 @@
 namespace Quorvane::Host {
 
 // A sound ready to play: made by an audio device from float samples (synthesised or decoded from
-// a packaged file). The samples themselves live wherever the backend keeps them (an OpenAL buffer,
-// or memory for the recording backend); the clip only knows what it holds. Clips are shared
+// a packaged file). The samples themselves live wherever the backend keeps them (16-bit samples the
+// mixer reads, or floats for the recording backend); the clip only knows what it holds. Clips are shared
 // between channels with std::shared_ptr, and a channel keeps every clip it is sounding alive.
 class AudioClip {
 public:

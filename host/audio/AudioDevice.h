@@ -37,8 +37,8 @@ public:
     virtual void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) = 0;
 };
 
-// Makes channels and clips. Two backends implement it: OpenAL Soft for the game, and a recording
-// one for tests. Every operation is safe without a sound card: the game then runs silently.
+// Makes channels and clips. Two backends implement it: our mixer on SDL's audio output for the game,
+// and a recording one for tests. Every operation is safe without a sound card: the game then runs silently.
 class IAudioDevice {
 public:
     virtual ~IAudioDevice() = default;

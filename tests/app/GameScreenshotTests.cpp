@@ -49,7 +49,7 @@ void CheckTitleScreen(const Shape& shape) {
     // The shell steps with a fixed frame time until its title is ready, so the shot shows the same
     // screen however slowly the machine draws. A private home keeps the player's preferences out.
     // Mesa's own allocations are not ours to answer for under the leak checker.
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
                                 "ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME=" +
                                 Quoted(home) + " HOME=" + Quoted(home) + " " + Quoted(TitleShot) + " " + Quoted(png) +
                                 " " + size + " >/dev/null 2>&1";

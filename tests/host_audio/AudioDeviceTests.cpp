@@ -1,8 +1,10 @@
-#include "host/audio/OpenAlAudioDevice.h"
 #include "host/audio/RecordingAudioDevice.h"
+#include "host/audio/SdlAudioDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 using namespace Quorvane::Host;
@@ -46,42 +48,66 @@ void ExerciseChannel(IAudioDevice& device, bool playable) {
 
 } // namespace
 
-TEST(OpenAlAudioDevice, ChannelsWorkOnTheNullDriver) {
-    // CTest runs this with ALSOFT_DRIVERS=null: a real OpenAL context that outputs nowhere.
-    OpenAlAudioDevice device;
+TEST(SdlAudioDevice, ChannelsWorkOnTheDummyDriver) {
+    // CTest runs this with SDL_AUDIODRIVER=dummy: a real SDL output, fed by its audio thread, that
+    // goes nowhere.
+    SdlAudioDevice device;
     if (!device.HasOutput()) {
-        GTEST_SKIP() << "no OpenAL output device (run through CTest, which selects the null driver)";
+        GTEST_SKIP() << "no SDL audio output (run through CTest, which selects the dummy driver)";
     }
+    EXPECT_GT(device.OutputRate(), 0);
     ExerciseChannel(device, true);
 }
 
-TEST(OpenAlAudioDevice, WithoutAnOutputDeviceEverythingIsSilentAndHarmless) {
-    OpenAlAudioDevice device("no such sound card");
+TEST(SdlAudioDevice, TheAudioThreadPlaysAClipToItsEnd) {
+    SdlAudioDevice device;
+    if (!device.HasOutput()) {
+        GTEST_SKIP() << "no SDL audio output (run through CTest, which selects the dummy driver)";
+    }
+    auto channel = device.CreateChannel("once");
+    channel->SetClip(device.CreateClip("tone", ShortTone, 22050));
+    channel->Play();
+    // Only SDL's callback moves the clip on: the wait is for it to have mixed the whole clip.
+    while (channel->IsPlaying()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(channel->IsPlaying());
+}
+
+TEST(SdlAudioDevice, WithoutAnOutputDeviceEverythingIsSilentAndHarmless) {
+    SdlAudioDevice device("no such sound card");
     EXPECT_FALSE(device.HasOutput());
+    EXPECT_EQ(device.OutputRate(), 0);
     ExerciseChannel(device, false);
 }
 
-TEST(OpenAlAudioDevice, ClipsAndChannelsMayOutliveTheDevice) {
+TEST(SdlAudioDevice, ClipsAndChannelsMayOutliveTheDevice) {
     std::shared_ptr<const AudioClip> clip;
     std::unique_ptr<IAudioChannel> channel;
+    bool output = false;
     {
-        OpenAlAudioDevice device;
+        SdlAudioDevice device;
+        output = device.HasOutput();
         clip = device.CreateClip("tone", ShortTone, 22050);
         channel = device.CreateChannel("late");
         channel->SetClip(clip);
+        channel->SetLoop(true);
         channel->Play();
     }
     channel->PlayOneShot(clip, 1.0f);
+    // The channel keeps the output, and so its loop, going.
+    EXPECT_EQ(channel->IsPlaying(), output);
     channel.reset();
     clip.reset();
 }
 
 TEST(AudioDevices, RefuseBuffersTheyCannotPlay) {
-    OpenAlAudioDevice openAl;
+    SdlAudioDevice sdl;
+    SdlAudioDevice silent("no such sound card");
     RecordingAudioDevice recording;
     const std::vector<float> odd(3, 0.0f);
     const std::vector<float> twoChannels(4410, 0.1f);
-    for (IAudioDevice* device : std::initializer_list<IAudioDevice*>{&openAl, &recording}) {
+    for (IAudioDevice* device : std::initializer_list<IAudioDevice*>{&sdl, &silent, &recording}) {
         EXPECT_EQ(device->CreateClip("empty", {}, 22050), nullptr);
         EXPECT_EQ(device->CreateClip("rate", ShortTone, 0), nullptr);
         EXPECT_EQ(device->CreateClip("surround", ShortTone, 22050, 6), nullptr);
