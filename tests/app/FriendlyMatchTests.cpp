@@ -61,7 +61,8 @@ TEST_F(FriendlyMatchTest, ARequestAcceptedThenADuelAcceptedPutsBothInTheSameMatc
     ASSERT_TRUE(StepBoth([&] { return b->TextAt(Row("State")).starts_with("DÜELLO daveti"); }));
     ASSERT_EQ(b->TextAt(Row("Primary/Label")), "SAVAŞ");
     b->Tap(Row("Primary"));
-    EXPECT_FALSE(b->view->MenuOpen()) << "accepting closes the menu";
+    // The menu closes when the server's answer has come.
+    ASSERT_TRUE(StepBoth([&] { return !b->view->MenuOpen(); })) << "accepting closes the menu";
     ASSERT_TRUE(StepBoth([&] {
         return a->view->Flow().Screen() == AppScreen::Battle && b->view->Flow().Screen() == AppScreen::Battle &&
                a->Battle() != nullptr && a->Battle()->Model() && b->Battle() != nullptr && b->Battle()->Model();
