@@ -1,7 +1,8 @@
 // Throughput of one route against the HTTP layer alone, measured in the same run: the reference
 // server (a minimal Boost.Beast keep-alive server answering a fixed body of the profile's size)
 // and quorvane-server's profile fetch, each on 1 and 4 I/O threads, loaded by blocking keep-alive
-// connections in three alternating rounds (each figure the median of its rounds). Wall-clock requests per second say
+// connections in three rounds in which the servers take turns (each figure the median of its rounds, so a
+// figure and the one it is compared with meet the same moments of the machine). Wall-clock requests per second say
 // how far the threads scale; requests per second of the server's own CPU time (the process's CPU time less the load
 // threads' own) say how much each request costs, which other work on a shared machine does not change.
 #include "LoadClient.h"
@@ -16,7 +17,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <ctime>
 #include <filesystem>
@@ -41,6 +41,8 @@ double CpuSeconds(clockid_t clock) {
 struct Throughput {
     double wallSeconds = 0;
     double serverCpuSeconds = 0;
+    // What the load connections used themselves.
+    double loadCpuSeconds = 0;
     int64_t requests = 0;
     int64_t failures = 0;
 
@@ -81,10 +83,10 @@ Throughput Load(uint16_t port, const std::string& request) {
     }
     Throughput result;
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.serverCpuSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
     for (const double seconds : clientCpu) {
-        result.serverCpuSeconds -= seconds;
+        result.loadCpuSeconds += seconds;
     }
+    result.serverCpuSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore - result.loadCpuSeconds;
     result.requests = int64_t(Connections) * RequestsPerConnection;
     result.failures = failures;
     return result;
@@ -146,44 +148,66 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-struct SideBySide {
-    Figures reference;
-    Figures profile;
-    // The median of the rounds' profile-over-reference ratios of requests per CPU second.
-    double perCoreRatio = 0;
-    double seconds = 0;
-    size_t bodyBytes = 0;
+// One server under load: where it listens and what each connection sends it.
+struct Target {
+    uint16_t port = 0;
+    std::string request;
 };
 
-// Three rounds of the reference and then the profile on `threads` I/O threads each, so both meet
-// the same moments of a shared machine.
-SideBySide MeasureSideBySide(int threads) {
+// `Rounds` rounds of the load on every target in turn, so all of them meet the same moments of a
+// shared machine; row r holds round r's figures, one per target.
+std::vector<std::vector<Throughput>> Alternate(const std::vector<Target>& targets) {
     constexpr int Rounds = 3;
-    ProfileServer server(threads);
-    ReferenceServer minimal(BodyOfSize(server.profileBytes), threads);
-    std::array<std::vector<double>, 2> perSecond, perCpuSecond;
-    std::vector<double> ratios;
-    SideBySide result;
-    result.bodyBytes = server.profileBytes;
+    std::vector<std::vector<Throughput>> rounds;
     for (int round = 0; round < Rounds; ++round) {
-        const Throughput reference = Load(minimal.Port(), GetRequest("/api/player/profile", "x"));
-        const Throughput profile = Load(server.app->Port(), server.request);
-        for (size_t i = 0; i < 2; ++i) {
-            const Throughput& figures = i == 0 ? reference : profile;
-            perSecond[i].push_back(figures.PerSecond());
-            perCpuSecond[i].push_back(figures.PerCpuSecond());
-            (i == 0 ? result.reference : result.profile).failures += figures.failures;
+        auto& figures = rounds.emplace_back();
+        for (const Target& target : targets) {
+            figures.push_back(Load(target.port, target.request));
         }
-        ratios.push_back(profile.PerCpuSecond() / reference.PerCpuSecond());
-        result.seconds += reference.wallSeconds + profile.wallSeconds;
     }
-    result.reference.perSecond = Median(perSecond[0]);
-    result.reference.perCpuSecond = Median(perCpuSecond[0]);
-    result.profile.perSecond = Median(perSecond[1]);
-    result.profile.perCpuSecond = Median(perCpuSecond[1]);
-    result.perCoreRatio = Median(ratios);
-    return result;
+    return rounds;
 }
+
+// The median over the rounds of what `figure` makes of one round.
+double MedianOf(const std::vector<std::vector<Throughput>>& rounds,
+                const std::function<double(const std::vector<Throughput>&)>& figure) {
+    std::vector<double> values;
+    for (const auto& round : rounds) {
+        values.push_back(figure(round));
+    }
+    return Median(values);
+}
+
+Figures FiguresOf(const std::vector<std::vector<Throughput>>& rounds, size_t target) {
+    Figures figures;
+    figures.perSecond = MedianOf(rounds, [&](const auto& round) { return round[target].PerSecond(); });
+    figures.perCpuSecond = MedianOf(rounds, [&](const auto& round) { return round[target].PerCpuSecond(); });
+    for (const auto& round : rounds) {
+        figures.failures += round[target].failures;
+    }
+    return figures;
+}
+
+double SecondsOf(const std::vector<std::vector<Throughput>>& rounds) {
+    double seconds = 0;
+    for (const auto& round : rounds) {
+        for (const Throughput& figures : round) {
+            seconds += figures.wallSeconds;
+        }
+    }
+    return seconds;
+}
+
+// The reference server answering with a body as long as `server`'s profile.
+std::unique_ptr<ReferenceServer> ReferenceBeside(const ProfileServer& server, int threads) {
+    return std::make_unique<ReferenceServer>(BodyOfSize(server.profileBytes), threads);
+}
+
+Target ReferenceTarget(const ReferenceServer& reference) {
+    return {reference.Port(), GetRequest("/api/player/profile", "x")};
+}
+
+Target ProfileTarget(const ProfileServer& server) { return {server.app->Port(), server.request}; }
 
 void Publish(benchmark::State& state, const std::string& name, const Figures& figures) {
     state.counters[name + "_req_per_s"] = figures.perSecond;
@@ -191,16 +215,20 @@ void Publish(benchmark::State& state, const std::string& name, const Figures& fi
     state.counters[name + "_failures"] = double(figures.failures);
 }
 
-// range(0) I/O threads, for both servers. `profile_per_core_vs_reference` is the profile's
-// requests per CPU second over the reference's.
+// range(0) I/O threads, for both servers. `profile_per_core_vs_reference` is the median of the
+// rounds' ratios of the profile's requests per CPU second to the reference's.
 void BM_ProfileBesideReference(benchmark::State& state) {
     for (auto _ : state) {
-        const SideBySide figures = MeasureSideBySide(int(state.range(0)));
-        state.SetIterationTime(figures.seconds);
-        Publish(state, "reference", figures.reference);
-        Publish(state, "profile", figures.profile);
-        state.counters["profile_per_core_vs_reference"] = figures.perCoreRatio;
-        state.counters["body_bytes"] = double(figures.bodyBytes);
+        const int threads = int(state.range(0));
+        const ProfileServer server(threads);
+        const auto reference = ReferenceBeside(server, threads);
+        const auto rounds = Alternate({ReferenceTarget(*reference), ProfileTarget(server)});
+        state.SetIterationTime(SecondsOf(rounds));
+        Publish(state, "reference", FiguresOf(rounds, 0));
+        Publish(state, "profile", FiguresOf(rounds, 1));
+        state.counters["profile_per_core_vs_reference"] =
+            MedianOf(rounds, [](const auto& round) { return round[1].PerCpuSecond() / round[0].PerCpuSecond(); });
+        state.counters["body_bytes"] = double(server.profileBytes);
     }
 }
 BENCHMARK(BM_ProfileBesideReference)
@@ -212,16 +240,31 @@ BENCHMARK(BM_ProfileBesideReference)
     ->Unit(benchmark::kMillisecond);
 
 // Requests per second on 4 I/O threads over those on 1, for the profile fetch and for the
-// reference server.
+// reference server, each a median of rounds in which the four servers took turns. The reference
+// on 8 threads shows whether the load connections themselves cap the 4-thread figures: when it
+// answers clearly more than on 4 (`reference_8_vs_4` well above 1), they do not.
+// `load_cores_at_4` is how many cores the load connections kept busy against the 4-thread profile.
 void BM_ThreadScaling(benchmark::State& state) {
     for (auto _ : state) {
-        const SideBySide one = MeasureSideBySide(1);
-        const SideBySide four = MeasureSideBySide(4);
-        state.SetIterationTime(one.seconds + four.seconds);
-        state.counters["profile_1_req_per_s"] = one.profile.perSecond;
-        state.counters["profile_4_req_per_s"] = four.profile.perSecond;
-        state.counters["profile_scaling"] = four.profile.perSecond / one.profile.perSecond;
-        state.counters["reference_scaling"] = four.reference.perSecond / one.reference.perSecond;
+        const ProfileServer one(1);
+        const ProfileServer four(4);
+        const auto referenceOne = ReferenceBeside(one, 1);
+        const auto referenceFour = ReferenceBeside(one, 4);
+        const auto referenceEight = ReferenceBeside(one, 8);
+        const auto rounds = Alternate({ProfileTarget(one), ProfileTarget(four), ReferenceTarget(*referenceOne),
+                                       ReferenceTarget(*referenceFour), ReferenceTarget(*referenceEight)});
+        const auto ratio = [&](size_t over, size_t under) {
+            return MedianOf(rounds,
+                            [&](const auto& round) { return round[over].PerSecond() / round[under].PerSecond(); });
+        };
+        state.SetIterationTime(SecondsOf(rounds));
+        state.counters["profile_1_req_per_s"] = FiguresOf(rounds, 0).perSecond;
+        state.counters["profile_4_req_per_s"] = FiguresOf(rounds, 1).perSecond;
+        state.counters["profile_scaling"] = ratio(1, 0);
+        state.counters["reference_scaling"] = ratio(3, 2);
+        state.counters["reference_8_vs_4"] = ratio(4, 3);
+        state.counters["load_cores_at_4"] =
+            MedianOf(rounds, [](const auto& round) { return round[1].loadCpuSeconds / round[1].wallSeconds; });
     }
 }
 BENCHMARK(BM_ThreadScaling)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

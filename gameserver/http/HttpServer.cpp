@@ -414,6 +414,17 @@ struct HttpServer::Impl {
         });
         // Answers go out whole at once; waiting to coalesce them would only add latency.
         socket.set_option(tcp::no_delay(true), ignored);
+        // The session is made on its own thread, so its memory comes from that thread's allocator
+        // arena: made here, beside the sessions of every other thread, the lines where two of them
+        // met were written by two threads on every request.
+        const auto home = socket.get_executor();
+        net::post(home, [this, socket = std::move(socket), address = std::move(address), fromProxy,
+                         slot = std::move(slot)]() mutable {
+            StartSession(std::move(socket), std::move(address), fromProxy, std::move(slot));
+        });
+    }
+
+    void StartSession(tcp::socket socket, std::string address, bool fromProxy, std::unique_ptr<ConnectionSlot> slot) {
         if (tls) {
             std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
                 beast::ssl_stream<beast::tcp_stream>(std::move(socket), *tls), shared, std::move(address), fromProxy,

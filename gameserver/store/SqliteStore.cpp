@@ -157,7 +157,11 @@ std::unique_ptr<SqliteStore::Connection> OpenConnection(const std::string& path)
     (void)configured;
     auto connection = std::make_unique<SqliteStore::Connection>();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &connection->db, flags, nullptr) != SQLITE_OK) {
+    // The server is the database's only user (it holds the lock file), so the file is held for this
+    // process alone ("unix-excl") and the WAL index lives in this process's memory: with the index
+    // in a shared file, every read transaction's start and end took a file lock (a system call)
+    // under one mutex of the whole process, and the I/O threads' reads queued there.
+    if (sqlite3_open_v2(path.c_str(), &connection->db, flags, "unix-excl") != SQLITE_OK) {
         Fail(connection->db, "cannot open " + path);
     }
     sqlite3_busy_timeout(connection->db, 10000);

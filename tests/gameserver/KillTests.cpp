@@ -1,5 +1,6 @@
 // A real server killed with SIGKILL in the middle of a burst of purchases: the database passes
-// SQLite's integrity check and every purchase the server acknowledged is still there.
+// SQLite's integrity check and every purchase the server acknowledged is still there. While a server
+// runs, no other program opens its database.
 #include "foundation/Random.h"
 #include "tests/gameserver/ServerFixture.h"
 #include "tests/gameserver/ServerProcess.h"
@@ -11,19 +12,43 @@
 namespace Quorvane::GameServer::Testing {
 namespace {
 
-std::string IntegrityCheck(const std::filesystem::path& database) {
+// The first value `sql` answers on the database, as another program would read it; SQLite's
+// message when it cannot.
+std::string FirstValue(const std::filesystem::path& database, const char* sql) {
     sqlite3* db = nullptr;
-    std::string answer = "cannot open";
-    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW) {
-            answer = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        }
-        sqlite3_finalize(statement);
+    std::string answer;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        answer = sqlite3_errmsg(db);
+    } else if (sqlite3_step(statement) == SQLITE_ROW) {
+        answer = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    } else {
+        answer = sqlite3_errmsg(db);
     }
+    sqlite3_finalize(statement);
     sqlite3_close(db);
     return answer;
+}
+
+// The server keeps sign-ins and live matches in memory, which is exact only while every change of
+// the database passes through it.
+TEST(ServerDatabase, NoOtherProgramOpensTheDatabaseWhileTheServerRuns) {
+    const auto dir = std::filesystem::temp_directory_path() / ("quorvane-held-" + Foundation::NewRandomIdHex());
+    std::filesystem::create_directories(dir);
+    const auto database = dir / "quorvane.db";
+    auto server =
+        std::make_unique<ServerProcess>(std::vector<std::string>{"--data-dir", dir.string()}, dir / "server.log");
+    httplib::Client client("127.0.0.1", server->Port());
+    const auto reply =
+        client.Post("/api/auth/register", R"({"userName":"alici","password":"secret1"})", "application/json");
+    ASSERT_TRUE(reply && reply->status == 200);
+
+    EXPECT_EQ(FirstValue(database, "SELECT count(*) FROM accounts"), "database is locked");
+    server.reset();
+    EXPECT_EQ(FirstValue(database, "SELECT count(*) FROM accounts"), "1");
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 TEST(KilledServer, APurchaseBurstCutByKillLosesNoAcknowledgedPurchase) {
@@ -75,7 +100,7 @@ TEST(KilledServer, APurchaseBurstCutByKillLosesNoAcknowledgedPurchase) {
     const int before = total;
     ASSERT_LT(before, Players * 3) << "the burst ended before the kill";
 
-    EXPECT_EQ(IntegrityCheck(dir / "quorvane.db"), "ok");
+    EXPECT_EQ(FirstValue(dir / "quorvane.db", "PRAGMA integrity_check"), "ok");
     server = std::make_unique<ServerProcess>(options, dir / "server2.log");
     httplib::Client client("127.0.0.1", server->Port());
     for (int i = 0; i < Players; ++i) {
