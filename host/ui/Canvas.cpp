@@ -98,7 +98,10 @@ void Canvas::SetScreenSize(int32_t widthPixels, int32_t heightPixels) {
     // narrower one (portrait, square, 4:3), so a layout made for the reference is never cut at
     // its sides; the spare room goes to the longer axis.
     _scale = std::min(float(heightPixels) / ReferenceHeight, float(widthPixels) / ReferenceWidth);
-    _size = {float(widthPixels) / _scale, float(heightPixels) / _scale};
+    const glm::vec2 size{float(widthPixels) / _scale, float(heightPixels) / _scale};
+    // Every rectangle follows the window, also those of screens hidden under a full-window page.
+    _layoutWholeTree = _layoutWholeTree || size != _size;
+    _size = size;
 }
 
 void Canvas::Forget(const Element& element) {
@@ -236,7 +239,7 @@ void Canvas::RunBehaviours(const FrameClock& clock, const ScreenInfo& screen) {
 }
 
 // Hidden subtrees are walked too: their behaviours must learn they are hidden, so that showing
-// them again counts as shown.
+// them again counts as shown. Subtrees without behaviours are not walked at all.
 void Canvas::RunBehaviours(Element& element, bool visible, const BehaviourFrame& frame) {
     for (size_t i = 0; i < element._behaviours.size(); ++i) {
         Behaviour& behaviour = *element._behaviours[i];
@@ -249,12 +252,14 @@ void Canvas::RunBehaviours(Element& element, bool visible, const BehaviourFrame&
     }
     for (size_t i = 0; i < element.ChildCount(); ++i) {
         Element& child = element.Child(i);
-        RunBehaviours(child, visible && child.Active(), frame);
+        if (child._behavioursInSubtree > 0) {
+            RunBehaviours(child, visible && child.Active(), frame);
+        }
     }
 }
 
 void Canvas::Layout() {
-    LayoutPass::Run(*_root, _size);
+    LayoutPass::Run(*_root, _size, std::exchange(_layoutWholeTree, false));
     // A field keeps its caret inside the text area: its text slides sideways when needed.
     if (_focused == nullptr) {
         return;

@@ -116,6 +116,7 @@ private:
     glm::vec2 _size{ReferenceWidth, ReferenceHeight};
     float _scale = 1;
     float _now = 0;
+    bool _layoutWholeTree = true; // the next layout includes what solid panels hide
 
     Element* _hovered = nullptr;
     Element* _pressed = nullptr;

@@ -5,6 +5,7 @@
 
 #include "host/gfx/SpriteGeometry.h"
 #include "host/ui/Canvas.h"
+#include "host/ui/Layout.h"
 
 namespace Quorvane::Host::Ui {
 
@@ -122,21 +123,20 @@ void Canvas::DrawRecursive(Element& element, DrawList& list, float alpha, ClipRe
     }
 }
 
-// A panel of one solid colour over all the window can show (the clip, else the whole window) hides
+// A solid panel over all the window can show (the window, and inside a clip only the clip) hides
 // every sibling drawn before it: a full-screen page over a screen draws only itself. Pictures may
 // have see-through pixels, so only plain colour counts; a panel fading in does not count either.
+// The layout leaves out what this hides over the whole window, so both judge the same pixels.
 size_t Canvas::FirstUncoveredChild(const Element& element, const ClipRect& clip) const {
-    const UiRect& window = _root->Rect();
-    const PixelBox shown =
-        clip.Enabled
-            ? PixelBox{float(clip.X), float(clip.Y), float(clip.X + clip.Width), float(clip.Y + clip.Height)}
-            : PixelBox{window.Min.x * _scale, window.Min.y * _scale, window.Max.x * _scale, window.Max.y * _scale};
+    const ScreenRect window = SnappedPixels(_root->Rect(), _scale);
+    PixelBox shown{window.X, window.Y, window.X + window.Width, window.Y + window.Height};
+    if (clip.Enabled) {
+        shown = {std::max(shown.X0, float(clip.X)), std::max(shown.Y0, float(clip.Y)),
+                 std::min(shown.X1, float(clip.X + clip.Width)), std::min(shown.Y1, float(clip.Y + clip.Height))};
+    }
     for (size_t i = element.ChildCount(); i-- > 1;) {
         const Element& child = element.Child(i);
-        const Image* image = child.Get<Image>();
-        const GroupOpacity* group = child.Get<GroupOpacity>();
-        if (!child.Active() || child.IsTransformed() || image == nullptr || !image->Enabled || image->Picture ||
-            (image->Tint * image->StateTint).A < 1.0f || (group != nullptr && group->Opacity < 1.0f)) {
+        if (!IsSolidPanel(child)) {
             continue;
         }
         const ScreenRect pixels = SnappedPixels(child.Rect(), _scale);

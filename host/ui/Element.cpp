@@ -29,6 +29,9 @@ void Element::Destroy() {
     if (_parent == nullptr) {
         return;
     }
+    for (Element* ancestor = _parent; ancestor != nullptr; ancestor = ancestor->_parent) {
+        ancestor->_behavioursInSubtree -= _behavioursInSubtree;
+    }
     auto& siblings = _parent->_children;
     const auto self = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
     siblings.erase(self); // destroys this element: nothing may touch it afterwards
@@ -41,6 +44,12 @@ void Element::SetAsLastSibling() {
     auto& siblings = _parent->_children;
     const auto self = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
     std::rotate(self, self + 1, siblings.end());
+}
+
+void Element::CountBehaviourInSubtree() {
+    for (Element* e = this; e != nullptr; e = e->_parent) {
+        ++e->_behavioursInSubtree;
+    }
 }
 
 Element* Element::FindChild(std::string_view name) const {

@@ -116,6 +116,7 @@ public:
         auto behaviour = std::make_unique<T>(*this, std::forward<Args>(args)...);
         T& added = *behaviour;
         _behaviours.push_back(std::move(behaviour));
+        CountBehaviourInSubtree();
         return added;
     }
     template <class T>
@@ -133,6 +134,9 @@ private:
     friend class Canvas;
     friend class LayoutPass;
     Element(Canvas& canvas, Element* parent, std::string name);
+    // Counts a new behaviour on this element and its ancestors, so that running them skips the
+    // subtrees that hold none.
+    void CountBehaviourInSubtree();
 
     Canvas* _canvas;
     Element* _parent;
@@ -151,10 +155,12 @@ private:
                std::unique_ptr<AspectFitter>, std::unique_ptr<GroupOpacity>, std::unique_ptr<PointerListener>>
         _capabilities;
     std::vector<std::unique_ptr<Behaviour>> _behaviours;
+    size_t _behavioursInSubtree = 0; // this element's and its descendants'
 
     // Written by the layout pass.
     UiRect _rect;
     float _minSize[2] = {0, 0}, _preferredSize[2] = {0, 0}, _flexibleSize[2] = {0, 0};
+    size_t _firstLaidOutChild = 0; // the children before it lie under a solid panel
 };
 
 } // namespace Quorvane::Host::Ui

@@ -27,6 +27,12 @@ float ClampLowFirst(float value, float low, float high) {
     return value;
 }
 
+// Whether an element is drawn as laid out: not faded, turned or scaled.
+bool DrawsFlat(const Element& element) {
+    const GroupOpacity* group = element.Get<GroupOpacity>();
+    return !element.IsTransformed() && (group == nullptr || group->Opacity >= 1.0f);
+}
+
 bool TakesPart(const Element& child) {
     const LayoutSize* size = child.Get<LayoutSize>();
     return child.Active() && (size == nullptr || !size->IgnoreLayout);
@@ -72,18 +78,58 @@ ChildSizes LayoutPass::SizesInStack(const Element& child, int axis, bool control
     return sizes;
 }
 
-void LayoutPass::Run(Element& root, glm::vec2 canvasSize) {
+bool IsSolidPanel(const Element& element) {
+    const Image* image = element.Get<Image>();
+    return element.Active() && DrawsFlat(element) && image != nullptr && image->Enabled && !image->Picture &&
+           (image->Tint * image->StateTint).A >= 1.0f;
+}
+
+void LayoutPass::Run(Element& root, glm::vec2 canvasSize, bool wholeTree) {
+    LayoutPass pass(canvasSize, wholeTree);
     const UiRect canvas{{0, 0}, canvasSize};
-    for (int axis = 0; axis < 2; ++axis) {
-        Gather(root, axis);
-        Place(root, axis, canvas);
+    // A panel that stops hiding its siblings shows them with the rectangles of an earlier frame:
+    // the pass is run again, and this time lays them out.
+    for (int run = 0; run < 2; ++run) {
+        pass._panelWent = false;
+        for (int axis = 0; axis < 2; ++axis) {
+            pass.Gather(root, axis, true);
+            pass.Place(root, axis, canvas, true);
+        }
+        if (!pass._panelWent) {
+            return;
+        }
     }
 }
 
-void LayoutPass::Gather(Element& element, int axis) {
-    for (const auto& child : element._children) {
-        if (child->Active()) {
-            Gather(*child, axis);
+// Children before a solid panel over the whole window are hidden: they are neither drawn nor hit
+// (the panel takes every touch). Only where the children's sizes matter to no one (no stack or
+// grid), and where the element draws flat (nothing above fades, turns or scales it).
+size_t LayoutPass::FirstChildShown(const Element& element, bool flat) const {
+    if (_wholeTree || !flat || element.Get<StackLayout>() != nullptr || element.Get<GridLayout>() != nullptr) {
+        return 0;
+    }
+    for (size_t i = element._children.size(); i-- > 1;) {
+        const Element& child = *element._children[i];
+        const UiRect& rect = child._rect;
+        if (IsSolidPanel(child) && child.Get<Image>()->HitTestable && rect.Min.x <= 0 && rect.Min.y <= 0 &&
+            rect.Max.x >= _canvasSize.x && rect.Max.y >= _canvasSize.y) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+void LayoutPass::Gather(Element& element, int axis, bool flat) {
+    flat = flat && DrawsFlat(element);
+    if (axis == 0) {
+        // Decided once a pass, on the last rectangles, so that both axes gather and place the same
+        // children; Place checks the decision on this pass's rectangles.
+        element._firstLaidOutChild = FirstChildShown(element, flat);
+    }
+    for (size_t i = element._firstLaidOutChild; i < element._children.size(); ++i) {
+        Element& child = *element._children[i];
+        if (child.Active()) {
+            Gather(child, axis, flat);
         }
     }
     // Content sources (label, image, stack, grid) give sizes; the largest wins. A layout size
@@ -218,7 +264,8 @@ void LayoutPass::CoverParent(Element& element, int axis, glm::vec2 parentSize) {
     }
 }
 
-void LayoutPass::Place(Element& element, int axis, const UiRect& parent) {
+void LayoutPass::Place(Element& element, int axis, const UiRect& parent, bool flat) {
+    flat = flat && DrawsFlat(element);
     const glm::vec2 parentSize = parent.Size();
     FitToContent(element, axis, parentSize);
     CoverParent(element, axis, parentSize);
@@ -238,10 +285,15 @@ void LayoutPass::Place(Element& element, int axis, const UiRect& parent) {
     } else if (element.Get<GridLayout>() != nullptr) {
         ArrangeGrid(element, axis);
     }
-    for (const auto& child : element._children) {
-        if (child->Active()) {
-            Place(*child, axis, element._rect);
+    const size_t first = element._firstLaidOutChild;
+    for (size_t i = first; i < element._children.size(); ++i) {
+        Element& child = *element._children[i];
+        if (child.Active()) {
+            Place(child, axis, element._rect, flat);
         }
+    }
+    if (axis == 1 && first > 0 && FirstChildShown(element, flat) < first) {
+        _panelWent = true;
     }
 }
 
