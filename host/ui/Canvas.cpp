@@ -259,7 +259,13 @@ void Canvas::RunBehaviours(Element& element, bool visible, const BehaviourFrame&
 }
 
 void Canvas::Layout() {
-    LayoutPass::Run(*_root, _size, std::exchange(_layoutWholeTree, false));
+    // The rectangles stand while nothing the layout reads has changed since a pass that itself
+    // moved nothing. A pass that moved something runs once more, as the frame's later layouts did.
+    if (_layoutWholeTree || _layoutChanges != _laidOutAt || LayoutPass::ContentChanged(*_root, _size)) {
+        const uint64_t before = _layoutChanges;
+        LayoutPass::Run(*_root, _size, std::exchange(_layoutWholeTree, false));
+        _laidOutAt = before;
+    }
     // A field keeps its caret inside the text area: its text slides sideways when needed.
     if (_focused == nullptr) {
         return;

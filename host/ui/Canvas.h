@@ -117,6 +117,9 @@ private:
     float _scale = 1;
     float _now = 0;
     bool _layoutWholeTree = true; // the next layout includes what solid panels hide
+    // Counts every change of the tree's shape and placement; the layout's last pass started at
+    // `_laidOutAt` and changed nothing when the two are equal.
+    uint64_t _layoutChanges = 0, _laidOutAt = ~uint64_t(0);
 
     Element* _hovered = nullptr;
     Element* _pressed = nullptr;

@@ -1,20 +1,35 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include <glm/vec2.hpp>
+
+#include "host/ui/Capabilities.h"
 
 namespace Quorvane::Host::Ui {
 
 class Element;
-struct Image;
-struct TextLabel;
-struct StackLayout;
-struct GridLayout;
 struct UiRect;
 
 struct ChildSizes {
     float Min = 0, Preferred = 0, Flexible = 0;
+};
+
+// What a pass read of an element's capabilities: the next layout compares it with what they hold
+// then, to lay out again only when something changed.
+struct LaidOutContent {
+    bool LabelShown = false;
+    std::string Text;
+    FontWeight Weight = FontWeight::Regular;
+    bool RichText = false, AutoSize = false, Wrap = false;
+    float Size = 0, MaxSize = 0, CharacterSpacing = 0;
+    glm::vec2 PictureSize{0, 0};
+    StackLayout Stack;
+    GridLayout Grid;
+    LayoutSize Sizes;
+    ContentSizeFitter Fitter;
+    AspectFitter Aspect;
 };
 
 // A panel of one plain, opaque colour, neither turned, scaled nor fading: over the whole window it
@@ -34,6 +49,8 @@ public:
     // `wholeTree`: lay out the hidden subtrees too (the window changed size, so their rectangles
     // would be stale for anything that measures them).
     static void Run(Element& root, glm::vec2 canvasSize, bool wholeTree);
+    // Whether a capability that the last pass read, or what solid panels hide, has changed since.
+    static bool ContentChanged(const Element& root, glm::vec2 canvasSize);
 
 private:
     LayoutPass(glm::vec2 canvasSize, bool wholeTree) : _canvasSize(canvasSize), _wholeTree(wholeTree) {}
@@ -41,6 +58,10 @@ private:
     void Gather(Element& element, int axis, bool flat);
     void Place(Element& element, int axis, const UiRect& parent, bool flat);
     size_t FirstChildShown(const Element& element, bool flat) const;
+    bool ChangedBelow(const Element& element, bool flat) const;
+    static void Remember(Element& element);
+    static bool SameContent(const Element& element, const LaidOutContent& content);
+    static glm::vec2 PictureSize(const Element& element);
     static ChildSizes LabelSizes(Element& element, TextLabel& label, int axis);
     static ChildSizes ImageSizes(const Image& image, int axis);
     static ChildSizes StackSizes(const Element& element, const StackLayout& stack, int axis);
