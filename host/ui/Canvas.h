@@ -92,9 +92,10 @@ private:
 
     void DispatchPointer(const PointerInput& pointer);
     void DispatchKeys(const UiInput& input, float now);
-    void StepButtons(Element& element, float dt, bool pointerPresent);
-    void StepFields(Element& element);
-    void StepScrolls(Element& element, float dt);
+    void StepElements(Element& element, float dt, bool pointerPresent);
+    void StepButton(const Element& element, Button& button, float dt, bool pointerPresent);
+    void StepField(const Element& element, InputField& field);
+    void StepScroll(const Element& element, ScrollView& view, float dt);
     void ScrollContent(ScrollView& view, glm::vec2 position, bool dragged);
     void MoveFocus(bool backwards, float now);
     Element* EnterTarget() const;
