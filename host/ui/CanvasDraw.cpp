@@ -6,6 +6,7 @@
 #include "host/gfx/SpriteGeometry.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Layout.h"
+#include "host/ui/PixelSnap.h"
 
 namespace Quorvane::Host::Ui {
 
@@ -32,7 +33,7 @@ ClipRect Intersect(const ClipRect& clip, const PixelBox& box) {
 // turn and scale when it has one.
 void Emit(DrawList& list, const Texture* texture, const ClipRect& clip, const SpriteQuad& quad, uint32_t rgba,
           const glm::mat3* transform) {
-    const float x0 = std::round(quad.X0), y0 = std::round(quad.Y0), x1 = std::round(quad.X1), y1 = std::round(quad.Y1);
+    const float x0 = RoundToPixel(quad.X0), y0 = RoundToPixel(quad.Y0), x1 = RoundToPixel(quad.X1), y1 = RoundToPixel(quad.Y1);
     if (transform == nullptr) {
         list.AddRect(texture, clip, x0, y0, x1, y1, quad.U0, quad.V0, quad.U1, quad.V1, rgba);
         return;
@@ -47,8 +48,8 @@ void Emit(DrawList& list, const Texture* texture, const ClipRect& clip, const Sp
 
 // A rectangle of units in window pixels, its corners snapped to whole pixels.
 ScreenRect SnappedPixels(const UiRect& rect, float scale) {
-    const float x0 = std::round(rect.Min.x * scale), y0 = std::round(rect.Min.y * scale);
-    return {x0, y0, std::round(rect.Max.x * scale) - x0, std::round(rect.Max.y * scale) - y0};
+    const float x0 = RoundToPixel(rect.Min.x * scale), y0 = RoundToPixel(rect.Min.y * scale);
+    return {x0, y0, RoundToPixel(rect.Max.x * scale) - x0, RoundToPixel(rect.Max.y * scale) - y0};
 }
 
 // A quad over a pixel rectangle with the texture coordinates of `uv`.
@@ -113,8 +114,8 @@ void Canvas::DrawRecursive(Element& element, DrawList& list, float alpha, ClipRe
     }
     if (element.Get<RectClip>() != nullptr) {
         const UiRect& r = element.Rect();
-        const PixelBox box{std::round(r.Min.x * _scale), std::round(r.Min.y * _scale), std::round(r.Max.x * _scale),
-                           std::round(r.Max.y * _scale)};
+        const PixelBox box{RoundToPixel(r.Min.x * _scale), RoundToPixel(r.Min.y * _scale), RoundToPixel(r.Max.x * _scale),
+                           RoundToPixel(r.Max.y * _scale)};
         clip = Intersect(clip, BoundsOf(box, pixelTransform));
     }
     const size_t first = alpha >= 1.0f && !transformed ? FirstUncoveredChild(element, clip) : 0;
@@ -241,8 +242,8 @@ void Canvas::DrawCaret(const Element& element, TextLabel& label, DrawList& list,
         rect.Min.x + label.OffsetX + label.Block.CaretX(field.Caret, label.ShownSize, label.CharacterSpacing);
     const float middle = (rect.Min.y + rect.Max.y) * 0.5f;
     const float half = label.ShownSize * 0.6f;
-    const float x0 = std::round(x * _scale);
-    const float width = std::max(1.0f, std::round(CaretWidth * _scale));
+    const float x0 = RoundToPixel(x * _scale);
+    const float width = std::max(1.0f, RoundToPixel(CaretWidth * _scale));
     Color color = label.Tint;
     color.A *= alpha;
     Emit(list, nullptr, clip, {x0, (middle - half) * _scale, x0 + width, (middle + half) * _scale, 0, 0, 1, 1},
