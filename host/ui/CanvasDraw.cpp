@@ -33,7 +33,8 @@ ClipRect Intersect(const ClipRect& clip, const PixelBox& box) {
 // turn and scale when it has one.
 void Emit(DrawList& list, const Texture* texture, const ClipRect& clip, const SpriteQuad& quad, uint32_t rgba,
           const glm::mat3* transform) {
-    const float x0 = RoundToPixel(quad.X0), y0 = RoundToPixel(quad.Y0), x1 = RoundToPixel(quad.X1), y1 = RoundToPixel(quad.Y1);
+    const float x0 = RoundToPixel(quad.X0), y0 = RoundToPixel(quad.Y0), x1 = RoundToPixel(quad.X1),
+                y1 = RoundToPixel(quad.Y1);
     if (transform == nullptr) {
         list.AddRect(texture, clip, x0, y0, x1, y1, quad.U0, quad.V0, quad.U1, quad.V1, rgba);
         return;
@@ -114,8 +115,8 @@ void Canvas::DrawRecursive(Element& element, DrawList& list, float alpha, ClipRe
     }
     if (element.Get<RectClip>() != nullptr) {
         const UiRect& r = element.Rect();
-        const PixelBox box{RoundToPixel(r.Min.x * _scale), RoundToPixel(r.Min.y * _scale), RoundToPixel(r.Max.x * _scale),
-                           RoundToPixel(r.Max.y * _scale)};
+        const PixelBox box{RoundToPixel(r.Min.x * _scale), RoundToPixel(r.Min.y * _scale),
+                           RoundToPixel(r.Max.x * _scale), RoundToPixel(r.Max.y * _scale)};
         clip = Intersect(clip, BoundsOf(box, pixelTransform));
     }
     const size_t first = alpha >= 1.0f && !transformed ? FirstUncoveredChild(element, clip) : 0;

@@ -177,7 +177,7 @@ private:
     // Written by the layout pass.
     UiRect _rect;
     float _minSize[2] = {0, 0}, _preferredSize[2] = {0, 0}, _flexibleSize[2] = {0, 0};
-    size_t _firstLaidOutChild = 0; // the children before it lie under a solid panel
+    size_t _firstLaidOutChild = 0;                   // the children before it lie under a solid panel
     std::unique_ptr<LaidOutContent> _laidOutContent; // what the last pass read of the capabilities
 };
 

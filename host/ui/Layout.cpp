@@ -162,10 +162,10 @@ bool LayoutPass::SameContent(const Element& element, const LaidOutContent& conte
     if (labelShown != content.LabelShown) {
         return false;
     }
-    if (labelShown && (label->Text != content.Text || label->Weight != content.Weight ||
-                       label->RichText != content.RichText || label->AutoSize != content.AutoSize ||
-                       label->Wrap != content.Wrap || label->Size != content.Size || label->MaxSize != content.MaxSize ||
-                       label->CharacterSpacing != content.CharacterSpacing)) {
+    if (labelShown &&
+        (label->Text != content.Text || label->Weight != content.Weight || label->RichText != content.RichText ||
+         label->AutoSize != content.AutoSize || label->Wrap != content.Wrap || label->Size != content.Size ||
+         label->MaxSize != content.MaxSize || label->CharacterSpacing != content.CharacterSpacing)) {
         return false;
     }
     const auto same = [&element](const auto& laidOut) {

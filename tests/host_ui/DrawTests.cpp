@@ -1,5 +1,6 @@
 // Images drawn through the sprite geometry: whole-pixel corners, no gaps, bounded tile counts.
 #include <cmath>
+#include <vector>
 
 #include "UiFixture.h"
 #include "host/gfx/SpriteGeometry.h"
@@ -40,9 +41,11 @@ protected:
 // Corners snap exactly as std::round does, bit for bit: halves away from zero, the sign of zero,
 // values just below a half, and floats too large to have a fraction.
 TEST(PixelSnap, RoundsAsTheStandardLibraryDoes) {
-    const float cases[] = {0.0f, -0.0f, 0.3f, -0.3f, 0.5f, -0.5f, 0.49999997f, -0.49999997f, 1.5f, 2.5f, -2.5f,
-                           719.5f, 1279.4999f, 1080.0001f, -3.75f, 8388607.5f, -8388607.5f, 8388608.0f, 1e9f,
-                           -1e30f, std::nextafter(0.5f, 1.0f), std::nextafter(1.5f, 1.0f)};
+    std::vector<float> cases = {0.0f,         -0.0f,      0.3f,        -0.3f,      0.5f,   -0.5f,      0.49999997f,
+                                -0.49999997f, 1.5f,       2.5f,        -2.5f,      719.5f, 1279.4999f, 1080.0001f,
+                                -3.75f,       8388607.5f, -8388607.5f, 8388608.0f, 1e9f,   -1e30f};
+    cases.push_back(std::nextafter(0.5f, 1.0f));
+    cases.push_back(std::nextafter(1.5f, 1.0f));
     for (const float x : cases) {
         const float expected = std::round(x), got = RoundToPixel(x);
         EXPECT_EQ(expected, got) << x;

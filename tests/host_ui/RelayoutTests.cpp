@@ -139,8 +139,8 @@ void ExpectSameScreen(Scene& changed, Scene& fresh, const char* name) {
     for (size_t i = 0; i < a.Vertices().size(); ++i) {
         const Vertex2D &va = a.Vertices()[i], &vb = b.Vertices()[i];
         ASSERT_TRUE(va.X == vb.X && va.Y == vb.Y && va.U == vb.U && va.V == vb.V && va.Rgba == vb.Rgba)
-            << name << ": vertex " << i << " at (" << va.X << ", " << va.Y << ") instead of (" << vb.X << ", "
-            << vb.Y << ")";
+            << name << ": vertex " << i << " at (" << va.X << ", " << va.Y << ") instead of (" << vb.X << ", " << vb.Y
+            << ")";
     }
     ASSERT_EQ(a.Commands().size(), b.Commands().size()) << name;
     const bool covered = fresh.page != nullptr && fresh.page->ActiveInHierarchy() && IsSolidPanel(*fresh.page);
@@ -178,8 +178,7 @@ TEST(Relayout, EachKindOfChangeIsLaidOutAsIfFromScratch) {
          [](Scene& s) { s.row->Get<StackLayout>()->Spacing = 40, s.row->Get<StackLayout>()->Pad.Left = 25; }},
         {"a stack's direction", false, [](Scene& s) { s.row->Get<StackLayout>()->Axis = StackAxis::Vertical; }},
         {"a layout size", false, [](Scene& s) { s.icon->Add<LayoutSize>().PreferredWidth = 300; }},
-        {"a layout size edited", false,
-         [](Scene& s) { s.column->Child(1).Get<LayoutSize>()->PreferredHeight = 140; }},
+        {"a layout size edited", false, [](Scene& s) { s.column->Child(1).Get<LayoutSize>()->PreferredHeight = 140; }},
         {"a child no longer stacked", false,
          [](Scene& s) {
              s.icon->Add<LayoutSize>().IgnoreLayout = true;
@@ -193,14 +192,24 @@ TEST(Relayout, EachKindOfChangeIsLaidOutAsIfFromScratch) {
              s.icon->Get<Image>()->Picture->Border = {20, 10, 20, 10};
              s.icon->Get<Image>()->Mode = ImageMode::NineSlice;
          }},
-        {"a grid's cells", false, [](Scene& s) { s.grid->Get<GridLayout>()->CellSize = {140, 60}; }},
-        {"a fitter's mode", false,
-         [](Scene& s) { s.column->Get<ContentSizeFitter>()->Vertical = FitMode::MinSize; }},
+        {"a grid's cells", false,
+         [](Scene& s) {
+             s.grid->Get<GridLayout>()->CellSize = {140, 60};
+         }},
+        {"a fitter's mode", false, [](Scene& s) { s.column->Get<ContentSizeFitter>()->Vertical = FitMode::MinSize; }},
         {"an aspect ratio", false, [](Scene& s) { s.backdrop->Get<AspectFitter>()->AspectRatio = 0.5f; }},
-        {"a scroll position", false, [](Scene& s) { s.content->SetAnchoredPosition({0, 230}); }},
+        {"a scroll position", false,
+         [](Scene& s) {
+             s.content->SetAnchoredPosition({0, 230});
+         }},
         {"an animation's step", false,
-         [](Scene& s) { s.row->SetAnchoredPosition({60, 880}), s.grid->SetSizeDelta({600, 520}); }},
-        {"edge offsets", false, [](Scene& s) { s.row->SetOffsetMax({900, 990}); }},
+         [](Scene& s) {
+             s.row->SetAnchoredPosition({60, 880}), s.grid->SetSizeDelta({600, 520});
+         }},
+        {"edge offsets", false,
+         [](Scene& s) {
+             s.row->SetOffsetMax({900, 990});
+         }},
         {"a size along an axis", false, [](Scene& s) { s.grid->SetSizeAlong(0, 230); }},
         {"a child hidden", false, [](Scene& s) { s.content->Child(2).SetActive(false); }},
         {"a child added", false, [](Scene& s) { s.row->AddChild("Badge").Add<LayoutSize>().PreferredWidth = 50; }},
