@@ -98,7 +98,10 @@ void Canvas::SetScreenSize(int32_t widthPixels, int32_t heightPixels) {
     // narrower one (portrait, square, 4:3), so a layout made for the reference is never cut at
     // its sides; the spare room goes to the longer axis.
     _scale = std::min(float(heightPixels) / ReferenceHeight, float(widthPixels) / ReferenceWidth);
-    _size = {float(widthPixels) / _scale, float(heightPixels) / _scale};
+    const glm::vec2 size{float(widthPixels) / _scale, float(heightPixels) / _scale};
+    // Every rectangle follows the window, also those of screens hidden under a full-window page.
+    _layoutWholeTree = _layoutWholeTree || size != _size;
+    _size = size;
 }
 
 void Canvas::Forget(const Element& element) {
@@ -225,9 +228,7 @@ void Canvas::Update(const UiInput& input, const FrameClock& clock) {
     FlushEvents();
     DispatchKeys(input, _now);
     FlushEvents();
-    StepButtons(*_root, clock.UnscaledDeltaTime(), input.Pointer.Present);
-    StepFields(*_root);
-    StepScrolls(*_root, clock.UnscaledDeltaTime());
+    StepElements(*_root, clock.UnscaledDeltaTime(), input.Pointer.Present);
     Layout();
 }
 
@@ -236,7 +237,7 @@ void Canvas::RunBehaviours(const FrameClock& clock, const ScreenInfo& screen) {
 }
 
 // Hidden subtrees are walked too: their behaviours must learn they are hidden, so that showing
-// them again counts as shown.
+// them again counts as shown. Subtrees without behaviours are not walked at all.
 void Canvas::RunBehaviours(Element& element, bool visible, const BehaviourFrame& frame) {
     for (size_t i = 0; i < element._behaviours.size(); ++i) {
         Behaviour& behaviour = *element._behaviours[i];
@@ -249,12 +250,20 @@ void Canvas::RunBehaviours(Element& element, bool visible, const BehaviourFrame&
     }
     for (size_t i = 0; i < element.ChildCount(); ++i) {
         Element& child = element.Child(i);
-        RunBehaviours(child, visible && child.Active(), frame);
+        if (child._behavioursInSubtree > 0) {
+            RunBehaviours(child, visible && child.Active(), frame);
+        }
     }
 }
 
 void Canvas::Layout() {
-    LayoutPass::Run(*_root, _size);
+    // The rectangles stand while nothing the layout reads has changed since a pass that itself
+    // moved nothing. A pass that moved something runs once more, as the frame's later layouts did.
+    if (_layoutWholeTree || _layoutChanges != _laidOutAt || LayoutPass::ContentChanged(*_root, _size)) {
+        const uint64_t before = _layoutChanges;
+        LayoutPass::Run(*_root, _size, std::exchange(_layoutWholeTree, false));
+        _laidOutAt = before;
+    }
     // A field keeps its caret inside the text area: its text slides sideways when needed.
     if (_focused == nullptr) {
         return;
@@ -493,73 +502,77 @@ void Canvas::MoveFocus(bool backwards, float now) {
     fields[index]->Get<InputField>()->CaretBlinkStart = now;
 }
 
-void Canvas::StepButtons(Element& element, float dt, bool pointerPresent) {
+// The walk that steps what animates by itself: tints, fields and scroll views (they touch
+// nothing of one another, so one walk serves them all).
+void Canvas::StepElements(Element& element, float dt, bool pointerPresent) {
     if (!element.Active()) {
         return;
     }
     if (Button* button = element.Get<Button>()) {
-        SelectionState state = SelectionState::Normal;
-        if (button->ShownStateOverride) {
-            state = *button->ShownStateOverride;
-        } else if (!button->Interactable) {
-            state = SelectionState::Disabled;
-        } else if (_pressed == &element && _pressInside && !_dragging) {
-            state = SelectionState::Pressed;
-        } else if (_selected == &element) {
-            state = SelectionState::Selected;
-        } else if (_hovered == &element && pointerPresent) {
-            state = SelectionState::Highlighted;
-        }
-        const TintSet& tints = button->Tints;
-        const Color target =
-            TintFor(tints, state) * Color{tints.Multiplier, tints.Multiplier, tints.Multiplier, tints.Multiplier};
-        if (!button->TintStarted) {
-            button->TintStarted = true;
-            button->FadeFrom = button->FadeTo = button->CurrentTint = target;
-            button->FadeElapsed = tints.FadeSeconds;
-        } else if (!(target == button->FadeTo)) {
-            button->FadeFrom = button->CurrentTint;
-            button->FadeTo = target;
-            button->FadeElapsed = 0;
-        }
-        button->State = state;
-        button->FadeElapsed += dt;
-        const float t = tints.FadeSeconds > 0 ? std::min(1.0f, button->FadeElapsed / tints.FadeSeconds) : 1.0f;
-        button->CurrentTint = Lerp(button->FadeFrom, button->FadeTo, t);
-        if (button->Target != nullptr) {
-            button->Target->StateTint = button->CurrentTint;
-        }
+        StepButton(element, *button, dt, pointerPresent);
+    }
+    if (InputField* field = element.Get<InputField>()) {
+        StepField(element, *field);
+    }
+    if (ScrollView* view = element.Get<ScrollView>(); view != nullptr && view->Content != nullptr && dt > 0) {
+        StepScroll(element, *view, dt);
     }
     for (size_t i = 0; i < element.ChildCount(); ++i) {
-        StepButtons(element.Child(i), dt, pointerPresent);
+        StepElements(element.Child(i), dt, pointerPresent);
     }
 }
 
-void Canvas::StepFields(Element& element) {
-    if (!element.Active()) {
-        return;
+void Canvas::StepButton(const Element& element, Button& button, float dt, bool pointerPresent) {
+    SelectionState state = SelectionState::Normal;
+    if (button.ShownStateOverride) {
+        state = *button.ShownStateOverride;
+    } else if (!button.Interactable) {
+        state = SelectionState::Disabled;
+    } else if (_pressed == &element && _pressInside && !_dragging) {
+        state = SelectionState::Pressed;
+    } else if (_selected == &element) {
+        state = SelectionState::Selected;
+    } else if (_hovered == &element && pointerPresent) {
+        state = SelectionState::Highlighted;
     }
-    if (InputField* field = element.Get<InputField>()) {
-        if (field->Focused && _focused != &element) {
-            field->Focused = false; // focus was taken away by the game
-        }
-        if (!field->Focused && field->TextComponent != nullptr) {
-            field->TextComponent->OffsetX = 0; // an idle field shows the start of its text
-        }
-        field->Caret = std::min(field->Caret, Foundation::CodePointCount(field->Text));
-        if (field->TextComponent != nullptr && (!field->Shown || field->ShownText != field->Text)) {
-            field->Shown = true;
-            field->ShownText = field->Text;
-            field->TextComponent->RichText = false; // typed text is shown as typed, on one line
-            field->TextComponent->Wrap = false;
-            field->TextComponent->Text = DisplayedText(*field);
-        }
-        if (field->Placeholder != nullptr) {
-            field->Placeholder->Enabled = field->Text.empty();
-        }
+    const TintSet& tints = button.Tints;
+    const Color target =
+        TintFor(tints, state) * Color{tints.Multiplier, tints.Multiplier, tints.Multiplier, tints.Multiplier};
+    if (!button.TintStarted) {
+        button.TintStarted = true;
+        button.FadeFrom = button.FadeTo = button.CurrentTint = target;
+        button.FadeElapsed = tints.FadeSeconds;
+    } else if (!(target == button.FadeTo)) {
+        button.FadeFrom = button.CurrentTint;
+        button.FadeTo = target;
+        button.FadeElapsed = 0;
     }
-    for (size_t i = 0; i < element.ChildCount(); ++i) {
-        StepFields(element.Child(i));
+    button.State = state;
+    button.FadeElapsed += dt;
+    const float t = tints.FadeSeconds > 0 ? std::min(1.0f, button.FadeElapsed / tints.FadeSeconds) : 1.0f;
+    button.CurrentTint = Lerp(button.FadeFrom, button.FadeTo, t);
+    if (button.Target != nullptr) {
+        button.Target->StateTint = button.CurrentTint;
+    }
+}
+
+void Canvas::StepField(const Element& element, InputField& field) {
+    if (field.Focused && _focused != &element) {
+        field.Focused = false; // focus was taken away by the game
+    }
+    if (!field.Focused && field.TextComponent != nullptr) {
+        field.TextComponent->OffsetX = 0; // an idle field shows the start of its text
+    }
+    field.Caret = std::min(field.Caret, Foundation::CodePointCount(field.Text));
+    if (field.TextComponent != nullptr && (!field.Shown || field.ShownText != field.Text)) {
+        field.Shown = true;
+        field.ShownText = field.Text;
+        field.TextComponent->RichText = false; // typed text is shown as typed, on one line
+        field.TextComponent->Wrap = false;
+        field.TextComponent->Text = DisplayedText(field);
+    }
+    if (field.Placeholder != nullptr) {
+        field.Placeholder->Enabled = field.Text.empty();
     }
 }
 
@@ -595,57 +608,49 @@ void Canvas::ScrollContent(ScrollView& view, glm::vec2 position, bool dragged) {
     view.Content->_rect.Max += change;
 }
 
-void Canvas::StepScrolls(Element& element, float dt) {
-    if (!element.Active()) {
-        return;
-    }
-    if (ScrollView* view = element.Get<ScrollView>(); view != nullptr && view->Content != nullptr && dt > 0) {
-        Element& content = *view->Content;
-        const UiRect& viewRect = view->Viewport != nullptr ? view->Viewport->Rect() : element.Rect();
-        glm::vec2 position = content.AnchoredPosition();
-        for (int axis = 0; axis < 2; ++axis) {
-            const bool enabled = axis == 0 ? view->Horizontal : view->Vertical;
-            if (!enabled) {
-                view->Velocity[axis] = 0;
-                continue;
-            }
-            const float offset = view->Movement == MovementType::Unrestricted
-                                     ? 0.0f
-                                     : OffsetIntoView(viewRect.Min[axis], viewRect.Max[axis], content.Rect().Min[axis],
-                                                      content.Rect().Max[axis], content.Pivot()[axis]);
-            if (view->Dragging) {
-                continue;
-            }
-            if (view->Movement == MovementType::Elastic && offset != 0) {
-                // Spring back over `Elasticity` seconds (slower after a wheel step).
-                float speed = view->Velocity[axis];
-                const float smoothTime = view->Elasticity * (view->WheelThisFrame ? 3.0f : 1.0f);
-                position[axis] = SmoothDamp(position[axis], position[axis] + offset, speed, smoothTime, dt);
-                view->Velocity[axis] = std::fabs(speed) < 1 ? 0.0f : speed;
-            } else if (view->Inertia) {
-                view->Velocity[axis] *= std::pow(view->DecelerationRate, dt);
-                if (std::fabs(view->Velocity[axis]) < 1)
-                    view->Velocity[axis] = 0;
-                position[axis] += view->Velocity[axis] * dt;
-            } else {
-                view->Velocity[axis] = 0;
-            }
+void Canvas::StepScroll(const Element& element, ScrollView& view, float dt) {
+    Element& content = *view.Content;
+    const UiRect& viewRect = view.Viewport != nullptr ? view.Viewport->Rect() : element.Rect();
+    glm::vec2 position = content.AnchoredPosition();
+    for (int axis = 0; axis < 2; ++axis) {
+        const bool enabled = axis == 0 ? view.Horizontal : view.Vertical;
+        if (!enabled) {
+            view.Velocity[axis] = 0;
+            continue;
         }
-        if (view->Dragging) {
-            if (view->Inertia) {
-                // The release speed is the recent drag speed, smoothed over about a tenth of a second.
-                const glm::vec2 measured = (content.AnchoredPosition() - view->PreviousPosition) / dt;
-                view->Velocity += (measured - view->Velocity) * std::min(1.0f, dt * 10.0f);
-            }
-        } else if (position != content.AnchoredPosition()) {
-            ScrollContent(*view, position, false);
+        const float offset = view.Movement == MovementType::Unrestricted
+                                 ? 0.0f
+                                 : OffsetIntoView(viewRect.Min[axis], viewRect.Max[axis], content.Rect().Min[axis],
+                                                  content.Rect().Max[axis], content.Pivot()[axis]);
+        if (view.Dragging) {
+            continue;
         }
-        view->PreviousPosition = content.AnchoredPosition();
-        view->WheelThisFrame = false;
+        if (view.Movement == MovementType::Elastic && offset != 0) {
+            // Spring back over `Elasticity` seconds (slower after a wheel step).
+            float speed = view.Velocity[axis];
+            const float smoothTime = view.Elasticity * (view.WheelThisFrame ? 3.0f : 1.0f);
+            position[axis] = SmoothDamp(position[axis], position[axis] + offset, speed, smoothTime, dt);
+            view.Velocity[axis] = std::fabs(speed) < 1 ? 0.0f : speed;
+        } else if (view.Inertia) {
+            view.Velocity[axis] *= std::pow(view.DecelerationRate, dt);
+            if (std::fabs(view.Velocity[axis]) < 1)
+                view.Velocity[axis] = 0;
+            position[axis] += view.Velocity[axis] * dt;
+        } else {
+            view.Velocity[axis] = 0;
+        }
     }
-    for (size_t i = 0; i < element.ChildCount(); ++i) {
-        StepScrolls(element.Child(i), dt);
+    if (view.Dragging) {
+        if (view.Inertia) {
+            // The release speed is the recent drag speed, smoothed over about a tenth of a second.
+            const glm::vec2 measured = (content.AnchoredPosition() - view.PreviousPosition) / dt;
+            view.Velocity += (measured - view.Velocity) * std::min(1.0f, dt * 10.0f);
+        }
+    } else if (position != content.AnchoredPosition()) {
+        ScrollContent(view, position, false);
     }
+    view.PreviousPosition = content.AnchoredPosition();
+    view.WheelThisFrame = false;
 }
 
 } // namespace Quorvane::Host::Ui

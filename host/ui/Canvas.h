@@ -92,9 +92,10 @@ private:
 
     void DispatchPointer(const PointerInput& pointer);
     void DispatchKeys(const UiInput& input, float now);
-    void StepButtons(Element& element, float dt, bool pointerPresent);
-    void StepFields(Element& element);
-    void StepScrolls(Element& element, float dt);
+    void StepElements(Element& element, float dt, bool pointerPresent);
+    void StepButton(const Element& element, Button& button, float dt, bool pointerPresent);
+    void StepField(const Element& element, InputField& field);
+    void StepScroll(const Element& element, ScrollView& view, float dt);
     void ScrollContent(ScrollView& view, glm::vec2 position, bool dragged);
     void MoveFocus(bool backwards, float now);
     Element* EnterTarget() const;
@@ -116,6 +117,10 @@ private:
     glm::vec2 _size{ReferenceWidth, ReferenceHeight};
     float _scale = 1;
     float _now = 0;
+    bool _layoutWholeTree = true; // the next layout includes what solid panels hide
+    // Counts every change of the tree's shape and placement; the layout's last pass started at
+    // `_laidOutAt` and changed nothing when the two are equal.
+    uint64_t _layoutChanges = 0, _laidOutAt = ~uint64_t(0);
 
     Element* _hovered = nullptr;
     Element* _pressed = nullptr;

@@ -5,6 +5,8 @@
 
 #include "host/gfx/SpriteGeometry.h"
 #include "host/ui/Canvas.h"
+#include "host/ui/Layout.h"
+#include "host/ui/PixelSnap.h"
 
 namespace Quorvane::Host::Ui {
 
@@ -31,7 +33,8 @@ ClipRect Intersect(const ClipRect& clip, const PixelBox& box) {
 // turn and scale when it has one.
 void Emit(DrawList& list, const Texture* texture, const ClipRect& clip, const SpriteQuad& quad, uint32_t rgba,
           const glm::mat3* transform) {
-    const float x0 = std::round(quad.X0), y0 = std::round(quad.Y0), x1 = std::round(quad.X1), y1 = std::round(quad.Y1);
+    const float x0 = RoundToPixel(quad.X0), y0 = RoundToPixel(quad.Y0), x1 = RoundToPixel(quad.X1),
+                y1 = RoundToPixel(quad.Y1);
     if (transform == nullptr) {
         list.AddRect(texture, clip, x0, y0, x1, y1, quad.U0, quad.V0, quad.U1, quad.V1, rgba);
         return;
@@ -46,8 +49,8 @@ void Emit(DrawList& list, const Texture* texture, const ClipRect& clip, const Sp
 
 // A rectangle of units in window pixels, its corners snapped to whole pixels.
 ScreenRect SnappedPixels(const UiRect& rect, float scale) {
-    const float x0 = std::round(rect.Min.x * scale), y0 = std::round(rect.Min.y * scale);
-    return {x0, y0, std::round(rect.Max.x * scale) - x0, std::round(rect.Max.y * scale) - y0};
+    const float x0 = RoundToPixel(rect.Min.x * scale), y0 = RoundToPixel(rect.Min.y * scale);
+    return {x0, y0, RoundToPixel(rect.Max.x * scale) - x0, RoundToPixel(rect.Max.y * scale) - y0};
 }
 
 // A quad over a pixel rectangle with the texture coordinates of `uv`.
@@ -112,8 +115,8 @@ void Canvas::DrawRecursive(Element& element, DrawList& list, float alpha, ClipRe
     }
     if (element.Get<RectClip>() != nullptr) {
         const UiRect& r = element.Rect();
-        const PixelBox box{std::round(r.Min.x * _scale), std::round(r.Min.y * _scale), std::round(r.Max.x * _scale),
-                           std::round(r.Max.y * _scale)};
+        const PixelBox box{RoundToPixel(r.Min.x * _scale), RoundToPixel(r.Min.y * _scale),
+                           RoundToPixel(r.Max.x * _scale), RoundToPixel(r.Max.y * _scale)};
         clip = Intersect(clip, BoundsOf(box, pixelTransform));
     }
     const size_t first = alpha >= 1.0f && !transformed ? FirstUncoveredChild(element, clip) : 0;
@@ -122,21 +125,20 @@ void Canvas::DrawRecursive(Element& element, DrawList& list, float alpha, ClipRe
     }
 }
 
-// A panel of one solid colour over all the window can show (the clip, else the whole window) hides
+// A solid panel over all the window can show (the window, and inside a clip only the clip) hides
 // every sibling drawn before it: a full-screen page over a screen draws only itself. Pictures may
 // have see-through pixels, so only plain colour counts; a panel fading in does not count either.
+// The layout leaves out what this hides over the whole window, so both judge the same pixels.
 size_t Canvas::FirstUncoveredChild(const Element& element, const ClipRect& clip) const {
-    const UiRect& window = _root->Rect();
-    const PixelBox shown =
-        clip.Enabled
-            ? PixelBox{float(clip.X), float(clip.Y), float(clip.X + clip.Width), float(clip.Y + clip.Height)}
-            : PixelBox{window.Min.x * _scale, window.Min.y * _scale, window.Max.x * _scale, window.Max.y * _scale};
+    const ScreenRect window = SnappedPixels(_root->Rect(), _scale);
+    PixelBox shown{window.X, window.Y, window.X + window.Width, window.Y + window.Height};
+    if (clip.Enabled) {
+        shown = {std::max(shown.X0, float(clip.X)), std::max(shown.Y0, float(clip.Y)),
+                 std::min(shown.X1, float(clip.X + clip.Width)), std::min(shown.Y1, float(clip.Y + clip.Height))};
+    }
     for (size_t i = element.ChildCount(); i-- > 1;) {
         const Element& child = element.Child(i);
-        const Image* image = child.Get<Image>();
-        const GroupOpacity* group = child.Get<GroupOpacity>();
-        if (!child.Active() || child.IsTransformed() || image == nullptr || !image->Enabled || image->Picture ||
-            (image->Tint * image->StateTint).A < 1.0f || (group != nullptr && group->Opacity < 1.0f)) {
+        if (!IsSolidPanel(child)) {
             continue;
         }
         const ScreenRect pixels = SnappedPixels(child.Rect(), _scale);
@@ -241,8 +243,8 @@ void Canvas::DrawCaret(const Element& element, TextLabel& label, DrawList& list,
         rect.Min.x + label.OffsetX + label.Block.CaretX(field.Caret, label.ShownSize, label.CharacterSpacing);
     const float middle = (rect.Min.y + rect.Max.y) * 0.5f;
     const float half = label.ShownSize * 0.6f;
-    const float x0 = std::round(x * _scale);
-    const float width = std::max(1.0f, std::round(CaretWidth * _scale));
+    const float x0 = RoundToPixel(x * _scale);
+    const float width = std::max(1.0f, RoundToPixel(CaretWidth * _scale));
     Color color = label.Tint;
     color.A *= alpha;
     Emit(list, nullptr, clip, {x0, (middle - half) * _scale, x0 + width, (middle + half) * _scale, 0, 0, 1, 1},

@@ -18,7 +18,8 @@ namespace Quorvane::Host::Ui {
 class Element;
 
 // The capabilities an element can carry. Each is a plain record of settings; the canvas reads
-// them every frame, so changing a field takes effect on the next frame.
+// them every frame, so changing a field takes effect on the next frame (the layout compares what
+// it read last with what they hold now, and lays out again only on a difference).
 
 enum class ImageMode : uint8_t { Simple, NineSlice, Tiled };
 
@@ -109,6 +110,7 @@ enum class StackAxis : uint8_t { Vertical, Horizontal };
 
 struct Padding {
     float Left = 0, Right = 0, Top = 0, Bottom = 0;
+    bool operator==(const Padding&) const = default;
 };
 
 struct StackLayout {
@@ -118,6 +120,7 @@ struct StackLayout {
     TextAlign ChildAlignment = TextAlign::UpperLeft;
     bool ControlWidth = false, ControlHeight = false;
     bool ExpandWidth = false, ExpandHeight = false;
+    bool operator==(const StackLayout&) const = default;
 };
 
 struct GridLayout {
@@ -125,6 +128,7 @@ struct GridLayout {
     glm::vec2 Spacing{0, 0};
     Padding Pad;
     TextAlign ChildAlignment = TextAlign::UpperLeft;
+    bool operator==(const GridLayout&) const = default;
 };
 
 // Negative values are "not set": the content's own size applies.
@@ -133,6 +137,7 @@ struct LayoutSize {
     float PreferredWidth = -1, PreferredHeight = -1;
     float FlexibleWidth = -1, FlexibleHeight = -1;
     bool IgnoreLayout = false;
+    bool operator==(const LayoutSize&) const = default;
 };
 
 enum class FitMode : uint8_t { Unconstrained, MinSize, PreferredSize };
@@ -140,6 +145,7 @@ enum class FitMode : uint8_t { Unconstrained, MinSize, PreferredSize };
 struct ContentSizeFitter {
     FitMode Horizontal = FitMode::Unconstrained;
     FitMode Vertical = FitMode::PreferredSize;
+    bool operator==(const ContentSizeFitter&) const = default;
 };
 
 enum class MovementType : uint8_t { Unrestricted, Elastic, Clamped };
@@ -166,6 +172,7 @@ struct RectClip {};
 // Keeps the width / height ratio while covering the whole parent (parts may overflow).
 struct AspectFitter {
     float AspectRatio = 1;
+    bool operator==(const AspectFitter&) const = default;
 };
 
 struct GroupOpacity {

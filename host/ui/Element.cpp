@@ -6,6 +6,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "host/ui/Canvas.h"
+#include "host/ui/Layout.h"
 
 namespace Quorvane::Host::Ui {
 
@@ -21,6 +22,7 @@ Element::~Element() {
 }
 
 Element& Element::AddChild(std::string name) {
+    LayoutChanged();
     _children.push_back(std::unique_ptr<Element>(new Element(*_canvas, this, std::move(name))));
     return *_children.back();
 }
@@ -29,6 +31,10 @@ void Element::Destroy() {
     if (_parent == nullptr) {
         return;
     }
+    for (Element* ancestor = _parent; ancestor != nullptr; ancestor = ancestor->_parent) {
+        ancestor->_behavioursInSubtree -= _behavioursInSubtree;
+    }
+    LayoutChanged();
     auto& siblings = _parent->_children;
     const auto self = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
     siblings.erase(self); // destroys this element: nothing may touch it afterwards
@@ -41,6 +47,15 @@ void Element::SetAsLastSibling() {
     auto& siblings = _parent->_children;
     const auto self = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
     std::rotate(self, self + 1, siblings.end());
+    LayoutChanged();
+}
+
+void Element::LayoutChanged() { ++_canvas->_layoutChanges; }
+
+void Element::CountBehaviourInSubtree() {
+    for (Element* e = this; e != nullptr; e = e->_parent) {
+        ++e->_behavioursInSubtree;
+    }
 }
 
 Element* Element::FindChild(std::string_view name) const {
@@ -75,19 +90,19 @@ bool Element::ActiveInHierarchy() const {
 
 void Element::SetOffsetMin(glm::vec2 offset) {
     const glm::vec2 change = offset - OffsetMin();
-    _sizeDelta -= change;
-    _anchoredPosition += change * (glm::vec2(1, 1) - _pivot);
+    SetSizeDelta(_sizeDelta - change);
+    SetAnchoredPosition(_anchoredPosition + change * (glm::vec2(1, 1) - _pivot));
 }
 
 void Element::SetOffsetMax(glm::vec2 offset) {
     const glm::vec2 change = offset - OffsetMax();
-    _sizeDelta += change;
-    _anchoredPosition += change * _pivot;
+    SetSizeDelta(_sizeDelta + change);
+    SetAnchoredPosition(_anchoredPosition + change * _pivot);
 }
 
 void Element::SetSizeAlong(int axis, float size) {
     const glm::vec2 parentSize = _parent != nullptr ? _parent->_rect.Size() : _canvas->Size();
-    _sizeDelta[axis] = size - parentSize[axis] * (_anchorMax[axis] - _anchorMin[axis]);
+    Assign(_sizeDelta[axis], size - parentSize[axis] * (_anchorMax[axis] - _anchorMin[axis]));
 }
 
 glm::mat3 Element::LocalTransform() const {

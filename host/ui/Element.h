@@ -16,12 +16,14 @@
 namespace Quorvane::Host::Ui {
 
 class Canvas;
+struct LaidOutContent;
 
 // A rectangle in canvas units: x to the right, y upward, the canvas's lower-left corner at 0.
 struct UiRect {
     glm::vec2 Min{0, 0}, Max{0, 0};
     glm::vec2 Size() const { return Max - Min; }
     bool Contains(glm::vec2 p) const { return p.x >= Min.x && p.x <= Max.x && p.y >= Min.y && p.y <= Max.y; }
+    bool operator==(const UiRect&) const = default;
 };
 
 // One node of the interface tree. Its rectangle follows from its parent's: the anchors pick a
@@ -51,7 +53,7 @@ public:
     Element* FindInSubtree(std::string_view name);
 
     bool Active() const { return _active; }
-    void SetActive(bool active) { _active = active; }
+    void SetActive(bool active) { Assign(_active, active); }
     bool ActiveInHierarchy() const;
 
     glm::vec2 AnchorMin() const { return _anchorMin; }
@@ -60,12 +62,12 @@ public:
     glm::vec2 AnchoredPosition() const { return _anchoredPosition; }
     glm::vec2 SizeDelta() const { return _sizeDelta; }
     // Anchors, pivot, position and size delta are set as they are; the rectangle follows.
-    void SetAnchorMin(glm::vec2 v) { _anchorMin = v; }
-    void SetAnchorMax(glm::vec2 v) { _anchorMax = v; }
-    void SetAnchors(glm::vec2 min, glm::vec2 max) { _anchorMin = min, _anchorMax = max; }
-    void SetPivot(glm::vec2 v) { _pivot = v; }
-    void SetAnchoredPosition(glm::vec2 v) { _anchoredPosition = v; }
-    void SetSizeDelta(glm::vec2 v) { _sizeDelta = v; }
+    void SetAnchorMin(glm::vec2 v) { Assign(_anchorMin, v); }
+    void SetAnchorMax(glm::vec2 v) { Assign(_anchorMax, v); }
+    void SetAnchors(glm::vec2 min, glm::vec2 max) { Assign(_anchorMin, min), Assign(_anchorMax, max); }
+    void SetPivot(glm::vec2 v) { Assign(_pivot, v); }
+    void SetAnchoredPosition(glm::vec2 v) { Assign(_anchoredPosition, v); }
+    void SetSizeDelta(glm::vec2 v) { Assign(_sizeDelta, v); }
 
     // Lower-left corner from the lower-left anchor, upper-right corner from the upper-right one.
     glm::vec2 OffsetMin() const { return _anchoredPosition - _sizeDelta * _pivot; }
@@ -93,8 +95,10 @@ public:
     template <class C>
     C& Add() {
         auto& slot = std::get<std::unique_ptr<C>>(_capabilities);
-        if (!slot)
+        if (!slot) {
             slot = std::make_unique<C>();
+            LayoutChanged();
+        }
         return *slot;
     }
     template <class C>
@@ -103,7 +107,10 @@ public:
     }
     template <class C>
     void Remove() {
-        std::get<std::unique_ptr<C>>(_capabilities).reset();
+        if (auto& slot = std::get<std::unique_ptr<C>>(_capabilities)) {
+            slot.reset();
+            LayoutChanged();
+        }
     }
 
     // Behaviours (see Behaviour.h), owned by the element and destroyed with it, at most one of a
@@ -116,6 +123,7 @@ public:
         auto behaviour = std::make_unique<T>(*this, std::forward<Args>(args)...);
         T& added = *behaviour;
         _behaviours.push_back(std::move(behaviour));
+        CountBehaviourInSubtree();
         return added;
     }
     template <class T>
@@ -133,6 +141,19 @@ private:
     friend class Canvas;
     friend class LayoutPass;
     Element(Canvas& canvas, Element* parent, std::string name);
+    // The canvas lays out again only after something its layout reads has changed: every write
+    // of the tree's shape and of the placement goes through here.
+    void LayoutChanged();
+    template <class T>
+    void Assign(T& field, const T& value) {
+        if (field != value) {
+            field = value;
+            LayoutChanged();
+        }
+    }
+    // Counts a new behaviour on this element and its ancestors, so that running them skips the
+    // subtrees that hold none.
+    void CountBehaviourInSubtree();
 
     Canvas* _canvas;
     Element* _parent;
@@ -151,10 +172,13 @@ private:
                std::unique_ptr<AspectFitter>, std::unique_ptr<GroupOpacity>, std::unique_ptr<PointerListener>>
         _capabilities;
     std::vector<std::unique_ptr<Behaviour>> _behaviours;
+    size_t _behavioursInSubtree = 0; // this element's and its descendants'
 
     // Written by the layout pass.
     UiRect _rect;
     float _minSize[2] = {0, 0}, _preferredSize[2] = {0, 0}, _flexibleSize[2] = {0, 0};
+    size_t _firstLaidOutChild = 0;                   // the children before it lie under a solid panel
+    std::unique_ptr<LaidOutContent> _laidOutContent; // what the last pass read of the capabilities
 };
 
 } // namespace Quorvane::Host::Ui

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <type_traits>
 
 #include "host/ui/Canvas.h"
 #include "host/ui/Element.h"
@@ -25,6 +27,12 @@ float ClampLowFirst(float value, float low, float high) {
     if (value > high)
         return high;
     return value;
+}
+
+// Whether an element is drawn as laid out: not faded, turned or scaled.
+bool DrawsFlat(const Element& element) {
+    const GroupOpacity* group = element.Get<GroupOpacity>();
+    return !element.IsTransformed() && (group == nullptr || group->Opacity >= 1.0f);
 }
 
 bool TakesPart(const Element& child) {
@@ -72,18 +80,132 @@ ChildSizes LayoutPass::SizesInStack(const Element& child, int axis, bool control
     return sizes;
 }
 
-void LayoutPass::Run(Element& root, glm::vec2 canvasSize) {
+bool IsSolidPanel(const Element& element) {
+    const Image* image = element.Get<Image>();
+    return element.Active() && DrawsFlat(element) && image != nullptr && image->Enabled && !image->Picture &&
+           (image->Tint * image->StateTint).A >= 1.0f;
+}
+
+void LayoutPass::Run(Element& root, glm::vec2 canvasSize, bool wholeTree) {
+    LayoutPass pass(canvasSize, wholeTree);
     const UiRect canvas{{0, 0}, canvasSize};
-    for (int axis = 0; axis < 2; ++axis) {
-        Gather(root, axis);
-        Place(root, axis, canvas);
+    // A panel that stops hiding its siblings shows them with the rectangles of an earlier frame:
+    // the pass is run again, and this time lays them out.
+    for (int run = 0; run < 2; ++run) {
+        pass._panelWent = false;
+        for (int axis = 0; axis < 2; ++axis) {
+            pass.Gather(root, axis, true);
+            pass.Place(root, axis, canvas, true);
+        }
+        if (!pass._panelWent) {
+            return;
+        }
     }
 }
 
-void LayoutPass::Gather(Element& element, int axis) {
-    for (const auto& child : element._children) {
-        if (child->Active()) {
-            Gather(*child, axis);
+bool LayoutPass::ContentChanged(const Element& root, glm::vec2 canvasSize) {
+    return LayoutPass(canvasSize, false).ChangedBelow(root, true);
+}
+
+// Walks what the last pass laid out, as it did.
+bool LayoutPass::ChangedBelow(const Element& element, bool flat) const {
+    flat = flat && DrawsFlat(element);
+    if (element._laidOutContent == nullptr || !SameContent(element, *element._laidOutContent) ||
+        FirstChildShown(element, flat) != element._firstLaidOutChild) {
+        return true;
+    }
+    for (size_t i = element._firstLaidOutChild; i < element._children.size(); ++i) {
+        const Element& child = *element._children[i];
+        if (child.Active() && ChangedBelow(child, flat)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+glm::vec2 LayoutPass::PictureSize(const Element& element) {
+    const Image* image = element.Get<Image>();
+    if (image == nullptr || !image->Picture) {
+        return {0, 0};
+    }
+    return {ImageSizes(*image, 0).Preferred, ImageSizes(*image, 1).Preferred};
+}
+
+void LayoutPass::Remember(Element& element) {
+    if (element._laidOutContent == nullptr) {
+        element._laidOutContent = std::make_unique<LaidOutContent>();
+    }
+    LaidOutContent& content = *element._laidOutContent;
+    const TextLabel* label = element.Get<TextLabel>();
+    content.LabelShown = label != nullptr && label->Enabled;
+    if (content.LabelShown) {
+        content.Text = label->Text;
+        content.Weight = label->Weight;
+        content.RichText = label->RichText, content.AutoSize = label->AutoSize, content.Wrap = label->Wrap;
+        content.Size = label->Size, content.MaxSize = label->MaxSize;
+        content.CharacterSpacing = label->CharacterSpacing;
+    }
+    content.PictureSize = PictureSize(element);
+    // Which capabilities an element has is followed by the element itself (adding or removing one
+    // counts as a change); here only their settings.
+    const auto copy = [&element](auto& into) {
+        if (const auto* present = element.Get<std::remove_reference_t<decltype(into)>>()) {
+            into = *present;
+        }
+    };
+    copy(content.Stack), copy(content.Grid), copy(content.Sizes), copy(content.Fitter), copy(content.Aspect);
+}
+
+bool LayoutPass::SameContent(const Element& element, const LaidOutContent& content) {
+    const TextLabel* label = element.Get<TextLabel>();
+    const bool labelShown = label != nullptr && label->Enabled;
+    if (labelShown != content.LabelShown) {
+        return false;
+    }
+    if (labelShown &&
+        (label->Text != content.Text || label->Weight != content.Weight || label->RichText != content.RichText ||
+         label->AutoSize != content.AutoSize || label->Wrap != content.Wrap || label->Size != content.Size ||
+         label->MaxSize != content.MaxSize || label->CharacterSpacing != content.CharacterSpacing)) {
+        return false;
+    }
+    const auto same = [&element](const auto& laidOut) {
+        const auto* present = element.Get<std::remove_cvref_t<decltype(laidOut)>>();
+        return present == nullptr || *present == laidOut;
+    };
+    return PictureSize(element) == content.PictureSize && same(content.Stack) && same(content.Grid) &&
+           same(content.Sizes) && same(content.Fitter) && same(content.Aspect);
+}
+
+// Children before a solid panel over the whole window are hidden: they are neither drawn nor hit
+// (the panel takes every touch). Only where the children's sizes matter to no one (no stack or
+// grid), and where the element draws flat (nothing above fades, turns or scales it).
+size_t LayoutPass::FirstChildShown(const Element& element, bool flat) const {
+    if (_wholeTree || !flat || element.Get<StackLayout>() != nullptr || element.Get<GridLayout>() != nullptr) {
+        return 0;
+    }
+    for (size_t i = element._children.size(); i-- > 1;) {
+        const Element& child = *element._children[i];
+        const UiRect& rect = child._rect;
+        if (rect.Min.x <= 0 && rect.Min.y <= 0 && rect.Max.x >= _canvasSize.x && rect.Max.y >= _canvasSize.y &&
+            IsSolidPanel(child) && child.Get<Image>()->HitTestable) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+void LayoutPass::Gather(Element& element, int axis, bool flat) {
+    flat = flat && DrawsFlat(element);
+    if (axis == 0) {
+        // Decided once a pass, on the last rectangles, so that both axes gather and place the same
+        // children; Place checks the decision on this pass's rectangles.
+        element._firstLaidOutChild = FirstChildShown(element, flat);
+        Remember(element);
+    }
+    for (size_t i = element._firstLaidOutChild; i < element._children.size(); ++i) {
+        Element& child = *element._children[i];
+        if (child.Active()) {
+            Gather(child, axis, flat);
         }
     }
     // Content sources (label, image, stack, grid) give sizes; the largest wins. A layout size
@@ -197,7 +319,8 @@ void LayoutPass::FitToContent(Element& element, int axis, glm::vec2 parentSize) 
         const FitMode mode = axis == 0 ? fitter->Horizontal : fitter->Vertical;
         if (mode != FitMode::Unconstrained) {
             const float size = mode == FitMode::MinSize ? element._minSize[axis] : element._preferredSize[axis];
-            element._sizeDelta[axis] = size - parentSize[axis] * (element._anchorMax[axis] - element._anchorMin[axis]);
+            element.Assign(element._sizeDelta[axis],
+                           size - parentSize[axis] * (element._anchorMax[axis] - element._anchorMin[axis]));
         }
     }
 }
@@ -206,42 +329,52 @@ void LayoutPass::CoverParent(Element& element, int axis, glm::vec2 parentSize) {
     if (const AspectFitter* aspect = element.Get<AspectFitter>();
         aspect != nullptr && axis == 0 && aspect->AspectRatio > 0) {
         // Cover the parent: stretch to it, then grow the axis that falls short of the ratio.
-        element._anchorMin = {0, 0};
-        element._anchorMax = {1, 1};
-        element._anchoredPosition = {0, 0};
-        element._sizeDelta = {0, 0};
+        glm::vec2 sizeDelta{0, 0};
         if (parentSize.y * aspect->AspectRatio < parentSize.x) {
-            element._sizeDelta.y = parentSize.x / aspect->AspectRatio - parentSize.y;
+            sizeDelta.y = parentSize.x / aspect->AspectRatio - parentSize.y;
         } else {
-            element._sizeDelta.x = parentSize.y * aspect->AspectRatio - parentSize.x;
+            sizeDelta.x = parentSize.y * aspect->AspectRatio - parentSize.x;
         }
+        element.SetAnchors({0, 0}, {1, 1});
+        element.SetAnchoredPosition({0, 0});
+        element.SetSizeDelta(sizeDelta);
     }
 }
 
-void LayoutPass::Place(Element& element, int axis, const UiRect& parent) {
+void LayoutPass::Place(Element& element, int axis, const UiRect& parent, bool flat) {
+    flat = flat && DrawsFlat(element);
     const glm::vec2 parentSize = parent.Size();
     FitToContent(element, axis, parentSize);
     CoverParent(element, axis, parentSize);
     // The horizontal pass also places the element vertically from its current settings, so
     // that the vertical gathering sees this frame's heights wherever no layout drives them.
+    UiRect rect = element._rect;
     for (int a = axis; a < 2; ++a) {
         const float anchorLow = parent.Min[a] + element._anchorMin[a] * parentSize[a];
         const float anchorHigh = parent.Min[a] + element._anchorMax[a] * parentSize[a];
         const float size = anchorHigh - anchorLow + element._sizeDelta[a];
         const float pivotPoint =
             anchorLow + (anchorHigh - anchorLow) * element._pivot[a] + element._anchoredPosition[a];
-        element._rect.Min[a] = pivotPoint - size * element._pivot[a];
-        element._rect.Max[a] = element._rect.Min[a] + size;
+        rect.Min[a] = pivotPoint - size * element._pivot[a];
+        rect.Max[a] = rect.Min[a] + size;
     }
+    // A rectangle that moved feeds the next pass (labels wrap at their width, fitters read their
+    // parent's size), so the layout is not settled yet.
+    element.Assign(element._rect, rect);
     if (element.Get<StackLayout>() != nullptr) {
         ArrangeStack(element, axis);
     } else if (element.Get<GridLayout>() != nullptr) {
         ArrangeGrid(element, axis);
     }
-    for (const auto& child : element._children) {
-        if (child->Active()) {
-            Place(*child, axis, element._rect);
+    const size_t first = element._firstLaidOutChild;
+    for (size_t i = first; i < element._children.size(); ++i) {
+        Element& child = *element._children[i];
+        if (child.Active()) {
+            Place(child, axis, element._rect, flat);
         }
+    }
+    if (axis == 1 && first > 0 && FirstChildShown(element, flat) < first) {
+        _panelWent = true;
     }
 }
 

@@ -1,40 +1,80 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include <glm/vec2.hpp>
+
+#include "host/ui/Capabilities.h"
 
 namespace Quorvane::Host::Ui {
 
 class Element;
-struct Image;
-struct TextLabel;
-struct StackLayout;
-struct GridLayout;
 struct UiRect;
 
 struct ChildSizes {
     float Min = 0, Preferred = 0, Flexible = 0;
 };
 
+// What a pass read of an element's capabilities: the next layout compares it with what they hold
+// then, to lay out again only when something changed.
+struct LaidOutContent {
+    bool LabelShown = false;
+    std::string Text;
+    FontWeight Weight = FontWeight::Regular;
+    bool RichText = false, AutoSize = false, Wrap = false;
+    float Size = 0, MaxSize = 0, CharacterSpacing = 0;
+    glm::vec2 PictureSize{0, 0};
+    StackLayout Stack;
+    GridLayout Grid;
+    LayoutSize Sizes;
+    ContentSizeFitter Fitter;
+    AspectFitter Aspect;
+};
+
+// A panel of one plain, opaque colour, neither turned, scaled nor fading: over the whole window it
+// hides every sibling drawn before it.
+bool IsSolidPanel(const Element& element);
+
 // Computes every active element's rectangle for one frame, horizontally first and then
 // vertically (a wrapped label's height depends on the width it was given). Along each axis the
 // sizes are gathered from the leaves up, then the rectangles are placed from the root down, the
 // stacks, grids and fitters writing their children's (or their own) anchors, position and size.
+//
+// What a solid panel over the whole window hides is neither drawn nor touched, so it is not laid
+// out either: a full-screen page costs nothing for the screen beneath it. Such subtrees keep their
+// last rectangles until the panel goes, and the pass that sees it go lays them out.
 class LayoutPass {
 public:
-    static void Run(Element& root, glm::vec2 canvasSize);
+    // `wholeTree`: lay out the hidden subtrees too (the window changed size, so their rectangles
+    // would be stale for anything that measures them).
+    static void Run(Element& root, glm::vec2 canvasSize, bool wholeTree);
+    // Whether a capability that the last pass read, or what solid panels hide, has changed since.
+    static bool ContentChanged(const Element& root, glm::vec2 canvasSize);
 
 private:
-    static void Gather(Element& element, int axis);
+    LayoutPass(glm::vec2 canvasSize, bool wholeTree) : _canvasSize(canvasSize), _wholeTree(wholeTree) {}
+
+    void Gather(Element& element, int axis, bool flat);
+    void Place(Element& element, int axis, const UiRect& parent, bool flat);
+    size_t FirstChildShown(const Element& element, bool flat) const;
+    bool ChangedBelow(const Element& element, bool flat) const;
+    static void Remember(Element& element);
+    static bool SameContent(const Element& element, const LaidOutContent& content);
+    static glm::vec2 PictureSize(const Element& element);
     static ChildSizes LabelSizes(Element& element, TextLabel& label, int axis);
     static ChildSizes ImageSizes(const Image& image, int axis);
     static ChildSizes StackSizes(const Element& element, const StackLayout& stack, int axis);
     static ChildSizes GridSizes(const Element& element, const GridLayout& grid, int axis);
     static ChildSizes SizesInStack(const Element& child, int axis, bool controlSize, bool forceExpand);
-    static void Place(Element& element, int axis, const UiRect& parent);
     static void FitToContent(Element& element, int axis, glm::vec2 parentSize);
     static void CoverParent(Element& element, int axis, glm::vec2 parentSize);
     static void ArrangeStack(Element& element, int axis);
     static void ArrangeGrid(Element& element, int axis);
+
+    glm::vec2 _canvasSize;
+    bool _wholeTree;
+    bool _panelWent = false; // a panel that hid its earlier siblings no longer does
 };
 
 } // namespace Quorvane::Host::Ui

@@ -1,8 +1,10 @@
 // Images drawn through the sprite geometry: whole-pixel corners, no gaps, bounded tile counts.
 #include <cmath>
+#include <vector>
 
 #include "UiFixture.h"
 #include "host/gfx/SpriteGeometry.h"
+#include "host/ui/PixelSnap.h"
 
 namespace Quorvane::Host::Ui {
 namespace {
@@ -35,6 +37,26 @@ protected:
         return v.size() / 4;
     }
 };
+
+// Corners snap exactly as std::round does, bit for bit: halves away from zero, the sign of zero,
+// values just below a half, and floats too large to have a fraction.
+TEST(PixelSnap, RoundsAsTheStandardLibraryDoes) {
+    std::vector<float> cases = {0.0f,         -0.0f,      0.3f,        -0.3f,      0.5f,   -0.5f,      0.49999997f,
+                                -0.49999997f, 1.5f,       2.5f,        -2.5f,      719.5f, 1279.4999f, 1080.0001f,
+                                -3.75f,       8388607.5f, -8388607.5f, 8388608.0f, 1e9f,   -1e30f};
+    cases.push_back(std::nextafter(0.5f, 1.0f));
+    cases.push_back(std::nextafter(1.5f, 1.0f));
+    for (const float x : cases) {
+        const float expected = std::round(x), got = RoundToPixel(x);
+        EXPECT_EQ(expected, got) << x;
+        EXPECT_EQ(std::signbit(expected), std::signbit(got)) << x;
+    }
+    // And across the range a 4K screen draws in, on a fine grid of fractions.
+    for (float x = -5000.0f; x <= 5000.0f; x += 0.0625f) {
+        ASSERT_EQ(std::round(x + 0.015625f), RoundToPixel(x + 0.015625f)) << x;
+        ASSERT_EQ(std::round(x), RoundToPixel(x)) << x;
+    }
+}
 
 TEST_F(Draw, SlicedAndTiledImagesCoverTheirSnappedRectangleAt720Lines) {
     canvas.SetScreenSize(1280, 720); // 2/3 pixel per unit
