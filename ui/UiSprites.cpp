@@ -224,11 +224,16 @@ SpritePtr VerticalGradient(const Color& ust, const Color& alt) {
 }
 
 // One line along the left column and the bottom row; tiled, it forms a grid with a pitch of n.
+// Four cells a side in one texture: a full-screen grid is then a sixteenth of the quads it would be
+// with one cell a tile, and the lines fall where they did.
+constexpr int32_t GridCellsPerSide = 4;
+
 SpritePtr Grid(int32_t hucre) {
     const int32_t n = std::max(hucre, 1);
     return Uret(Key("izgara", {n}), [n] {
         return PlainSprite(WhiteTexture(
-            n, [](int32_t x, int32_t y) { return x == 0 || y == 0 ? 1.0f : 0.0f; }, TextureWrap::Repeat));
+            n * GridCellsPerSide, [n](int32_t x, int32_t y) { return x % n == 0 || y % n == 0 ? 1.0f : 0.0f; },
+            TextureWrap::Repeat));
     });
 }
 

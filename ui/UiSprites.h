@@ -35,7 +35,7 @@ SpritePtr CornerBrackets(int32_t uzunluk, int32_t kalinlik);
 
 // Plain sprites of the screen background.
 SpritePtr VerticalGradient(const Host::Color& ust, const Host::Color& alt); // "gecis{hash}_{hash}", 4 × 128
-SpritePtr Grid(int32_t hucre);                                              // "izgara"+n, n², repeating
+SpritePtr Grid(int32_t hucre);                                              // "izgara"+n, (4n)², 4×4 cells, repeating
 SpritePtr Glow();                                                           // "isik", 256²
 SpritePtr Vignette();                                                       // "vinyet", 256², black
 

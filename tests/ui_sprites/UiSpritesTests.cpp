@@ -73,8 +73,8 @@ std::vector<Shape> Shapes() {
         {"CornerBrackets(22, 3)", [] { return CornerBrackets(22, 3); }, "koseler22_3", 52, 52, 24, clamp},
         {"VerticalGradient", [] { return VerticalGradient(GradientTop, Background); }, "gecis-14871022_-15725301", 4,
          128, 0, clamp},
-        {"Grid(64)", [] { return Grid(64); }, "izgara64", 64, 64, 0, TextureWrap::Repeat},
-        {"Grid(48)", [] { return Grid(48); }, "izgara48", 48, 48, 0, TextureWrap::Repeat},
+        {"Grid(64)", [] { return Grid(64); }, "izgara64", 256, 256, 0, TextureWrap::Repeat},
+        {"Grid(48)", [] { return Grid(48); }, "izgara48", 192, 192, 0, TextureWrap::Repeat},
         {"Glow()", [] { return Glow(); }, "isik", 256, 256, 0, clamp},
         {"Vignette()", [] { return Vignette(); }, "vinyet", 256, 256, 0, clamp},
         {"Hamburger()", [] { return Hamburger(); }, "hamburger", 64, 64, 0, clamp},
@@ -237,13 +237,17 @@ TEST_F(UiSpritesTest, CornerBracketsHaveArmsOfTheirLengthAndThickness) {
     EXPECT_EQ(Opaque(sprite) + Transparent(sprite), 52 * 52);
 }
 
-TEST_F(UiSpritesTest, GridHasOneLineInTheFirstColumnAndRow) {
+TEST_F(UiSpritesTest, GridHasALineAtTheStartOfEachOfItsFourCellsASide) {
     const SpritePtr sprite = UiSprites::Grid(64);
-    EXPECT_EQ(Opaque(sprite), 127);
-    EXPECT_EQ(Transparent(sprite), 64 * 64 - 127);
-    EXPECT_EQ(Alpha(sprite, 0, 63), 1.0f);
-    EXPECT_EQ(Alpha(sprite, 63, 0), 1.0f);
-    EXPECT_EQ(Alpha(sprite, 1, 1), 0.0f);
+    const int lines = 2 * 4 * 256 - 4 * 4; // four columns and four rows, crossing at sixteen pixels
+    EXPECT_EQ(Opaque(sprite), lines);
+    EXPECT_EQ(Transparent(sprite), 256 * 256 - lines);
+    for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>>{{0, 255}, {255, 0}, {64, 1}, {1, 192}}) {
+        EXPECT_EQ(Alpha(sprite, x, y), 1.0f) << x << "," << y;
+    }
+    for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {63, 63}, {65, 200}, {255, 255}}) {
+        EXPECT_EQ(Alpha(sprite, x, y), 0.0f) << x << "," << y;
+    }
 }
 
 TEST_F(UiSpritesTest, VignetteIsClearInTheMiddleAndDarkestInTheCorners) {
@@ -357,7 +361,7 @@ TEST_F(UiSpritesTest, BadSizesGiveSmallValidSprites) {
     EXPECT_EQ(UiSprites::Rounded(0)->Source->Width(), 4);
     EXPECT_EQ(UiSprites::RoundedOutline(-1, -1), UiSprites::RoundedOutline(0, 0));
     EXPECT_EQ(UiSprites::CornerBrackets(-5, 3), UiSprites::CornerBrackets(0, 3));
-    EXPECT_EQ(UiSprites::Grid(0)->Source->Width(), 1);
+    EXPECT_EQ(UiSprites::Grid(0)->Source->Width(), 4);
     EXPECT_EQ(Alpha(UiSprites::Grid(-4), 0, 0), 1.0f);
     const SpritePtr neon = UiSprites::NeonBorder(12, 2, 0);
     EXPECT_EQ(neon, UiSprites::NeonBorder(12, 2, 1));
