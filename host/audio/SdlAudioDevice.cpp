@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 namespace Quorvane::Host {
@@ -14,6 +15,8 @@ namespace Quorvane::Host {
 struct SdlOutput {
     SDL_AudioDeviceID Device = 0;
     std::optional<Mixer> Engine;
+    // Buffers mixed so far; the callback wakes whoever waits on it (see WaitForNextMix).
+    std::atomic<uint32_t> Mixed{0};
 
     SdlOutput() = default;
     SdlOutput(const SdlOutput&) = delete;
@@ -37,7 +40,10 @@ constexpr Uint16 BufferFrames = 1024;
 // SDL calls this on its audio thread with the device lock held.
 void FillStream(void* output, Uint8* stream, int bytes) {
     auto* samples = reinterpret_cast<float*>(stream);
-    static_cast<SdlOutput*>(output)->Engine->Mix({samples, static_cast<std::size_t>(bytes) / sizeof(float)});
+    auto& sdl = *static_cast<SdlOutput*>(output);
+    sdl.Engine->Mix({samples, static_cast<std::size_t>(bytes) / sizeof(float)});
+    sdl.Mixed.fetch_add(1, std::memory_order_release);
+    sdl.Mixed.notify_all();
 }
 
 std::shared_ptr<SdlOutput> OpenOutput(const char* deviceName) {
@@ -167,5 +173,12 @@ std::shared_ptr<const AudioClip> SdlAudioDevice::CreateClip(std::string name, st
 }
 
 int SdlAudioDevice::OutputRate() const { return _output ? _output->Engine->OutputRate() : 0; }
+
+void SdlAudioDevice::WaitForNextMix() const {
+    if (_output) {
+        const uint32_t seen = _output->Mixed.load(std::memory_order_acquire);
+        _output->Mixed.wait(seen, std::memory_order_acquire);
+    }
+}
 
 } // namespace Quorvane::Host

@@ -26,6 +26,9 @@ public:
     bool HasOutput() const override { return _output != nullptr; }
     // The rate the mixer runs at; 0 without output.
     int OutputRate() const;
+    // Blocks until SDL's audio thread has mixed one more buffer (at once without output): the way
+    // to wait for what only the audio thread moves on, such as a clip playing to its end.
+    void WaitForNextMix() const;
 
 private:
     // Shared with every channel, so the SDL device and its mixer outlive the channels whatever

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 using namespace Quorvane::Host;
@@ -69,7 +67,7 @@ TEST(SdlAudioDevice, TheAudioThreadPlaysAClipToItsEnd) {
     channel->Play();
     // Only SDL's callback moves the clip on: the wait is for it to have mixed the whole clip.
     while (channel->IsPlaying()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        device.WaitForNextMix();
     }
     EXPECT_FALSE(channel->IsPlaying());
 }
