@@ -88,8 +88,7 @@ struct RunningForge {
 };
 
 void Report(benchmark::State& state, RunningForge& forge, int64_t allocationsBefore) {
-    state.counters["allocs_per_frame"] =
-        double(AllocationCount() - allocationsBefore) / double(std::max<int64_t>(1, int64_t(state.iterations())));
+    state.counters["allocs_per_frame"] = AllocationsPerIteration(allocationsBefore, int64_t(state.iterations()));
     state.counters["running"] = forge.view->Forge().ForgeBusy() ? 1 : 0;
 }
 

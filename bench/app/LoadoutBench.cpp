@@ -80,8 +80,7 @@ struct LoadoutPage {
 };
 
 void Report(benchmark::State& state, LoadoutPage& page, int64_t allocationsBefore) {
-    state.counters["allocs_per_frame"] =
-        double(AllocationCount() - allocationsBefore) / double(std::max<int64_t>(1, int64_t(state.iterations())));
+    state.counters["allocs_per_frame"] = AllocationsPerIteration(allocationsBefore, int64_t(state.iterations()));
     state.counters["gear_rows"] = double(page.Rows());
 }
 

@@ -67,8 +67,7 @@ void BM_CollectionRefresh(benchmark::State& state) {
     for (auto _ : state) {
         shell.view->RefreshMenu();
     }
-    state.counters["allocations_per_frame"] =
-        double(AllocationCount() - before) / double(std::max<int64_t>(1, int64_t(state.iterations())));
+    state.counters["allocations_per_frame"] = AllocationsPerIteration(before, int64_t(state.iterations()));
     state.counters["menu_open"] = shell.view->MenuOpen() && shell.view->MenuPage() == "kartlar" ? 1 : 0;
     state.counters["signed_in"] = shell.view->GameServer()->Player() ? 1 : 0;
 }
@@ -80,8 +79,7 @@ void BM_CollectionFrame(benchmark::State& state) {
     for (auto _ : state) {
         shell.host.Step(Frame);
     }
-    state.counters["allocations_per_frame"] =
-        double(AllocationCount() - before) / double(std::max<int64_t>(1, int64_t(state.iterations())));
+    state.counters["allocations_per_frame"] = AllocationsPerIteration(before, int64_t(state.iterations()));
     state.counters["draw2d_vertices"] = double(shell.host.Draw2D().Vertices().size());
 }
 BENCHMARK(BM_CollectionFrame)->Unit(benchmark::kMicrosecond);

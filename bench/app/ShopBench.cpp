@@ -101,8 +101,7 @@ void BM_ShopRefresh(benchmark::State& state) {
     for (auto _ : state) {
         shell.view->RefreshMenu();
     }
-    state.counters["allocations_per_frame"] =
-        double(AllocationCount() - before) / double(std::max<int64_t>(1, int64_t(state.iterations())));
+    state.counters["allocations_per_frame"] = AllocationsPerIteration(before, int64_t(state.iterations()));
     state.counters["rows_shown"] = shell.RowsShown();
 }
 BENCHMARK(BM_ShopRefresh)->Unit(benchmark::kMicrosecond);
@@ -113,8 +112,7 @@ void BM_ShopFrame(benchmark::State& state) {
     for (auto _ : state) {
         shell.host.Step(Frame);
     }
-    state.counters["allocations_per_frame"] =
-        double(AllocationCount() - before) / double(std::max<int64_t>(1, int64_t(state.iterations())));
+    state.counters["allocations_per_frame"] = AllocationsPerIteration(before, int64_t(state.iterations()));
     state.counters["rows_shown"] = shell.RowsShown();
     state.counters["draw2d_vertices"] = double(shell.host.Draw2D().Vertices().size());
 }

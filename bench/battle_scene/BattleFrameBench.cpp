@@ -23,8 +23,7 @@ void BM_BattleFrame(benchmark::State& state) {
     for (auto _ : state) {
         battle.host.Step(Frame);
     }
-    state.counters["allocations_per_frame"] =
-        double(AllocationCount() - before) / double(std::max<int64_t>(1, int64_t(state.iterations())));
+    state.counters["allocations_per_frame"] = AllocationsPerIteration(before, int64_t(state.iterations()));
     state.counters["draw2d_vertices"] = double(battle.host.Draw2D().Vertices().size());
     state.counters["overlay_items"] = double(battle.view->OverlayItems().size());
 }

@@ -80,7 +80,7 @@ void BM_HeadlessFrame(benchmark::State& state) {
     for (auto _ : state) {
         host.Step();
     }
-    state.counters["allocs_per_frame"] = double(AllocationCount() - before) / double(state.iterations());
+    state.counters["allocs_per_frame"] = AllocationsPerIteration(before, int64_t(state.iterations()));
     state.counters["quads"] = double(host.Draw2D().Vertices().size() / 4);
     state.counters["boxes"] = double(host.LastRenderQueue().Opaque.size());
 }
@@ -127,7 +127,7 @@ void BM_OffscreenGlFrame(benchmark::State& state) {
             state.SetIterationTime(std::chrono::duration<double>(end - start).count());
             glFinish();
         }
-        state.counters["allocs_per_frame"] = double(AllocationCount() - before) / double(state.iterations());
+        state.counters["allocs_per_frame"] = AllocationsPerIteration(before, int64_t(state.iterations()));
     }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);

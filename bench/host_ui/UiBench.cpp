@@ -79,8 +79,7 @@ void BM_UnchangedScreen(benchmark::State& state) {
         screen.Frame();
         benchmark::DoNotOptimize(screen.list.Vertices().data());
     }
-    state.counters["allocations_per_frame"] =
-        double(AllocationCount() - before) / double(std::max<int64_t>(1, int64_t(state.iterations())));
+    state.counters["allocations_per_frame"] = AllocationsPerIteration(before, int64_t(state.iterations()));
     state.counters["quads"] = double(screen.list.Vertices().size() / 4);
 }
 BENCHMARK(BM_UnchangedScreen)->Unit(benchmark::kMicrosecond);
@@ -134,8 +133,7 @@ void BM_BehaviourRun(benchmark::State& state) {
         clock.Advance(1.0f / 60.0f);
         screen.canvas.RunBehaviours(clock, info);
     }
-    state.counters["allocations_per_run"] =
-        double(AllocationCount() - before) / double(std::max<int64_t>(1, int64_t(state.iterations())));
+    state.counters["allocations_per_run"] = AllocationsPerIteration(before, int64_t(state.iterations()));
 }
 BENCHMARK(BM_BehaviourRun)->Unit(benchmark::kMicrosecond);
 

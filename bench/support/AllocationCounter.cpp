@@ -18,6 +18,10 @@ void Count() { g_allocations.fetch_add(1, std::memory_order_relaxed); }
 
 int64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 
+double AllocationsPerIteration(int64_t before, int64_t iterations) {
+    return double(AllocationCount() - before) / double(std::max<int64_t>(1, iterations));
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 
 bool CountsCAllocations() { return false; }

@@ -11,3 +11,5 @@
 // is counted, and CountsCAllocations() is false.
 int64_t AllocationCount();
 bool CountsCAllocations();
+// Allocations per iteration since AllocationCount() read `before`: a benchmark's per-frame figure.
+double AllocationsPerIteration(int64_t before, int64_t iterations);
