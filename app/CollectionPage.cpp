@@ -21,6 +21,8 @@ using Host::Ui::TextLabel;
 
 namespace {
 
+using namespace UiKit::Anchor;
+
 constexpr const char* OpenText = "AÇIK";
 constexpr const char* LockedText = "KİLİTLİ";
 constexpr const char* LockedHint = "Kilitli kartlar mağazadan ya da maç ödülleriyle açılacak.";
@@ -31,10 +33,6 @@ constexpr Color White{1, 1, 1, 1};
 constexpr float RowSlide = -18;
 constexpr float RowDelayStep = 0.025f;
 constexpr float RowRevealSeconds = 0.22f;
-
-constexpr glm::vec2 LeftMiddle{0, 0.5f};
-constexpr glm::vec2 RightMiddle{1, 0.5f};
-constexpr glm::vec2 TopLeft{0, 1};
 
 // The class chip and the stats each take a line of their own under the name: on one line they
 // would be drawn over each other.

@@ -17,6 +17,8 @@ using Host::Ui::TextLabel;
 
 namespace {
 
+using namespace UiKit::Anchor;
+
 constexpr const char* ResultTitle = "SONUÇ";
 constexpr const char* ArrowText = "↓";
 constexpr const char* PickerTitle = "ENVANTERİN";
@@ -32,9 +34,6 @@ constexpr const char* SoftFailureText = "SENTEZ BAŞARISIZ\nReaktör yükselteme
 constexpr const char* HardFailureText = "SENTEZ BAŞARISIZ\nKullanılan malzeme yok oldu.";
 constexpr const char* MissingColour = "<color=#E05C5A>";
 
-constexpr glm::vec2 LeftMiddle{0, 0.5f};
-constexpr glm::vec2 RightMiddle{1, 0.5f};
-constexpr glm::vec2 TopLeft{0, 1};
 constexpr float RowHeight = 116;
 constexpr float SeatFirst = 0.06f;
 constexpr float SeatStep = 0.13f;

@@ -15,8 +15,8 @@ using Host::Ui::TextLabel;
 
 namespace {
 
-constexpr glm::vec2 LeftMiddle{0, 0.5f};
-constexpr glm::vec2 RightMiddle{1, 0.5f};
+using namespace UiKit::Anchor;
+
 constexpr float AddCardHeight = 118;
 constexpr float ListTop = 130;
 constexpr float RowHeight = 88;

@@ -14,8 +14,8 @@ using Server::MatchRow;
 
 namespace {
 
-constexpr glm::vec2 TopLeft{0, 1};
-constexpr glm::vec2 TopRight{1, 1};
+using namespace UiKit::Anchor;
+
 constexpr float RowHeight = 96;
 constexpr float ChartHeight = 200;
 constexpr float ChartGap = 12;

@@ -16,8 +16,8 @@ using Host::Ui::TextLabel;
 
 namespace {
 
-constexpr glm::vec2 TopLeft{0, 1};
-constexpr glm::vec2 TopRight{1, 1};
+using namespace UiKit::Anchor;
+
 constexpr float TabHeight = 96;
 constexpr float TabMinWidth = 150;
 constexpr float TabLabelMargin = 18;

@@ -15,6 +15,8 @@ using Host::Ui::TextLabel;
 
 namespace {
 
+using namespace UiKit::Anchor;
+
 constexpr const char* TitleText = "SENTEZ REAKTÖRÜ";
 constexpr const char* SubtitleText = "aynı item’in kopyaları bir üst seviyeyi üretir";
 constexpr const char* ChamberText = "İZOTOP HAZNESİ";
@@ -29,9 +31,6 @@ constexpr const char* RunningText = "SENTEZLENİYOR…";
 constexpr const char* LoadFirstText = "ÖNCE İZOTOP YÜKLE";
 constexpr const char* MissingText = "İTEM EKSİK";
 
-constexpr glm::vec2 TopCentre{0.5f, 1};
-constexpr glm::vec2 BottomCentre{0.5f, 0};
-constexpr glm::vec2 Middle{0.5f, 0.5f};
 constexpr float SlotSpacing = 152;
 constexpr float SlotY = -186;
 constexpr float LineY = -274;

@@ -19,6 +19,8 @@ using Server::Reward;
 
 namespace {
 
+using namespace UiKit::Anchor;
+
 constexpr const char* OfflineText = "Çevrimdışı: ödüller kullanılamıyor.";
 constexpr const char* NoRewardsText = "Bekleyen ödül yok. Maç oyna, sandık düşebilir.";
 constexpr const char* DailyTitle = "GÜNLÜK GİRİŞ";
@@ -33,12 +35,6 @@ constexpr int32_t WeekDays = 7;
 constexpr Color FragmentShade{0.7f, 0.7f, 0.75f, 1};
 constexpr float RevealOpacity = 0.82f;
 constexpr float RevealFadeSeconds = 0.2f;
-
-constexpr glm::vec2 TopLeft{0, 1};
-constexpr glm::vec2 TopCentre{0.5f, 1};
-constexpr glm::vec2 BottomCentre{0.5f, 0};
-constexpr glm::vec2 LeftMiddle{0, 0.5f};
-constexpr glm::vec2 RightMiddle{1, 0.5f};
 
 Color Times(const Color& a, const Color& b) { return {a.R * b.R, a.G * b.G, a.B * b.B, a.A * b.A}; }
 

@@ -33,6 +33,18 @@ using Host::Ui::Element;
 using Host::Ui::Padding;
 using Action = std::function<void()>;
 
+// Anchor and pivot points, as fractions of a rectangle's width and height from its lower-left
+// corner.
+namespace Anchor {
+inline constexpr glm::vec2 TopLeft{0, 1};
+inline constexpr glm::vec2 TopCentre{0.5f, 1};
+inline constexpr glm::vec2 TopRight{1, 1};
+inline constexpr glm::vec2 LeftMiddle{0, 0.5f};
+inline constexpr glm::vec2 Middle{0.5f, 0.5f};
+inline constexpr glm::vec2 RightMiddle{1, 0.5f};
+inline constexpr glm::vec2 BottomCentre{0.5f, 0};
+} // namespace Anchor
+
 // The sound service whose tap cues the buttons play, read at each click. The shell binds its one
 // instance at start (and unbinds it before destroying it); while none is bound, buttons are silent.
 void BindSound(Audio::UiSound* sound);
