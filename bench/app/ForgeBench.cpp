@@ -3,25 +3,19 @@
 // frame (its two steps and the menu's refresh on "reaktor"), which must stay under 100 us and never
 // touch the heap once warm, and for scale the whole frame of the host (the shell's other steps, the
 // roster beneath, the motion components, layout and the draw list).
-#include "app/AppView.h"
 #include "app/ForgePage.h"
+#include "bench/app/SignedInShell.h"
 #include "bench/support/AllocationCounter.h"
 #include "core/Gear.h"
-#include "host/audio/RecordingAudioDevice.h"
-#include "host/headless/HeadlessHost.h"
-#include "host/prefs/PreferenceStore.h"
-#include "tests/support/LoopbackServer.h"
-#include "tests/support/UiTaps.h"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
 #include <stdexcept>
 
 namespace {
 
 using namespace Quorvane;
 
-constexpr float Frame = 1.0f / 60.0f;
+constexpr float Frame = Bench::SignedInShell::Frame;
 constexpr const char* Recipes =
     R"({"maxLevel":4,"bonusPerLevel":1,"recipes":[)"
     R"({"fromLevel":0,"items":2,"izotop":12,"successPercent":90,"softFailurePercent":50},)"
@@ -38,35 +32,15 @@ std::string Profile() {
     return R"({"playerId":"p1","displayName":"Deniz","izotop":80,"items":[)" + items + "]}";
 }
 
-struct RunningForge {
-    Testing::LoopbackServer server;
-    std::filesystem::path prefs = std::filesystem::temp_directory_path() / "quorvane-bench-forge-prefs";
-    Host::RecordingAudioDevice audio;
-    Host::PreferenceStore store{prefs};
-    Host::HeadlessHost host{1920, 1080};
-    App::AppView* view = nullptr;
-
-    RunningForge() {
-        server.Reply("POST", "/api/auth/login", {200, R"({"token":"tok-1","playerId":"p1","displayName":"Deniz"})"});
-        server.Reply("GET", "/api/player/profile", {200, Profile()});
-        server.Reply("GET", "/api/forge/recipes", {200, Recipes});
-        server.Reply("POST", "/api/forge/synthesize", {200, R"({"outcome":"Failure"})"});
-        server.Hold("POST", "/api/forge/synthesize");
-        view = &App::AddAppView(host, App::AppServices{audio, store, server.Origin(), false});
-        host.StepFor(App::AppView::SplashSeconds + 0.1f, 0.05f);
-        Host::Ui::Element& root = view->Canvas().Root();
-        root.FindInSubtree("UserName")->Get<Host::Ui::InputField>()->Text = "deniz";
-        root.FindInSubtree("Password")->Get<Host::Ui::InputField>()->Text = "gizli123";
-        Tap("Submit");
-        Testing::PumpUntil(view->Http(), [this] {
-            host.Step(Frame);
-            return view->Flow().Screen() == Presentation::AppScreen::Roster && view->Http().InFlight() == 0;
-        });
+struct RunningForge : Bench::SignedInShell {
+    RunningForge()
+        : SignedInShell("forge", Profile(), [](Testing::LoopbackServer& server) {
+              server.Reply("GET", "/api/forge/recipes", {200, Recipes});
+              server.Reply("POST", "/api/forge/synthesize", {200, R"({"outcome":"Failure"})"});
+              server.Hold("POST", "/api/forge/synthesize");
+          }) {
         view->ShowMenuPage("reaktor");
-        Testing::PumpUntil(view->Http(), [this] {
-            host.Step(Frame);
-            return view->GameServer()->Recipes().has_value() && view->Http().InFlight() == 0;
-        });
+        Settle([this] { return view->GameServer()->Recipes().has_value(); });
         host.StepFor(0.5f, Frame);
         Tap("ForgePage/ForgeRow0/Pick");
         host.StepFor(0.5f, Frame);
@@ -76,13 +50,6 @@ struct RunningForge {
         host.StepFor(4.0f, Frame); // past the run's 3.2 s: the reactor waits on the held answer
         if (!view->Forge().ForgeBusy()) {
             throw std::runtime_error("the reactor is not running");
-        }
-    }
-    ~RunningForge() { std::filesystem::remove_all(prefs); }
-
-    void Tap(std::string_view path) {
-        if (!Host::Testing::TapElement(host, view->Interface(), path, Frame)) {
-            throw std::runtime_error("nothing to tap on " + std::string(path));
         }
     }
 };

@@ -2,17 +2,11 @@
 // grid lists all 135 rows: the screen's own refresh (every row's texts, colours and buttons) and
 // the whole frame on the headless host (the shell's steps, the refresh, the layout and the draw
 // list). Nothing on the page changes between frames, so the refresh should allocate nothing.
-#include "app/AppView.h"
+#include "bench/app/SignedInShell.h"
 #include "bench/support/AllocationCounter.h"
 #include "core/Gear.h"
-#include "host/audio/RecordingAudioDevice.h"
-#include "host/headless/HeadlessHost.h"
-#include "host/prefs/PreferenceStore.h"
-#include "tests/support/LoopbackServer.h"
-#include "tests/support/UiTaps.h"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -20,7 +14,7 @@ namespace {
 
 using namespace Quorvane;
 
-constexpr float Frame = 1.0f / 60.0f;
+constexpr float Frame = Bench::SignedInShell::Frame;
 
 // Two copies of every item at every level; NeonRay wears three of them, IronBulk a fourth.
 std::string FullProfile() {
@@ -37,37 +31,15 @@ std::string FullProfile() {
 }
 
 // The shell signed in on the headless host, showing NeonRay's loadout.
-struct LoadoutPage {
-    Testing::LoopbackServer server;
-    std::filesystem::path prefs = std::filesystem::temp_directory_path() / "quorvane-bench-loadout-prefs";
-    Host::RecordingAudioDevice audio;
-    Host::PreferenceStore store{prefs};
-    Host::HeadlessHost host{1920, 1080};
-    App::AppView* view = nullptr;
-
-    LoadoutPage() {
-        server.Reply("POST", "/api/auth/login", {200, R"({"token":"tok-1","playerId":"p1","displayName":"Deniz"})"});
-        server.Reply("GET", "/api/player/profile", {200, FullProfile()});
-        view = &App::AddAppView(host, App::AppServices{audio, store, server.Origin(), false});
-        host.StepFor(App::AppView::SplashSeconds + 0.1f, 0.05f);
-        Host::Ui::Element& root = view->Canvas().Root();
-        root.FindInSubtree("UserName")->Get<Host::Ui::InputField>()->Text = "deniz";
-        root.FindInSubtree("Password")->Get<Host::Ui::InputField>()->Text = "gizli123";
-        Host::Testing::TapElement(host, view->Interface(), "Submit", Frame);
-        for (int i = 0;
-             i < 5000 && (view->Flow().Screen() != Presentation::AppScreen::Roster || view->Http().InFlight() > 0);
-             ++i) {
-            host.Step(Frame);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+struct LoadoutPage : Bench::SignedInShell {
+    LoadoutPage() : SignedInShell("loadout", FullProfile()) {
         host.StepFor(0.5f, Frame);
-        Host::Testing::TapElement(host, view->Interface(), "Card_NeonRay/Detail", Frame);
+        Tap("Card_NeonRay/Detail");
         host.StepFor(0.5f, Frame);
         if (view->Flow().Screen() != Presentation::AppScreen::Loadout) {
             throw std::runtime_error("the loadout screen did not open");
         }
     }
-    ~LoadoutPage() { std::filesystem::remove_all(prefs); }
 
     size_t Rows() {
         Host::Ui::Element& grid = *view->Canvas().Root().FindInSubtree("GearScroll")->FindInSubtree("Content");

@@ -3,25 +3,19 @@
 // (which must not touch the heap), and the whole frame with the shop shown (the shell's steps,
 // the roster beneath, the motion components, layout and draw list), beside the same frame on an
 // empty menu page.
-#include "app/AppView.h"
 #include "app/ShopPage.h"
+#include "bench/app/SignedInShell.h"
 #include "bench/support/AllocationCounter.h"
 #include "core/Gear.h"
-#include "host/audio/RecordingAudioDevice.h"
-#include "host/headless/HeadlessHost.h"
-#include "host/prefs/PreferenceStore.h"
-#include "tests/support/LoopbackServer.h"
-#include "tests/support/UiTaps.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <filesystem>
 
 namespace {
 
 using namespace Quorvane;
 
-constexpr float Frame = 1.0f / 60.0f;
+constexpr float Frame = Bench::SignedInShell::Frame;
 
 constexpr const char* Profile =
     R"({"playerId":"p1","displayName":"Deniz","credits":5000,"izotop":40,)"
@@ -43,36 +37,19 @@ std::string FullCatalog() {
 }
 
 // The shell signed in and showing the shop's item tab with three of each chosen.
-class ShopShell {
+class ShopShell : public Bench::SignedInShell {
 public:
-    ShopShell() : _prefs(std::filesystem::temp_directory_path() / "quorvane-bench-shop-prefs"), _store(_prefs) {
-        _server.Reply("POST", "/api/auth/login", {200, R"({"token":"tok-1","playerId":"p1","displayName":"Deniz"})"});
-        _server.Reply("GET", "/api/player/profile", {200, Profile});
-        _server.Reply("GET", "/api/shop/catalog", {200, FullCatalog()});
-        view = &App::AddAppView(host, App::AppServices{_audio, _store, _server.Origin(), false});
-        host.StepFor(App::AppView::SplashSeconds + 0.1f, 0.05f);
-        Field("UserName").Text = "deniz";
-        Field("Password").Text = "gizli123";
-        Host::Testing::TapElement(host, view->Interface(), "Submit", Frame);
-        Settle([this] { return view->Flow().Screen() == Presentation::AppScreen::Roster; });
+    ShopShell()
+        : SignedInShell("shop", Profile, [](Testing::LoopbackServer& server) {
+              server.Reply("GET", "/api/shop/catalog", {200, FullCatalog()});
+          }) {
         view->ShowMenuPage("magaza");
         Settle([this] { return !view->GameServer()->Catalog().empty(); });
-        Host::Testing::TapElement(host, view->Interface(), "MenuPanel/ShopTab_item", Frame);
-        Host::Testing::TapElement(host, view->Interface(), "MenuPanel/Qty3", Frame);
+        Tap("MenuPanel/ShopTab_item");
+        Tap("MenuPanel/Qty3");
         host.StepFor(1.0f, Frame); // the presses' flashes have faded
     }
-    ~ShopShell() { std::filesystem::remove_all(_prefs); }
 
-    Host::Ui::InputField& Field(std::string_view name) {
-        return *view->Canvas().Root().FindInSubtree(name)->Get<Host::Ui::InputField>();
-    }
-    template <class Done>
-    void Settle(Done done) {
-        Testing::PumpUntil(view->Http(), [&] {
-            host.Step(Frame);
-            return done() && view->Http().InFlight() == 0;
-        });
-    }
     // The rows the shop shows now.
     double RowsShown() {
         Host::Ui::Element* list = view->Canvas().Root().FindInSubtree("ShopList");
@@ -83,15 +60,6 @@ public:
         }
         return shown;
     }
-
-    Host::HeadlessHost host{1920, 1080};
-    App::AppView* view = nullptr;
-
-private:
-    std::filesystem::path _prefs;
-    Testing::LoopbackServer _server;
-    Host::RecordingAudioDevice _audio;
-    Host::PreferenceStore _store;
 };
 
 void BM_ShopRefresh(benchmark::State& state) {
