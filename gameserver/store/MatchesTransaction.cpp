@@ -40,6 +40,11 @@ constexpr Statement LockMatchSql{QV_MATCH_COLUMNS "WHERE id = $1{lock}"};
 constexpr Statement UpdateMatchSql{
     "UPDATE matches SET command_count = $1, turn_started_at = $2, timeouts0 = $3, timeouts1 = $4, state = $5, "
     "ended_at = $6 WHERE id = $7"};
+// A running match's end stays 0; leaving that column alone leaves every index on it untouched,
+// where naming it in SET rewrote their entries on every command.
+constexpr Statement UpdateRunningMatchSql{
+    "UPDATE matches SET command_count = $1, turn_started_at = $2, timeouts0 = $3, timeouts1 = $4, state = $5 "
+    "WHERE id = $6"};
 constexpr Statement RunningMatchOfSql{"SELECT id FROM matches WHERE player0 = $1 AND ended_at = 0 UNION ALL "
                                       "SELECT id FROM matches WHERE player1 = $1 AND ended_at = 0 LIMIT 1"};
 constexpr Statement RunningMatchesWithTurnSinceSql{
@@ -112,7 +117,12 @@ std::optional<MatchRecord> MatchesTransaction::LockMatch(const std::string& id) 
     return _sql.First(LockMatchSql, ReadMatch, id);
 }
 void MatchesTransaction::UpdateMatch(const MatchRecord& match) {
-    _sql.Execute(UpdateMatchSql, MatchProgressParameters(match), match.id);
+    if (match.endedAt == 0) {
+        _sql.Execute(UpdateRunningMatchSql, match.commandCount, match.turnStartedAt, match.timeouts[0],
+                     match.timeouts[1], match.stateJson, match.id);
+    } else {
+        _sql.Execute(UpdateMatchSql, MatchProgressParameters(match), match.id);
+    }
 }
 std::optional<std::string> MatchesTransaction::RunningMatchOf(const std::string& accountId) {
     return _sql.First(RunningMatchOfSql, ReadText, accountId);

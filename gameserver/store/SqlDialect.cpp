@@ -19,6 +19,24 @@ constexpr Word Words[] = {
     {"time", "INTEGER", "BIGINT"},
     {"seq", "", ",\n    seq BIGSERIAL"},
     {"add_seq_to_solo_setups", "", "ALTER TABLE solo_setups ADD COLUMN seq BIGSERIAL;\n"},
+    // SQLite's commands table made again without a rowid, so that its rows are stored in key order;
+    // a PostgreSQL table is a heap beside its key's index either way.
+    {"rebuild_match_commands_by_key",
+     "CREATE TABLE match_commands_by_key (\n"
+     "    match_id TEXT NOT NULL REFERENCES matches(id),\n"
+     "    position INTEGER NOT NULL,\n"
+     "    kind INTEGER NOT NULL,\n"
+     "    unit_id TEXT NOT NULL,\n"
+     "    x INTEGER NOT NULL,\n"
+     "    y INTEGER NOT NULL,\n"
+     "    target_id TEXT NOT NULL,\n"
+     "    PRIMARY KEY (match_id, position)\n"
+     ") WITHOUT ROWID;\n"
+     "INSERT INTO match_commands_by_key SELECT match_id, position, kind, unit_id, x, y, target_id FROM "
+     "match_commands;\n"
+     "DROP TABLE match_commands;\n"
+     "ALTER TABLE match_commands_by_key RENAME TO match_commands;\n",
+     ""},
     {"order", "rowid", "seq"},
     {"row", "rowid", "ctid"},
     {"lock", "", " FOR UPDATE"},

@@ -175,8 +175,8 @@ std::unique_ptr<SqliteStore::Connection> OpenConnection(const std::string& path)
 SqliteStore::SqliteStore(const std::string& path, int connections) {
     auto first = OpenConnection(path);
     Migrate(*first, SqlDialect::Sqlite, "BEGIN IMMEDIATE");
-    _pool.Add(std::move(first));
-    for (int i = 1; i < std::max(1, connections); ++i) {
+    _writer = std::move(first);
+    for (int i = 0; i < std::max(1, connections); ++i) {
         _pool.Add(OpenConnection(path));
     }
     _checkpointer = std::thread(&SqliteStore::Checkpoints, this, OpenConnection(path));
@@ -202,28 +202,31 @@ void SqliteStore::Checkpoints(std::unique_ptr<Connection> connection) {
 }
 
 int SqliteStore::SchemaVersion() {
-    auto connection = _pool.Take();
-    return GameServer::SchemaVersion(*connection);
+    std::lock_guard lock(_writeMutex);
+    return GameServer::SchemaVersion(*_writer);
 }
 
-void SqliteStore::Run(const Statement& begin, const std::function<void(StoreTransaction&)>& work) {
-    auto connection = _pool.Take();
+void SqliteStore::Run(Connection& connection, const Statement& begin,
+                      const std::function<void(StoreTransaction&)>& work) {
     try {
-        connection->Execute(begin);
-        StoreTransaction transaction(*connection);
+        connection.Execute(begin);
+        StoreTransaction transaction(connection);
         work(transaction);
-        connection->Execute(Commit);
+        connection.Execute(Commit);
     } catch (...) {
-        connection->Rollback();
+        connection.Rollback();
         throw;
     }
 }
 
-void SqliteStore::Read(const std::function<void(StoreTransaction&)>& work) { Run(BeginRead, work); }
+void SqliteStore::Read(const std::function<void(StoreTransaction&)>& work) {
+    const auto connection = _pool.Take();
+    Run(*connection, BeginRead, work);
+}
 
 void SqliteStore::Write(const std::function<void(StoreTransaction&)>& work) {
     std::lock_guard lock(_writeMutex);
-    Run(BeginWrite, work);
+    Run(*_writer, BeginWrite, work);
 }
 
 } // namespace Quorvane::GameServer

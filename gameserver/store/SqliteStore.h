@@ -35,11 +35,15 @@ public:
     struct Connection;
 
 private:
-    void Run(const Statement& begin, const std::function<void(StoreTransaction&)>& work);
+    static void Run(Connection& connection, const Statement& begin, const std::function<void(StoreTransaction&)>& work);
 
     // Writers of this process queue here rather than in SQLite's busy handler, which waits by
     // sleeping in steps of up to 100 ms; the busy handler is left for other processes.
     std::mutex _writeMutex;
+    // Every write goes through this one connection. In WAL mode a connection drops its whole page
+    // cache when it finds the database changed by another, so with writes spread over the readers'
+    // connections each write began by reading again every page it needed; this one's cache stays warm.
+    std::unique_ptr<Connection> _writer;
     ConnectionPool<Connection> _pool;
 
     void Checkpoints(std::unique_ptr<Connection> connection);

@@ -197,8 +197,9 @@ private:
     std::filesystem::path _folder;
 };
 
-// A later version may add tables, columns and indexes, never change or drop one: a database that an
-// earlier release wrote is read by the same statements.
+// A later version may add tables, columns and indexes, and may replace an index or rebuild a table's
+// storage, never change or drop a table or a column: a database that an earlier release wrote is
+// read by the same statements (which never name an index).
 TEST_F(StoreTest, ANewDatabaseHasEveryTableColumnAndIndexAsTheReleasesMadeThem) {
     EXPECT_EQ(OpenStore(), MigrationCount());
     const auto released = ReleasedFacts();
@@ -213,9 +214,17 @@ TEST_F(StoreTest, ANewDatabaseHasEveryTableColumnAndIndexAsTheReleasesMadeThem) 
 // applies what came after, and the rows stay.
 TEST_F(StoreTest, ADatabaseOfAnEarlierVersionIsBroughtForwardWithItsRows) {
     const AccountRecord alice{"a1", "alice", "", false, "", "Alice", "", "hash", 1700000000};
+    const AccountRecord bora{"b1", "bora", "", false, "", "Bora", "", "hash", 1700000000};
+    MatchRecord match;
+    match.id = "m1";
+    match.players = {alice.id, bora.id};
+    const StoredCommand move{0, "p0_NeonRay", 2, 3, ""};
     OpenStore([&](StoreTransaction& tx) {
         tx.InsertAccount(alice, "alice", "");
+        tx.InsertAccount(bora, "bora", "");
         tx.PutResetBudget(alice.id, 19000, {1, 2});
+        tx.InsertMatch(match);
+        tx.InsertCommand(match.id, 0, move);
     });
     const auto current = SchemaFacts();
     Sql("DROP TABLE reset_budgets");
@@ -224,19 +233,26 @@ TEST_F(StoreTest, ADatabaseOfAnEarlierVersionIsBroughtForwardWithItsRows) {
     if (OnPostgres()) {
         Sql("ALTER TABLE solo_setups DROP COLUMN seq");
     }
+    Sql("DROP INDEX matches_by_end");
+    Sql("CREATE INDEX matches_by_turn ON matches(ended_at, turn_started_at)");
     Sql("DELETE FROM schema_migrations WHERE version > 2");
     ASSERT_NE(SchemaFacts(), current);
 
     std::optional<AccountRecord> kept;
     ResetBudgetRecord budget{-1, -1};
+    std::vector<StoredCommand> commands;
     EXPECT_EQ(OpenStore([&](StoreTransaction& tx) {
                   kept = tx.AccountById(alice.id);
                   budget = tx.ResetBudgetOf(alice.id, 19000);
+                  commands = tx.CommandsOf(match.id, 0);
               }),
               MigrationCount());
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->displayName, "Alice");
     EXPECT_EQ(budget.codesSent, 0);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].unitId, move.unitId);
+    EXPECT_EQ(commands[0].y, move.y);
     EXPECT_EQ(SchemaFacts(), current);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM schema_migrations"),
               std::vector<std::string>{std::to_string(MigrationCount())});
