@@ -3,7 +3,10 @@
 // once per second and plays the planner's activation when its turn comes, as phones would, until
 // its match ends. Reports requests per second, p50 / p99 latency, the server's CPU time per match
 // and the share of one core per 100 matches running at once: averaged over the run, and over the
-// stretch when every match runs (`all_running_*`, the figure at the full count).
+// stretch when every match runs (`all_running_*`, the figure at the full count). Beside it, the
+// same traffic without the game: as many connections to the minimal HTTP server of the server
+// benchmark, each sending what a player sent per second (`reference_core_pct_per_100_matches`, the
+// floor that HTTP on loopback sets on this machine at that moment).
 //
 //   gameserver_pvp_bench                                  the full run, 500 matches
 //   gameserver_pvp_bench --benchmark_filter=/50$          a short one
@@ -30,6 +33,9 @@ using namespace Quorvane::GameServer::Testing;
 namespace {
 
 constexpr std::chrono::seconds PlayLimit{300};
+constexpr std::chrono::seconds ReferenceLength{20};
+// About the size of a poll's answer, headers aside.
+constexpr const char* ReferenceBodyBytes = "1100";
 
 void Report(benchmark::State& state, const LoadFigures& f) {
     state.counters["matches"] = f.matches;
@@ -45,6 +51,17 @@ void Report(benchmark::State& state, const LoadFigures& f) {
     state.counters["all_running_core_pct_per_100_matches"] = f.allRunningCorePercentPer100Matches;
 }
 
+// The load run's traffic to the reference server: one connection per player, at the rate the
+// players sent.
+void ReportReference(benchmark::State& state, const LoadFigures& f, const std::filesystem::path& dir) {
+    ServerProcess reference(ServerProcess::Program{{QUORVANE_REFERENCE_EXECUTABLE, "0", "4", ReferenceBodyBytes}},
+                            dir / "reference.log");
+    const double cores = PaceRequests(reference.Port(), 2 * f.matches, f.requestsPerPlayerSecond, ReferenceLength,
+                                      [&] { return reference.CpuSeconds(); });
+    state.counters["requests_per_player_s"] = f.requestsPerPlayerSecond;
+    state.counters["reference_core_pct_per_100_matches"] = 100 * cores / (double(f.matches) / 100);
+}
+
 void RunLoad(benchmark::State& state, bool postgres) {
     const int matches = int(state.range(0));
     for (auto _ : state) {
@@ -52,6 +69,7 @@ void RunLoad(benchmark::State& state, bool postgres) {
             std::filesystem::temp_directory_path() / ("quorvane-load-" + Quorvane::Foundation::NewRandomIdHex());
         std::filesystem::create_directories(dir);
         std::unique_ptr<ScratchDatabase> database;
+        LoadFigures figures;
         if (postgres) {
             database = std::make_unique<ScratchDatabase>();
         }
@@ -70,14 +88,16 @@ void RunLoad(benchmark::State& state, bool postgres) {
                 ports.push_back(servers.back()->Port());
             }
             auto crowd = SeatCrowd(ports, matches, "yuk");
-            Report(state, PlayPaced(crowd, PlayLimit, [&] {
-                       double seconds = 0;
-                       for (const auto& server : servers) {
-                           seconds += server->CpuSeconds();
-                       }
-                       return seconds;
-                   }));
+            figures = PlayPaced(crowd, PlayLimit, [&] {
+                double seconds = 0;
+                for (const auto& server : servers) {
+                    seconds += server->CpuSeconds();
+                }
+                return seconds;
+            });
+            Report(state, figures);
         }
+        ReportReference(state, figures, dir);
         database.reset();
         std::filesystem::remove_all(dir);
     }

@@ -58,6 +58,35 @@ std::string PairedMatch(CrowdMatch& match) {
     return "";
 }
 
+// Steps items 0 … count-1 once per poll period each, the first steps spread over one period, on up
+// to `PlayingThreads` threads, until `step` has answered false for every item.
+void PaceSteps(size_t count, std::chrono::steady_clock::time_point start, const std::function<bool(size_t)>& step) {
+    using Clock = std::chrono::steady_clock;
+    const size_t threads = std::min(count, size_t(PlayingThreads));
+    std::vector<std::thread> stepping;
+    for (size_t t = 0; t < threads; ++t) {
+        stepping.emplace_back([&, t] {
+            // This thread's items, each with its next step.
+            std::vector<std::pair<Clock::time_point, size_t>> due;
+            for (size_t i = t; i < count; i += threads) {
+                due.emplace_back(start + PollPeriod * i / count, i);
+            }
+            while (!due.empty()) {
+                const auto earliest = std::min_element(due.begin(), due.end());
+                std::this_thread::sleep_until(earliest->first);
+                if (step(earliest->second)) {
+                    earliest->first += PollPeriod;
+                } else {
+                    due.erase(earliest);
+                }
+            }
+        });
+    }
+    for (auto& thread : stepping) {
+        thread.join();
+    }
+}
+
 } // namespace
 
 void CrowdMatch::Step() {
@@ -146,37 +175,20 @@ LoadFigures PlayPaced(std::vector<std::unique_ptr<CrowdMatch>>& matches, std::ch
         }
     };
 
-    const size_t threads = std::min(matches.size(), size_t(PlayingThreads));
-    std::vector<std::thread> playing;
-    for (size_t t = 0; t < threads; ++t) {
-        playing.emplace_back([&, t] {
-            // This thread's matches, each with its next poll; the first polls spread over a period.
-            std::vector<std::pair<Clock::time_point, size_t>> due;
-            for (size_t m = t; m < matches.size(); m += threads) {
-                due.emplace_back(start + PollPeriod * m / matches.size(), m);
-            }
-            while (!due.empty()) {
-                const auto earliest = std::min_element(due.begin(), due.end());
-                std::this_thread::sleep_until(earliest->first);
-                CrowdMatch& match = *matches[earliest->second];
-                match.Step();
-                if (!stepped[earliest->second]) {
-                    stepped[earliest->second] = 1;
-                    markBegun();
-                }
-                if (match.Over() || match.Diverged() || Clock::now() >= deadline) {
-                    markEnded();
-                    playTime[earliest->second] = Clock::now() - start;
-                    due.erase(earliest);
-                } else {
-                    earliest->first += PollPeriod;
-                }
-            }
-        });
-    }
-    for (auto& thread : playing) {
-        thread.join();
-    }
+    PaceSteps(matches.size(), start, [&](size_t m) {
+        CrowdMatch& match = *matches[m];
+        match.Step();
+        if (!stepped[m]) {
+            stepped[m] = 1;
+            markBegun();
+        }
+        if (match.Over() || match.Diverged() || Clock::now() >= deadline) {
+            markEnded();
+            playTime[m] = Clock::now() - start;
+            return false;
+        }
+        return true;
+    });
 
     LoadFigures figures;
     figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -195,6 +207,7 @@ LoadFigures PlayPaced(std::vector<std::unique_ptr<CrowdMatch>>& matches, std::ch
         }
     }
     figures.requests = int64_t(latencies.size());
+    figures.requestsPerPlayerSecond = matchSeconds > 0 ? double(figures.requests) / (2 * matchSeconds) : 0;
     figures.requestsPerSecond = double(figures.requests) / figures.seconds;
     figures.p50Milliseconds = 1000 * Percentile(latencies, 0.50);
     figures.p99Milliseconds = 1000 * Percentile(latencies, 0.99);
@@ -210,6 +223,32 @@ LoadFigures PlayPaced(std::vector<std::unique_ptr<CrowdMatch>>& matches, std::ch
         figures.allRunningCorePercentPer100Matches = 100 * cores / (double(matches.size()) / 100);
     }
     return figures;
+}
+
+double PaceRequests(uint16_t port, int connections, double requestsPerSecond, std::chrono::seconds length,
+                    const std::function<double()>& serverCpuSeconds) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::unique_ptr<ApiClient>> clients;
+    // What each connection has yet to send: a second's worth comes in at every step.
+    std::vector<double> owed(size_t(std::max(0, connections)), 0.0);
+    for (int i = 0; i < connections; ++i) {
+        clients.push_back(std::make_unique<ApiClient>(port, ""));
+        clients.back()->Get("/");
+    }
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + length;
+    const double cpuBefore = serverCpuSeconds();
+    PaceSteps(clients.size(), start, [&](size_t i) {
+        if (Clock::now() >= end) {
+            return false;
+        }
+        for (owed[i] += requestsPerSecond; owed[i] >= 1; owed[i] -= 1) {
+            clients[i]->Get("/");
+        }
+        return true;
+    });
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return (serverCpuSeconds() - cpuBefore) / seconds;
 }
 
 } // namespace Quorvane::GameServer::Testing

@@ -36,6 +36,8 @@ struct LoadFigures {
     double seconds = 0;
     int64_t requests = 0;
     double requestsPerSecond = 0;
+    // Requests a player sent per second while its match ran.
+    double requestsPerPlayerSecond = 0;
     double p50Milliseconds = 0;
     double p99Milliseconds = 0;
     // Matches running at once, averaged over the run.
@@ -55,5 +57,12 @@ struct LoadFigures {
 // the server's CPU time so far.
 LoadFigures PlayPaced(std::vector<std::unique_ptr<CrowdMatch>>& matches, std::chrono::seconds limit,
                       const std::function<double()>& serverCpuSeconds);
+
+// The traffic of a load run without the game: `connections` keep-alive connections to `port`, each
+// owed `requestsPerSecond` requests a second and sending what it owes (GET /) one after another once
+// per poll period, as a player sends its poll and then its command. Runs for `length`; answers the
+// server's CPU time per second meanwhile (`serverCpuSeconds` as for PlayPaced).
+double PaceRequests(uint16_t port, int connections, double requestsPerSecond, std::chrono::seconds length,
+                    const std::function<double()>& serverCpuSeconds);
 
 } // namespace Quorvane::GameServer::Testing

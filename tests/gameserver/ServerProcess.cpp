@@ -34,12 +34,20 @@ std::string ReadAll(const std::filesystem::path& path) {
 std::string ServerExecutable() { return QUORVANE_SERVER_EXECUTABLE; }
 
 ServerProcess::ServerProcess(const std::vector<std::string>& options, std::filesystem::path logFile)
-    : _log(std::move(logFile)) {
+    : ServerProcess(Program{ServerArguments(options)}, std::move(logFile)) {}
+
+std::vector<std::string> ServerProcess::ServerArguments(const std::vector<std::string>& options) {
     std::vector<std::string> arguments{
         ServerExecutable(), "--listen",         "127.0.0.1:0", "--rate-per-address",
         "1000000",          "--rate-per-token", "1000000",     "--max-connections-per-address",
         "1000000"};
     arguments.insert(arguments.end(), options.begin(), options.end());
+    return arguments;
+}
+
+ServerProcess::ServerProcess(Program program, std::filesystem::path logFile) : _log(std::move(logFile)) {
+    std::vector<std::string>& arguments = program.arguments;
+    const std::string name = std::filesystem::path(arguments.at(0)).filename().string();
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
@@ -58,7 +66,7 @@ ServerProcess::ServerProcess(const std::vector<std::string>& options, std::files
     }
     ::close(log);
     if (_pid < 0) {
-        throw std::runtime_error("cannot start " + ServerExecutable());
+        throw std::runtime_error("cannot start " + arguments[0]);
     }
     std::string port;
     if (WaitForLog("listening on 127\\.0\\.0\\.1:([0-9]+)", &port)) {
@@ -66,10 +74,10 @@ ServerProcess::ServerProcess(const std::vector<std::string>& options, std::files
         return;
     }
     if (_pid < 0) {
-        throw std::runtime_error("quorvane-server stopped:\n" + ReadAll(_log));
+        throw std::runtime_error(name + " stopped:\n" + ReadAll(_log));
     }
     Kill();
-    throw std::runtime_error("quorvane-server did not start:\n" + ReadAll(_log));
+    throw std::runtime_error(name + " did not start:\n" + ReadAll(_log));
 }
 
 ServerProcess::~ServerProcess() {

@@ -20,8 +20,15 @@ double ProcessCpuSeconds(pid_t pid);
 // stderr written to `logFile`, its port read from the line it prints once it listens.
 class ServerProcess {
 public:
+    // Another program that prints "listening on 127.0.0.1:PORT" once it listens (the benchmarks'
+    // reference HTTP server): its whole command line, the program's path first.
+    struct Program {
+        std::vector<std::string> arguments;
+    };
+
     // Throws std::runtime_error (with the log's text) when the server does not come up in 60 s.
     ServerProcess(const std::vector<std::string>& options, std::filesystem::path logFile);
+    ServerProcess(Program program, std::filesystem::path logFile);
     // Ends the server with SIGTERM, as an operator would.
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
@@ -39,6 +46,8 @@ public:
     bool WaitForLog(const std::string& pattern, std::string* group = nullptr);
 
 private:
+    static std::vector<std::string> ServerArguments(const std::vector<std::string>& options);
+
     pid_t _pid = -1;
     uint16_t _port = 0;
     std::filesystem::path _log;
