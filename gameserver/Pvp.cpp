@@ -235,16 +235,15 @@ public:
 
     uint64_t Ticket() { return ++_tickets; }
 
-    // The battle and commands of a running match at `commandCount`.
-    std::optional<std::pair<Core::Battle, std::vector<StoredCommand>>> Find(const std::string& matchId,
-                                                                            int32_t commandCount) {
+    // A copy of a running match's entry at `commandCount`.
+    std::optional<Entry> Find(const std::string& matchId, int32_t commandCount) {
         Shard& shard = ShardOf(matchId);
         std::lock_guard lock(shard.mutex);
         const auto it = shard.entries.find(matchId);
         if (it == shard.entries.end() || !it->second.running || it->second.match.commandCount != commandCount) {
             return std::nullopt;
         }
-        return std::make_pair(*it->second.battle, it->second.commands);
+        return it->second;
     }
 
     // Runs `read` on a running match's entry under its shard's lock; false when there is none.
@@ -480,17 +479,26 @@ std::string Pvp::Advance(const std::string& accountId, const std::string& matchI
     std::optional<LiveMatches::Entry> settled;
     std::string answer = _context.store.Writing([&](StoreTransaction& tx) {
         settled.reset();
-        auto m = tx.LockMatch(matchId);
+        const auto mark = tx.LockMatch(matchId);
+        const uint64_t ticket = _live->Ticket();
+        // Kept at the stored count, the entry is the stored match: only a miss reads the whole row.
+        auto cached = mark && mark->endedAt == 0 ? _live->Find(matchId, mark->commandCount) : std::nullopt;
+        std::optional<MatchRecord> m;
+        if (cached) {
+            m = std::move(cached->match);
+            m->turnStartedAt = mark->turnStartedAt;
+            m->timeouts = mark->timeouts;
+        } else if (mark) {
+            m = tx.MatchById(matchId);
+        }
         const int side = accountId.empty() ? 0 : SideOf(m, accountId, now);
         if (!m) {
             return std::string();
         }
-        const uint64_t ticket = _live->Ticket();
-        auto cached = _live->Find(matchId, m->commandCount);
         Progress progress{tx,
                           *m,
-                          cached ? std::move(cached->first) : StartingBattle(*m),
-                          cached ? std::move(cached->second) : tx.CommandsOf(matchId, 0),
+                          cached ? std::move(*cached->battle) : StartingBattle(*m),
+                          cached ? std::move(cached->commands) : tx.CommandsOf(matchId, 0),
                           side,
                           now};
         if (!cached) {

@@ -52,6 +52,14 @@ struct MatchRecord {
     int64_t endedAt = 0;
 };
 
+// The figures of a match that change while it runs, its state aside.
+struct MatchProgressMark {
+    int32_t commandCount = 0;
+    int64_t turnStartedAt = 0;
+    std::array<int32_t, 2> timeouts{0, 0};
+    int64_t endedAt = 0;
+};
+
 // One command of a match, as it travels on the wire.
 struct StoredCommand {
     int32_t kind = 0;
@@ -114,8 +122,9 @@ public:
     std::optional<MatchRecord> MatchById(const std::string& id);
     // The same without the setup (arena, teams, loadout lines left empty): what a poll needs.
     std::optional<MatchRecord> MatchProgressById(const std::string& id);
-    // The same, with the match locked until the transaction ends: its writers take turns.
-    std::optional<MatchRecord> LockMatch(const std::string& id);
+    // Locks the match until the transaction ends, so that its writers take turns, and reads what
+    // changes while it runs (no state), which tells whether a copy kept in memory is still the match.
+    std::optional<MatchProgressMark> LockMatch(const std::string& id);
     // Writes command count, turn start, time-outs, state and end time.
     void UpdateMatch(const MatchRecord& match);
     std::optional<std::string> RunningMatchOf(const std::string& accountId);

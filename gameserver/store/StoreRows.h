@@ -169,6 +169,11 @@ inline MatchRecord ReadMatchProgress(const ResultRow& row) {
     return m;
 }
 
+// Columns: command_count, turn_started_at, timeouts0, timeouts1, ended_at.
+inline MatchProgressMark ReadMatchProgressMark(const ResultRow& row) {
+    return {row.Int32(0), row.Int64(1), {row.Int32(2), row.Int32(3)}, row.Int64(4)};
+}
+
 inline MatchRecord ReadMatch(const ResultRow& row) {
     MatchRecord m = ReadMatchProgress(row);
     m.arenaId = row.Text(11);
