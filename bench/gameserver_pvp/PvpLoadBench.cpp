@@ -96,6 +96,12 @@ void RunLoad(benchmark::State& state, bool postgres) {
                 return seconds;
             });
             Report(state, figures);
+            if (!postgres) {
+                // Checkpoints that keep up let the next write start the log again from its beginning.
+                std::error_code ignored;
+                state.counters["wal_mb"] =
+                    double(std::filesystem::file_size(dir / "0" / "quorvane.db-wal", ignored)) / 1e6;
+            }
         }
         ReportReference(state, figures, dir);
         database.reset();

@@ -195,10 +195,23 @@ void SqliteStore::Checkpoints(std::unique_ptr<Connection> connection) {
     std::unique_lock lock(_stopMutex);
     while (!_stop.wait_for(lock, std::chrono::seconds(1), [this] { return _stopping; })) {
         lock.unlock();
-        // PASSIVE: copies what no reader still needs and never waits for readers or writers.
-        sqlite3_wal_checkpoint_v2(connection->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        // PASSIVE: copies what no reader still needs and never waits for readers or writers. The
+        // bulk is copied (and the database file synced) while writers go on; the frames they wrote
+        // meanwhile are copied with the writers held back, so that the WAL is then copied whole and
+        // the next write starts it again from its beginning. Under a steady stream of writes a
+        // checkpoint never caught up with them otherwise, and the WAL only grew (380 MB in the
+        // first minute of 500 matches).
+        Checkpoint(*connection);
+        {
+            std::lock_guard writers(_writeMutex);
+            Checkpoint(*connection);
+        }
         lock.lock();
     }
+}
+
+void SqliteStore::Checkpoint(Connection& connection) {
+    sqlite3_wal_checkpoint_v2(connection.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 int SqliteStore::SchemaVersion() {

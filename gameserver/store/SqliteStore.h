@@ -47,6 +47,7 @@ private:
     ConnectionPool<Connection> _pool;
 
     void Checkpoints(std::unique_ptr<Connection> connection);
+    static void Checkpoint(Connection& connection);
     std::mutex _stopMutex;
     bool _stopping = false;
     std::condition_variable _stop;
