@@ -292,6 +292,11 @@ private:
     std::array<Shard, ShardCount> _shards;
 };
 
+struct Pvp::LockedMatch {
+    std::optional<MatchRecord> match;
+    std::optional<LiveMatches::Entry> kept;
+};
+
 // One locked match during a write: its record, its battle and who asks.
 struct Pvp::Progress {
     StoreTransaction& tx;
@@ -479,18 +484,8 @@ std::string Pvp::Advance(const std::string& accountId, const std::string& matchI
     std::optional<LiveMatches::Entry> settled;
     std::string answer = _context.store.Writing([&](StoreTransaction& tx) {
         settled.reset();
-        const auto mark = tx.LockMatch(matchId);
+        auto [m, cached] = LockMatch(tx, matchId);
         const uint64_t ticket = _live->Ticket();
-        // Kept at the stored count, the entry is the stored match: only a miss reads the whole row.
-        auto cached = mark && mark->endedAt == 0 ? _live->Find(matchId, mark->commandCount) : std::nullopt;
-        std::optional<MatchRecord> m;
-        if (cached) {
-            m = std::move(cached->match);
-            m->turnStartedAt = mark->turnStartedAt;
-            m->timeouts = mark->timeouts;
-        } else if (mark) {
-            m = tx.MatchById(matchId);
-        }
         const int side = accountId.empty() ? 0 : SideOf(m, accountId, now);
         if (!m) {
             return std::string();
@@ -533,6 +528,28 @@ std::string Pvp::Advance(const std::string& accountId, const std::string& matchI
         _live->Put(std::move(*settled));
     }
     return answer;
+}
+
+// Kept at the stored count, an entry is the stored match. Where the store is this process's alone
+// the lock reads only the figures that change, and the rest of the record comes from the entry
+// (only a miss reads the whole row). Elsewhere another process may have moved the match on, which
+// would make that a second round trip, so the lock reads the whole row at once.
+Pvp::LockedMatch Pvp::LockMatch(StoreTransaction& tx, const std::string& matchId) {
+    if (!_context.storeOwned) {
+        auto m = tx.LockMatch(matchId);
+        auto cached = m && Running(*m) ? _live->Find(matchId, m->commandCount) : std::nullopt;
+        return {std::move(m), std::move(cached)};
+    }
+    const auto mark = tx.LockMatchProgress(matchId);
+    auto cached = mark && mark->endedAt == 0 ? _live->Find(matchId, mark->commandCount) : std::nullopt;
+    if (!cached) {
+        return {mark ? tx.MatchById(matchId) : std::nullopt, std::nullopt};
+    }
+    // The caller takes the battle and commands from the entry; its record moves into the answer.
+    MatchRecord m = std::move(cached->match);
+    m.turnStartedAt = mark->turnStartedAt;
+    m.timeouts = mark->timeouts;
+    return {std::move(m), std::move(cached)};
 }
 
 // Each activation gets TurnSeconds; one that runs out is ended with a wait for the side's current

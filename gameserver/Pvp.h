@@ -72,6 +72,10 @@ private:
     // (the sweeper) asks for no answer.
     std::string Advance(const std::string& accountId, const std::string& matchId, std::optional<int32_t> since,
                         int64_t now, const std::function<void(Progress&)>& step);
+    struct LockedMatch;
+    // The match locked for this write, and this process's entry of it when the entry holds the
+    // stored count.
+    LockedMatch LockMatch(StoreTransaction& tx, const std::string& matchId);
     void RunTimers(Progress& progress);
     void ApplyCommands(Progress& progress, const std::vector<CommandBody>& commands);
     void Finish(Progress& progress, int winner, bool bySurrender);

@@ -36,7 +36,8 @@ constexpr Statement InsertMatchSql{
     "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17)"};
 constexpr Statement MatchByIdSql{QV_MATCH_COLUMNS "WHERE id = $1"};
 constexpr Statement MatchProgressByIdSql{QV_MATCH_PROGRESS_COLUMNS "WHERE id = $1"};
-constexpr Statement LockMatchSql{
+constexpr Statement LockMatchSql{QV_MATCH_COLUMNS "WHERE id = $1{lock}"};
+constexpr Statement LockMatchProgressSql{
     "SELECT command_count, turn_started_at, timeouts0, timeouts1, ended_at FROM matches WHERE id = $1{lock}"};
 constexpr Statement UpdateMatchSql{
     "UPDATE matches SET command_count = $1, turn_started_at = $2, timeouts0 = $3, timeouts1 = $4, state = $5, "
@@ -114,8 +115,11 @@ std::optional<MatchRecord> MatchesTransaction::MatchById(const std::string& id) 
 std::optional<MatchRecord> MatchesTransaction::MatchProgressById(const std::string& id) {
     return _sql.First(MatchProgressByIdSql, ReadMatchProgress, id);
 }
-std::optional<MatchProgressMark> MatchesTransaction::LockMatch(const std::string& id) {
-    return _sql.First(LockMatchSql, ReadMatchProgressMark, id);
+std::optional<MatchRecord> MatchesTransaction::LockMatch(const std::string& id) {
+    return _sql.First(LockMatchSql, ReadMatch, id);
+}
+std::optional<MatchProgressMark> MatchesTransaction::LockMatchProgress(const std::string& id) {
+    return _sql.First(LockMatchProgressSql, ReadMatchProgressMark, id);
 }
 void MatchesTransaction::UpdateMatch(const MatchRecord& match) {
     if (match.endedAt == 0) {

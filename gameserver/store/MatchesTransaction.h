@@ -122,9 +122,11 @@ public:
     std::optional<MatchRecord> MatchById(const std::string& id);
     // The same without the setup (arena, teams, loadout lines left empty): what a poll needs.
     std::optional<MatchRecord> MatchProgressById(const std::string& id);
-    // Locks the match until the transaction ends, so that its writers take turns, and reads what
-    // changes while it runs (no state), which tells whether a copy kept in memory is still the match.
-    std::optional<MatchProgressMark> LockMatch(const std::string& id);
+    // The whole match, locked until the transaction ends: its writers take turns.
+    std::optional<MatchRecord> LockMatch(const std::string& id);
+    // The same lock, reading only what changes while the match runs (no state): enough to tell
+    // whether a copy kept in memory is still the match.
+    std::optional<MatchProgressMark> LockMatchProgress(const std::string& id);
     // Writes command count, turn start, time-outs, state and end time.
     void UpdateMatch(const MatchRecord& match);
     std::optional<std::string> RunningMatchOf(const std::string& accountId);
