@@ -214,9 +214,9 @@ CREATE TABLE match_replays (
 );
 CREATE INDEX match_replays_by_account ON match_replays(account_id, ended_at);
 )sql",
-    // A command appended writes one page instead of three: the commands of a match lie together
-    // in the table's own order (no rowid beside the key), and the running matches are found by
-    // their end alone, so a turn that begins moves no index entry.
+    // An appended command writes one page of its table instead of two: a match's commands lie
+    // together in the table's own order, with no rowid tree beside the key. Running matches are
+    // found by their end alone, so a turn that begins moves no index entry.
     R"sql(
 {rebuild_match_commands_by_key}DROP INDEX matches_by_turn;
 CREATE INDEX matches_by_end ON matches(ended_at);
