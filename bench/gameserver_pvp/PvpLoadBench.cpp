@@ -62,6 +62,9 @@ void ReportReference(benchmark::State& state, const LoadFigures& f, const std::f
     state.counters["reference_core_pct_per_100_matches"] = 100 * cores / (double(f.matches) / 100);
 }
 
+// The data folder of the run's server `i`.
+std::filesystem::path DataDir(const std::filesystem::path& run, int i) { return run / std::to_string(i); }
+
 void RunLoad(benchmark::State& state, bool postgres) {
     const int matches = int(state.range(0));
     for (auto _ : state) {
@@ -77,8 +80,7 @@ void RunLoad(benchmark::State& state, bool postgres) {
             std::vector<std::unique_ptr<ServerProcess>> servers;
             std::vector<uint16_t> ports;
             for (int i = 0; i < (postgres ? 2 : 1); ++i) {
-                std::vector<std::string> options{"--data-dir", (dir / std::to_string(i)).string(),
-                                                 "--threads",  "4",
+                std::vector<std::string> options{"--data-dir", DataDir(dir, i).string(), "--threads", "4",
                                                  "--secret",   std::string(40, 'k')};
                 if (database) {
                     options.insert(options.end(), {"--db", database->Url()});
@@ -100,7 +102,7 @@ void RunLoad(benchmark::State& state, bool postgres) {
                 // Checkpoints that keep up let the next write start the log again from its beginning.
                 std::error_code ignored;
                 state.counters["wal_mb"] =
-                    double(std::filesystem::file_size(dir / "0" / "quorvane.db-wal", ignored)) / 1e6;
+                    double(std::filesystem::file_size(DataDir(dir, 0) / "quorvane.db-wal", ignored)) / 1e6;
             }
         }
         ReportReference(state, figures, dir);

@@ -123,8 +123,7 @@ std::optional<MatchProgressMark> MatchesTransaction::LockMatchProgress(const std
 }
 void MatchesTransaction::UpdateMatch(const MatchRecord& match) {
     if (match.endedAt == 0) {
-        _sql.Execute(UpdateRunningMatchSql, match.commandCount, match.turnStartedAt, match.timeouts[0],
-                     match.timeouts[1], match.stateJson, match.id);
+        _sql.Execute(UpdateRunningMatchSql, MatchRunningParameters(match), match.id);
     } else {
         _sql.Execute(UpdateMatchSql, MatchProgressParameters(match), match.id);
     }

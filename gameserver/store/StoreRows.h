@@ -190,10 +190,15 @@ inline auto MatchSetupParameters(const MatchRecord& m) {
                       m.createdAt);
 }
 
-// What changes while a match runs: command_count, turn_started_at, timeouts0, timeouts1, state,
-// ended_at.
+// What changes while a match runs: command_count, turn_started_at, timeouts0, timeouts1, state.
+// References to the record's fields, for the statement they are passed to.
+inline auto MatchRunningParameters(const MatchRecord& m) {
+    return std::tie(m.commandCount, m.turnStartedAt, m.timeouts[0], m.timeouts[1], m.stateJson);
+}
+
+// The same, then ended_at.
 inline auto MatchProgressParameters(const MatchRecord& m) {
-    return std::tuple(m.commandCount, m.turnStartedAt, m.timeouts[0], m.timeouts[1], m.stateJson, m.endedAt);
+    return std::tuple_cat(MatchRunningParameters(m), std::tie(m.endedAt));
 }
 
 // Columns: kind, unit id, x, y, target id.
