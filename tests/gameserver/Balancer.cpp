@@ -104,28 +104,27 @@ Balancer::~Balancer() {
     }
 }
 
-std::string ExchangeFrom(const std::string& source, uint16_t port, const std::string& request) {
-    const int fd = ConnectFrom(source, port);
-    if (fd < 0) {
-        return {};
-    }
-    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+std::string ReadUntilClosed(int fd) {
     std::string answer;
     char buffer[4096];
     ssize_t got = 0;
     while ((got = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
         answer.append(buffer, size_t(got));
     }
+    return answer;
+}
+
+std::string ExchangeFrom(const std::string& source, uint16_t port, const std::string& request) {
+    const int fd = ConnectFrom(source, port);
+    if (fd < 0) {
+        return {};
+    }
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string answer = ReadUntilClosed(fd);
     ::close(fd);
     return answer;
 }
 
 int IdleConnectionFrom(const std::string& source, uint16_t port) { return ConnectFrom(source, port); }
-
-bool ClosedByPeer(int fd) {
-    char byte = 0;
-    const ssize_t got = ::recv(fd, &byte, 1, 0);
-    return got <= 0;
-}
 
 } // namespace Quorvane::GameServer::Testing

@@ -39,7 +39,7 @@ std::string ExchangeFrom(const std::string& source, uint16_t port, const std::st
 // A connection from `source` that sends nothing; -1 when it could not be made.
 int IdleConnectionFrom(const std::string& source, uint16_t port);
 
-// Whether the peer has closed `fd` (reading it gives end of file or a reset), waiting for either.
-bool ClosedByPeer(int fd);
+// Everything the peer sends on `fd` until it closes the connection (waiting for that).
+std::string ReadUntilClosed(int fd);
 
 } // namespace Quorvane::GameServer::Testing
