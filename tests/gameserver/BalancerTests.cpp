@@ -19,9 +19,9 @@ protected:
         if (!Balancer::Available()) {
             GTEST_SKIP() << "haproxy is not installed (package haproxy)";
         }
-        _folder = std::filesystem::temp_directory_path() /
-                  ("quorvane-balancer-" + std::to_string(::getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        _folder =
+            std::filesystem::temp_directory_path() / ("quorvane-balancer-" + std::to_string(::getpid()) + "-" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(_folder);
         HttpServerOptions options;
         options.port = 0;
