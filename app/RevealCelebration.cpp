@@ -1,7 +1,7 @@
 #include "app/RevealCelebration.h"
 
-#include "host/ui/Element.h"
 #include "host/ui/Capabilities.h"
+#include "host/ui/Element.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,8 +66,8 @@ void RevealCelebration::Apply() {
     const float settle = std::clamp((_t - ScaleInSeconds) / (Seconds - ScaleInSeconds), 0.0f, 1.0f);
     const float flare = _t < ScaleInSeconds ? EaseOutCubic(scaleIn) : 1 - EaseOutCubic(settle);
     if (_glow != nullptr) {
-        const float alpha = _t < ScaleInSeconds ? look.GlowPeak * flare
-                                                : look.GlowRest + (look.GlowPeak - look.GlowRest) * flare;
+        const float alpha =
+            _t < ScaleInSeconds ? look.GlowPeak * flare : look.GlowRest + (look.GlowPeak - look.GlowRest) * flare;
         _glow->Get<Host::Ui::Image>()->Tint = {_colour.R, _colour.G, _colour.B, alpha};
         _glow->SetScale(glm::vec2(0.6f + 0.4f * EaseOutCubic(scaleIn)));
     }
