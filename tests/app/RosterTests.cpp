@@ -209,6 +209,7 @@ TEST_F(RosterTest, SettingsToggleTheSoundAndStoreTheSwitch) {
     Tap("TopBar/Settings");
     Settle();
     ASSERT_TRUE(Active("SettingsScreen").Active());
+    EXPECT_NE(TextAt("SettingsScreen/Credits").find("game-icons.net"), std::string::npos) << "CC BY asks for credit";
     EXPECT_EQ(Caption("SettingsScreen/Sound"), "SES: AÇIK");
     Tap("SettingsScreen/Sound");
     EXPECT_EQ(Caption("SettingsScreen/Sound"), "SES: KAPALI");
