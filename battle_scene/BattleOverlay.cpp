@@ -382,8 +382,8 @@ void BattleView::DrawUnitTag(const UnitView& unit) {
     // The side's colour along the top, the health bar along the bottom.
     _recorder.SolidRect({tag.X, tag.Y, tag.Width, TagEdge}, mine ? BattleColors::PlayerUnit : BattleColors::EnemyUnit);
     const UnitVisual* visual = VisualOf(unit.Id);
-    const float shown = visual != nullptr ? visual->ShownHealth
-                                          : float(unit.Health) / float(std::max<int32_t>(1, unit.MaxHealth));
+    const float shown =
+        visual != nullptr ? visual->ShownHealth : float(unit.Health) / float(std::max<int32_t>(1, unit.MaxHealth));
     const OverlayRect bar{tag.X + TagPadding, tag.Y + tag.Height - TagPadding - TagBar, tag.Width - 2 * TagPadding,
                           TagBar};
     _recorder.SolidRect(bar, BattleColors::HealthBarBackground);

@@ -417,8 +417,8 @@ void BattleView::RefreshUnit(const Core::BattleUnit& unit, const UnitView* view,
     }
     visual.TargetPosition = target;
     if (visual.LastHealth >= 0 && health < visual.LastHealth) {
-        _numbers.push_back({std::to_string(health - visual.LastHealth),
-                            target + FigureTop(), NumberSeconds, BattleColors::DamageNumber});
+        _numbers.push_back({std::to_string(health - visual.LastHealth), target + FigureTop(), NumberSeconds,
+                            BattleColors::DamageNumber});
         visual.Flash = FlashSeconds;
         visual.Shake = ShakeSeconds;
         if (health < 1) {
@@ -445,7 +445,8 @@ void BattleView::RefreshUnit(const Core::BattleUnit& unit, const UnitView* view,
                                  : Toward(visual.SideColor, Black, 0.45f);
     // The active unit's ring burns in the highlight colour and a size larger.
     visual.Base->Renderer()->Material().Tint = active ? ActiveOutline : visual.SideColor;
-    visual.Base->SetLocalScale(glm::vec3(active ? BaseSize * 1.12f : BaseSize, active ? BaseSize * 1.12f : BaseSize, 1));
+    visual.Base->SetLocalScale(
+        glm::vec3(active ? BaseSize * 1.12f : BaseSize, active ? BaseSize * 1.12f : BaseSize, 1));
     TintPlate(visual);
 }
 

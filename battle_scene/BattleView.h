@@ -302,8 +302,8 @@ private:
     bool _finishReported = false;
 
     // Overlay styles.
-    Host::LabelStyle _defaultStyle, _sectionStyle, _fadedStyle, _mineStyle, _theirsStyle, _labelStyle, _unitLabelStyle, _nameStyle,
-        _enemyLabelStyle, _damageStyle, _bandStyle;
+    Host::LabelStyle _defaultStyle, _sectionStyle, _fadedStyle, _mineStyle, _theirsStyle, _labelStyle, _unitLabelStyle,
+        _nameStyle, _enemyLabelStyle, _damageStyle, _bandStyle;
 };
 
 } // namespace Quorvane::BattleScene

@@ -7,8 +7,7 @@
 
 namespace Quorvane::BattleScene::BoardGeometry {
 
-std::optional<CameraFit> FitCamera(int32_t width, int32_t height, float aspect, const BoardFrame& frame,
-                                   bool turned) {
+std::optional<CameraFit> FitCamera(int32_t width, int32_t height, float aspect, const BoardFrame& frame, bool turned) {
     const float heightShare = 1 - frame.Top - frame.Bottom;
     const float widthShare = 1 - 2 * frame.Side;
     if (!(aspect > 0.0f) || !(heightShare > 0.0f) || !(widthShare > 0.0f)) {

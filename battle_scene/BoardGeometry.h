@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include <glm/vec2.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "core/Grid.h"

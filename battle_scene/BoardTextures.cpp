@@ -66,8 +66,8 @@ Color Pattern(TileMarker marker, float u, float v) {
     case TileMarker::Target:
         return Cover(std::max(0.42f * Stripes(u, v, 0.18f, true) * inside, Brackets(u, v, 0.05f, 0.07f, 0.3f)));
     case TileMarker::PendingTarget:
-        return Cover(std::max(0.30f * inside + 0.35f * Stripes(u, v, 0.18f, true) * inside,
-                              Brackets(u, v, 0.04f, 0.1f, 0.36f)));
+        return Cover(
+            std::max(0.30f * inside + 0.35f * Stripes(u, v, 0.18f, true) * inside, Brackets(u, v, 0.04f, 0.1f, 0.36f)));
     case TileMarker::Threatened: {
         const float hatch = std::max(Stripes(u, v, 0.2f, true), Stripes(u, v, 0.2f, false));
         const float along = std::max(u, v) * 8;
