@@ -375,8 +375,7 @@ void BattleView::DrawUnitTag(const UnitView& unit) {
     const bool mine = unit.Team == _presenter->MyTeam();
     const Host::LabelStyle& style = mine ? _unitLabelStyle : _enemyLabelStyle;
     const float nameWidth = unit.IsActive ? _recorder.Measure(unit.Name, _nameStyle).x + 12 : 0;
-    const BoardGeometry::FigureMarks marks =
-        BoardGeometry::MarksAt(GetHost().Scene().MainCamera(), FootOf(unit), _overlay.Scale(), nameWidth);
+    const BoardGeometry::FigureMarks marks = MarksAt(FootOf(unit), nameWidth);
     const OverlayRect& tag = marks.Tag;
     _recorder.SolidRect(tag, UnitLabelBacking);
     // The side's colour along the top, the health bar along the bottom.

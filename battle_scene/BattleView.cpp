@@ -144,8 +144,8 @@ glm::vec3 BattleView::FigureTop() const {
 
 bool BattleView::Turned() const { return _presenter && _presenter->MyTeam() == Team::Enemy; }
 
-BoardGeometry::FigureMarks BattleView::MarksAt(const glm::vec3& foot) const {
-    return BoardGeometry::MarksAt(GetHost().Scene().MainCamera(), foot, _overlay.Scale(), 0);
+BoardGeometry::FigureMarks BattleView::MarksAt(const glm::vec3& foot, float nameWidth) const {
+    return BoardGeometry::MarksAt(GetHost().Scene().MainCamera(), foot, _overlay.Scale(), nameWidth);
 }
 
 // ---------------------------------------------------------------------------------------------

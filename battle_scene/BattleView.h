@@ -181,9 +181,9 @@ public:
     const Host::Node* TileBlock(Core::GridPosition tile) const;
     // The soft overlay over a tile that shows its marker; inactive while it shows none.
     const Host::Node* TileOverlay(Core::GridPosition tile) const;
-    // The overlay rectangles of the figure, health tag and name line of a figure whose foot stands
-    // at `foot` (the same ones the overlay draws at).
-    BoardGeometry::FigureMarks MarksAt(const glm::vec3& foot) const;
+    // The overlay rectangles of the figure, health tag and name line (`nameWidth` wide) of a figure
+    // whose foot stands at `foot`: the ones the overlay draws at.
+    BoardGeometry::FigureMarks MarksAt(const glm::vec3& foot, float nameWidth = 0) const;
     const std::set<Core::GridPosition>& RaisedTiles() const { return _blockedTiles; }
     const std::vector<OverlayItem>& OverlayItems() const { return _recorder.Items(); }
     bool FinishReported() const { return _finishReported; }

@@ -230,3 +230,53 @@ TEST_F(BattleSceneTest, ATapOnTheBorderBetweenTwoTilesPicksTheEvenOne) {
 
 } // namespace
 } // namespace Quorvane::BattleScene::Testing
+
+namespace Quorvane::BattleScene::Testing {
+namespace {
+
+// The second player of a match against a player (and a replay watched from that side) sees the
+// board turned: their own unit at the bottom, the letters and numbers running the other way, and a
+// tap still names the tile it lands on, so the commands on the wire are the unturned board's.
+TEST_F(BattleSceneTest, EachPlayerSeesTheirOwnSideAtTheBottom) {
+    struct Case {
+        int32_t YourTeam;
+        bool WatchOnly, Turned;
+    };
+    for (const Case c : {Case{0, false, false}, Case{1, false, true}, Case{1, true, true}, Case{0, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.YourTeam) + (c.WatchOnly ? " watched" : " played"));
+        if (view != nullptr) {
+            host.Remove(*view);
+        }
+        std::vector<Core::BattleCommand> sent;
+        // The local side's unit is the faster, so it acts first.
+        const int32_t ownSpeed = 9, otherSpeed = 2;
+        Open([&](BattleView& v) {
+            v.ConfigurePvp(
+                PvpSetup(6, 6,
+                         {Unit("p", "IronBulk", 0, 1, 0, 5, 5, c.YourTeam == 0 ? ownSpeed : otherSpeed),
+                          Unit("q", "VoltEdge", 1, 4, 5, 5, 5, c.YourTeam == 1 ? ownSpeed : otherSpeed)},
+                         c.YourTeam),
+                [&](std::span<const Core::BattleCommand> commands) { sent.assign(commands.begin(), commands.end()); });
+            v.SetWatchOnly(c.WatchOnly);
+        });
+        EXPECT_EQ(view->Turned(), c.Turned);
+        const GridPosition own = c.YourTeam == 1 ? GridPosition{4, 5} : GridPosition{1, 0};
+        const GridPosition other = c.YourTeam == 1 ? GridPosition{1, 0} : GridPosition{4, 5};
+        EXPECT_LT(ScreenOfTile(own).y, ScreenOfTile(other).y) << "one's own side is nearer the bottom";
+        EXPECT_EQ(ScreenOfTile({0, 2}).x > ScreenOfTile({5, 2}).x, c.Turned) << "column A on the right";
+        ASSERT_TRUE(Item("A") && Item("F") && Item("1") && Item("6"));
+        EXPECT_EQ(Item("A")->Rect.X > Item("F")->Rect.X, c.Turned);
+        EXPECT_EQ(Item("1")->Rect.Y < Item("6")->Rect.Y, c.Turned) << "row 1 at the top when turned";
+        const std::string mover = c.YourTeam == 1 ? "q" : "p";
+        const GridPosition step{own.X, c.YourTeam == 1 ? 4 : 1};
+        TapTwice(step);
+        if (c.WatchOnly) {
+            EXPECT_TRUE(sent.empty()) << "a replay takes no taps";
+        } else {
+            EXPECT_EQ(sent, std::vector{Core::BattleCommand::Move(mover, step)}) << "the tile as the wire names it";
+        }
+    }
+}
+
+} // namespace
+} // namespace Quorvane::BattleScene::Testing
