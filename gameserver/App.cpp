@@ -358,6 +358,7 @@ struct App::Impl {
                 metrics.Text({{"quorvane_open_connections", double(connections.open)},
                               {"quorvane_accept_pauses_total", double(connections.acceptPauses)},
                               {"quorvane_connections_refused_by_address_total", double(connections.refusedByAddress)},
+                              {"quorvane_idle_connections_closed_total", double(connections.evictedIdle)},
                               {"quorvane_active_solo_matches", double(solo.OpenSetups())},
                               {"quorvane_active_pvp_matches", double(pvp.RunningMatches())},
                               {"quorvane_queue_length", double(pvp.QueueLength())}});
