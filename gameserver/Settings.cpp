@@ -167,6 +167,11 @@ const std::map<std::string, Apply>& Options() {
          [](const std::string& v, ServerSettings& s) {
              return ParseRate(v, s.ratePerToken) ? std::string() : "--rate-per-token wants 1 to 1000000";
          }},
+        {"registrations-per-address",
+         [](const std::string& v, ServerSettings& s) {
+             return ParseCount(v, s.registrationsPerAddress) ? std::string()
+                                                             : "--registrations-per-address wants 1 to 1000000";
+         }},
         {"hash-threads",
          [](const std::string& v, ServerSettings& s) {
              return ParseNumber(v, s.hashThreads) && s.hashThreads >= 1 && s.hashThreads <= 256
@@ -404,6 +409,8 @@ std::string UsageText() {
            "  --seed N                seed of the server's random draws\n"
            "  --rate-per-address N    requests per second per address (default 50)\n"
            "  --rate-per-token N      requests per second per sign-in (default 20)\n"
+           "  --registrations-per-address N\n"
+           "                          new accounts from one address per hour (default 30)\n"
            "  --hash-threads N        threads hashing passwords (default 2)\n"
            "  --hash-queue N          sign-ins waiting for them at most (default 64)\n"
            "  --max-connections N     open connections at most (default 10000)\n"

@@ -139,6 +139,28 @@ TEST_F(HttpTest, RateLimitsAnswerTooManyRequests) {
     EXPECT_EQ(client.Get("/healthz")->status, 200) << "monitoring is not limited";
 }
 
+TEST_F(HttpTest, OneAddressOpensOnlyItsHourOfAccounts) {
+    ServerSettings settings;
+    settings.listenPort = 0;
+    settings.dataDir = (_dataDir / "registrations").string();
+    settings.accessLog = false;
+    settings.ratePerAddress = 100000;
+    settings.registrationsPerAddress = 3;
+    settings.passwordCost = PasswordHashCost::Fast();
+    App limited(settings);
+    limited.Start();
+    httplib::Client client("127.0.0.1", limited.Port());
+    std::vector<int> statuses;
+    for (int i = 0; i < 5; ++i) {
+        const std::string body = R"({"userName":"yeni)" + std::to_string(i) + R"(","password":"secret1"})";
+        statuses.push_back(client.Post("/api/auth/register", body, "application/json")->status);
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429, 429}));
+    const auto signIn =
+        client.Post("/api/auth/login", R"({"userName":"yeni0","password":"secret1"})", "application/json");
+    EXPECT_EQ(signIn->status, 200) << "signing in is not registering";
+}
+
 // Behind a balancer every connection comes from its address: the balancer's X-Forwarded-For
 // names the player, and is believed from a trusted balancer only.
 TEST(Balancer, ATrustedBalancerNamesEachPlayersAddress) {
@@ -307,20 +329,23 @@ TEST(ConnectionCap, AtTheCapTheConnectionIdleLongestMakesRoom) {
 }
 
 TEST(WorkerPool, AFullQueueRefusesFurtherJobs) {
-    WorkerPool pool(1, 1);
+    WorkerPool pool(1, 1, 1);
     std::latch started(1);
     std::latch release(1);
-    ASSERT_TRUE(pool.TrySubmit([&] {
+    const auto submit = [&pool](std::function<void()> job) {
+        return pool.TrySubmit(std::move(job), HashLane::SignIn, {"address:127.0.0.1"});
+    };
+    ASSERT_TRUE(submit([&] {
         started.count_down();
         release.wait();
     }));
     started.wait(); // the one thread is busy now
     std::atomic<int> ran{0};
-    EXPECT_TRUE(pool.TrySubmit([&] { ++ran; })) << "one may wait";
-    EXPECT_FALSE(pool.TrySubmit([&] { ++ran; })) << "the second waiting one is refused";
+    EXPECT_TRUE(submit([&] { ++ran; })) << "one may wait";
+    EXPECT_FALSE(submit([&] { ++ran; })) << "the second waiting one is refused";
     release.count_down();
     std::latch done(1);
-    while (!pool.TrySubmit([&] { done.count_down(); })) {
+    while (!submit([&] { done.count_down(); })) {
         std::this_thread::yield(); // the queue frees as soon as the thread takes the next job
     }
     done.wait();
@@ -335,6 +360,7 @@ TEST_F(HttpTest, AFullHashingQueueAnswersBusyAndEveryOtherRequestGoesOn) {
     settings.ratePerAddress = 100000;
     settings.hashThreads = 1;
     settings.hashQueue = 1; // the secure hash cost: each sign-up holds the one thread a while
+    settings.registrationsPerAddress = 1000;
     App busy(settings);
     busy.Start();
     const std::vector<int> statuses =
