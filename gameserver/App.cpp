@@ -5,6 +5,7 @@
 #include "gameserver/ApiError.h"
 #include "gameserver/Downloads.h"
 #include "gameserver/Economy.h"
+#include "gameserver/KeptRequests.h"
 #include "gameserver/Metrics.h"
 #include "gameserver/Pvp.h"
 #include "gameserver/RateLimiter.h"
@@ -21,6 +22,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -34,7 +36,14 @@ namespace {
 
 // The answer to forgot is held back to this floor, so a known and an unknown account take alike.
 constexpr std::chrono::milliseconds ForgotAnswerTime{400};
-const std::string OkAnswer = Wire::Json::Write(Wire::OkPayload{});
+const std::string& OkAnswer = OkAnswerText();
+constexpr const char* BadRequestKey = "İstek anahtarı geçersiz.";
+
+// An idempotency key: 1 to 128 visible ASCII characters (the game sends 32 hex digits).
+bool IsRequestKey(const std::string& key) {
+    return !key.empty() && key.size() <= 128 &&
+           std::all_of(key.begin(), key.end(), [](char c) { return c > ' ' && c < 127; });
+}
 // How often the sweeper pairs the queue and runs out the timers nobody polls.
 constexpr std::chrono::seconds SweepInterval{1};
 
@@ -141,7 +150,7 @@ struct App::Impl {
                                          settings.seasonStartDay,
                                          !settings.UsesPostgres()},
           accounts(context), economy(context), solo(context), pvp(context), social(context, pvp), replays(context),
-          addressLimiter(settings.ratePerAddress), tokenLimiter(settings.ratePerToken),
+          keptRequests(context), addressLimiter(settings.ratePerAddress), tokenLimiter(settings.ratePerToken),
           hashing(settings.hashThreads, size_t(settings.hashQueue)),
           accessLog(settings.accessLog ? std::make_unique<AccessLog>() : nullptr) {
         AddRoutes();
@@ -236,6 +245,36 @@ struct App::Impl {
         };
     }
 
+    // A write whose repeat (the same `Idempotency-Key` in the scope) gets the first answer again and
+    // changes nothing; without a key it runs as it always did.
+    Response Once(const std::string& scope, Request& request, const std::function<Response()>& work) {
+        if (request.idempotencyKey.empty()) {
+            return work();
+        }
+        if (!IsRequestKey(request.idempotencyKey)) {
+            throw ApiError(400, BadRequestKey);
+        }
+        std::string query;
+        for (const auto& [name, value] : request.query) {
+            query += name + "=" + value + "&";
+        }
+        const KeyedRequest keyed{
+            scope, request.idempotencyKey,
+            context.hasher.Hash("request", request.method + " " + request.path + "?" + query + "\n" + request.body)};
+        const KeyedRequestGuard guard(keyed);
+        try {
+            return work();
+        } catch (const KeptAnswer& kept) {
+            return Response::Json(kept.Answer());
+        }
+    }
+
+    template <class F>
+    Router::Handler SignedOnce(F handler) {
+        return Signed(
+            [this, handler](Request& r, const std::string& id) { return Once(id, r, [&] { return handler(r, id); }); });
+    }
+
     void StartSweeper() {
         sweeper = std::thread([this] {
             std::unique_lock lock(sweepMutex);
@@ -244,6 +283,7 @@ struct App::Impl {
                 try {
                     social.WritePresence();
                     pvp.Sweep();
+                    keptRequests.Sweep();
                 } catch (const std::exception& error) {
                     std::clog << "quorvane-server: sweep failed: " << error.what() << "\n";
                 }
@@ -280,8 +320,10 @@ struct App::Impl {
         using R = Request;
         using Id = const std::string&;
         const auto ok = [] { return Response::Json(OkAnswer); };
-        Add("POST", "/api/auth/register",
-            Hashing([this](R& r) { return Response::Json(accounts.Register(ReadBody<RegisterBody>(r.body))); }));
+        Add("POST", "/api/auth/register", Hashing([this](R& r) {
+                return Once(RegisterScope, r,
+                            [&] { return Response::Json(accounts.Register(ReadBody<RegisterBody>(r.body))); });
+            }));
         Add("POST", "/api/auth/login", Hashing([this](R& r) {
                 return Response::Json(accounts.SignIn(ReadBody<LoginBody>(r.body), r.remoteAddress));
             }));
@@ -302,23 +344,23 @@ struct App::Impl {
                 return ok();
             }));
         Add("GET", "/api/player/profile", Signed([this](R&, Id id) { return Response::Json(economy.Profile(id)); }));
-        Add("POST", "/api/account/display-name", Signed([this, ok](R& r, Id id) {
+        Add("POST", "/api/account/display-name", SignedOnce([this, ok](R& r, Id id) {
                 accounts.SetDisplayName(id, ReadBody<NameBody>(r.body));
                 return ok();
             }));
-        Add("POST", "/api/account/email", Signed([this, ok](R& r, Id id) {
+        Add("POST", "/api/account/email", SignedOnce([this, ok](R& r, Id id) {
                 accounts.SetEmail(id, ReadBody<EmailBody>(r.body));
                 return ok();
             }));
-        Add("POST", "/api/account/phone", Signed([this, ok](R& r, Id id) {
+        Add("POST", "/api/account/phone", SignedOnce([this, ok](R& r, Id id) {
                 accounts.SetPhone(id, ReadBody<PhoneBody>(r.body));
                 return ok();
             }));
-        Add("POST", "/api/account/password", Hashing(Signed([this, ok](R& r, Id id) {
+        Add("POST", "/api/account/password", Hashing(SignedOnce([this, ok](R& r, Id id) {
                 accounts.ChangePassword(id, ReadBody<PasswordBody>(r.body), {r.authorization, r.remoteAddress});
                 return ok();
             })));
-        Add("POST", "/api/account/code", Signed([this, ok](R&, Id id) {
+        Add("POST", "/api/account/code", SignedOnce([this, ok](R&, Id id) {
                 accounts.EnsurePlayerCode(id);
                 return ok();
             }));
@@ -331,17 +373,18 @@ struct App::Impl {
         AddSocialRoutes();
         Add("GET", "/api/player/rewards", Signed([this](R&, Id id) { return Response::Json(economy.Rewards(id)); }));
         Add("POST", "/api/player/rewards/{grantId}/claim",
-            Signed([this](R& r, Id id) { return Response::Json(economy.ClaimReward(id, r.Param("grantId"))); }));
-        Add("POST", "/api/player/daily", Signed([this](R&, Id id) { return Response::Json(economy.ClaimDaily(id)); }));
+            SignedOnce([this](R& r, Id id) { return Response::Json(economy.ClaimReward(id, r.Param("grantId"))); }));
+        Add("POST", "/api/player/daily",
+            SignedOnce([this](R&, Id id) { return Response::Json(economy.ClaimDaily(id)); }));
         Add("GET", "/api/shop/catalog", Signed([this](R&, Id id) { return Response::Json(economy.Catalog(id)); }));
-        Add("POST", "/api/shop/buy/{sku}", Signed([this](R& r, Id id) {
+        Add("POST", "/api/shop/buy/{sku}", SignedOnce([this](R& r, Id id) {
                 return Response::Json(economy.Buy(id, r.Param("sku"), r.Query("count").value_or("1")));
             }));
         Add("GET", "/api/forge/recipes", Signed([](R&, Id) { return Response::Json(Economy::Recipes()); }));
-        Add("POST", "/api/forge/synthesize", Signed([this](R& r, Id id) {
+        Add("POST", "/api/forge/synthesize", SignedOnce([this](R& r, Id id) {
                 return Response::Json(economy.Synthesize(id, ReadBody<SynthesizeBody>(r.body)));
             }));
-        Add("POST", "/api/player/setup", Signed([this, ok](R& r, Id id) {
+        Add("POST", "/api/player/setup", SignedOnce([this, ok](R& r, Id id) {
                 economy.SaveSetup(id, ReadBody<SetupBody>(r.body));
                 return ok();
             }));
@@ -393,27 +436,28 @@ struct App::Impl {
         using Id = const std::string&;
         const auto ok = [] { return Response::Json(OkAnswer); };
         Add("GET", "/api/friends", Signed([this](R&, Id id) { return Response::Json(social.Friends(id)); }));
-        Add("POST", "/api/friends/request", Signed([this, ok](R& r, Id id) {
+        Add("POST", "/api/friends/request", SignedOnce([this, ok](R& r, Id id) {
                 social.RequestFriend(id, ReadBody<FriendRequestBody>(r.body));
                 return ok();
             }));
-        Add("POST", "/api/friends/{friendshipId}/accept", Signed([this, ok](R& r, Id id) {
+        Add("POST", "/api/friends/{friendshipId}/accept", SignedOnce([this, ok](R& r, Id id) {
                 social.AcceptFriend(id, r.Param("friendshipId"));
                 return ok();
             }));
-        Add("DELETE", "/api/friends/{friendshipId}", Signed([this, ok](R& r, Id id) {
+        Add("DELETE", "/api/friends/{friendshipId}", SignedOnce([this, ok](R& r, Id id) {
                 social.RemoveFriend(id, r.Param("friendshipId"));
                 return ok();
             }));
         Add("GET", "/api/friends/challenges",
             Signed([this](R&, Id id) { return Response::Json(social.Challenges(id)); }));
-        Add("POST", "/api/friends/{friendshipId}/challenge", Signed([this, ok](R& r, Id id) {
+        Add("POST", "/api/friends/{friendshipId}/challenge", SignedOnce([this, ok](R& r, Id id) {
                 social.Challenge(id, r.Param("friendshipId"));
                 return ok();
             }));
-        Add("POST", "/api/friends/challenges/{challengeId}/accept",
-            Signed([this](R& r, Id id) { return Response::Json(social.AcceptChallenge(id, r.Param("challengeId"))); }));
-        Add("DELETE", "/api/friends/challenges/{challengeId}", Signed([this, ok](R& r, Id id) {
+        Add("POST", "/api/friends/challenges/{challengeId}/accept", SignedOnce([this](R& r, Id id) {
+                return Response::Json(social.AcceptChallenge(id, r.Param("challengeId")));
+            }));
+        Add("DELETE", "/api/friends/challenges/{challengeId}", SignedOnce([this, ok](R& r, Id id) {
                 social.CancelChallenge(id, r.Param("challengeId"));
                 return ok();
             }));
@@ -435,6 +479,7 @@ struct App::Impl {
     Pvp pvp;
     Social social;
     Replays replays;
+    KeptRequests keptRequests;
     RateLimiter addressLimiter;
     RateLimiter tokenLimiter;
     WorkerPool hashing;

@@ -214,6 +214,7 @@ private:
         request.method = std::string(message.method_string());
         SplitTarget(std::string_view(message.target().data(), message.target().size()), request);
         request.authorization = std::string(message[http::field::authorization]);
+        request.idempotencyKey = std::string(message["Idempotency-Key"]);
         request.body = std::move(message.body());
         const auto forwardedFor = message["X-Forwarded-For"];
         request.remoteAddress = ClientAddress(std::string_view(forwardedFor.data(), forwardedFor.size()));

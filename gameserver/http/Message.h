@@ -15,6 +15,8 @@ struct Request {
     std::string path;
     std::map<std::string, std::string> query;
     std::string authorization;
+    // The `Idempotency-Key` header: the same key again is the same write, answered once.
+    std::string idempotencyKey;
     std::string body;
     std::string remoteAddress;
     // Filled by the router: the route's pattern such as "/api/shop/buy/{sku}" (for logs and
