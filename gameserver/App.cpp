@@ -5,6 +5,7 @@
 #include "gameserver/ApiError.h"
 #include "gameserver/Downloads.h"
 #include "gameserver/Economy.h"
+#include "gameserver/FailureLog.h"
 #include "gameserver/KeptRequests.h"
 #include "gameserver/Metrics.h"
 #include "gameserver/Pvp.h"
@@ -38,6 +39,8 @@ namespace {
 constexpr std::chrono::milliseconds ForgotAnswerTime{400};
 const std::string& OkAnswer = OkAnswerText();
 constexpr const char* BadRequestKey = "İstek anahtarı geçersiz.";
+constexpr const char* StatusOk = "{\"status\":\"ok\"}";
+constexpr const char* NotReady = "Sunucu şu anda yazamıyor. Biraz sonra yeniden dene.";
 
 // An idempotency key: 1 to 128 visible ASCII characters (the game sends 32 hex digits).
 bool IsRequestKey(const std::string& key) {
@@ -165,10 +168,13 @@ struct App::Impl {
         options.trustedProxies = settings.trustedProxies;
         http = std::make_unique<HttpServer>(
             options, [this](Request& r) { return Handle(r); },
-            [this](const Request& r, int status, double seconds) {
-                metrics.Record(r.method.empty() ? "-" : r.method, r.route, status, seconds);
+            [this](const Request& r, const Response& response, double seconds) {
+                metrics.Record(r.method.empty() ? "-" : r.method, r.route, response.status, seconds);
                 if (accessLog) {
-                    accessLog->Write(r, status, seconds);
+                    accessLog->Write(r, response.status, seconds);
+                }
+                if (response.status >= 500) {
+                    failureLog.Write(r, response.status, FirstLine(response.failure));
                 }
             });
     }
@@ -193,7 +199,7 @@ struct App::Impl {
     }
 
     Response Handle(Request& request) {
-        const bool monitoring = request.path == "/healthz" || request.path == "/metrics";
+        const bool monitoring = request.path == "/healthz" || request.path == "/readyz" || request.path == "/metrics";
         if (!monitoring) {
             const bool allowed =
                 addressLimiter.Allow(request.remoteAddress) &&
@@ -206,14 +212,34 @@ struct App::Impl {
         return Answer([&] { return router.Dispatch(request); });
     }
 
-    // The answer of a route's work, refusals included.
+    // The answer of a route's work, refusals included; a failure carries its cause for the log.
     static Response Answer(const std::function<Response()>& work) {
         try {
             return work();
         } catch (const ApiError& error) {
             return Response::Error(error.Status(), error.what());
-        } catch (const std::exception&) {
-            return Response::Error(500, Texts::InternalError);
+        } catch (const std::exception& error) {
+            return Failure(500, Texts::InternalError, error.what());
+        }
+    }
+
+    static Response Failure(int status, const char* text, std::string cause) {
+        Response response = Response::Error(status, text);
+        response.failure = std::move(cause);
+        return response;
+    }
+
+    // Whether the store takes a write now: this process's mark is written in a transaction of its
+    // own, so a full disk or a database that is gone or read-only fails it.
+    bool StoreWrites(std::string* cause = nullptr) {
+        try {
+            store->Write([this](StoreTransaction& tx) { tx.MarkServer(serverId, context.clock.NowSeconds()); });
+            return true;
+        } catch (const std::exception& error) {
+            if (cause != nullptr) {
+                *cause = error.what();
+            }
+            return false;
         }
     }
 
@@ -227,7 +253,7 @@ struct App::Impl {
                 const bool queued = hashing.TrySubmit(
                     [handler, request, done]() mutable { done(Answer([&] { return handler(request); })); });
                 if (!queued) {
-                    done(Response::Error(503, Texts::ServerBusy));
+                    done(Failure(503, Texts::ServerBusy, "the password hashing queue is full"));
                 }
             };
             return response;
@@ -389,9 +415,15 @@ struct App::Impl {
                 return ok();
             }));
         Add("GET", "/indir/{file}", [this](R& r) { return ServeDownload(settings.downloadsDir, r.Param("file")); });
+        // Liveness: the process answers and its store reads.
         Add("GET", "/healthz", [this](R&) {
             store->Read([](StoreTransaction&) {});
-            return Response::Json("{\"status\":\"ok\"}");
+            return Response::Json(StatusOk);
+        });
+        // Readiness, for the balancer and the service manager: the store takes writes as well.
+        Add("GET", "/readyz", [this](R&) {
+            std::string cause;
+            return StoreWrites(&cause) ? Response::Json(StatusOk) : Failure(503, NotReady, "not ready: " + cause);
         });
         Add("GET", "/metrics", [this](R&) {
             Response response;
@@ -484,6 +516,9 @@ struct App::Impl {
     RateLimiter tokenLimiter;
     WorkerPool hashing;
     std::unique_ptr<AccessLog> accessLog;
+    FailureLog failureLog;
+    // Names this process's readiness mark in the store.
+    const std::string serverId = Foundation::NewRandomIdHex();
     Metrics metrics;
     Router router;
     std::unique_ptr<HttpServer> http;
@@ -512,5 +547,7 @@ void App::Stop() {
 }
 
 uint16_t App::Port() const { return _impl->http->Port(); }
+
+bool App::Ready(std::string* cause) { return _impl->StoreWrites(cause); }
 
 } // namespace Quorvane::GameServer

@@ -60,7 +60,10 @@ void KeptRequests::Sweep() {
     if (now - _lastSweep < SweepSeconds) {
         return;
     }
-    _context.store.Write([&](StoreTransaction& tx) { tx.DeleteKeptRequestsBefore(now - KeptSeconds); });
+    _context.store.Write([&](StoreTransaction& tx) {
+        tx.DeleteKeptRequestsBefore(now - KeptSeconds);
+        tx.DeleteServerMarksBefore(now - KeptSeconds);
+    });
     _lastSweep = now;
 }
 

@@ -85,7 +85,8 @@ auto WriteOnce(ServerContext& context, F&& work) {
     });
 }
 
-// Forgets kept answers after a day; the sweeper calls it, and it works at most once an hour.
+// Forgets kept answers (and the readiness marks of servers long gone) after a day; the sweeper
+// calls it, and it works at most once an hour.
 class KeptRequests {
 public:
     static constexpr int64_t KeptSeconds = SecondsPerDay;

@@ -44,6 +44,8 @@ struct Response {
     // completion that may be called once, from any thread, with the real answer.
     using Completion = std::function<void(Response)>;
     std::function<void(Completion)> deferred;
+    // Why a failed answer (5xx) failed, for the log only; never sent.
+    std::string failure;
 
     static Response Json(std::string json, int status = 200) {
         Response response;

@@ -51,8 +51,8 @@ struct KeptRequestRecord {
     std::string answer;
 };
 
-// Accounts, bearer tokens, failed sign-ins, password resets and kept requests, inside one
-// transaction.
+// Accounts, bearer tokens, failed sign-ins, password resets, kept requests and the servers'
+// readiness marks, inside one transaction.
 class AccountsTransaction : protected TransactionPart {
 public:
     using TransactionPart::TransactionPart;
@@ -105,6 +105,10 @@ public:
     std::optional<KeptRequestRecord> KeptRequest(const std::string& scope, const std::string& key);
     void KeepRequest(const std::string& scope, const std::string& key, const KeptRequestRecord& kept, int64_t now);
     void DeleteKeptRequestsBefore(int64_t before);
+
+    // Each server process's readiness mark: the time of its last check.
+    void MarkServer(const std::string& serverId, int64_t now);
+    void DeleteServerMarksBefore(int64_t before);
 };
 
 } // namespace Quorvane::GameServer

@@ -235,6 +235,16 @@ CREATE TABLE kept_requests (
 );
 CREATE INDEX kept_requests_by_age ON kept_requests(kept_at);
 )sql",
+    // Each server process's readiness checks, counted, so that every check changes its row and so
+    // proves that the store takes writes (a row written with what it holds already writes nothing).
+    // Marks older than a day go.
+    R"sql(
+CREATE TABLE server_marks (
+    server_id TEXT PRIMARY KEY,
+    checks INTEGER NOT NULL,
+    written_at {time} NOT NULL
+);
+)sql",
 };
 
 constexpr const char* CreateVersions =

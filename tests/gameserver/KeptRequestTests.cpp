@@ -71,8 +71,8 @@ TEST_F(KeptRequestTest, AKeyStandsForOneRequestOfOnePlayer) {
     for (const Step& step : steps) {
         const int mine = Credits(_token);
         const int others = Credits(other);
-        const Reply reply = *step.key == '\0' ? Post(step.path, "", step.token)
-                                              : Keyed("POST", step.path, "", step.token, step.key);
+        const Reply reply =
+            *step.key == '\0' ? Post(step.path, "", step.token) : Keyed("POST", step.path, "", step.token, step.key);
         EXPECT_EQ(reply.status, step.status) << step.what << ": " << reply.text;
         EXPECT_EQ(mine - Credits(_token), step.mineCharged) << step.what;
         EXPECT_EQ(others - Credits(other), step.othersCharged) << step.what;
