@@ -3,6 +3,7 @@
 #include "core/Gear.h"
 #include "core/Roster.h"
 #include "gameserver/ApiError.h"
+#include "gameserver/KeptRequests.h"
 
 #include <algorithm>
 
@@ -49,7 +50,7 @@ std::string Economy::Rewards(const std::string& accountId) {
 }
 
 std::string Economy::ClaimReward(const std::string& accountId, const std::string& grantId) {
-    return _context.store.Writing([&](StoreTransaction& tx) {
+    return WriteOnce(_context, [&](StoreTransaction& tx) {
         auto grant = tx.GrantById(grantId);
         // Another player's grant is answered as unknown: its existence is not theirs to learn.
         if (!grant || grant->accountId != accountId) {
@@ -122,7 +123,7 @@ Economy::Opened Economy::OpenBox(StoreTransaction& tx, const std::string& accoun
 
 std::string Economy::ClaimDaily(const std::string& accountId) {
     const int64_t today = UtcDay(_context.clock.NowSeconds());
-    return _context.store.Writing([&](StoreTransaction& tx) {
+    return WriteOnce(_context, [&](StoreTransaction& tx) {
         auto player = tx.PlayerById(accountId);
         if (!player) {
             throw ApiError(401, Texts::NotSignedIn);
