@@ -11,6 +11,7 @@
 #include "gameserver/Replays.h"
 #include "gameserver/Social.h"
 #include "gameserver/Solo.h"
+#include "gameserver/Trims.h"
 #include "gameserver/WorkerPool.h"
 #include "gameserver/http/HttpServer.h"
 #include "gameserver/http/Router.h"
@@ -244,6 +245,7 @@ struct App::Impl {
                 try {
                     social.WritePresence();
                     pvp.Sweep();
+                    trims.Sweep();
                 } catch (const std::exception& error) {
                     std::clog << "quorvane-server: sweep failed: " << error.what() << "\n";
                 }
@@ -435,6 +437,7 @@ struct App::Impl {
     Pvp pvp;
     Social social;
     Replays replays;
+    Trims trims{context};
     RateLimiter addressLimiter;
     RateLimiter tokenLimiter;
     WorkerPool hashing;
