@@ -118,8 +118,8 @@ void Generate(Store& store, int players, const PasswordHashCost& cost) {
                     tx.InsertFriendship({pair, id, otherId, true, Now - row.index}, pair);
                 } else if (row.kind == 1) {
                     const std::string match = "m" + std::to_string(row.player) + "-" + std::to_string(row.index);
-                    tx.InsertMatchResult({match, id, Now - 3600 * row.index, 12, "Rakip", 1000, row.index % 2 == 0,
-                                          40, 2, 1000, 1016, false, false});
+                    tx.InsertMatchResult({match, id, Now - 3600 * row.index, 12, "Rakip", 1000, row.index % 2 == 0, 40,
+                                          2, 1000, 1016, false, false});
                 } else {
                     tx.SetItemCount(id, keys[size_t(row.index)], 1 + row.index % 3);
                 }
@@ -149,17 +149,17 @@ struct Base {
             database = std::make_unique<ScratchDatabase>();
             store = std::make_unique<PostgresStore>(database->Url(), 1);
         } else {
-            const auto path = std::filesystem::temp_directory_path() /
-                              ("quorvane-growth-" + std::to_string(players) + "-v" +
-                               std::to_string(MigrationCount()) + ".db");
+            const auto path =
+                std::filesystem::temp_directory_path() /
+                ("quorvane-growth-" + std::to_string(players) + "-v" + std::to_string(MigrationCount()) + ".db");
             filled = std::filesystem::exists(path);
             store = std::make_unique<SqliteStore>(path.string(), 1);
         }
         if (!filled) {
             Generate(*store, players, cost);
         }
-        context = std::make_unique<ServerContext>(ServerContext{*store, clock, random, KeyedHasher("growth-bench"),
-                                                                cost, mail, "", 0, !postgres});
+        context = std::make_unique<ServerContext>(
+            ServerContext{*store, clock, random, KeyedHasher("growth-bench"), cost, mail, "", 0, !postgres});
         accounts = std::make_unique<Accounts>(*context);
         economy = std::make_unique<Economy>(*context);
         pvp = std::make_unique<Pvp>(*context);
@@ -207,9 +207,7 @@ const Work Profile = [](Base& b, int i) { return b.economy->Profile(PlayerId(i))
 const Work History = [](Base& b, int i) { return b.social->History(PlayerId(i)); };
 const Work Friends = [](Base& b, int i) { return b.social->Friends(PlayerId(i)); };
 const Work Catalog = [](Base& b, int i) { return b.economy->Catalog(PlayerId(i)); };
-const Work SignIn = [](Base& b, int i) {
-    return b.accounts->SignIn({UserName(i), Password}, "127.0.0.1");
-};
+const Work SignIn = [](Base& b, int i) { return b.accounts->SignIn({UserName(i), Password}, "127.0.0.1"); };
 
 void BM_GrowthSqlite(benchmark::State& state, const Work& work) { Run(state, false, work); }
 void BM_GrowthPostgres(benchmark::State& state, const Work& work) { Run(state, true, work); }

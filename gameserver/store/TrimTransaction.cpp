@@ -38,20 +38,13 @@ constexpr Statement TrimMatchResultsOfSql{
 
 const Statement& DeleteStatement(Expired what) {
     switch (what) {
-    case Expired::EndedMatches:
-        return DeleteEndedMatchesSql;
-    case Expired::Tokens:
-        return DeleteTokensSql;
-    case Expired::SignInFailures:
-        return DeleteSignInFailuresSql;
-    case Expired::ResetTokens:
-        return DeleteResetTokensSql;
-    case Expired::SoloSetups:
-        return DeleteSoloSetupsSql;
-    case Expired::ClaimedGrants:
-        return DeleteClaimedGrantsSql;
-    case Expired::Syntheses:
-        break;
+    case Expired::EndedMatches: return DeleteEndedMatchesSql;
+    case Expired::Tokens: return DeleteTokensSql;
+    case Expired::SignInFailures: return DeleteSignInFailuresSql;
+    case Expired::ResetTokens: return DeleteResetTokensSql;
+    case Expired::SoloSetups: return DeleteSoloSetupsSql;
+    case Expired::ClaimedGrants: return DeleteClaimedGrantsSql;
+    case Expired::Syntheses: break;
     }
     return DeleteSynthesesSql;
 }

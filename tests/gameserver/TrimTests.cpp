@@ -51,7 +51,9 @@ const Kind Kinds[] = {
      [](StoreTransaction& tx, const std::string& id, int64_t time) { tx.RecordSignInFailure(id, time); },
      [](StoreTransaction& tx, const std::string& id) { return !tx.SignInFailuresSince(id, 0).empty(); }},
     {"reset tokens", Now,
-     [](StoreTransaction& tx, const std::string& id, int64_t time) { tx.InsertResetToken(id, {"p", time}); },
+     [](StoreTransaction& tx, const std::string& id, int64_t time) {
+         tx.InsertResetToken(id, {"p", time});
+     },
      [](StoreTransaction& tx, const std::string& id) { return tx.ResetTokenByHash(id).has_value(); }},
     {"solo set-ups", Now - Trims::SoloSetupsKeptSeconds,
      [](StoreTransaction& tx, const std::string& id, int64_t time) {
@@ -71,8 +73,9 @@ const Kind Kinds[] = {
 class TrimTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _scratch.GetStore().Write(
-            [](StoreTransaction& tx) { tx.InsertAccount({"p", "p", "", false, "", "P", "", "hash", Now}, "p", ""); });
+        _scratch.GetStore().Write([](StoreTransaction& tx) {
+            tx.InsertAccount({"p", "p", "", false, "", "P", "", "hash", Now}, "p", "");
+        });
     }
 
     template <class F>
