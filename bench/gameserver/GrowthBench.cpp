@@ -212,18 +212,19 @@ const Work SignIn = [](Base& b, int i) { return b.accounts->SignIn({UserName(i),
 void BM_GrowthSqlite(benchmark::State& state, const Work& work) { Run(state, false, work); }
 void BM_GrowthPostgres(benchmark::State& state, const Work& work) { Run(state, true, work); }
 
-#define QV_GROWTH(Store, Kind)                                                                                         \
-    BENCHMARK_CAPTURE(BM_Growth##Store, Kind, Kind)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
+// Size by size, so that each store is filled once (a PostgreSQL one is filled anew every run).
+#define QV_GROWTH(Store, Players)                                                                                      \
+    BENCHMARK_CAPTURE(BM_Growth##Store, Profile, Profile)->Arg(Players)->Unit(benchmark::kMicrosecond);                \
+    BENCHMARK_CAPTURE(BM_Growth##Store, History, History)->Arg(Players)->Unit(benchmark::kMicrosecond);                \
+    BENCHMARK_CAPTURE(BM_Growth##Store, Friends, Friends)->Arg(Players)->Unit(benchmark::kMicrosecond);                \
+    BENCHMARK_CAPTURE(BM_Growth##Store, Catalog, Catalog)->Arg(Players)->Unit(benchmark::kMicrosecond);                \
+    BENCHMARK_CAPTURE(BM_Growth##Store, SignIn, SignIn)->Arg(Players)->Unit(benchmark::kMicrosecond)
 
-QV_GROWTH(Sqlite, Profile);
-QV_GROWTH(Sqlite, History);
-QV_GROWTH(Sqlite, Friends);
-QV_GROWTH(Sqlite, Catalog);
-QV_GROWTH(Sqlite, SignIn);
-QV_GROWTH(Postgres, Profile);
-QV_GROWTH(Postgres, History);
-QV_GROWTH(Postgres, Friends);
-QV_GROWTH(Postgres, Catalog);
-QV_GROWTH(Postgres, SignIn);
+QV_GROWTH(Sqlite, 1000);
+QV_GROWTH(Sqlite, 10000);
+QV_GROWTH(Sqlite, 100000);
+QV_GROWTH(Postgres, 1000);
+QV_GROWTH(Postgres, 10000);
+QV_GROWTH(Postgres, 100000);
 
 } // namespace

@@ -223,14 +223,19 @@ CREATE INDEX matches_by_end ON matches(ended_at);
 )sql",
     // Reads that stay as cheap with a hundred thousand players as with a thousand, and the trims
     // that keep every table at what its rules need. On SQLite a player's items and fragments are
-    // stored in key order with no rowid tree beside the key, so each is one lookup; a friend's
-    // name and last request are read from indexes that hold them; PostgreSQL keeps a player's
+    // stored in key order with no rowid tree beside the key, so each is one lookup; a player's
+    // friendships, and each friend's name and last request, are read from indexes that hold them
+    // (a friend had cost three lookups of scattered rows besides); PostgreSQL keeps a player's
     // history and replays in the order they are read, newest first, instead of sorting them on
     // every fetch. The trims find what has run out by time (a synthesis now records when it was
     // made).
     R"sql(
 {rebuild_player_rows_by_key}CREATE INDEX accounts_names ON accounts(id, display_name);
 CREATE INDEX presence_seen ON presence(account_id, last_seen);
+DROP INDEX friendships_by_requester;
+DROP INDEX friendships_by_addressee;
+CREATE INDEX friendships_of_requester ON friendships(requester_id, addressee_id, accepted, created_at, id);
+CREATE INDEX friendships_of_addressee ON friendships(addressee_id, requester_id, accepted, created_at, id);
 {newest_first_indexes}CREATE INDEX reset_tokens_by_account ON reset_tokens(account_id);
 CREATE INDEX reset_tokens_by_expiry ON reset_tokens(expires_at);
 CREATE INDEX tokens_by_last_use ON tokens(last_used);
