@@ -18,6 +18,7 @@
 #include "tests/gameserver/ScratchDatabase.h"
 
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -157,6 +158,13 @@ struct Base {
         }
         if (!filled) {
             Generate(*store, players, cost);
+        }
+        if (postgres) {
+            // As autovacuum would within a minute of a bulk load: the planner's figures of the filled
+            // tables, without which it may scan a table a lookup would find in its index.
+            PGconn* connection = PQconnectdb(database->Url().c_str());
+            PQclear(PQexec(connection, "ANALYZE"));
+            PQfinish(connection);
         }
         context = std::make_unique<ServerContext>(
             ServerContext{*store, clock, random, KeyedHasher("growth-bench"), cost, mail, "", 0, !postgres});
