@@ -131,6 +131,12 @@ TEST_F(ReplayTest, ASurrenderedTimedOutOrAbandonedMatchPlaysToItsRecordedEnd) {
                   "Hamle " + std::to_string(c.commands) + " / " + std::to_string(c.commands));
         EXPECT_EQ(TextAt("ReplayScreen/ResultCard/Result"), c.result);
         EXPECT_EQ(TextAt("ReplayScreen/MessageCard/ReplayNotice"), c.message);
+        host.Step(Frame);
+        const BattleScene::BattleView* board = Screen().Board();
+        ASSERT_NE(board, nullptr);
+        for (const BattleScene::OverlayItem& item : board->OverlayItems()) {
+            EXPECT_EQ(item.Text.rfind("SIRA ", 0), std::string::npos) << "no turn to take at the end: " << item.Text;
+        }
         Press("Close");
         Tap("MenuPanel/Close");
         host.Step(Frame);
