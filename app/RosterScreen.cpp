@@ -128,7 +128,8 @@ void RosterScreen::BuildRosterTopBar(Element& screen) {
     UiKit::Center(wallet, 880, 84);
     UiKit::Row(wallet, 12, {}, TextAlign::MiddleCenter).ControlHeight = false;
     _barSignal = &ParaKutusu(_services.Sprites, wallet, "Icons/kupa", UiTheme::Accent, 190);
-    _barIzotop = &ParaKutusu(_services.Sprites, wallet, "izotop", UiTheme::Gold, 190, Ui::UiSprites::Isotope());
+    _barIzotop = &ParaKutusu(_services.Sprites, wallet, "izotop", UiTheme::Gold, 190,
+                             _services.Sprites.IconSprite("Icons/izotop"));
     _barCredits = &ParaKutusu(_services.Sprites, wallet, "Icons/elmas", UiTheme::Gem, 190);
     _barRecord = &ParaKutusu(_services.Sprites, wallet, "kilic", UiTheme::InkSoft, 250, Ui::UiSprites::Swords());
 

@@ -67,6 +67,7 @@ private:
     void ProfiliCekVeGir(const std::string& user, const std::string& password);
     void ResetFailed(const std::string& error);
     std::string CodeStepIntro() const;
+    void ArrangeStage();
     glm::vec2 SafeAreaSize() const;
     void OturumDegisti();
 
@@ -96,6 +97,10 @@ private:
     Host::Ui::Button* _submitButton = nullptr;
     Element* _titleStage = nullptr;
     Element* _authPanel = nullptr;
+    Element* _authContent = nullptr;
+    Element* _authColumn = nullptr;
+    Element* _brandingArea = nullptr;
+    Element* _brandRow = nullptr; // the scrolling column's content, holding the panel
     Element* _errorLine = nullptr;
     Element* _authGuest = nullptr;
     Element* _forgotRow = nullptr;

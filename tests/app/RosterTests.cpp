@@ -246,6 +246,7 @@ TEST_F(RosterTest, SettingsToggleTheSoundAndStoreTheSwitch) {
     Tap("TopBar/Settings");
     Settle();
     ASSERT_TRUE(Active("SettingsScreen").Active());
+    EXPECT_NE(TextAt("SettingsScreen/Credits").find("game-icons.net"), std::string::npos) << "CC BY asks for credit";
     EXPECT_EQ(Caption("SettingsScreen/Sound"), "SES: AÇIK");
     Tap("SettingsScreen/Sound");
     EXPECT_EQ(Caption("SettingsScreen/Sound"), "SES: KAPALI");
@@ -417,6 +418,10 @@ TEST_F(RosterTest, AnAnswerForACancelledSearchDoesNotStartTheNextOne) {
     SignIn(ReadyProfile);
     Tap("Start");
     Settle();
+    // The held answers go out in the order their requests reached the server: the first search's
+    // request must be there before the second is sent, or a busy machine may let the second one
+    // arrive first and be the one released below.
+    ASSERT_TRUE(UntilHeld(1));
     Tap("MatchScreen/Cancel");
     Settle();
     Tap("Start"); // a second search while the first answer is still held
