@@ -53,9 +53,11 @@ std::string Challenges(const std::vector<std::string>& incoming, size_t outgoing
     return R"({"incoming":)" + Joined(incoming) + R"(,"outgoing":)" + Joined(out) + "}";
 }
 
-// Two invitations, one incoming request, an online and an offline friend, one request out.
+// Two invitations (one from the friend Ece), one incoming request, two online friends and an offline
+// one, one request out.
 const std::string SomeFriends =
-    Friends({Friend("f-in", "Cem", true)}, {Friend("f-on", "Ece", true), Friend("f-off", "Ufuk", false)},
+    Friends({Friend("f-in", "Cem", true)},
+            {Friend("f-on", "Ece", true), Friend("f-nur", "Nur", true), Friend("f-off", "Ufuk", false)},
             {Friend("f-out", "Zeki", false)});
 // Ece, a friend, has invited the player: her one row is the invitation's.
 const std::string SomeChallenges = Challenges({Invitation("c1", "Ece", 42, "f-on"), Invitation("c2", "Kaan", 7)});
@@ -96,7 +98,7 @@ protected:
 
 TEST_F(FriendsTest, RowsListInvitationsThenRequestsThenFriendsThenRequestsOut) {
     Open(SomeFriends, SomeChallenges);
-    ASSERT_EQ(RowsShown(), 5u) << "one row per friend: Ece's is her invitation";
+    ASSERT_EQ(RowsShown(), 6u) << "one row per friend: Ece's is her invitation";
     struct Case {
         const char *Name, *State;
         Color Dot, StateColour;
@@ -108,6 +110,7 @@ TEST_F(FriendsTest, RowsListInvitationsThenRequestsThenFriendsThenRequestsOut) {
         {"Ece", "DÜELLO daveti  ·  42 sn", UiTheme::Good, UiTheme::Gold, "SAVAŞ", "REDDET", nullptr},
         {"Kaan", "DÜELLO daveti  ·  7 sn", UiTheme::Good, UiTheme::Gold, "SAVAŞ", "REDDET", nullptr},
         {"Cem", "seni arkadaş olarak eklemek istiyor", UiTheme::Good, UiTheme::InkFaint, "KABUL ET", "REDDET", nullptr},
+        {"Nur", "çevrimiçi", UiTheme::Good, UiTheme::Good, nullptr, "SİL", "DÜELLO"},
         {"Ufuk", "çevrimdışı", UiTheme::InkFaint, UiTheme::InkFaint, nullptr, "SİL", nullptr},
         {"Zeki", "istek gönderildi, cevap bekliyor", UiTheme::InkFaint, UiTheme::InkFaint, nullptr, "SİL", nullptr},
     };
@@ -196,7 +199,7 @@ const ActionCase Actions[] = {
     {"refuse a request", 2, "Remove", "DELETE", "/api/friends/f-in", "Kaldırıldı.", "GET /api/friends", false},
     {"remove a friend", 4, "Remove", "DELETE", "/api/friends/f-off", "Kaldırıldı.", "GET /api/friends", false},
     {"take back a request", 5, "Remove", "DELETE", "/api/friends/f-out", "Kaldırıldı.", "GET /api/friends", false},
-    {"invite to a duel", 3, "Duel", "POST", "/api/friends/f-on/challenge",
+    {"invite to a duel", 3, "Duel", "POST", "/api/friends/f-nur/challenge",
      "Düello daveti gitti — 60 saniye içinde kabul edilmeli.", "GET /api/friends/challenges", true},
 };
 
