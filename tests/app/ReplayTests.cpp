@@ -8,6 +8,7 @@
 #include "tests/replay/PlannedReplay.h"
 #include "wire/Json.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -123,8 +124,14 @@ TEST_F(ReplayTest, ASurrenderedTimedOutOrAbandonedMatchPlaysToItsRecordedEnd) {
         replay.ending = Wire::MatchEnding{c.reason, c.watcherWon ? mine : 1 - mine};
         Watch(replay);
         ASSERT_NE(Screen().Player(), nullptr);
+        const auto namesATurn = [this] {
+            const BattleScene::BattleView* board = Screen().Board();
+            return board != nullptr && std::any_of(board->OverlayItems().begin(), board->OverlayItems().end(),
+                                                   [](const auto& item) { return item.Text.rfind("SIRA ", 0) == 0; });
+        };
         for (size_t i = 0; i < c.commands; ++i) {
             EXPECT_FALSE(Shows("ReplayScreen/ResultCard")) << "nothing is said before the end";
+            EXPECT_TRUE(namesATurn()) << "mid-match the band names the side to act";
             Press("Forward");
         }
         EXPECT_EQ(TextAt("ReplayScreen/Controls/Status"),
@@ -132,11 +139,8 @@ TEST_F(ReplayTest, ASurrenderedTimedOutOrAbandonedMatchPlaysToItsRecordedEnd) {
         EXPECT_EQ(TextAt("ReplayScreen/ResultCard/Result"), c.result);
         EXPECT_EQ(TextAt("ReplayScreen/MessageCard/ReplayNotice"), c.message);
         host.Step(Frame);
-        const BattleScene::BattleView* board = Screen().Board();
-        ASSERT_NE(board, nullptr);
-        for (const BattleScene::OverlayItem& item : board->OverlayItems()) {
-            EXPECT_EQ(item.Text.rfind("SIRA ", 0), std::string::npos) << "no turn to take at the end: " << item.Text;
-        }
+        ASSERT_NE(Screen().Board(), nullptr);
+        EXPECT_FALSE(namesATurn()) << "no turn to take at the end";
         Press("Close");
         Tap("MenuPanel/Close");
         host.Step(Frame);
