@@ -257,11 +257,33 @@ std::string ReplayScreen::ResultText() const {
         return BrokenText;
     }
     const Core::BattleOutcome outcome = _player->Battle().Outcome();
-    if (outcome == Core::BattleOutcome::Ongoing) {
-        return "";
+    if (outcome != Core::BattleOutcome::Ongoing) {
+        const bool teamZeroWon = outcome == Core::BattleOutcome::PlayerWins;
+        return teamZeroWon == (_replay->setup.yourTeam == 0) ? WonText : LostText;
     }
-    const bool teamZeroWon = outcome == Core::BattleOutcome::PlayerWins;
-    return teamZeroWon == (_replay->setup.yourTeam == 0) ? WonText : LostText;
+    // A match that ended with units still standing ends where its record says.
+    if (_replay->ending && _replay->ending->reason != Wire::EndingResult) {
+        return _replay->ending->winnerTeam == _replay->setup.yourTeam ? WonText : LostText;
+    }
+    return "";
+}
+
+std::string_view ReplayScreen::EndingText() const {
+    if (!_replay->ending || _player->Broken() || _player->Battle().Outcome() != Core::BattleOutcome::Ongoing) {
+        return {};
+    }
+    const std::string& reason = _replay->ending->reason;
+    const bool mine = _replay->ending->winnerTeam != _replay->setup.yourTeam; // the loser did it
+    if (reason == Wire::EndingSurrender) {
+        return mine ? YouSurrenderedText : TheySurrenderedText;
+    }
+    if (reason == Wire::EndingTimeout) {
+        return mine ? YouTimedOutText : TheyTimedOutText;
+    }
+    if (reason == Wire::EndingAbandon) {
+        return mine ? YouLeftText : TheyLeftText;
+    }
+    return {};
 }
 
 void ReplayScreen::RefreshReplay() {
@@ -272,7 +294,9 @@ void ReplayScreen::RefreshReplay() {
     SetText(*_result, result);
     _result->Tint = result == WonText ? UiTheme::Good : UiTheme::Bad;
     _resultCard->SetActive(!result.empty());
-    const std::string message = result == BrokenText ? std::string(BrokenDetail) : _message;
+    const std::string message = result == BrokenText                                ? std::string(BrokenDetail)
+                                : !_message.empty() || !loaded || !_player->AtEnd() ? _message
+                                                                                    : std::string(EndingText());
     SetText(*_messageLabel, message);
     _messageCard->SetActive(!message.empty());
     SetText(*_playCaption, _playing ? "DURAKLAT" : "OYNAT");

@@ -272,7 +272,9 @@ void BattleView::DrawAction(const OverlayRect& area) {
 
 void BattleView::SiraBandiniCiz(const Layout& layout) {
     const Insets& insets = layout.Edges;
-    if (_model->Outcome != Core::BattleOutcome::Ongoing) {
+    // A watched match given its result at its end (a surrender, with units still standing) has no
+    // turn left to name.
+    if (_model->Outcome != Core::BattleOutcome::Ongoing || (_watchOnly && !_resultText.empty())) {
         return;
     }
     namespace T = BattleTexts;

@@ -120,13 +120,14 @@ int SideIn(const MatchRecord& m, const std::string& accountId) {
 }
 
 // Each player keeps the finished match, seen from their own side.
-void KeepReplays(StoreTransaction& tx, const MatchRecord& m, const Core::Battle& final) {
+void KeepReplays(StoreTransaction& tx, const MatchRecord& m, const Core::Battle& final, Wire::MatchEnding ending) {
     Wire::MatchReplay replay{m.id,
                              Wire::ReplayKindPvp,
                              Replay::SetupFromPlacement(m.id, PlacementOf(m)),
                              std::nullopt,
                              {},
-                             Core::BattleCommandExtensions::StateFingerprint(final)};
+                             Core::BattleCommandExtensions::StateFingerprint(final),
+                             std::move(ending)};
     for (const StoredCommand& c : tx.CommandsOf(m.id, 0)) {
         replay.commands.push_back(ToDto(c));
     }
@@ -474,7 +475,7 @@ std::string Pvp::Commands(const std::string& accountId, const std::string& match
 std::string Pvp::Surrender(const std::string& accountId, const std::string& matchId) {
     return Advance(accountId, matchId, std::nullopt, _context.clock.NowSeconds(), [&](Progress& progress) {
         if (Running(progress.match)) {
-            Finish(progress, 1 - progress.side, true);
+            Finish(progress, 1 - progress.side, Wire::EndingSurrender);
         }
     });
 }
@@ -568,7 +569,7 @@ void Pvp::RunTimers(Progress& progress) {
         progress.Append(wait);
         m.turnStartedAt += TurnSeconds;
         if (++m.timeouts[side] >= TimeoutsToForfeit) {
-            Finish(progress, int(1 - side), true);
+            Finish(progress, int(1 - side), Wire::EndingTimeout);
         }
     }
 }
@@ -598,13 +599,14 @@ void Pvp::ApplyCommands(Progress& progress, const std::vector<CommandBody>& comm
         progress.match.turnStartedAt = progress.now;
     }
     if (battle.Outcome() != Core::BattleOutcome::Ongoing) {
-        Finish(progress, battle.Outcome() == Core::BattleOutcome::PlayerWins ? 0 : 1, false);
+        Finish(progress, battle.Outcome() == Core::BattleOutcome::PlayerWins ? 0 : 1, Wire::EndingResult);
     }
 }
 
 // Scores both players: Elo with K = 32 on the ratings before, credits, izotop and a chance of a
 // box for the winner. The loser of a surrender or a forfeit gets no credits.
-void Pvp::Finish(Progress& progress, int winner, bool bySurrender) {
+void Pvp::Finish(Progress& progress, int winner, const char* ending) {
+    const bool bySurrender = std::string_view(ending) != Wire::EndingResult;
     MatchRecord& m = progress.match;
     std::array<PlayerRecord, 2> players;
     for (size_t side = 0; side < 2; ++side) {
@@ -634,7 +636,7 @@ void Pvp::Finish(Progress& progress, int winner, bool bySurrender) {
                            credits, izotop, before[side], p.rating, box, bySurrender});
     }
     m.endedAt = progress.now;
-    KeepReplays(progress.tx, m, progress.battle);
+    KeepReplays(progress.tx, m, progress.battle, Wire::MatchEnding{ending, winner});
 }
 
 void Pvp::Sweep() {

@@ -78,7 +78,8 @@ private:
     LockedMatch LockMatch(StoreTransaction& tx, const std::string& matchId);
     void RunTimers(Progress& progress);
     void ApplyCommands(Progress& progress, const std::vector<CommandBody>& commands);
-    void Finish(Progress& progress, int winner, bool bySurrender);
+    // `ending` is one of Wire's Ending texts.
+    void Finish(Progress& progress, int winner, const char* ending);
 
     ServerContext& _context;
     std::unique_ptr<LiveMatches> _live;

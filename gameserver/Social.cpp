@@ -202,15 +202,17 @@ void Social::RemoveFriend(const std::string& accountId, const std::string& frien
 
 std::string Social::Challenges(const std::string& accountId) {
     const int64_t now = _context.clock.NowSeconds();
-    const auto views = _context.store.Reading(
-        [&](StoreTransaction& tx) { return tx.ChallengesOf(accountId, now - ChallengeSeconds); });
     Wire::ChallengeList answer;
+    const auto views = _context.store.Reading([&](StoreTransaction& tx) {
+        answer.friendsStamp = tx.FriendshipStamp(accountId);
+        return tx.ChallengesOf(accountId, now - ChallengeSeconds);
+    });
     for (const ChallengeView& view : views) {
         const auto secondsLeft = int32_t(view.createdAt + ChallengeSeconds - now);
         if (view.outgoing) {
-            answer.outgoing.push_back({view.id, secondsLeft});
+            answer.outgoing.push_back({view.id, secondsLeft, view.friendshipId});
         } else {
-            answer.incoming.push_back({view.id, view.challengerDisplayName, secondsLeft});
+            answer.incoming.push_back({view.id, view.challengerDisplayName, secondsLeft, view.friendshipId});
         }
     }
     return Wire::Json::Write(answer);

@@ -256,7 +256,7 @@ inline auto ChallengeParameters(const ChallengeRecord& c) {
 
 // Columns: challenge id, the challenger's display name, whether the viewer sent it, created at.
 inline ChallengeView ReadChallengeView(const ResultRow& row) {
-    return {row.Text(0), row.Text(1), row.Bool(2), row.Int64(3)};
+    return {row.Text(0), row.Text(1), row.Bool(2), row.Int64(3), row.Text(4)};
 }
 
 } // namespace Quorvane::GameServer::StoreRows

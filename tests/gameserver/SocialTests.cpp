@@ -67,6 +67,28 @@ TEST_P(SocialTest, FriendRequestsAreSentByUserNameAndAcceptedByTheAddresseeOnly)
     EXPECT_EQ(RequestFriend(*bora, "alper").status, 200);
 }
 
+// The invitations poll tells each player when their friends list changed.
+TEST_P(SocialTest, TheChallengeListsStampChangesWithEveryChangeOfTheFriends) {
+    auto alper = NewPlayer("alper");
+    auto bora = NewPlayer("bora");
+    const auto stamp = [&](ApiClient& player) {
+        return player.Get("/api/friends/challenges").body["friendsStamp"].get<std::string>();
+    };
+    std::vector<std::string> seen = {stamp(*alper)};
+    ASSERT_EQ(RequestFriend(*alper, "bora").status, 200);
+    seen.push_back(stamp(*alper));
+    EXPECT_EQ(stamp(*bora), seen.back()) << "both see the same friendship";
+    const std::string id = bora->Get("/api/friends").body["incoming"][0]["friendshipId"];
+    ASSERT_EQ(bora->Post("/api/friends/" + id + "/accept", "{}").status, 200);
+    seen.push_back(stamp(*alper));
+    EXPECT_EQ(stamp(*alper), seen.back()) << "unchanged while nothing changes";
+    ASSERT_EQ(alper->Delete("/api/friends/" + id).status, 200);
+    seen.push_back(stamp(*alper));
+    for (size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_NE(seen[i], seen[i - 1]) << i;
+    }
+}
+
 TEST_P(SocialTest, AFriendIsOnlineWithinAMinuteOfItsLastRequest) {
     auto alper = NewPlayer("alper");
     auto bora = NewPlayer("bora");
@@ -97,6 +119,7 @@ TEST_P(SocialTest, AChallengeLapsesAfterAMinuteAndAcceptingItStartsAMatchForBoth
     ASSERT_EQ(incoming["incoming"].size(), 1u);
     EXPECT_EQ(incoming["incoming"][0]["fromName"], "alper");
     EXPECT_EQ(incoming["incoming"][0]["secondsLeft"], 40);
+    EXPECT_EQ(incoming["incoming"][0]["friendshipId"], friendship) << "the friend's row carries it";
     const std::string lapsing = incoming["incoming"][0]["id"];
     EXPECT_EQ(alper->Get("/api/friends/challenges").body["outgoing"][0]["id"], lapsing);
     _clock.Advance(40);
