@@ -231,6 +231,8 @@ TEST_F(StoreTest, ADatabaseOfAnEarlierVersionIsBroughtForwardWithItsRows) {
     const auto current = SchemaFacts();
     Sql("DROP TABLE reset_budgets");
     Sql("DROP TABLE match_replays");
+    Sql("DROP TABLE kept_requests");
+    Sql("DROP TABLE server_marks");
     Sql("DROP INDEX solo_setups_open_by_account");
     if (OnPostgres()) {
         Sql("ALTER TABLE solo_setups DROP COLUMN seq");
