@@ -423,7 +423,7 @@ std::string Pvp::CreateMatch(StoreTransaction& tx, const std::array<std::string,
 
 std::string Pvp::Setup(const std::string& accountId, const std::string& matchId) {
     const int64_t now = _context.clock.NowSeconds();
-    const auto m = _context.store.Reading([&](StoreTransaction& tx) { return tx.MatchById(matchId); });
+    const auto m = _context.store.ReadingStatement([&](StoreTransaction& tx) { return tx.MatchById(matchId); });
     const int side = SideOf(m, accountId, now);
     Wire::MatchSetup setup = Replay::SetupFromPlacement(m->id, PlacementOf(*m));
     setup.yourTeam = side;
@@ -643,19 +643,19 @@ void Pvp::Sweep() {
     if (QueueLength() > 0) {
         PairQueue(now);
     }
-    const auto due =
-        _context.store.Reading([&](StoreTransaction& tx) { return tx.RunningMatchesWithTurnSince(now - TurnSeconds); });
+    const auto due = _context.store.ReadingStatement(
+        [&](StoreTransaction& tx) { return tx.RunningMatchesWithTurnSince(now - TurnSeconds); });
     for (const std::string& matchId : due) {
         Advance("", matchId, std::nullopt, now, [](Progress&) {});
     }
 }
 
 int64_t Pvp::RunningMatches() {
-    return _context.store.Reading([](StoreTransaction& tx) { return tx.RunningMatchCount(); });
+    return _context.store.ReadingStatement([](StoreTransaction& tx) { return tx.RunningMatchCount(); });
 }
 
 int64_t Pvp::QueueLength() {
-    return _context.store.Reading([](StoreTransaction& tx) { return tx.QueueLength(); });
+    return _context.store.ReadingStatement([](StoreTransaction& tx) { return tx.QueueLength(); });
 }
 
 } // namespace Quorvane::GameServer

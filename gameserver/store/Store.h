@@ -38,7 +38,8 @@ public:
     virtual void Write(const std::function<void(StoreTransaction&)>& work) = 0;
     // For a function that runs one statement, which sees a snapshot of its own: where the database
     // allows, no transaction is opened around it (on PostgreSQL that saves BEGIN and COMMIT, two
-    // of its three round trips).
+    // of its three round trips). Every read of one statement goes this way: a signed-in request's
+    // token on PostgreSQL, the friend list, the history, the catalog, a poll.
     virtual void ReadStatement(const std::function<void(StoreTransaction&)>& work) { Read(work); }
 
     template <class F>
