@@ -314,7 +314,7 @@ std::string Accounts::Authenticate(const std::string& authorization) {
     const bool cached = entry.has_value();
     if (!cached) {
         const std::string hash = TokenHash(authorization);
-        const auto record = _context.store.Reading([&](StoreTransaction& tx) { return tx.TokenByHash(hash); });
+        const auto record = _context.store.ReadingStatement([&](StoreTransaction& tx) { return tx.TokenByHash(hash); });
         if (!record) {
             throw ApiError(401, Texts::NotSignedIn);
         }

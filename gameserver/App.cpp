@@ -170,7 +170,7 @@ struct App::Impl {
                                          settings.seasonStartDay,
                                          !settings.UsesPostgres()},
           accounts(context), economy(context), solo(context), pvp(context), social(context, pvp), replays(context),
-          keptRequests(context), addressLimiter(settings.ratePerAddress), tokenLimiter(settings.ratePerToken),
+          addressLimiter(settings.ratePerAddress), tokenLimiter(settings.ratePerToken),
           // New accounts from one address: all of an hour's at once (a family, a classroom behind
           // one address), then refilled over the hour. Each costs a hash and a starting player.
           registrationLimiter(settings.registrationsPerAddress / 3600.0, settings.registrationsPerAddress),
@@ -335,7 +335,6 @@ struct App::Impl {
                 try {
                     social.WritePresence();
                     pvp.Sweep();
-                    keptRequests.Sweep();
                     trims.Sweep();
                 } catch (const std::exception& error) {
                     std::clog << "quorvane-server: sweep failed: " << error.what() << "\n";
@@ -548,7 +547,6 @@ struct App::Impl {
     Pvp pvp;
     Social social;
     Replays replays;
-    KeptRequests keptRequests;
     Trims trims{context};
     RateLimiter addressLimiter;
     RateLimiter tokenLimiter;

@@ -191,15 +191,21 @@ std::string StateAnswer(const MatchRecord& m, int side, int64_t now, std::span<c
     return Wire::Json::Write(answer);
 }
 
-// The same with the commands and the result read from the store.
-std::string StateAnswer(StoreTransaction& tx, const MatchRecord& m, int side, int32_t since, int64_t now) {
+// The same with the commands and the result read from the store, a statement at a time: a
+// command at a position below the count and the result of an ended match never change once
+// written, so each read agrees with the match as read before, whatever was written meanwhile.
+std::string StateAnswer(Store& store, const MatchRecord& m, int side, int32_t since, int64_t now) {
     std::vector<StoredCommand> commands;
     if (since < m.commandCount) {
-        commands = tx.CommandsOf(m.id, since);
+        commands = store.ReadingStatement(
+            [&](StoreTransaction& tx) { return tx.CommandsBetween(m.id, since, m.commandCount); });
     }
     MatchResultRecord result;
     if (!Running(m)) {
-        result = tx.MatchResultOf(m.id, m.players[size_t(side)]).value_or(result);
+        result =
+            store
+                .ReadingStatement([&](StoreTransaction& tx) { return tx.MatchResultOf(m.id, m.players[size_t(side)]); })
+                .value_or(result);
     }
     return StateAnswer(m, side, now, commands, result);
 }
@@ -418,7 +424,7 @@ std::string Pvp::CreateMatch(StoreTransaction& tx, const std::array<std::string,
 
 std::string Pvp::Setup(const std::string& accountId, const std::string& matchId) {
     const int64_t now = _context.clock.NowSeconds();
-    const auto m = _context.store.Reading([&](StoreTransaction& tx) { return tx.MatchById(matchId); });
+    const auto m = _context.store.ReadingStatement([&](StoreTransaction& tx) { return tx.MatchById(matchId); });
     const int side = SideOf(m, accountId, now);
     Wire::MatchSetup setup = Replay::SetupFromPlacement(m->id, PlacementOf(*m));
     setup.yourTeam = side;
@@ -447,16 +453,11 @@ std::string Pvp::Poll(const std::string& accountId, const std::string& matchId,
             return *answer;
         }
     }
-    const auto quick = _context.store.Reading([&](StoreTransaction& tx) -> std::optional<std::string> {
-        const auto m = tx.MatchProgressById(matchId);
-        const int side = SideOf(m, accountId, now);
-        if (!timerRunning(*m)) {
-            return std::nullopt;
-        }
-        return StateAnswer(tx, *m, side, since, now);
-    });
-    if (quick) {
-        return *quick;
+    // One round trip on PostgreSQL when nothing is new, a second one for the new commands.
+    const auto m = _context.store.ReadingStatement([&](StoreTransaction& tx) { return tx.MatchProgressById(matchId); });
+    const int side = SideOf(m, accountId, now);
+    if (timerRunning(*m)) {
+        return StateAnswer(_context.store, *m, side, since, now);
     }
     return Advance(accountId, matchId, since, now, [](Progress&) {});
 }
@@ -644,19 +645,19 @@ void Pvp::Sweep() {
     if (QueueLength() > 0) {
         PairQueue(now);
     }
-    const auto due =
-        _context.store.Reading([&](StoreTransaction& tx) { return tx.RunningMatchesWithTurnSince(now - TurnSeconds); });
+    const auto due = _context.store.ReadingStatement(
+        [&](StoreTransaction& tx) { return tx.RunningMatchesWithTurnSince(now - TurnSeconds); });
     for (const std::string& matchId : due) {
         Advance("", matchId, std::nullopt, now, [](Progress&) {});
     }
 }
 
 int64_t Pvp::RunningMatches() {
-    return _context.store.Reading([](StoreTransaction& tx) { return tx.RunningMatchCount(); });
+    return _context.store.ReadingStatement([](StoreTransaction& tx) { return tx.RunningMatchCount(); });
 }
 
 int64_t Pvp::QueueLength() {
-    return _context.store.Reading([](StoreTransaction& tx) { return tx.QueueLength(); });
+    return _context.store.ReadingStatement([](StoreTransaction& tx) { return tx.QueueLength(); });
 }
 
 } // namespace Quorvane::GameServer

@@ -151,7 +151,8 @@ void Social::WritePresence() {
 std::string Social::Friends(const std::string& accountId) {
     WritePresence();
     const int64_t now = _context.clock.NowSeconds();
-    const auto views = _context.store.Reading([&](StoreTransaction& tx) { return tx.FriendshipsOf(accountId); });
+    const auto views =
+        _context.store.ReadingStatement([&](StoreTransaction& tx) { return tx.FriendshipsOf(accountId); });
     Wire::FriendList answer;
     for (const FriendView& view : views) {
         auto& list = view.accepted ? answer.friends : view.outgoing ? answer.outgoing : answer.incoming;
@@ -261,8 +262,8 @@ void Social::CancelChallenge(const std::string& accountId, const std::string& ch
 }
 
 std::string Social::History(const std::string& accountId) {
-    const auto results =
-        _context.store.Reading([&](StoreTransaction& tx) { return tx.RecentMatchResultsOf(accountId, HistoryLength); });
+    const auto results = _context.store.ReadingStatement(
+        [&](StoreTransaction& tx) { return tx.RecentMatchResultsOf(accountId, HistoryLength); });
     std::vector<Wire::MatchRow> matches;
     for (const MatchResultRecord& r : results) {
         matches.push_back({r.matchId, IsoUtc(r.endedAt), r.rounds, r.opponentRating, r.opponentName, r.won,

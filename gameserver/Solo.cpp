@@ -204,7 +204,8 @@ std::string Solo::Report(const std::string& accountId, const ReportBody& body) {
             throw ApiError(404, SetupExpired);
         }
     };
-    const auto record = _context.store.Reading([&](StoreTransaction& tx) { return tx.SoloSetupById(body.setupId); });
+    const auto record =
+        _context.store.ReadingStatement([&](StoreTransaction& tx) { return tx.SoloSetupById(body.setupId); });
     checkOpen(record);
     const Wire::SoloSetup setup = StoredSetup(record->setupJson);
     // The replay runs outside the transaction; the setup is checked again inside it, so two
@@ -302,7 +303,7 @@ void Solo::Abandon(StoreTransaction& tx, const std::string& accountId, PlayerRec
 
 int64_t Solo::OpenSetups() {
     const int64_t since = _context.clock.NowSeconds() - SetupLifetimeSeconds;
-    return _context.store.Reading([&](StoreTransaction& tx) { return tx.OpenSoloSetupsSince(since); });
+    return _context.store.ReadingStatement([&](StoreTransaction& tx) { return tx.OpenSoloSetupsSince(since); });
 }
 
 } // namespace Quorvane::GameServer

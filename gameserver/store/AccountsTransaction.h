@@ -104,11 +104,9 @@ public:
     // Writes sent with an idempotency key, by the key's scope and the key.
     std::optional<KeptRequestRecord> KeptRequest(const std::string& scope, const std::string& key);
     void KeepRequest(const std::string& scope, const std::string& key, const KeptRequestRecord& kept, int64_t now);
-    void DeleteKeptRequestsBefore(int64_t before);
 
     // Each server process's readiness mark: the time of its last check.
     void MarkServer(const std::string& serverId, int64_t now);
-    void DeleteServerMarksBefore(int64_t before);
 };
 
 } // namespace Quorvane::GameServer

@@ -54,6 +54,9 @@ constexpr Statement RunningMatchesWithTurnSinceSql{
 constexpr Statement RunningMatchCountSql{"SELECT COUNT(*) FROM matches WHERE ended_at = 0"};
 constexpr Statement InsertCommandSql{"INSERT INTO match_commands (match_id, position, kind, unit_id, x, y, target_id) "
                                      "VALUES ($1, $2, $3, $4, $5, $6, $7)"};
+constexpr Statement CommandsBetweenSql{
+    "SELECT kind, unit_id, x, y, target_id FROM match_commands WHERE match_id = $1 AND position >= $2 "
+    "AND position < $3 ORDER BY position"};
 constexpr Statement CommandsOfSql{
     "SELECT kind, unit_id, x, y, target_id FROM match_commands WHERE match_id = $1 AND position >= $2 "
     "ORDER BY position"};
@@ -137,6 +140,9 @@ void MatchesTransaction::InsertCommand(const std::string& matchId, int32_t posit
 }
 std::vector<StoredCommand> MatchesTransaction::CommandsOf(const std::string& matchId, int32_t from) {
     return _sql.All(CommandsOfSql, ReadCommand, matchId, from);
+}
+std::vector<StoredCommand> MatchesTransaction::CommandsBetween(const std::string& matchId, int32_t from, int32_t to) {
+    return _sql.All(CommandsBetweenSql, ReadCommand, matchId, from, to);
 }
 
 void MatchesTransaction::InsertMatchResult(const MatchResultRecord& result) {

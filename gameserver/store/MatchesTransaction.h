@@ -136,6 +136,8 @@ public:
     // Fails (throws) when the position is taken: a position holds one command forever.
     void InsertCommand(const std::string& matchId, int32_t position, const StoredCommand& command);
     std::vector<StoredCommand> CommandsOf(const std::string& matchId, int32_t from);
+    // The commands at positions from `from` up to, not including, `to`.
+    std::vector<StoredCommand> CommandsBetween(const std::string& matchId, int32_t from, int32_t to);
 
     // Results of finished matches, kept after the match itself is gone.
     void InsertMatchResult(const MatchResultRecord& result);
