@@ -3,6 +3,7 @@
 #include "core/Gear.h"
 #include "core/Roster.h"
 #include "gameserver/ApiError.h"
+#include "gameserver/KeptRequests.h"
 
 #include <algorithm>
 
@@ -36,9 +37,6 @@ std::string FragmentText(int32_t amount, const std::string& name, bool unlocked)
 
 std::string IzotopText(int32_t amount) { return std::to_string(amount) + " izotop"; }
 
-// The daily reward grows with the streak: 50 credits, 10 more per consecutive day, at most 110.
-int32_t DailyCredits(int32_t streak) { return 50 + 10 * std::min(streak - 1, 6); }
-
 } // namespace
 
 std::string Economy::Rewards(const std::string& accountId) {
@@ -52,7 +50,7 @@ std::string Economy::Rewards(const std::string& accountId) {
 }
 
 std::string Economy::ClaimReward(const std::string& accountId, const std::string& grantId) {
-    return _context.store.Writing([&](StoreTransaction& tx) {
+    return WriteOnce(_context, [&](StoreTransaction& tx) {
         auto grant = tx.GrantById(grantId);
         // Another player's grant is answered as unknown: its existence is not theirs to learn.
         if (!grant || grant->accountId != accountId) {
@@ -125,7 +123,7 @@ Economy::Opened Economy::OpenBox(StoreTransaction& tx, const std::string& accoun
 
 std::string Economy::ClaimDaily(const std::string& accountId) {
     const int64_t today = UtcDay(_context.clock.NowSeconds());
-    return _context.store.Writing([&](StoreTransaction& tx) {
+    return WriteOnce(_context, [&](StoreTransaction& tx) {
         auto player = tx.PlayerById(accountId);
         if (!player) {
             throw ApiError(401, Texts::NotSignedIn);
@@ -135,7 +133,7 @@ std::string Economy::ClaimDaily(const std::string& accountId) {
         }
         player->dailyStreak = player->lastDailyDay == today - 1 ? player->dailyStreak + 1 : 1;
         player->lastDailyDay = today;
-        const int32_t credits = DailyCredits(player->dailyStreak);
+        const int32_t credits = Wire::DailyCredits(player->dailyStreak);
         player->credits += credits;
         tx.UpdatePlayer(*player);
         return Wire::Json::Write(Wire::DailyResult{true, false, player->dailyStreak, credits});

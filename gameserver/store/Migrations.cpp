@@ -221,6 +221,30 @@ CREATE INDEX match_replays_by_account ON match_replays(account_id, ended_at);
 {rebuild_match_commands_by_key}DROP INDEX matches_by_turn;
 CREATE INDEX matches_by_end ON matches(ended_at);
 )sql",
+    // The answer of each write a player sent with an idempotency key, by the key's scope (the
+    // account, or "register" for a sign-up), so that a repeat of the request is answered alike and
+    // changes nothing. Rows older than a day go.
+    R"sql(
+CREATE TABLE kept_requests (
+    scope TEXT NOT NULL,
+    request_key TEXT NOT NULL,
+    fingerprint TEXT NOT NULL,
+    answer TEXT NOT NULL,
+    kept_at {time} NOT NULL,
+    PRIMARY KEY (scope, request_key)
+);
+CREATE INDEX kept_requests_by_age ON kept_requests(kept_at);
+)sql",
+    // Each server process's readiness checks, counted, so that every check changes its row and so
+    // proves that the store takes writes (a row written with what it holds already writes nothing).
+    // Marks older than a day go.
+    R"sql(
+CREATE TABLE server_marks (
+    server_id TEXT PRIMARY KEY,
+    checks INTEGER NOT NULL,
+    written_at {time} NOT NULL
+);
+)sql",
 };
 
 constexpr const char* CreateVersions =
