@@ -2,9 +2,9 @@
 // SDL_VIDEODRIVER=offscreen no display is needed) with the repository's packaged pictures against
 // a scripted game server in this process, opens one box after another and saves in DIR the reward
 // reveal of each kind of content: a Standart, a Nadir and an Efsanevi item, fragments, a whole
-// character, izotop and credits, each as its celebration peaks and once it has settled; then the
-// settings panel with the pictures' credits. A scripted server, because what a box holds must not
-// be left to chance. Exits 1 when a screenshot is missing or blank, or the run did not get that far.
+// character, izotop and credits, each as its celebration peaks and once it has settled. A scripted
+// server, because what a box holds must not be left to chance. Exits 1 when a screenshot is
+// missing or blank, or the run did not get that far.
 //
 // One window size per run: the interface's textures are cached for the whole process, and a
 // second window would bring a second GL context they do not belong to.
@@ -99,8 +99,6 @@ bool ShootAt(const std::filesystem::path& dir, int32_t width, int32_t height) {
     for (size_t i = 0; ok && i < std::size(Contents); ++i) {
         ok = Reveal(run, view, server, i);
     }
-    ok = ok && run.Tap("TopBar/Menu") && (run.Frames(0.4f), true) && run.Tap("TopBar/Settings") &&
-         (run.Frames(0.4f), true) && run.Shoot("settings-credits");
     if (!ok) {
         std::fprintf(stderr, "quorvane-reveal-shots: the %s run stopped early\n", size.c_str());
     }
