@@ -15,6 +15,7 @@
 #include "gameserver/Replays.h"
 #include "gameserver/Social.h"
 #include "gameserver/Solo.h"
+#include "gameserver/Trims.h"
 #include "gameserver/WorkerPool.h"
 #include "gameserver/http/HttpServer.h"
 #include "gameserver/http/Router.h"
@@ -335,6 +336,7 @@ struct App::Impl {
                     social.WritePresence();
                     pvp.Sweep();
                     keptRequests.Sweep();
+                    trims.Sweep();
                 } catch (const std::exception& error) {
                     std::clog << "quorvane-server: sweep failed: " << error.what() << "\n";
                 }
@@ -547,6 +549,7 @@ struct App::Impl {
     Social social;
     Replays replays;
     KeptRequests keptRequests;
+    Trims trims{context};
     RateLimiter addressLimiter;
     RateLimiter tokenLimiter;
     RateLimiter registrationLimiter;
