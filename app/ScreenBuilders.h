@@ -36,10 +36,11 @@ void NoWrap(Element& button);
 const char* ClassName(Core::CharacterClass characterClass);
 
 // A character's picture: the packaged portrait, or without one the class's sign (the one the
-// battle's figures wear) on a backing of the class colour.
+// battle's figures wear) on a backing of the class colour. Either keeps its shape; the backing
+// fills what a wider box leaves beside a square portrait.
 struct PortraitWidget {
     Host::Ui::Image* Picture = nullptr;
-    Host::Ui::Image* Back = nullptr; // behind a stand-in only
+    Host::Ui::Image* Back = nullptr;
     bool StandIn = false;
     Core::CharacterClass Class = Core::CharacterClass::Assassin;
 };
