@@ -41,6 +41,8 @@ const std::string OkAnswer = Wire::Json::Write(Wire::OkPayload{});
 constexpr size_t HashJobsPerShare = 8;
 constexpr const char* TooManyRegistrations =
     "Bu adresten kısa sürede çok fazla hesap açıldı. Biraz sonra yeniden dene.";
+// How often the sweeper deletes expired tokens.
+constexpr int64_t TokenPurgeSeconds = 3600;
 // How often the sweeper pairs the queue and runs out the timers nobody polls.
 constexpr std::chrono::seconds SweepInterval{1};
 
@@ -269,12 +271,21 @@ struct App::Impl {
                 try {
                     social.WritePresence();
                     pvp.Sweep();
+                    PurgeTokensHourly();
                 } catch (const std::exception& error) {
                     std::clog << "quorvane-server: sweep failed: " << error.what() << "\n";
                 }
                 lock.lock();
             }
         });
+    }
+
+    void PurgeTokensHourly() {
+        const int64_t now = context.clock.NowSeconds();
+        if (now - lastTokenPurge >= TokenPurgeSeconds) {
+            lastTokenPurge = now;
+            accounts.DeleteExpiredTokens();
+        }
     }
 
     void StopSweeper() {
@@ -340,10 +351,10 @@ struct App::Impl {
                 accounts.SetDisplayName(id, ReadBody<NameBody>(r.body));
                 return ok();
             }));
-        Add("POST", "/api/account/email", Signed([this, ok](R& r, Id id) {
-                accounts.SetEmail(id, ReadBody<EmailBody>(r.body));
+        Add("POST", "/api/account/email", Hashing(HashLane::SignIn, Signed([this, ok](R& r, Id id) {
+                accounts.SetEmail(id, ReadBody<EmailBody>(r.body), {r.authorization, r.remoteAddress});
                 return ok();
-            }));
+            })));
         Add("POST", "/api/account/phone", Signed([this, ok](R& r, Id id) {
                 accounts.SetPhone(id, ReadBody<PhoneBody>(r.body));
                 return ok();
@@ -480,6 +491,7 @@ struct App::Impl {
     Router router;
     std::unique_ptr<HttpServer> http;
     std::thread sweeper;
+    int64_t lastTokenPurge = 0;
     std::mutex sweepMutex;
     std::condition_variable sweepStop;
     bool stopping = false;

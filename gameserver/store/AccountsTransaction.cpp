@@ -28,6 +28,11 @@ constexpr Statement TouchTokenSql{"UPDATE tokens SET last_used = $1 WHERE hash =
 constexpr Statement DeleteTokenSql{"DELETE FROM tokens WHERE hash = $1"};
 constexpr Statement DeleteTokensOfSql{"DELETE FROM tokens WHERE account_id = $1"};
 constexpr Statement DeleteTokensOfExceptSql{"DELETE FROM tokens WHERE account_id = $1 AND hash <> $2"};
+constexpr Statement DeleteTokensUsedUntilSql{"DELETE FROM tokens WHERE last_used <= $1"};
+constexpr Statement DeleteTokensOfUsedUntilSql{"DELETE FROM tokens WHERE account_id = $1 AND last_used <= $2"};
+constexpr Statement KeepNewestTokensOfSql{
+    "DELETE FROM tokens WHERE account_id = $1 AND hash NOT IN "
+    "(SELECT hash FROM tokens WHERE account_id = $1 ORDER BY last_used DESC, hash LIMIT $2)"};
 
 constexpr Statement RecordSignInFailureSql{"INSERT INTO sign_in_failures (scope, at) VALUES ($1, $2)"};
 // The table has no key: two failures of one scope may fall in the same second.
@@ -96,6 +101,13 @@ void AccountsTransaction::TouchToken(const std::string& tokenHash, int64_t now) 
 }
 void AccountsTransaction::DeleteToken(const std::string& tokenHash) { _sql.Execute(DeleteTokenSql, tokenHash); }
 void AccountsTransaction::DeleteTokensOf(const std::string& accountId) { _sql.Execute(DeleteTokensOfSql, accountId); }
+void AccountsTransaction::DeleteTokensUsedUntil(int64_t time) { _sql.Execute(DeleteTokensUsedUntilSql, time); }
+void AccountsTransaction::DeleteTokensOfUsedUntil(const std::string& accountId, int64_t time) {
+    _sql.Execute(DeleteTokensOfUsedUntilSql, accountId, time);
+}
+void AccountsTransaction::KeepNewestTokensOf(const std::string& accountId, int32_t count) {
+    _sql.Execute(KeepNewestTokensOfSql, accountId, count);
+}
 void AccountsTransaction::DeleteTokensOfExcept(const std::string& accountId, const std::string& keptTokenHash) {
     _sql.Execute(DeleteTokensOfExceptSql, accountId, keptTokenHash);
 }

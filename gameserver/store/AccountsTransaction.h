@@ -68,6 +68,11 @@ public:
     void TouchToken(const std::string& tokenHash, int64_t now);
     void DeleteToken(const std::string& tokenHash);
     void DeleteTokensOf(const std::string& accountId);
+    // Tokens (of everyone, or of one account) last used at `time` or before: expired ones.
+    void DeleteTokensUsedUntil(int64_t time);
+    void DeleteTokensOfUsedUntil(const std::string& accountId, int64_t time);
+    // Keeps the account's `count` most recently used tokens and deletes the rest.
+    void KeepNewestTokensOf(const std::string& accountId, int32_t count);
     // Every token of the account but the one given (the device that changed the password).
     void DeleteTokensOfExcept(const std::string& accountId, const std::string& keptTokenHash);
 
