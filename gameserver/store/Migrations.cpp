@@ -221,6 +221,11 @@ CREATE INDEX match_replays_by_account ON match_replays(account_id, ended_at);
 {rebuild_match_commands_by_key}DROP INDEX matches_by_turn;
 CREATE INDEX matches_by_end ON matches(ended_at);
 )sql",
+    // A friendly match (started by a challenge) is unranked and pays nothing; its results say so.
+    R"sql(
+ALTER TABLE matches ADD COLUMN friendly INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE match_results ADD COLUMN friendly INTEGER NOT NULL DEFAULT 0;
+)sql",
 };
 
 constexpr const char* CreateVersions =

@@ -227,6 +227,8 @@ TEST_F(StoreTest, ADatabaseOfAnEarlierVersionIsBroughtForwardWithItsRows) {
         tx.InsertCommand(match.id, 0, move);
     });
     const auto current = SchemaFacts();
+    Sql("ALTER TABLE matches DROP COLUMN friendly");
+    Sql("ALTER TABLE match_results DROP COLUMN friendly");
     Sql("DROP TABLE reset_budgets");
     Sql("DROP TABLE match_replays");
     Sql("DROP INDEX solo_setups_open_by_account");
