@@ -279,9 +279,8 @@ void AccountPage::Reset() {
     ++_oturum;
     _profileFieldsFilled = false;
     _playerCodeRequested = false;
-    for (InputField* field :
-         {_profileNameField, _profileEmailField, _profileEmailPass, _profilePhoneField, _profileCurrentPass,
-          _profileNewPass}) {
+    for (InputField* field : {_profileNameField, _profileEmailField, _profileEmailPass, _profilePhoneField,
+                              _profileCurrentPass, _profileNewPass}) {
         field->Text.clear();
         field->Caret = 0;
     }

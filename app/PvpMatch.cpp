@@ -218,8 +218,8 @@ void PvpMatch::PvpDurumuUygula() {
         _stage.Battle()->SetGuiVisible(false);
         const char* detail = state->friendly ? (state->youWon ? FriendlyWonDetail : FriendlyLostDetail)
                                              : (state->youWon ? WonDetail : LostDetail);
-        _result.SonucEkraniniAc(state->youWon, state->creditDelta, detail,
-                                state->ratingAfter - state->ratingBefore, state->boxDropped, state->izotopDelta);
+        _result.SonucEkraniniAc(state->youWon, state->creditDelta, detail, state->ratingAfter - state->ratingBefore,
+                                state->boxDropped, state->izotopDelta);
         ProfiliTazele(_services.Server);
         PvpBitir();
         return;

@@ -637,8 +637,8 @@ void Pvp::Finish(Progress& progress, int winner, bool bySurrender) {
             GrantBox(progress.tx, p.id, BoxLabel, progress.now);
         }
         progress.tx.InsertMatchResult({m.id, p.id, progress.now, progress.battle.Round(), m.names[1 - side],
-                                       before[1 - side], won, credits, izotop, before[side], p.rating, box,
-                                       bySurrender, m.friendly});
+                                       before[1 - side], won, credits, izotop, before[side], p.rating, box, bySurrender,
+                                       m.friendly});
     }
     m.endedAt = progress.now;
     KeepReplays(progress.tx, m, progress.battle);

@@ -182,6 +182,10 @@ const std::map<std::string, Apply>& Options() {
          [](const std::string& v, ServerSettings& s) {
              return ParseCount(v, s.hashQueue) ? std::string() : "--hash-queue wants 1 to 1000000";
          }},
+        {"hash-queue-per-address",
+         [](const std::string& v, ServerSettings& s) {
+             return ParseCount(v, s.hashQueuePerShare) ? std::string() : "--hash-queue-per-address wants 1 to 1000000";
+         }},
         {"max-connections",
          [](const std::string& v, ServerSettings& s) {
              return ParseCount(v, s.maxConnections) ? std::string() : "--max-connections wants 1 to 1000000";
@@ -413,6 +417,8 @@ std::string UsageText() {
            "                          new accounts from one address per hour (default 30)\n"
            "  --hash-threads N        threads hashing passwords (default 2)\n"
            "  --hash-queue N          sign-ins waiting for them at most (default 64)\n"
+           "  --hash-queue-per-address N\n"
+           "                          of them from one address or for one account (default 8)\n"
            "  --max-connections N     open connections at most (default 10000)\n"
            "  --max-connections-per-address N\n"
            "                          open connections from one address at most (default 256)\n"

@@ -110,8 +110,7 @@ std::vector<QueueEntryRecord> MatchesTransaction::LockQueue() { return _sql.All(
 int64_t MatchesTransaction::QueueLength() { return _sql.First(QueueLengthSql, ReadInt64).value_or(0); }
 
 void MatchesTransaction::InsertMatch(const MatchRecord& match) {
-    _sql.Execute(InsertMatchSql, match.id, MatchSetupParameters(match), MatchProgressParameters(match),
-                 match.friendly);
+    _sql.Execute(InsertMatchSql, match.id, MatchSetupParameters(match), MatchProgressParameters(match), match.friendly);
 }
 std::optional<MatchRecord> MatchesTransaction::MatchById(const std::string& id) {
     return _sql.First(MatchByIdSql, ReadMatch, id);
