@@ -79,21 +79,26 @@ TEST(AccountFieldRules, NamesRefuseInvisibleReorderingAndMixedScriptCharacters) 
         {"Αλέξης", true, true},   // Greek only
         {"Алиса-99", true, true}, // Cyrillic only
         {"山田太郎", true, true},
-        {"やまだ太郎", true, true},       // kana with Han: one East Asian script
-        {"\u0430lice", false, true},      // Cyrillic "а" among Latin letters
-        {"\u03bfmega", false, true},      // Greek omicron among Latin letters
-        {"Ali Veli", false, true},        // the plain space: display names only
-        {"ali\u202Eveli", false, false},  // right-to-left override
-        {"ali\u200Bveli", false, false},  // zero-width space
-        {"\uFEFFalice", false, false},    // byte order mark
-        {"ali\u2028veli", false, false},  // line separator
-        {"ali\u2029veli", false, false},  // paragraph separator
-        {"ali\u00A0veli", false, false},  // no-break space
-        {"ali\u3000veli", false, false},  // ideographic space
-        {"ali\uE000veli", false, false},  // private use
-        {"ali\U000F0000x", false, false}, // supplementary private use
-        {"alice\0junk"s, false, false},   // NUL
-        {"ali\xffveli", false, false},    // invalid UTF-8
+        {"やまだ太郎", true, true},           // kana with Han: one East Asian script
+        {"\u0430lice", false, true},          // Cyrillic "а" among Latin letters
+        {"\u03bfmega", false, true},          // Greek omicron among Latin letters
+        {"Ali Veli", false, true},            // the plain space: display names only
+        {"ali\u202Eveli", false, false},      // right-to-left override
+        {"ali\u200Bveli", false, false},      // zero-width space
+        {"\uFEFFalice", false, false},        // byte order mark
+        {"ali\u2028veli", false, false},      // line separator
+        {"ali\u2029veli", false, false},      // paragraph separator
+        {"ali\u00A0veli", false, false},      // no-break space
+        {"ali\u3000veli", false, false},      // ideographic space
+        {"ali\uE000veli", false, false},      // private use
+        {"ali\U000F0000x", false, false},     // supplementary private use
+        {"alice\0junk"s, false, false},       // NUL
+        {"ali\xffveli", false, false},        // invalid UTF-8
+        {"\u3164\u3164\u3164", false, false}, // Hangul fillers: a name that shows as nothing
+        {"\u2800\u2800\u2800", false, false}, // empty Braille patterns
+        {"\u115F\u1160\uFFA0", false, false}, // the other fillers
+        {"ali\u3164", false, false},          // looks like "ali"
+        {"한국어", true, true},               // Hangul itself stays welcome
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsValidUserName(c.name), c.userName) << c.name;
