@@ -240,5 +240,38 @@ TEST_F(SettingsFileTest, ABadLineRefusesTheStartAndSaysWhere) {
     }
 }
 
+// A secret in a file others may read is as exposed as one on the command line.
+TEST_F(SettingsFileTest, ASecretInAFileOthersMayReadWarns) {
+    const std::string secret(40, 's');
+    const struct {
+        std::string text;
+        std::filesystem::perms mode;
+        bool asSecretFile;
+        size_t warnings;
+    } cases[] = {
+        {"secret = " + secret + "\n", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, false,
+         0},
+        {"secret = " + secret + "\n", std::filesystem::perms::owner_read | std::filesystem::perms::group_read, false,
+         1},
+        {"secret = " + secret + "\n", std::filesystem::perms::owner_read | std::filesystem::perms::others_read, false,
+         1},
+        {"threads = 2\n", std::filesystem::perms::owner_read | std::filesystem::perms::others_read, false, 0},
+        {secret + "\n", std::filesystem::perms::owner_read, true, 0},
+        {secret + "\n", std::filesystem::perms::owner_read | std::filesystem::perms::group_read, true, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string file = Write(c.text);
+        std::filesystem::permissions(file, c.mode);
+        const SettingsParse parse =
+            ParseSettings({c.asSecretFile ? "--secret-file" : "--config", file}, [](const char*) { return nullptr; });
+        ASSERT_TRUE(parse.settings) << parse.error;
+        EXPECT_EQ(parse.warnings.size(), c.warnings) << c.text << " " << int(c.mode);
+        if (c.warnings > 0) {
+            EXPECT_NE(parse.warnings[0].find("readable by other users"), std::string::npos) << parse.warnings[0];
+        }
+        std::filesystem::remove(file);
+    }
+}
+
 } // namespace
 } // namespace Quorvane::GameServer
