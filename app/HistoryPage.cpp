@@ -25,7 +25,7 @@ constexpr const char* LossText = "MAĞLUBİYET";
 // A challenge between friends: no rating change and no rewards to show.
 constexpr const char* FriendlyText = "DOSTLUK MAÇI  ·  sıralamaya sayılmaz, ödül yok";
 constexpr const char* UnknownOpponent = "bilinmeyen rakip";
-constexpr const char* EmptyText = "\n<color=#6E7580>Henüz maç oynamadın. Oynadığın her maç buraya dusecek.</color>";
+constexpr const char* EmptyText = "\n<color=#6E7580>Henüz maç oynamadın. Oynadığın her maç buraya düşecek.</color>";
 constexpr const char* Minus = "\u2212";
 // The colours of the rating change inside the rating line.
 constexpr const char* LossHex = "E05C5A";

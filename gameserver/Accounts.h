@@ -58,8 +58,6 @@ public:
     // Revokes the token of the header (signing out of one device).
     void SignOut(const std::string& authorization);
     void EnsurePlayerCode(const std::string& accountId);
-    // Deletes every expired token (the sweeper runs it now and then).
-    void DeleteExpiredTokens();
 
     // Whether five failures lie within ten minutes of each other and the last of them is less
     // than ten minutes old. `failures` is sorted.
@@ -85,6 +83,8 @@ private:
     void Deliver(const MailMessage& mail);
     std::string TokenHash(const std::string& authorization) const;
     std::string IssueToken(StoreTransaction& tx, const std::string& accountId);
+    // The answer to a repeat of a sign-up that was answered: its account with a fresh token.
+    std::string SignInAgain(StoreTransaction& tx);
     std::optional<AccountRecord> FindByLogin(StoreTransaction& tx, const std::string& login);
     std::string CodeHash(const std::string& accountId, const std::string& code) const;
 

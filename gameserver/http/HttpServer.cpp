@@ -343,6 +343,7 @@ private:
         request.method = std::string(message.method_string());
         SplitTarget(std::string_view(message.target().data(), message.target().size()), request);
         request.authorization = std::string(message[http::field::authorization]);
+        request.idempotencyKey = std::string(message["Idempotency-Key"]);
         request.body = std::move(message.body());
         request.remoteAddress = ClientAddress(LastForwardedLine(message));
         const bool keepAlive = message.keep_alive();
@@ -351,7 +352,7 @@ private:
             Defer(std::move(request), std::move(response.deferred), keepAlive);
             return;
         }
-        _shared->observer(request, response.status, Seconds());
+        _shared->observer(request, response, Seconds());
         Respond(std::move(response), keepAlive);
     }
 
@@ -362,7 +363,7 @@ private:
         work([self, pending, keepAlive](Response response) {
             net::post(self->_timer.get_executor(),
                       [self, pending, keepAlive, response = std::move(response)]() mutable {
-                          self->_shared->observer(*pending, response.status, self->Seconds());
+                          self->_shared->observer(*pending, response, self->Seconds());
                           self->Respond(std::move(response), keepAlive);
                       });
         });
@@ -371,8 +372,10 @@ private:
     Response Handle(Request& request) {
         try {
             return _shared->handler(request);
-        } catch (const std::exception&) {
-            return Response::Error(500, Texts::InternalError);
+        } catch (const std::exception& error) {
+            Response response = Response::Error(500, Texts::InternalError);
+            response.failure = error.what();
+            return response;
         }
     }
 
@@ -380,8 +383,9 @@ private:
         Request request;
         request.route = "unreadable";
         request.remoteAddress = _remoteAddress;
-        _shared->observer(request, status, Seconds());
-        Respond(Response::Error(status, text), false);
+        Response response = Response::Error(status, text);
+        _shared->observer(request, response, Seconds());
+        Respond(std::move(response), false);
     }
 
     std::string ClientAddress(std::string_view forwardedFor) const {

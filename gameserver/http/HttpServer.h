@@ -70,7 +70,7 @@ uint64_t RaiseOpenFileLimit();
 class HttpServer {
 public:
     using Handler = std::function<Response(Request&)>;
-    using Observer = std::function<void(const Request&, int status, double seconds)>;
+    using Observer = std::function<void(const Request&, const Response&, double seconds)>;
 
     HttpServer(HttpServerOptions options, Handler handler, Observer observer);
     ~HttpServer();

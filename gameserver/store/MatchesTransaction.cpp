@@ -55,9 +55,6 @@ constexpr Statement FriendlyMatchesOfPairSinceSql{
     "SELECT COUNT(*) FROM matches WHERE friendly = 1 AND created_at >= $3 AND "
     "((player0 = $1 AND player1 = $2) OR (player0 = $2 AND player1 = $1))"};
 constexpr Statement RunningMatchCountSql{"SELECT COUNT(*) FROM matches WHERE ended_at = 0"};
-constexpr Statement DeleteCommandsOfMatchesEndedBeforeSql{
-    "DELETE FROM match_commands WHERE match_id IN (SELECT id FROM matches WHERE ended_at > 0 AND ended_at < $1)"};
-constexpr Statement DeleteMatchesEndedBeforeSql{"DELETE FROM matches WHERE ended_at > 0 AND ended_at < $1"};
 constexpr Statement InsertCommandSql{"INSERT INTO match_commands (match_id, position, kind, unit_id, x, y, target_id) "
                                      "VALUES ($1, $2, $3, $4, $5, $6, $7)"};
 constexpr Statement CommandsOfSql{
@@ -141,10 +138,6 @@ int64_t MatchesTransaction::FriendlyMatchesOfPairSince(const std::string& a, con
     return _sql.First(FriendlyMatchesOfPairSinceSql, ReadInt64, a, b, since).value_or(0);
 }
 int64_t MatchesTransaction::RunningMatchCount() { return _sql.First(RunningMatchCountSql, ReadInt64).value_or(0); }
-void MatchesTransaction::DeleteMatchesEndedBefore(int64_t time) {
-    _sql.Execute(DeleteCommandsOfMatchesEndedBeforeSql, time);
-    _sql.Execute(DeleteMatchesEndedBeforeSql, time);
-}
 void MatchesTransaction::InsertCommand(const std::string& matchId, int32_t position, const StoredCommand& command) {
     _sql.Execute(InsertCommandSql, matchId, position, CommandParameters(command));
 }

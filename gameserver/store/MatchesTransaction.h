@@ -138,8 +138,6 @@ public:
     int64_t RunningMatchCount();
     // Friendly matches between the two (either side) created at `since` or later.
     int64_t FriendlyMatchesOfPairSince(const std::string& a, const std::string& b, int64_t since);
-    // Removes matches (and their commands) that ended before `time`; their results stay.
-    void DeleteMatchesEndedBefore(int64_t time);
     // Fails (throws) when the position is taken: a position holds one command forever.
     void InsertCommand(const std::string& matchId, int32_t position, const StoredCommand& command);
     std::vector<StoredCommand> CommandsOf(const std::string& matchId, int32_t from);

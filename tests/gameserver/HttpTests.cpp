@@ -1,4 +1,5 @@
 #include "gameserver/AccessLog.h"
+#include "gameserver/FailureLog.h"
 #include "gameserver/WorkerPool.h"
 #include "gameserver/http/HttpServer.h"
 #include "tests/gameserver/ServerFixture.h"
@@ -177,7 +178,7 @@ TEST(Balancer, ATrustedBalancerNamesEachPlayersAddress) {
             [](Request& r) {
                 return Response::Json(json{{"address", r.remoteAddress}}.dump());
             },
-            [](const Request&, int, double) {});
+            [](const Request&, const Response&, double) {});
         server->Start();
         return server;
     };
@@ -300,7 +301,7 @@ TEST(ConnectionCap, AtTheCapTheConnectionIdleLongestMakesRoom) {
     options.maxConnections = 6;
     options.idleTimeout = std::chrono::minutes(10); // only the cap closes anything here
     HttpServer server(
-        options, [](Request&) { return Response::Json("{}"); }, [](const Request&, int, double) {});
+        options, [](Request&) { return Response::Json("{}"); }, [](const Request&, const Response&, double) {});
     server.Start();
     const auto openAre = [&](size_t count) {
         return Quorvane::Testing::StepUntil([] {}, [&] { return server.Connections().open == count; });
@@ -448,6 +449,27 @@ TEST_F(HttpTest, MetricsCountRoutesWithoutSecrets) {
     EXPECT_NE(metrics->body.find("quorvane_http_request_duration_seconds_bucket"), std::string::npos);
     EXPECT_NE(metrics->body.find("quorvane_active_solo_matches 0"), std::string::npos);
     EXPECT_EQ(metrics->body.find(token), std::string::npos);
+}
+
+// A store that fails every request writes at most ten lines a second; the next line written says
+// how many were left out. Causes keep their first line only.
+TEST(FailureLog, WritesTenLinesASecondAndCountsTheRest) {
+    std::vector<std::string> lines;
+    FailureLog log([&](const std::string& line) { lines.push_back(line); });
+    Request request;
+    request.method = "POST";
+    request.route = "/api/shop/buy/{sku}";
+    const auto start = FailureLog::Clock::time_point{} + std::chrono::hours(1);
+    for (int i = 0; i < 25; ++i) {
+        log.Write(request, 500, FirstLine("disk I/O error\nDETAIL: Key (user_name_key)=(alice)"),
+                  start + std::chrono::milliseconds(i));
+    }
+    ASSERT_EQ(lines.size(), size_t(FailureLog::PerSecond));
+    EXPECT_EQ(lines.front(), "quorvane-server: POST /api/shop/buy/{sku} answered 500: disk I/O error");
+    log.Write(request, 503, "store busy", start + std::chrono::seconds(1));
+    ASSERT_EQ(lines.size(), size_t(FailureLog::PerSecond) + 1);
+    EXPECT_EQ(lines.back(), "quorvane-server: POST /api/shop/buy/{sku} answered 503: store busy "
+                            "(15 failures before it left out of the log)");
 }
 
 } // namespace
