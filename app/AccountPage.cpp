@@ -156,11 +156,16 @@ void AccountPage::BuildAccountCards(Element& panel) {
     _profileEmailField = &Typed(UiKit::Input("Email", email, "e-posta"));
     _profileEmailState =
         &LabelOf(SizedLabel("State", email, "", UiTheme::SizeTiny, UiTheme::InkFaint, TextAlign::MiddleLeft, 30));
+    // Reset codes go to this address, so moving it takes the password: a stolen sign-in alone
+    // cannot take the account.
+    _profileEmailPass = &Typed(UiKit::Field("EmailPassword", email, "MEVCUT ŞİFRE", "mevcut şifre", true));
     HesapDugmesi(email, "E-POSTAYI KAYDET", [this](AccountCard& card) {
         const std::string text = _profileEmailField->Text;
+        const std::string current = _profileEmailPass->Text;
         Gonder(
-            card, [this, text](Server::Done done) { _services.Server.SetEmail(text, std::move(done)); },
-            "E-postan değişti — yeniden doğrulanması gerekiyor.");
+            card,
+            [this, text, current](Server::Done done) { _services.Server.SetEmail(text, current, std::move(done)); },
+            "E-postan değişti — yeniden doğrulanması gerekiyor.", [this] { _profileEmailPass->Text.clear(); });
     });
 
     Element& phone = HesapKarti(content, "TELEFON");
@@ -274,8 +279,8 @@ void AccountPage::Reset() {
     ++_oturum;
     _profileFieldsFilled = false;
     _playerCodeRequested = false;
-    for (InputField* field :
-         {_profileNameField, _profileEmailField, _profilePhoneField, _profileCurrentPass, _profileNewPass}) {
+    for (InputField* field : {_profileNameField, _profileEmailField, _profileEmailPass, _profilePhoneField,
+                              _profileCurrentPass, _profileNewPass}) {
         field->Text.clear();
         field->Caret = 0;
     }

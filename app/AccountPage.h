@@ -87,6 +87,7 @@ private:
     Host::Ui::TextLabel* _profileUserName = nullptr;
     Host::Ui::InputField* _profileNameField = nullptr;
     Host::Ui::InputField* _profileEmailField = nullptr;
+    Host::Ui::InputField* _profileEmailPass = nullptr;
     Host::Ui::TextLabel* _profileEmailState = nullptr;
     Host::Ui::InputField* _profilePhoneField = nullptr;
     Host::Ui::InputField* _profileCurrentPass = nullptr;

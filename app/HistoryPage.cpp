@@ -22,6 +22,8 @@ constexpr float ChartGap = 12;
 
 constexpr const char* WinText = "GALİBİYET";
 constexpr const char* LossText = "MAĞLUBİYET";
+// A challenge between friends: no rating change and no rewards to show.
+constexpr const char* FriendlyText = "DOSTLUK MAÇI  ·  sıralamaya sayılmaz, ödül yok";
 constexpr const char* UnknownOpponent = "bilinmeyen rakip";
 constexpr const char* EmptyText = "\n<color=#6E7580>Henüz maç oynamadın. Oynadığın her maç buraya düşecek.</color>";
 constexpr const char* Minus = "\u2212";
@@ -32,7 +34,7 @@ constexpr const char* GainHex = "4AC486";
 bool SameMatch(const MatchRow& a, const MatchRow& b) {
     const auto fields = [](const MatchRow& m) {
         return std::tie(m.matchId, m.endedAt, m.rounds, m.opponentName, m.won, m.creditDelta, m.ratingBefore,
-                        m.ratingAfter, m.bySurrender);
+                        m.ratingAfter, m.bySurrender, m.friendly);
     };
     return fields(a) == fields(b);
 }
@@ -225,8 +227,12 @@ void HistoryPage::FillRow(HistoryWidget& row, const MatchRow& match, Host::Time:
 
     const int32_t change = match.ratingAfter - match.ratingBefore;
     FixedText<160> rating;
-    rating << UiTheme::RatingNameUpper << "  " << match.ratingBefore << " → " << match.ratingAfter << "   <color=#"
-           << (change < 0 ? LossHex : GainHex) << ">(" << (change > 0 ? "+" : "") << change << ")</color>";
+    if (match.friendly) {
+        rating << FriendlyText;
+    } else {
+        rating << UiTheme::RatingNameUpper << "  " << match.ratingBefore << " → " << match.ratingAfter << "   <color=#"
+               << (change < 0 ? LossHex : GainHex) << ">(" << (change > 0 ? "+" : "") << change << ")</color>";
+    }
     SetText(*row.Rating, rating.View());
 
     FixedText<64> credits;

@@ -188,6 +188,7 @@ std::string StateAnswer(const MatchRecord& m, int side, int64_t now, std::span<c
     answer.creditDelta = result.creditDelta;
     answer.ratingBefore = result.ratingBefore;
     answer.ratingAfter = result.ratingAfter;
+    answer.friendly = m.friendly;
     return Wire::Json::Write(answer);
 }
 
@@ -387,7 +388,7 @@ void Pvp::PairQueue(int64_t now) {
             for (size_t j = i + 1; j < entries.size() && !taken[i]; ++j) {
                 if (!taken[j] && RatingsFit(entries[i].rating, entries[j].rating, now - entries[i].queuedAt)) {
                     CreateMatch(tx, {entries[i].accountId, entries[j].accountId}, {entries[i].team, entries[j].team},
-                                now);
+                                now, false);
                     taken[i] = taken[j] = true;
                 }
             }
@@ -396,8 +397,9 @@ void Pvp::PairQueue(int64_t now) {
 }
 
 std::string Pvp::CreateMatch(StoreTransaction& tx, const std::array<std::string, 2>& players,
-                             const std::array<std::vector<std::string>, 2>& teams, int64_t now) {
+                             const std::array<std::vector<std::string>, 2>& teams, int64_t now, bool friendly) {
     MatchRecord m;
+    m.friendly = friendly;
     for (size_t side = 0; side < 2; ++side) {
         if (tx.RunningMatchOf(players[side])) {
             throw ApiError(409, AlreadyPlaying);
@@ -605,7 +607,9 @@ void Pvp::ApplyCommands(Progress& progress, const std::vector<CommandBody>& comm
 }
 
 // Scores both players: Elo with K = 32 on the ratings before, credits, izotop and a chance of a
-// box for the winner. The loser of a surrender or a forfeit gets no credits.
+// box for the winner. The loser of a surrender or a forfeit gets no credits. A friendly match
+// counts for nothing: two accounts of one player challenging and surrendering in turn would
+// otherwise farm credits, izotop, boxes and a league.
 void Pvp::Finish(Progress& progress, int winner, const char* ending) {
     const bool bySurrender = std::string_view(ending) != Wire::EndingResult;
     MatchRecord& m = progress.match;
@@ -621,20 +625,23 @@ void Pvp::Finish(Progress& progress, int winner, const char* ending) {
     for (size_t side = 0; side < 2; ++side) {
         PlayerRecord& p = players[side];
         const bool won = int(side) == winner;
-        const int32_t credits = won ? PvpRewards.winCredits : bySurrender ? 0 : PvpRewards.lossCredits;
-        const int32_t izotop = won ? PvpRewards.winIzotop : PvpRewards.lossIzotop;
-        const bool box = won && _context.random.Next(100) < PvpRewards.boxPercent;
-        p.rating = std::max(0, before[side] + Solo::EloDelta(before[side], before[1 - side], won));
-        p.credits += credits;
-        p.izotop += izotop;
-        (won ? p.wins : p.losses) += 1;
-        progress.tx.UpdatePlayer(p);
+        const bool paid = !m.friendly;
+        const int32_t credits = !paid ? 0 : won ? PvpRewards.winCredits : bySurrender ? 0 : PvpRewards.lossCredits;
+        const int32_t izotop = !paid ? 0 : won ? PvpRewards.winIzotop : PvpRewards.lossIzotop;
+        const bool box = paid && won && _context.random.Next(100) < PvpRewards.boxPercent;
+        if (paid) {
+            p.rating = std::max(0, before[side] + Solo::EloDelta(before[side], before[1 - side], won));
+            p.credits += credits;
+            p.izotop += izotop;
+            (won ? p.wins : p.losses) += 1;
+            progress.tx.UpdatePlayer(p);
+        }
         if (box) {
             GrantBox(progress.tx, p.id, BoxLabel, progress.now);
         }
         RecordMatchResult(progress.tx,
                           {m.id, p.id, progress.now, progress.battle.Round(), m.names[1 - side], before[1 - side], won,
-                           credits, izotop, before[side], p.rating, box, bySurrender});
+                           credits, izotop, before[side], p.rating, box, bySurrender, m.friendly});
     }
     m.endedAt = progress.now;
     KeepReplays(progress.tx, m, progress.battle, Wire::MatchEnding{ending, winner});

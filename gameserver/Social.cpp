@@ -21,6 +21,7 @@ constexpr const char* NotFriendsYet = "Önce arkadaş olmalısınız.";
 constexpr const char* ChallengeOpen = "Bu arkadaşınla zaten açık bir davetin var.";
 constexpr const char* ChallengeNotFound = "Davet bulunamadı ya da süresi doldu.";
 constexpr const char* OnlyChallengedAccepts = "Bu daveti yalnızca davet edilen kabul edebilir.";
+constexpr const char* TooManyFriendlyMatches = "Bu arkadaşınla kısa sürede çok fazla maç başlattın. Biraz bekle.";
 constexpr const char* YourListFull = "Arkadaş listen dolu: en çok 200 arkadaşın olabilir.";
 constexpr const char* TheirListFull = "Bu oyuncunun arkadaş listesi dolu.";
 constexpr const char* YourRequestsFull = "Yanıt bekleyen 50 isteğin var; yenisi için önce biri yanıtlansın.";
@@ -245,9 +246,12 @@ std::string Social::AcceptChallenge(const std::string& accountId, const std::str
         if (challenge.addresseeId != accountId) {
             throw ApiError(403, OnlyChallengedAccepts);
         }
+        if (tx.FriendlyMatchesOfPairSince(challenge.challengerId, accountId, now - 59) >= FriendlyMatchesPerMinute) {
+            throw ApiError(429, TooManyFriendlyMatches);
+        }
         const std::array<std::vector<std::string>, 2> teams{ReadyTeamOf(tx, challenge.challengerId),
                                                             ReadyTeamOf(tx, accountId)};
-        const std::string matchId = _pvp.CreateMatch(tx, {challenge.challengerId, accountId}, teams, now);
+        const std::string matchId = _pvp.CreateMatch(tx, {challenge.challengerId, accountId}, teams, now, true);
         tx.DeleteChallenge(challengeId);
         return Wire::Json::Write(Wire::MatchIdPayload{matchId});
     });
@@ -267,7 +271,7 @@ std::string Social::History(const std::string& accountId) {
     std::vector<Wire::MatchRow> matches;
     for (const MatchResultRecord& r : results) {
         matches.push_back({r.matchId, IsoUtc(r.endedAt), r.rounds, r.opponentRating, r.opponentName, r.won,
-                           r.creditDelta, r.ratingBefore, r.ratingAfter, r.bySurrender});
+                           r.creditDelta, r.ratingBefore, r.ratingAfter, r.bySurrender, r.friendly});
     }
     return Wire::Json::Write(Wire::HistoryPayload{std::move(matches)});
 }

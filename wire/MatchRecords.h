@@ -180,6 +180,8 @@ struct MatchStateOf {
     int32_t creditDelta = 0;
     int32_t ratingBefore = 0;
     int32_t ratingAfter = 0;
+    // A friendly match (a challenge's): unranked, no rewards.
+    bool friendly = false;
     static constexpr auto JsonFields() {
         return std::tuple{Json::Key("snapshot", &MatchStateOf::snapshot),
                           Json::Key("turnSecondsLeft", &MatchStateOf::turnSecondsLeft),
@@ -190,7 +192,8 @@ struct MatchStateOf {
                           Json::Key("youWon", &MatchStateOf::youWon),
                           Json::Key("creditDelta", &MatchStateOf::creditDelta),
                           Json::Key("ratingBefore", &MatchStateOf::ratingBefore),
-                          Json::Key("ratingAfter", &MatchStateOf::ratingAfter)};
+                          Json::Key("ratingAfter", &MatchStateOf::ratingAfter),
+                          Json::Key("friendly", &MatchStateOf::friendly)};
     }
 };
 

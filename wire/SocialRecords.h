@@ -85,6 +85,7 @@ struct MatchRow {
     int32_t ratingBefore = 0;
     int32_t ratingAfter = 0;
     bool bySurrender = false;
+    bool friendly = false; // unranked and unpaid
     static constexpr auto JsonFields() {
         return std::tuple{Json::Key("matchId", &MatchRow::matchId),
                           Json::Key("endedAt", &MatchRow::endedAt),
@@ -95,7 +96,8 @@ struct MatchRow {
                           Json::Key("creditDelta", &MatchRow::creditDelta),
                           Json::Key("ratingBefore", &MatchRow::ratingBefore),
                           Json::Key("ratingAfter", &MatchRow::ratingAfter),
-                          Json::Key("bySurrender", &MatchRow::bySurrender)};
+                          Json::Key("bySurrender", &MatchRow::bySurrender),
+                          Json::Key("friendly", &MatchRow::friendly)};
     }
 };
 

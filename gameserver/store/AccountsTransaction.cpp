@@ -28,6 +28,9 @@ constexpr Statement TouchTokenSql{"UPDATE tokens SET last_used = $1 WHERE hash =
 constexpr Statement DeleteTokenSql{"DELETE FROM tokens WHERE hash = $1"};
 constexpr Statement DeleteTokensOfSql{"DELETE FROM tokens WHERE account_id = $1"};
 constexpr Statement DeleteTokensOfExceptSql{"DELETE FROM tokens WHERE account_id = $1 AND hash <> $2"};
+constexpr Statement KeepNewestTokensOfSql{
+    "DELETE FROM tokens WHERE account_id = $1 AND hash NOT IN "
+    "(SELECT hash FROM tokens WHERE account_id = $1 ORDER BY last_used DESC, hash LIMIT $2)"};
 
 constexpr Statement RecordSignInFailureSql{"INSERT INTO sign_in_failures (scope, at) VALUES ($1, $2)"};
 // The table has no key: two failures of one scope may fall in the same second.
@@ -104,6 +107,9 @@ void AccountsTransaction::TouchToken(const std::string& tokenHash, int64_t now) 
 }
 void AccountsTransaction::DeleteToken(const std::string& tokenHash) { _sql.Execute(DeleteTokenSql, tokenHash); }
 void AccountsTransaction::DeleteTokensOf(const std::string& accountId) { _sql.Execute(DeleteTokensOfSql, accountId); }
+void AccountsTransaction::KeepNewestTokensOf(const std::string& accountId, int32_t count) {
+    _sql.Execute(KeepNewestTokensOfSql, accountId, count);
+}
 void AccountsTransaction::DeleteTokensOfExcept(const std::string& accountId, const std::string& keptTokenHash) {
     _sql.Execute(DeleteTokensOfExceptSql, accountId, keptTokenHash);
 }

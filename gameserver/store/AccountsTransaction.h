@@ -75,6 +75,8 @@ public:
     void TouchToken(const std::string& tokenHash, int64_t now);
     void DeleteToken(const std::string& tokenHash);
     void DeleteTokensOf(const std::string& accountId);
+    // Keeps the account's `count` most recently used tokens and deletes the rest.
+    void KeepNewestTokensOf(const std::string& accountId, int32_t count);
     // Every token of the account but the one given (the device that changed the password).
     void DeleteTokensOfExcept(const std::string& accountId, const std::string& keptTokenHash);
 

@@ -111,8 +111,8 @@ const std::vector<Change>& Changes() {
         {"E-POSTA",
          "/api/account/email",
          "E-postan değişti — yeniden doğrulanması gerekiyor.",
-         {{"Email", "yeni@example.com"}},
-         {{"email", "yeni@example.com"}}},
+         {{"Email", "yeni@example.com"}, {"EmailPassword", "gizli123"}},
+         {{"email", "yeni@example.com"}, {"currentPassword", "gizli123"}}},
         {"TELEFON",
          "/api/account/phone",
          "Telefonun kaydedildi.",
@@ -305,10 +305,11 @@ TEST_F(AccountTest, TabWalksTheFieldsThePhoneTakesDigitsAndEnterSendsTheFocusedC
         const Element* field = view->Canvas().FocusedField();
         return field != nullptr ? field->Name() : std::string("(none)");
     };
-    for (const char* name : {"DisplayName", "Email", "Phone", "Current", "New", "DisplayName"}) {
+    for (const char* name : {"DisplayName", "Email", "EmailPassword", "Phone", "Current", "New", "DisplayName"}) {
         Key(Host::Key::Tab);
         EXPECT_EQ(focused(), name);
     }
+    Key(Host::Key::Tab);
     Key(Host::Key::Tab);
     Key(Host::Key::Tab);
     ASSERT_EQ(focused(), "Phone");
