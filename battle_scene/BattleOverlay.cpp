@@ -31,6 +31,13 @@ constexpr float SidePanelShare = 0.2f;
 constexpr float SidePanelMinWidth = 120;
 constexpr float SidePanelMinHeight = 140;
 constexpr float SidePanelGap = 24;
+// The wide layout (20:9 and wider): wider side panels, the status panel at the foot of the left
+// one, and the board down to a thin margin at the bottom.
+constexpr float WideAspect = 2.0f;
+constexpr float WidePanelMaxWidth = 420;
+constexpr float WidePanelShare = 0.24f;
+constexpr float WideStatusHeight = 190;
+constexpr float WideBottomShare = 0.03f;
 // A portrait screen stacks the move log under the turn band and the teams over the status panel,
 // each as wide as the screen, with these shares of the height (clamped).
 constexpr float StackGap = 8;
@@ -128,6 +135,9 @@ BattleView::Layout BattleView::ComputeLayout(float width, float height, float sc
     const Insets& e = layout.Edges;
     layout.PanelHeight = UiBandFraction * height - Margin;
     layout.Stacked = width < height;
+    const OverlayRect bottomStrip{e.Left, height - e.Bottom - layout.PanelHeight, width - e.Left - e.Right,
+                                  layout.PanelHeight};
+    layout.Status = bottomStrip;
     if (layout.Stacked) {
         const float fullWidth = width - e.Left - e.Right;
         const float logTop = e.Top + BackButtonClearance + BandHeight + StackGap;
@@ -138,8 +148,20 @@ BattleView::Layout BattleView::ComputeLayout(float width, float height, float sc
                                    teamsHeight};
         return layout;
     }
-    const float panelWidth = std::min(SidePanelMaxWidth, SidePanelShare * width);
+    // A window of 20:9 and wider has room beside the board: the panels keep to the sides, wider,
+    // and the status panel goes to the foot of the left one, so the board takes the whole height.
     const float top = e.Top + BackButtonClearance;
+    const float columnHeight = height - top - e.Bottom;
+    layout.Wide = width >= WideAspect * height && columnHeight >= 2 * SidePanelMinHeight;
+    const float panelWidth = layout.Wide ? std::min(WidePanelMaxWidth, WidePanelShare * width)
+                                         : std::min(SidePanelMaxWidth, SidePanelShare * width);
+    if (layout.Wide) {
+        const float statusHeight = std::min(WideStatusHeight, columnHeight / 2);
+        layout.Log = OverlayRect{e.Left, top, panelWidth, columnHeight - statusHeight - StackGap};
+        layout.Teams = OverlayRect{width - e.Right - panelWidth, top, panelWidth, columnHeight};
+        layout.Status = OverlayRect{e.Left, height - e.Bottom - statusHeight, panelWidth, statusHeight};
+        return layout;
+    }
     const float sideHeight = height - top - layout.PanelHeight - e.Bottom - SidePanelGap;
     if (panelWidth > SidePanelMinWidth && sideHeight > SidePanelMinHeight) {
         layout.Log = OverlayRect{e.Left, top, panelWidth, sideHeight};
@@ -156,6 +178,13 @@ BoardGeometry::BoardFrame BattleView::FrameFor(const Layout& layout, float width
     } else if (layout.Log) {
         frame.Side = (layout.Log->X + layout.Log->Width + StackGap) / width;
     }
+    if (layout.Wide) {
+        frame.Bottom = WideBottomShare;
+    }
+    // What the screen that drives a watched board keeps at the bottom (a replay's controls).
+    if (_coveredBottom > 0 && _screenHeight > 0) {
+        frame.Bottom = std::max(frame.Bottom, _coveredBottom / float(_screenHeight) + StackGap / height);
+    }
     return frame;
 }
 
@@ -171,7 +200,7 @@ void BattleView::DrawOverlay() {
         return;
     }
     if (!_watchOnly) {
-        DrawPanel(layout.Edges, layout.PanelHeight);
+        DrawPanel(layout.Status);
     }
     // What belongs to the board first, so that the band and the button stay on top of figures
     // that reach into the top band.
@@ -186,12 +215,17 @@ void BattleView::DrawOverlay() {
     DrawSidePanels(layout);
 }
 
-void BattleView::DrawPanel(const Insets& insets, float panelHeight) {
-    const float screenHeight = _overlay.Height();
-    const OverlayRect panel{insets.Left, screenHeight - insets.Bottom - panelHeight,
-                            _overlay.Width() - insets.Left - insets.Right, panelHeight};
+void BattleView::DrawPanel(const OverlayRect& panel) {
     _recorder.Box(panel);
     const OverlayRect inner = Inset(panel, PanelPadding);
+    if (panel.Height >= 2 * ActionHeight + PanelPadding) {
+        // A tall panel (the wide layout's) puts the button under the lines.
+        DrawStatus({inner.X + SidePadding, inner.Y + SidePadding, inner.Width - 2 * SidePadding,
+                    inner.Height - ActionHeight - 2 * SidePadding});
+        DrawAction({inner.X + SidePadding, inner.Y + inner.Height - ActionHeight - SidePadding,
+                    inner.Width - 2 * SidePadding, ActionHeight});
+        return;
+    }
     DrawStatus({inner.X, inner.Y, inner.Width - ActionWidth - PanelPadding, inner.Height});
     DrawAction({panel.X + panel.Width - ActionWidth - PanelPadding, panel.Y, ActionWidth, panel.Height});
 }

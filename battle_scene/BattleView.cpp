@@ -142,6 +142,13 @@ glm::vec3 BattleView::FigureTop() const {
     return Turned() ? glm::vec3(up.x, up.y, -up.z) : up;
 }
 
+void BattleView::SetCoveredBottom(float pixels) {
+    if (pixels != _coveredBottom) {
+        _coveredBottom = pixels;
+        _screenWidth = 0; // the camera fits again in the next frame
+    }
+}
+
 bool BattleView::Turned() const { return _presenter && _presenter->MyTeam() == Team::Enemy; }
 
 BoardGeometry::FigureMarks BattleView::MarksAt(const glm::vec3& foot, float nameWidth) const {

@@ -151,6 +151,9 @@ public:
     // band, the log and the teams but leaves the action panel and the leave button to the screen
     // that drives it.
     void SetWatchOnly(bool watchOnly) { _watchOnly = watchOnly; }
+    // Window pixels at the bottom that the driving screen covers (a replay's control bar): the
+    // board, its letters included, keeps above them.
+    void SetCoveredBottom(float pixels);
 
     // Executes and animates commands that came back from the game server; refused ones are
     // skipped silently.
@@ -240,13 +243,15 @@ private:
         Insets Edges;
         float PanelHeight = 0;
         bool Stacked = false;
+        bool Wide = false;
+        Host::OverlayRect Status;
         std::optional<Host::OverlayRect> Log, Teams;
     };
     Layout ComputeLayout(float width, float height, float scale) const;
     // The shares of the screen the board keeps clear of, from the layout.
     BoardGeometry::BoardFrame FrameFor(const Layout& layout, float width, float height) const;
     void DrawOverlay();
-    void DrawPanel(const Insets& insets, float panelHeight);
+    void DrawPanel(const Host::OverlayRect& panel);
     void DrawStatus(const Host::OverlayRect& area);
     void DrawAction(const Host::OverlayRect& area);
     void SiraBandiniCiz(const Layout& layout);
@@ -280,6 +285,7 @@ private:
     float _turnSecondsLeft = -1;
     bool _guiVisible = true;
     bool _watchOnly = false;
+    float _coveredBottom = 0;
     std::optional<Server::MatchSetup> _pvpSetup;
     CommandsCallback _onPvpCommands;
     std::function<void()> _onLeave;
