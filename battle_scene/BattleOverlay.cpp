@@ -64,9 +64,21 @@ constexpr float TagPadding = 2;
 // a tenth of the screen high, so its status lines run across in columns.
 class LineFlow {
 public:
-    LineFlow(OverlayRecorder& pen, const OverlayRect& area) : _pen(pen), _area(area), _x(area.X), _y(area.Y) {}
+    // `wrapped`: one column whose lines wrap at its width instead (a panel taller than wide).
+    LineFlow(OverlayRecorder& pen, const OverlayRect& area, bool wrapped)
+        : _pen(pen), _area(area), _x(area.X), _y(area.Y), _wrapped(wrapped) {}
 
     void Add(std::string_view text, const Host::LabelStyle& style) {
+        if (_wrapped) {
+            Host::LabelStyle wrapping = style;
+            wrapping.Wrap = true;
+            const glm::vec2 size = _pen.Measure(text, wrapping, _area.Width);
+            if (_y + size.y <= _area.Y + _area.Height) {
+                _pen.Label({_area.X, _y, _area.Width, size.y}, text, wrapping);
+                _y += size.y;
+            }
+            return;
+        }
         const float room = _area.X + _area.Width - _x;
         glm::vec2 size = _pen.Measure(text, style, room);
         if (_y + size.y > _area.Y + _area.Height && _y > _area.Y) {
@@ -87,6 +99,7 @@ private:
     OverlayRecorder& _pen;
     OverlayRect _area;
     float _x, _y;
+    bool _wrapped;
     float _columnWidth = 0;
 };
 
@@ -205,8 +218,9 @@ void BattleView::DrawOverlay() {
     // What belongs to the board first, so that the band and the button stay on top of figures
     // that reach into the top band.
     DrawBoardLabels();
-    DrawDamageBadges();
     DrawUnitTags();
+    // A damage preview matters more than a name: it goes over the names of figures in front.
+    DrawDamageBadges();
     DrawFloatingNumbers();
     SiraBandiniCiz(layout);
     if (!_watchOnly) {
@@ -221,19 +235,20 @@ void BattleView::DrawPanel(const OverlayRect& panel) {
     if (panel.Height >= 2 * ActionHeight + PanelPadding) {
         // A tall panel (the wide layout's) puts the button under the lines.
         DrawStatus({inner.X + SidePadding, inner.Y + SidePadding, inner.Width - 2 * SidePadding,
-                    inner.Height - ActionHeight - 2 * SidePadding});
+                    inner.Height - ActionHeight - 2 * SidePadding},
+                   true);
         DrawAction({inner.X + SidePadding, inner.Y + inner.Height - ActionHeight - SidePadding,
                     inner.Width - 2 * SidePadding, ActionHeight});
         return;
     }
-    DrawStatus({inner.X, inner.Y, inner.Width - ActionWidth - PanelPadding, inner.Height});
+    DrawStatus({inner.X, inner.Y, inner.Width - ActionWidth - PanelPadding, inner.Height}, false);
     DrawAction({panel.X + panel.Width - ActionWidth - PanelPadding, panel.Y, ActionWidth, panel.Height});
 }
 
-void BattleView::DrawStatus(const OverlayRect& area) {
+void BattleView::DrawStatus(const OverlayRect& area, bool wrapped) {
     namespace T = BattleTexts;
     const BattleViewModel& model = *_model;
-    LineFlow lines(_recorder, area);
+    LineFlow lines(_recorder, area, wrapped);
     lines.Add(_recorder.Compose(T::Round, model.Round), _defaultStyle);
     if (model.Outcome != Core::BattleOutcome::Ongoing) {
         const Core::Team winner =

@@ -88,7 +88,7 @@ public:
     using TranscriptCallback = std::function<void(const std::vector<Core::BattleCommand>&)>;
     using CommandsCallback = std::function<void(std::span<const Core::BattleCommand>)>;
 
-    static constexpr float BlockHeight = 0.55f;
+    static constexpr float BlockHeight = 0.75f;
     // A figure's foot, on its tile's top.
     static constexpr float FootHeight = 0.052f;
     // A move glides this long per tile, eased, and never longer than MoveLimitSeconds in all.
@@ -252,7 +252,8 @@ private:
     BoardGeometry::BoardFrame FrameFor(const Layout& layout, float width, float height) const;
     void DrawOverlay();
     void DrawPanel(const Host::OverlayRect& panel);
-    void DrawStatus(const Host::OverlayRect& area);
+    // Lines top to bottom, continuing in columns to the right, or `wrapped` at the area's width.
+    void DrawStatus(const Host::OverlayRect& area, bool wrapped);
     void DrawAction(const Host::OverlayRect& area);
     void SiraBandiniCiz(const Layout& layout);
     void DrawLeaveButton(const Insets& insets);
