@@ -20,8 +20,9 @@ namespace {
 constexpr float PanelPadding = 4;
 constexpr float SidePadding = 10;
 constexpr float ColumnGap = 28;
-constexpr float LeaveWidth = 150;
-constexpr float LeaveHeight = 44;
+// Buttons are as tall as the menus' (96 of 1080, here 64 of 720), thumb-sized on a phone.
+constexpr float LeaveWidth = 160;
+constexpr float LeaveHeight = 64;
 constexpr float BandHeight = 34;
 constexpr float BandPadding = 48;
 constexpr float BandMinWidth = 560;
@@ -188,11 +189,11 @@ BoardGeometry::BoardFrame BattleView::FrameFor(const Layout& layout, float width
     if (layout.Stacked) {
         frame.Top = (layout.Log->Y + layout.Log->Height + StackGap) / height;
         frame.Bottom = (height - layout.Teams->Y + StackGap) / height;
-    } else if (layout.Log) {
-        frame.Side = (layout.Log->X + layout.Log->Width + StackGap) / width;
-    }
-    if (layout.Wide) {
-        frame.Bottom = WideBottomShare;
+    } else {
+        if (layout.Log) {
+            frame.Side = (layout.Log->X + layout.Log->Width + StackGap) / width;
+        }
+        frame.Bottom = layout.Wide ? WideBottomShare : (height - layout.Status.Y + StackGap) / height;
     }
     // What the screen that drives a watched board keeps at the bottom (a replay's controls).
     if (_coveredBottom > 0 && _screenHeight > 0) {
@@ -313,7 +314,7 @@ void BattleView::DrawAction(const OverlayRect& area) {
     }
     const OverlayRect button{area.X, area.Y + (area.Height - ActionHeight) / 2, area.Width, ActionHeight};
     const char* label = _model->Previews.empty() ? BattleTexts::EndTurn : BattleTexts::EndTurnAfterPreview;
-    if (_recorder.Button(button, label)) {
+    if (_recorder.Button(button, label, true)) {
         _presenter->Wait(); // not logged: the player chose to pass
         Refresh();
     }

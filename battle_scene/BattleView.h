@@ -105,10 +105,10 @@ public:
     // Overlay layout, in overlay units (window pixels / the overlay's scale).
     static constexpr float ReferenceHeight = 720;
     static constexpr float Margin = 12;
-    static constexpr float ActionWidth = 150;
-    static constexpr float ActionHeight = 54;
-    static constexpr float BackButtonClearance = 52;
-    static constexpr float UiBandFraction = 0.1f;
+    static constexpr float ActionWidth = 170;
+    static constexpr float ActionHeight = 64;
+    static constexpr float BackButtonClearance = 72;
+    static constexpr float UiBandFraction = 0.12f;
 
     // The overlay is drawn in `ui`'s overlay pass, under the interface's screens and panels; a tap
     // the interface takes never reaches the board. `sound` (may be null) plays the battle cues.

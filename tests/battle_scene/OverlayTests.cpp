@@ -31,11 +31,14 @@ TEST_P(OverlayLayoutTest, PanelsAndButtonsStandInReferenceUnits) {
     host.Step();
     const std::vector<Host::OverlayRect> boxes = Boxes(*view);
     ASSERT_EQ(boxes.size(), 3u) << "bottom panel, move log, teams";
-    EXPECT_TRUE(SameRect(boxes[0], {12, 648, 1256, 60}));
-    EXPECT_TRUE(SameRect(boxes[1], {12, 64, 256, 560}));
-    EXPECT_TRUE(SameRect(boxes[2], {1012, 64, 256, 560}));
+    // The bottom panel is 12 % of the height less the margin; the side panels start under the
+    // 64-high leave button.
+    const float panel = 0.12f * 720 - 12;
+    EXPECT_TRUE(SameRect(boxes[0], {12, 720 - 12 - panel, 1256, panel}));
+    EXPECT_TRUE(SameRect(boxes[1], {12, 84, 256, 720 - 84 - panel - 12 - 24}));
+    EXPECT_TRUE(SameRect(boxes[2], {1012, 84, 256, 720 - 84 - panel - 12 - 24}));
     ASSERT_TRUE(Item("TESLİM OL"));
-    EXPECT_TRUE(SameRect(Item("TESLİM OL")->Rect, {12, 12, 150, 44}));
+    EXPECT_TRUE(SameRect(Item("TESLİM OL")->Rect, {12, 12, 160, 64}));
     // The turn band: centred at the top, at least 560 wide.
     const std::string band = "SIRA RAKIP  —  VoltEdge (20/20)";
     ASSERT_TRUE(Item(band)) << ::testing::PrintToString(Texts());
