@@ -18,6 +18,7 @@ using Presentation::UnitView;
 namespace {
 
 constexpr float PanelPadding = 4;
+constexpr float PanelMaxHeight = 140;
 constexpr float SidePadding = 10;
 constexpr float ColumnGap = 28;
 // Buttons are as tall as the menus' (96 of 1080, here 64 of 720), thumb-sized on a phone.
@@ -147,7 +148,8 @@ BattleView::Layout BattleView::ComputeLayout(float width, float height, float sc
     Layout layout;
     layout.Edges = ComputeInsets(scale);
     const Insets& e = layout.Edges;
-    layout.PanelHeight = UiBandFraction * height - Margin;
+    // A tall portrait window needs no more than two lines of buttons' height for the status.
+    layout.PanelHeight = std::min(UiBandFraction * height, PanelMaxHeight) - Margin;
     layout.Stacked = width < height;
     const OverlayRect bottomStrip{e.Left, height - e.Bottom - layout.PanelHeight, width - e.Left - e.Right,
                                   layout.PanelHeight};
