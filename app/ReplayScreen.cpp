@@ -1,6 +1,7 @@
 #include "app/ReplayScreen.h"
 
 #include "app/ScreenBuilders.h"
+#include "app/SettingsPanel.h"
 #include "battle_scene/BattleView.h"
 #include "core/ArgumentError.h"
 #include "host/app/Host.h"
@@ -55,6 +56,7 @@ Element& ReplayScreen::Build(Element& parent) {
 
 void ReplayScreen::BuildControls(Element& parent) {
     Element& bar = UiKit::Card("Controls", parent, UiTheme::Surface, UiTheme::Line, 8);
+    _controls = &bar;
     UiKit::Place(bar, Bottom, Bottom, {0, 24}, {1460, 120}, Bottom);
     UiKit::Row(bar, 16, {20, 20, 12, 12}, TextAlign::MiddleCenter);
     Element& status = UiKit::Label("Status", bar, "", 26, UiTheme::InkSoft, TextAlign::MiddleLeft);
@@ -138,6 +140,7 @@ void ReplayScreen::OpenBoard() {
     board.SetPlayerName(_replay->setup.yourName);
     board.SetOpponentName(_replay->setup.opponentName);
     board.SetWatchOnly(true);
+    board.reducedMotion = SettingsPanel::ReducedMotion(_services.Preferences);
     _board = &board;
     _boardShown = 0;
 }
@@ -174,6 +177,10 @@ void ReplayScreen::ReplayStep(float dt) {
     }
     if (_board != nullptr && _player->AtEnd()) {
         _board->SetResultText(ResultText());
+    }
+    // The board and its letters keep above the control bar, at every window shape.
+    if (_board != nullptr) {
+        _board->SetCoveredBottom(_controls->Rect().Max.y * _services.Ui.Canvas().ScaleFactor());
     }
 }
 

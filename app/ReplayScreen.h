@@ -83,6 +83,7 @@ private:
     Element* _root = nullptr;
     Element* _resultCard = nullptr;
     Element* _messageCard = nullptr;
+    Element* _controls = nullptr;
     Host::Ui::TextLabel* _status = nullptr;
     Host::Ui::TextLabel* _result = nullptr;
     Host::Ui::TextLabel* _messageLabel = nullptr;

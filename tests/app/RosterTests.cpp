@@ -241,7 +241,7 @@ TEST_F(RosterTest, AGuestsChangesAreNeverSent) {
     EXPECT_TRUE(server.Requests().empty());
 }
 
-TEST_F(RosterTest, SettingsToggleTheSoundAndStoreTheSwitch) {
+TEST_F(RosterTest, SettingsToggleTheSoundAndTheMotionAndStoreTheSwitches) {
     EnterAsGuest();
     Tap("TopBar/Settings");
     Settle();
@@ -254,6 +254,11 @@ TEST_F(RosterTest, SettingsToggleTheSoundAndStoreTheSwitch) {
     Tap("SettingsScreen/Sound");
     EXPECT_EQ(Caption("SettingsScreen/Sound"), "SES: AÇIK");
     EXPECT_EQ(store.GetInt("ses_kapali", -1), 0);
+    // The battle's reduced motion, stored for the boards that open later.
+    EXPECT_EQ(Caption("SettingsScreen/Motion"), "AZ HAREKET: KAPALI");
+    Tap("SettingsScreen/Motion");
+    EXPECT_EQ(Caption("SettingsScreen/Motion"), "AZ HAREKET: AÇIK");
+    EXPECT_EQ(store.GetInt("reduced_motion", -1), 1);
     Tap("SettingsScreen/Close");
     EXPECT_EQ(Host::Testing::FindElement(view->Interface(), "SettingsScreen"), nullptr);
 }
