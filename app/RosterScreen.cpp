@@ -28,7 +28,10 @@ constexpr const char* GuestName = "Misafir";
 constexpr const char* Hint = "Takımını kur. DETAY: kartı tanı ve kuşan. Kilitli kartlar oynanamaz.";
 constexpr const char* BotMatchText = "BOTA KARŞI OYNA";
 constexpr const char* PlayerMatchText = "OYUNCUYA KARŞI";
-constexpr const char* PickThreeText = "3 KARAKTER SEÇ";
+// Until the team is ready each button still names its match, over what it waits for, so the two
+// never read the same.
+constexpr const char* BotWaitingText = "BOTA KARŞI OYNA\n3 KARAKTER SEÇ";
+constexpr const char* PlayerWaitingText = "OYUNCUYA KARŞI\n3 KARAKTER SEÇ";
 constexpr const char* OfflineText = "ÇEVRİMDIŞI";
 constexpr const char* TakeText = "AL";
 constexpr const char* DropText = "ÇIKAR";
@@ -214,10 +217,10 @@ void RosterScreen::RefreshRoster() {
 
     const bool ready = _services.Flow.IsTeamReady();
     _startButton->Interactable = ready;
-    SetText(*_startLabel, ready ? BotMatchText : PickThreeText);
+    SetText(*_startLabel, ready ? BotMatchText : BotWaitingText);
     const bool signedIn = _services.Server.IsSignedIn();
     _pvpButton->Interactable = ready && signedIn;
-    SetText(*_pvpLabel, !signedIn ? OfflineText : ready ? PlayerMatchText : PickThreeText);
+    SetText(*_pvpLabel, !signedIn ? OfflineText : ready ? PlayerMatchText : PlayerWaitingText);
 }
 
 void RosterScreen::RefreshWallet() {

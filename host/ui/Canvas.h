@@ -43,6 +43,9 @@ public:
     // across (in dp) about its centre, however small it is drawn, as long as nothing that takes
     // touches lies there.
     static constexpr float MinimumTouchDp = 44;
+    // A label that shrinks to fit (auto-size) stops where its capital letters would be lower than
+    // this many dp, whatever its own minimum says: it then overflows rather than turn unreadable.
+    static constexpr float MinimumCapDp = 8;
 
     explicit Canvas(TextEngine& text);
     Canvas(const Canvas&) = delete;
@@ -84,7 +87,10 @@ public:
     Element* HitTest(glm::vec2 windowPixels);
     // Where an element takes touches, in units: its rectangle, widened about its centre to
     // MinimumTouchDp on each axis where it is smaller.
-    UiRect TouchArea(const Element& element) const;
+    // `drawnScale` is the scale the element is drawn at (its own and its ancestors').
+    UiRect TouchArea(const Element& element, float drawnScale = 1) const;
+    // The smallest font size in units whose capital letters are MinimumCapDp high on this screen.
+    float ReadableTextSize() const;
 
     // Enter activates the default button of the topmost active screen that named one.
     void SetDefaultButton(Element& screen, Element& button);

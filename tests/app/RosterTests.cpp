@@ -94,7 +94,7 @@ TEST_F(RosterTest, AGuestSeesNoWalletAndAnOfflinePlayerMatch) {
     }
     EXPECT_EQ(TextAt("TeamCount"), "0/3 seçildi");
     EXPECT_EQ(TextAt("RosterScreen/Hint"), "Takımını kur. DETAY: kartı tanı ve kuşan. Kilitli kartlar oynanamaz.");
-    EXPECT_EQ(Caption("Start"), "3 KARAKTER SEÇ");
+    EXPECT_EQ(Caption("Start"), "BOTA KARŞI OYNA\n3 KARAKTER SEÇ");
     EXPECT_FALSE(Enabled("Start"));
     EXPECT_EQ(Caption("Pvp"), "ÇEVRİMDIŞI");
     EXPECT_FALSE(Enabled("Pvp"));
@@ -126,7 +126,7 @@ TEST_F(RosterTest, PickingATeamOfThreeReadiesTheBotMatchAndAFourthChangesNothing
     Tap("Card_ByteHex/Take");
     EXPECT_EQ(Plays("select"), select + 1) << "removing plays the selection cue";
     EXPECT_EQ(VoicePlays(), 1) << "and not the voice";
-    EXPECT_EQ(Caption("Start"), "3 KARAKTER SEÇ");
+    EXPECT_EQ(Caption("Start"), "BOTA KARŞI OYNA\n3 KARAKTER SEÇ");
 }
 
 TEST_F(RosterTest, TheProfileFillsTheBarAndLocksCardsTheAccountLacks) {
@@ -137,7 +137,8 @@ TEST_F(RosterTest, TheProfileFillsTheBarAndLocksCardsTheAccountLacks) {
     EXPECT_EQ(Wallet("izotop"), "75");
     EXPECT_EQ(Wallet("Icons/elmas"), "1250");
     EXPECT_EQ(Wallet("kilic"), "5G / 3M");
-    EXPECT_EQ(Caption("Pvp"), "3 KARAKTER SEÇ");
+    EXPECT_EQ(Caption("Pvp"), "OYUNCUYA KARŞI\n3 KARAKTER SEÇ") << "the two buttons never read the same";
+    EXPECT_NE(Caption("Start"), Caption("Pvp"));
 
     Element& locked = Active("Card_FlameNova");
     EXPECT_TRUE(locked.FindChild("Lock")->Active());

@@ -54,8 +54,7 @@ public:
     // A request as it would have been stored before the lists filled up.
     std::string StoredRequest(const std::string& from, const std::string& to) {
         const std::string id = from + "-" + to;
-        _store.Get().Write(
-            [&](StoreTransaction& tx) { tx.InsertFriendship({id, from, to, false, Now}, id); });
+        _store.Get().Write([&](StoreTransaction& tx) { tx.InsertFriendship({id, from, to, false, Now}, id); });
         return id;
     }
 
@@ -108,7 +107,7 @@ private:
     Foundation::SeededRandom _random{7};
     NoMail _mail;
     ServerContext _context{_store.Get(), _clock, _random, KeyedHasher("secret"), PasswordHashCost::Fast(), _mail,
-                           "", 0, false};
+                           "",           0,      false};
     Pvp _pvp{_context};
     Social _social{_context, _pvp};
 };
