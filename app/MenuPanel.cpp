@@ -37,7 +37,7 @@ Element& GridArea(const char* name, Element& panel) {
     Element& area = UiKit::Rect(name, panel);
     area.SetAnchors({0, 0}, {1, 1});
     area.SetOffsetMin({24, 144});
-    area.SetOffsetMax({-24, -250});
+    area.SetOffsetMax({-24, -266}); // clear of the inventory tabs above, which end 250 from the top
     return area;
 }
 

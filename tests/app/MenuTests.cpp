@@ -95,6 +95,8 @@ TEST_F(MenuTest, TheInventoryTabsSwitchBetweenCardsAndTheMaterials) {
     Settle();
     EXPECT_EQ(Tint("MenuPanel/Inv_karakter"), UiTheme::AccentDim);
     EXPECT_EQ(Tint("MenuPanel/Inv_malzeme"), UiTheme::Surface);
+    EXPECT_GE(Active("MenuPanel/InvTabs").Rect().Min.y - Active("MenuPanel/MenuScroll").Rect().Max.y, 12)
+        << "the tabs stand clear of the first row of cards";
     Tap("MenuPanel/Inv_malzeme");
     EXPECT_EQ(Tint("MenuPanel/Inv_malzeme"), UiTheme::AccentDim);
     EXPECT_EQ(LabelAt("MenuPanel/Inv_karakter/Label").Tint, UiTheme::InkSoft);
