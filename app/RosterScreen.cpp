@@ -38,6 +38,12 @@ constexpr const char* DropText = "ÇIKAR";
 constexpr const char* LockedText = "KİLİTLİ";
 
 constexpr float TopBarHeight = 140;
+// The bar's name, wallet and team count side by side need this much width; on a narrower screen
+// (a portrait window) the wallet takes a row of its own under them and the bar grows by it.
+constexpr glm::vec2 WalletSize{880, 84};
+constexpr float BarRowWidth = 144 + 380 + 24 + WalletSize.x + 24 + 300 + 136;
+constexpr float WalletRow = WalletSize.y + 16;
+constexpr float HintTop = 152, GridTop = 198;
 constexpr glm::vec2 CardSize{288, 392};
 constexpr glm::vec2 PortraitSize{272, 186};
 
@@ -61,13 +67,15 @@ Element& RosterScreen::Build(Element& parent) {
     BuildRosterTopBar(screen);
 
     Element& hint = UiKit::Label("Hint", screen, "", 24, UiTheme::InkFaint);
-    UiKit::Place(hint, {0, 1}, {0, 1}, {24, -152}, {1400, 34});
+    UiKit::Place(hint, {0, 1}, {0, 1}, {24, -HintTop}, {1400, 34});
     _rosterHint = &LabelOf(hint);
+    _hintLine = &hint;
 
     Element& gridArea = UiKit::Rect("GridScroll", screen);
     gridArea.SetAnchors({0, 0}, {1, 1});
     gridArea.SetOffsetMin({24, 152});
-    gridArea.SetOffsetMax({-24, -198});
+    gridArea.SetOffsetMax({-24, -GridTop});
+    _gridArea = &gridArea;
     Element& grid = UiKit::ScrollGrid("Grid", gridArea, CardSize, {16, 16});
     for (const Core::CharacterDefinition& character : Core::Roster::Characters()) {
         BuildCard(grid, character);
@@ -98,13 +106,14 @@ Element& RosterScreen::Build(Element& parent) {
 void RosterScreen::BuildRosterTopBar(Element& screen) {
     Element& bar = UiKit::Panel("TopBar", screen, UiTheme::Surface);
     UiKit::TopBar(bar, TopBarHeight);
+    _topBar = &bar;
 
     // The menu and settings buttons: a square with a centred sign.
     const auto barButton = [&bar](const char* name, float side, Ui::SpritePtr sign, float signSize,
                                   UiKit::Action onClick) {
         Element& button = UiKit::Button(name, bar, "", std::move(onClick), UiTheme::SurfaceRaised, 30);
-        UiKit::Place(button, {side, 0.5f}, {side, 0.5f}, {side == 0 ? 24.0f : -24.0f, 0}, {96, 96},
-                     glm::vec2(side, 0.5f));
+        UiKit::Place(button, {side, 1}, {side, 1}, {side == 0 ? 24.0f : -24.0f, -(TopBarHeight - 96) / 2}, {96, 96},
+                     glm::vec2(side, 1));
         Element& icon = UiKit::Picture("Icon", button, nullptr, UiTheme::Ink);
         Image& image = *icon.Get<Image>();
         image.Picture = std::move(sign);
@@ -125,7 +134,8 @@ void RosterScreen::BuildRosterTopBar(Element& screen) {
     _barMeta = &LabelOf(meta);
 
     Element& wallet = UiKit::Rect("Wallet", bar);
-    UiKit::Center(wallet, 880, 84);
+    _wallet = &wallet;
+    UiKit::Center(wallet, WalletSize.x, WalletSize.y);
     UiKit::Row(wallet, 12, {}, TextAlign::MiddleCenter).ControlHeight = false;
     _barSignal = &ParaKutusu(_services.Sprites, wallet, "Icons/kupa", UiTheme::Accent, 190);
     _barIzotop = &ParaKutusu(_services.Sprites, wallet, "izotop", UiTheme::Gold, 190, Ui::UiSprites::Isotope());
@@ -205,6 +215,7 @@ void RosterScreen::KartDetayi(const std::string& name) {
 // --- Refresh ------------------------------------------------------------------------------------
 
 void RosterScreen::RefreshRoster() {
+    FitTopBar();
     RefreshWallet();
     SetText(*_barTeam, std::to_string(_services.Flow.Team().size()) + "/" +
                            std::to_string(Presentation::AppFlow::TeamSize) + " seçildi");
@@ -221,6 +232,24 @@ void RosterScreen::RefreshRoster() {
     const bool signedIn = _services.Server.IsSignedIn();
     _pvpButton->Interactable = ready && signedIn;
     SetText(*_pvpLabel, !signedIn ? OfflineText : ready ? PlayerMatchText : PlayerWaitingText);
+}
+
+void RosterScreen::FitTopBar() {
+    const bool stacked = _rosterScreen->Rect().Size().x < BarRowWidth;
+    if (_barFitted && stacked == _walletStacked) {
+        return;
+    }
+    _barFitted = true;
+    _walletStacked = stacked;
+    const float extra = stacked ? WalletRow : 0;
+    UiKit::TopBar(*_topBar, TopBarHeight + extra);
+    if (stacked) {
+        UiKit::Place(*_wallet, {0.5f, 0}, {0.5f, 0}, {0, 12}, WalletSize, glm::vec2(0.5f, 0));
+    } else {
+        UiKit::Center(*_wallet, WalletSize.x, WalletSize.y);
+    }
+    _hintLine->SetAnchoredPosition({24, -HintTop - extra});
+    _gridArea->SetOffsetMax({-24, -GridTop - extra});
 }
 
 void RosterScreen::RefreshWallet() {

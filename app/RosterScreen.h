@@ -45,6 +45,7 @@ private:
     void BuildRosterTopBar(Element& screen);
     void BuildCard(Element& parent, const Core::CharacterDefinition& character);
     void RefreshWallet();
+    void FitTopBar();
     void RefreshCard(CardWidget& card);
     void KartiAl(const std::string& name);
     void KartDetayi(const std::string& name);
@@ -54,6 +55,11 @@ private:
     PvpMatch& _pvp;
     SetupSave& _setupSave;
     Element* _rosterScreen = nullptr;
+    Element* _topBar = nullptr;
+    Element* _wallet = nullptr;
+    Element* _hintLine = nullptr;
+    Element* _gridArea = nullptr;
+    bool _barFitted = false, _walletStacked = false; // the wallet on a row of its own, under the name
     std::vector<CardWidget> _cards;
     Host::Ui::TextLabel* _barName = nullptr;
     Host::Ui::TextLabel* _barMeta = nullptr;

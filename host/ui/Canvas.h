@@ -63,10 +63,6 @@ public:
     // The canvas in units: 1920 x 1080 or longer along the axis the window's shape gives room,
     // smaller where the window is too small in dp to show the reference readably.
     glm::vec2 Size() const { return _size; }
-    // Whether the canvas is narrower than the 1920-unit reference: pages fold side columns under.
-    bool Narrow() const { return _size.x < ReferenceWidth - 0.5f; }
-    // Whether the canvas is taller than wide: pages stack what they lay side by side.
-    bool Portrait() const { return _size.y > _size.x; }
 
     // One frame: input, then animation, then layout. Draw() afterwards.
     void Update(const UiInput& input, const FrameClock& clock);

@@ -102,6 +102,28 @@ TEST_F(RosterTest, AGuestSeesNoWalletAndAnOfflinePlayerMatch) {
     EXPECT_EQ(Active("GridScroll").FindInSubtree("Content")->ChildCount(), 16u);
 }
 
+// The bar's name, wallet and team count never overlap: side by side on a landscape screen, the
+// wallet on a row of its own in a portrait window, with the hint and the cards under the bar.
+TEST_F(RosterTest, TheTopBarKeepsItsPartsApartInEveryShape) {
+    // The name's box reaches 4 units under the wallet's on the reference screen, past its text.
+    const auto apart = [](const Host::Ui::UiRect& a, const Host::Ui::UiRect& b) {
+        constexpr float Slack = 8;
+        return a.Max.x <= b.Min.x + Slack || b.Max.x <= a.Min.x + Slack || a.Max.y <= b.Min.y + Slack ||
+               b.Max.y <= a.Min.y + Slack;
+    };
+    EnterAsGuest();
+    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{720, 1280}, std::pair{1280, 720}}) {
+        host.Resize(width, height);
+        host.StepFor(0.2f, Frame);
+        const Host::Ui::UiRect wallet = Active("TopBar/Wallet").Rect();
+        for (const char* part : {"TopBar/Name", "TopBar/Meta", "TeamCount", "TopBar/Menu", "TopBar/Settings"}) {
+            EXPECT_TRUE(apart(wallet, Active(part).Rect())) << part << " at " << width << "x" << height;
+        }
+        EXPECT_GE(Active("TopBar").Rect().Min.y, Active("RosterScreen/Hint").Rect().Max.y - 0.5f);
+        EXPECT_GE(Active("RosterScreen/Hint").Rect().Min.y, Active("GridScroll").Rect().Max.y - 0.5f);
+    }
+}
+
 TEST_F(RosterTest, PickingATeamOfThreeReadiesTheBotMatchAndAFourthChangesNothing) {
     PackageVoice("ByteHex");
     EnterAsGuest();
