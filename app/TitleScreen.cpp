@@ -431,18 +431,10 @@ void TitleScreen::ProfiliCekVeGir(const std::string& user, const std::string& pa
             // Shown, but the player still goes on with the team as it was.
             _services.Notices.ServerError = error;
         }
-        KurulumuGeriYukle();
+        _setupSave.RestoreFromProfile();
         OturumDegisti();
         _services.Flow.SignIn(user, password);
     });
-}
-
-void TitleScreen::KurulumuGeriYukle() {
-    _setupSave.Cancel(); // what the server holds replaces any change not saved yet
-    if (const auto& profile = _services.Server.Player()) {
-        _services.Flow.RestoreTeam(profile->selectedTeam);
-        _services.Flow.Loadout().Restore(profile->loadoutLines);
-    }
 }
 
 void TitleScreen::SetMode(bool registering) {

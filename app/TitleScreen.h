@@ -65,7 +65,6 @@ private:
     void ResetGonder();
     void SetResetStep(ResetStep step);
     void ProfiliCekVeGir(const std::string& user, const std::string& password);
-    void KurulumuGeriYukle();
     void ResetFailed(const std::string& error);
     std::string CodeStepIntro() const;
     void ArrangeStage();

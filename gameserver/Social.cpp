@@ -3,6 +3,7 @@
 #include "foundation/Random.h"
 #include "gameserver/AccountRules.h"
 #include "gameserver/ApiError.h"
+#include "gameserver/KeptRequests.h"
 
 #include <vector>
 
@@ -161,7 +162,7 @@ std::string Social::Friends(const std::string& accountId) {
 
 void Social::RequestFriend(const std::string& accountId, const FriendRequestBody& body) {
     const int64_t now = _context.clock.NowSeconds();
-    _context.store.Write([&](StoreTransaction& tx) {
+    WriteOnce(_context, [&](StoreTransaction& tx) {
         const auto other = tx.AccountByUserNameKey(CaseFoldKey(body.userName));
         if (!other) {
             throw ApiError(404, PlayerNotFound);
@@ -179,7 +180,7 @@ void Social::RequestFriend(const std::string& accountId, const FriendRequestBody
 }
 
 void Social::AcceptFriend(const std::string& accountId, const std::string& friendshipId) {
-    _context.store.Write([&](StoreTransaction& tx) {
+    WriteOnce(_context, [&](StoreTransaction& tx) {
         const FriendshipRecord friendship = LockedFriendship(tx, accountId, friendshipId);
         if (friendship.addresseeId != accountId) {
             throw ApiError(403, OnlyAddresseeAccepts);
@@ -193,7 +194,7 @@ void Social::AcceptFriend(const std::string& accountId, const std::string& frien
 }
 
 void Social::RemoveFriend(const std::string& accountId, const std::string& friendshipId) {
-    _context.store.Write([&](StoreTransaction& tx) {
+    WriteOnce(_context, [&](StoreTransaction& tx) {
         LockedFriendship(tx, accountId, friendshipId);
         tx.DeleteFriendship(friendshipId);
     });
@@ -217,7 +218,7 @@ std::string Social::Challenges(const std::string& accountId) {
 
 void Social::Challenge(const std::string& accountId, const std::string& friendshipId) {
     const int64_t now = _context.clock.NowSeconds();
-    _context.store.Write([&](StoreTransaction& tx) {
+    WriteOnce(_context, [&](StoreTransaction& tx) {
         const FriendshipRecord friendship = LockedFriendship(tx, accountId, friendshipId);
         if (!friendship.accepted) {
             throw ApiError(409, NotFriendsYet);
@@ -236,7 +237,7 @@ void Social::Challenge(const std::string& accountId, const std::string& friendsh
 
 std::string Social::AcceptChallenge(const std::string& accountId, const std::string& challengeId) {
     const int64_t now = _context.clock.NowSeconds();
-    return _context.store.Writing([&](StoreTransaction& tx) {
+    return WriteOnce(_context, [&](StoreTransaction& tx) {
         const ChallengeRecord challenge = LockedChallenge(tx, accountId, challengeId, now);
         if (challenge.addresseeId != accountId) {
             throw ApiError(403, OnlyChallengedAccepts);
@@ -251,7 +252,7 @@ std::string Social::AcceptChallenge(const std::string& accountId, const std::str
 
 void Social::CancelChallenge(const std::string& accountId, const std::string& challengeId) {
     const int64_t now = _context.clock.NowSeconds();
-    _context.store.Write([&](StoreTransaction& tx) {
+    WriteOnce(_context, [&](StoreTransaction& tx) {
         LockedChallenge(tx, accountId, challengeId, now);
         tx.DeleteChallenge(challengeId);
     });

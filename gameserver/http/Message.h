@@ -15,6 +15,8 @@ struct Request {
     std::string path;
     std::map<std::string, std::string> query;
     std::string authorization;
+    // The `Idempotency-Key` header: the same key again is the same write, answered once.
+    std::string idempotencyKey;
     std::string body;
     std::string remoteAddress;
     // Filled by the router: the route's pattern such as "/api/shop/buy/{sku}" (for logs and
@@ -42,6 +44,8 @@ struct Response {
     // completion that may be called once, from any thread, with the real answer.
     using Completion = std::function<void(Response)>;
     std::function<void(Completion)> deferred;
+    // Why a failed answer (5xx) failed, for the log only; never sent.
+    std::string failure;
 
     static Response Json(std::string json, int status = 200) {
         Response response;
