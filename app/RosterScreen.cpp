@@ -42,9 +42,14 @@ constexpr const char* LockedText = "KİLİTLİ";
 
 constexpr float TopBarHeight = 140;
 // The bar's name, wallet and team count side by side need this much width; on a narrower screen
-// (a portrait window) the wallet takes a row of its own under them and the bar grows by it.
+// the wallet takes a row of its own under them where the screen is tall (a portrait window), and
+// where it is not (a phone held sideways) the name and count narrow and the wallet shrinks
+// between them.
 constexpr glm::vec2 WalletSize{880, 84};
-constexpr float BarRowWidth = 144 + 380 + 24 + WalletSize.x + 24 + 300 + 136;
+constexpr float NameX = 144, NameWidth = 380, TeamRight = 136, TeamWidth = 300;
+constexpr float NarrowNameWidth = 300, NarrowTeamWidth = 200, BarGap = 24;
+constexpr float BarRowWidth = NameX + NameWidth + BarGap + WalletSize.x + BarGap + TeamWidth + TeamRight;
+constexpr float StackedBarHeight = 1200;
 constexpr float WalletRow = WalletSize.y + 16;
 constexpr float HintTop = 152, GridTop = 198;
 constexpr glm::vec2 CardSize{288, 392};
@@ -128,12 +133,14 @@ void RosterScreen::BuildRosterTopBar(Element& screen) {
     barButton("Settings", 1, Ui::UiSprites::Gear(), 44, [this] { _services.Navigation.OpenSettings(); });
 
     Element& name = UiKit::Label("Name", bar, Dash, 40, UiTheme::Ink);
-    UiKit::Place(name, {0, 1}, {0, 1}, {144, -24}, {380, 46});
+    UiKit::Place(name, {0, 1}, {0, 1}, {NameX, -24}, {NameWidth, 46});
+    _nameLine = &name;
     _barName = &LabelOf(name);
     _barName->Weight = Host::FontWeight::Bold;
     _barName->Wrap = false;
     Element& meta = UiKit::Label("Meta", bar, OfflineMeta, 24, UiTheme::InkSoft);
-    UiKit::Place(meta, {0, 1}, {0, 1}, {144, -80}, {380, 34});
+    UiKit::Place(meta, {0, 1}, {0, 1}, {NameX, -80}, {NameWidth, 34});
+    _metaLine = &meta;
     _barMeta = &LabelOf(meta);
 
     Element& wallet = UiKit::Rect("Wallet", bar);
@@ -147,7 +154,8 @@ void RosterScreen::BuildRosterTopBar(Element& screen) {
     _barRecord = &ParaKutusu(_services.Sprites, wallet, "kilic", UiTheme::InkSoft, 250, Ui::UiSprites::Swords());
 
     Element& team = UiKit::Label("TeamCount", bar, "0/3", 24, UiTheme::InkSoft, TextAlign::MiddleRight);
-    UiKit::Place(team, {1, 1}, {1, 1}, {-136, -28}, {300, 40}, glm::vec2(1, 1));
+    UiKit::Place(team, {1, 1}, {1, 1}, {-TeamRight, -28}, {TeamWidth, 40}, glm::vec2(1, 1));
+    _teamLine = &team;
     _barTeam = &LabelOf(team);
 }
 
@@ -267,18 +275,31 @@ void RosterScreen::RefreshRoster() {
 }
 
 void RosterScreen::FitTopBar() {
-    const bool stacked = _rosterScreen->Rect().Size().x < BarRowWidth;
-    if (_barFitted && stacked == _walletStacked) {
+    const glm::vec2 size = _rosterScreen->Rect().Size();
+    if (size == _barFittedTo) {
         return;
     }
-    _barFitted = true;
-    _walletStacked = stacked;
+    _barFittedTo = size;
+    const bool sideBySide = size.x >= BarRowWidth;
+    const bool stacked = !sideBySide && size.y >= StackedBarHeight;
+    const bool narrowed = !sideBySide && !stacked;
     const float extra = stacked ? WalletRow : 0;
     UiKit::TopBar(*_topBar, TopBarHeight + extra);
-    if (stacked) {
+    const float nameWidth = narrowed ? NarrowNameWidth : NameWidth;
+    const float teamWidth = narrowed ? NarrowTeamWidth : TeamWidth;
+    _nameLine->SetSizeAlong(0, nameWidth);
+    _metaLine->SetSizeAlong(0, nameWidth);
+    _teamLine->SetSizeAlong(0, teamWidth);
+    _wallet->SetScale({1, 1});
+    if (sideBySide) {
+        UiKit::Center(*_wallet, WalletSize.x, WalletSize.y);
+    } else if (stacked) {
         UiKit::Place(*_wallet, {0.5f, 0}, {0.5f, 0}, {0, 12}, WalletSize, glm::vec2(0.5f, 0));
     } else {
-        UiKit::Center(*_wallet, WalletSize.x, WalletSize.y);
+        // Centred in the room between the name and the count, no wider than that room.
+        const float left = NameX + nameWidth + BarGap, right = size.x - TeamRight - teamWidth - BarGap;
+        UiKit::Place(*_wallet, {0, 0.5f}, {0, 0.5f}, {(left + right) / 2, 0}, WalletSize, glm::vec2(0.5f, 0.5f));
+        _wallet->SetScale(glm::vec2(std::clamp((right - left) / WalletSize.x, 0.5f, 1.0f)));
     }
     _hintLine->SetAnchoredPosition({24, -HintTop - extra});
     _gridArea->SetOffsetMax({-24, -GridTop - extra});

@@ -61,7 +61,10 @@ private:
     Element* _wallet = nullptr;
     Element* _hintLine = nullptr;
     Element* _gridArea = nullptr;
-    bool _barFitted = false, _walletStacked = false; // the wallet on a row of its own, under the name
+    Element* _nameLine = nullptr;
+    Element* _metaLine = nullptr;
+    Element* _teamLine = nullptr;
+    glm::vec2 _barFittedTo{0, 0}; // the screen size the bar was last arranged for
     std::vector<CardWidget> _cards;
     Host::Ui::TextLabel* _barName = nullptr;
     Host::Ui::TextLabel* _barMeta = nullptr;

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 namespace Quorvane::App::Testing {
 namespace {
@@ -112,10 +113,16 @@ TEST_F(RosterTest, TheTopBarKeepsItsPartsApartInEveryShape) {
                b.Max.y <= a.Min.y + Slack;
     };
     EnterAsGuest();
-    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{720, 1280}, std::pair{1280, 720}}) {
+    for (const auto& [width, height, density] :
+         {std::tuple{1920, 1080, 1.0f}, std::tuple{720, 1280, 1.0f}, std::tuple{2400, 1080, 2.625f}}) {
         host.Resize(width, height);
+        host.App().SetDensity(density);
         host.StepFor(0.2f, Frame);
-        const Host::Ui::UiRect wallet = Active("TopBar/Wallet").Rect();
+        // The wallet as drawn, shrunk about its centre where it is.
+        const Element& walletElement = Active("TopBar/Wallet");
+        const glm::vec2 centre = (walletElement.Rect().Min + walletElement.Rect().Max) * 0.5f;
+        const glm::vec2 half = walletElement.Rect().Size() * walletElement.Scale() * 0.5f;
+        const Host::Ui::UiRect wallet{centre - half, centre + half};
         for (const char* part : {"TopBar/Name", "TopBar/Meta", "TeamCount", "TopBar/Menu", "TopBar/Settings"}) {
             EXPECT_TRUE(apart(wallet, Active(part).Rect())) << part << " at " << width << "x" << height;
         }
