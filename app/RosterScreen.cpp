@@ -42,14 +42,13 @@ constexpr const char* LockedText = "KİLİTLİ";
 
 constexpr float TopBarHeight = 140;
 // The bar's name, wallet and team count side by side need this much width; on a narrower screen
-// the wallet takes a row of its own under them where the screen is tall (a portrait window), and
-// where it is not (a phone held sideways) the name and count narrow and the wallet shrinks
-// between them.
+// the name and count narrow and the wallet shrinks between them, or, where that would shrink it
+// much and the screen is tall (a portrait window), it takes a row of its own under them.
 constexpr glm::vec2 WalletSize{880, 84};
 constexpr float NameX = 144, NameWidth = 380, TeamRight = 136, TeamWidth = 300;
 constexpr float NarrowNameWidth = 300, NarrowTeamWidth = 200, BarGap = 24;
 constexpr float BarRowWidth = NameX + NameWidth + BarGap + WalletSize.x + BarGap + TeamWidth + TeamRight;
-constexpr float StackedBarHeight = 1200;
+constexpr float StackedBarHeight = 1200, MinWalletScale = 0.9f;
 constexpr float WalletRow = WalletSize.y + 16;
 constexpr float HintTop = 152, GridTop = 198;
 constexpr glm::vec2 CardSize{288, 392};
@@ -281,7 +280,10 @@ void RosterScreen::FitTopBar() {
     }
     _barFittedTo = size;
     const bool sideBySide = size.x >= BarRowWidth;
-    const bool stacked = !sideBySide && size.y >= StackedBarHeight;
+    // Between a narrowed name and count the wallet keeps nearly its size on a tablet or a phone
+    // held sideways; only a much narrower screen (a portrait window) gives it a row of its own.
+    const float narrowedRoom = size.x - TeamRight - NarrowTeamWidth - NameX - NarrowNameWidth - 2 * BarGap;
+    const bool stacked = !sideBySide && size.y >= StackedBarHeight && narrowedRoom < MinWalletScale * WalletSize.x;
     const bool narrowed = !sideBySide && !stacked;
     const float extra = stacked ? WalletRow : 0;
     UiKit::TopBar(*_topBar, TopBarHeight + extra);

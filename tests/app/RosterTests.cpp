@@ -113,8 +113,8 @@ TEST_F(RosterTest, TheTopBarKeepsItsPartsApartInEveryShape) {
                b.Max.y <= a.Min.y + Slack;
     };
     EnterAsGuest();
-    for (const auto& [width, height, density] :
-         {std::tuple{1920, 1080, 1.0f}, std::tuple{720, 1280, 1.0f}, std::tuple{2400, 1080, 2.625f}}) {
+    for (const auto& [width, height, density] : {std::tuple{1920, 1080, 1.0f}, std::tuple{720, 1280, 1.0f},
+                                                 std::tuple{2400, 1080, 2.625f}, std::tuple{2048, 1536, 2.0f}}) {
         host.Resize(width, height);
         host.App().SetDensity(density);
         host.StepFor(0.2f, Frame);
