@@ -273,6 +273,12 @@ void AccountPage::ShowMessage(AccountCard& card, std::string_view text, const Co
     SetText(*card.Message, text);
     card.Message->Tint = colour;
     card.MessageLine->SetActive(!text.empty());
+    if (!text.empty()) {
+        // The answer lengthens its card: the next refreshes scroll the button back into view
+        // (the first one still sees the card as the last layout left it).
+        _answeredCard = card.MessageLine->Parent();
+        _answeredFrames = 2;
+    }
 }
 
 void AccountPage::Reset() {
@@ -307,16 +313,20 @@ void AccountPage::RefreshProfile(const std::optional<Server::Profile>& profile, 
     for (AccountCard& card : _cards) {
         card.Save->Interactable = !card.InFlight;
     }
-    KeepFocusedCardInView();
+    KeepCardInView();
 }
 
-// Tab may move the focus to a field below the fold: the list then scrolls the field's card, with its
-// button, into view.
-void AccountPage::KeepFocusedCardInView() {
+// Tab may move the focus to a field below the fold, and an answer may push its card's button below
+// it: the list then scrolls that card, with its button, into view.
+void AccountPage::KeepCardInView() {
     const Element* focused = _services.Ui.Canvas().FocusedField();
     const Element* card = focused;
     while (card != nullptr && card->Parent() != _accountContent) {
         card = card->Parent();
+    }
+    if (card == nullptr && _answeredFrames > 0) {
+        --_answeredFrames;
+        card = _answeredCard;
     }
     if (card == nullptr) {
         return;

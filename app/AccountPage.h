@@ -65,7 +65,7 @@ private:
     void RefreshSignedIn(const Server::Profile& profile);
     void RefreshOffline();
     std::string_view OfflineName() const;
-    void KeepFocusedCardInView();
+    void KeepCardInView();
 
     ScreenServices& _services;
     TitleScreen& _title;
@@ -78,6 +78,8 @@ private:
 
     Element* _profilePanel = nullptr;
     Element* _accountViewport = nullptr;
+    const Element* _answeredCard = nullptr; // the card whose answer last appeared
+    int _answeredFrames = 0;                // refreshes left that keep it in view
     Element* _accountContent = nullptr;
     Element* _mark = nullptr;
     Host::Ui::TextLabel* _profileName = nullptr;

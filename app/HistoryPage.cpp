@@ -19,6 +19,9 @@ using namespace UiKit::Anchor;
 constexpr float RowHeight = 96;
 constexpr float ChartHeight = 200;
 constexpr float ChartGap = 12;
+constexpr float RowSpacing = 8;
+// The page reaches down to the menu's margin: no empty band under the list.
+constexpr float PageBottom = 24;
 
 constexpr const char* WinText = "GALİBİYET";
 constexpr const char* LossText = "MAĞLUBİYET";
@@ -67,7 +70,7 @@ std::string HistoryPage::TarihSaat(std::string_view endedAt, Host::Time::TimePoi
 Element& HistoryPage::Build(Element& parent) {
     Element& page = UiKit::Rect("HistoryPage", parent);
     page.SetAnchors({0, 0}, {1, 1});
-    page.SetOffsetMin({24, 144});
+    page.SetOffsetMin({24, PageBottom});
     page.SetOffsetMax({-24, -250});
     page.SetActive(false);
     _historyPage = &page;
@@ -83,7 +86,7 @@ Element& HistoryPage::Build(Element& parent) {
     area.SetOffsetMin({0, 0});
     area.SetOffsetMax({0, -ChartHeight - ChartGap});
     _historyScrollRoot = &area;
-    Element& list = UiKit::Scroll("HistoryList", area, 8);
+    Element& list = UiKit::Scroll("HistoryList", area, RowSpacing);
     for (size_t i = 0; i < RowCount; ++i) {
         _historyWidgets[i] = BuildHistoryRow(list, i);
     }
@@ -147,6 +150,16 @@ void HistoryPage::RefreshHistory(TextLabel& body, const std::optional<Server::Pr
     FetchWhenDue();
     WriteSummary(body, profile);
     FillRows(profile);
+    FitListToRows();
+}
+
+// The list shows whole rows: its bottom edge lies under a row, never across one, and what is left
+// of the page's height stays under the list.
+void HistoryPage::FitListToRows() {
+    const float room = _historyPage->Rect().Size().y - ChartHeight - ChartGap;
+    const float step = RowHeight + RowSpacing;
+    const float rows = std::max(1.0f, std::floor((room + RowSpacing) / step));
+    _historyScrollRoot->SetOffsetMin({0, std::max(0.0f, room - (rows * step - RowSpacing))});
 }
 
 // Once a sign-in, and again whenever the profile has been asked for since: a match's end, an

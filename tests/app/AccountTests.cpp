@@ -175,6 +175,12 @@ TEST_P(AccountChangeTest, AnswersInItsCard) {
         EXPECT_EQ(FieldAt("MenuPanel/New").Text.empty(), emptied);
     }
     EXPECT_TRUE(ButtonEnabled(change.Card));
+    // The answer lengthens its card; the list keeps the card's button in view.
+    host.StepFor(0.1f, Frame);
+    const Host::Ui::UiRect list = Active("MenuPanel/AccountScroll").Rect();
+    const Host::Ui::UiRect button = Active(Card(change.Card, "Save")).Rect();
+    EXPECT_GE(button.Min.y, list.Min.y - 0.5f) << "the button went below the list";
+    EXPECT_LE(button.Max.y, list.Max.y + 0.5f);
     for (const Change& other : Changes()) {
         EXPECT_EQ(Answered(other.Card), &other == &change) << other.Card << ": only the card pressed answers";
     }
