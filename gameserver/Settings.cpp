@@ -127,6 +127,7 @@ const std::map<std::string, Apply>& Options() {
          }},
         {"downloads",
          [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::downloadsDir, v, s); }},
+        {"web-root", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::webRoot, v, s); }},
         {"secret",
          [](const std::string& v, ServerSettings& s) {
              if (v.size() < 32) {
@@ -395,6 +396,8 @@ std::string UsageText() {
            "  --smtp smtp://HOST:PORT send outgoing e-mail to this SMTP server instead\n"
            "  --mail-from ADDRESS     sender of outgoing e-mail\n"
            "  --downloads DIR         files served under /indir/ (surum.json, quorvane.apk)\n"
+           "  --web-root DIR          the game's browser build, served at / (default\n"
+           "                          /usr/share/quorvane/web)\n"
            "  --secret TEXT           key of token and code hashes, 32+ characters\n"
            "                          (default: generated once into DATA_DIR/server.secret);\n"
            "                          better from QUORVANE_SERVER_SECRET or --secret-file\n"

@@ -214,6 +214,8 @@ private:
         request.method = std::string(message.method_string());
         SplitTarget(std::string_view(message.target().data(), message.target().size()), request);
         request.authorization = std::string(message[http::field::authorization]);
+        request.acceptEncoding = std::string(message[http::field::accept_encoding]);
+        request.ifNoneMatch = std::string(message[http::field::if_none_match]);
         request.body = std::move(message.body());
         const auto forwardedFor = message["X-Forwarded-For"];
         request.remoteAddress = ClientAddress(std::string_view(forwardedFor.data(), forwardedFor.size()));
@@ -276,6 +278,9 @@ private:
         if (!_fileReply) {
             _stringReply.emplace(http::status(response.status), 11);
             _stringReply->set(http::field::content_type, response.contentType);
+            for (const auto& [name, value] : response.headers) {
+                _stringReply->set(name, value);
+            }
             _stringReply->keep_alive(keepAlive);
             _stringReply->body() = std::move(response.body);
             _stringReply->prepare_payload();
@@ -299,6 +304,9 @@ private:
         }
         _fileReply.emplace(http::status(response.status), 11);
         _fileReply->set(http::field::content_type, response.contentType);
+        for (const auto& [name, value] : response.headers) {
+            _fileReply->set(name, value);
+        }
         _fileReply->keep_alive(_keepAlive);
         _fileReply->body() = std::move(file);
         _fileReply->prepare_payload();

@@ -45,17 +45,26 @@ public:
     bool RunOneFrame(float seconds);
     // The renderer, for the probes that count its draw calls and atlas pages.
     const GlRenderer& Renderer() const { return *_renderer; }
+    // False between a lost GL context (a browser may take it) and its return.
+    bool HasContext() const { return !_contextLost; }
 
 private:
     SdlHost(std::unique_ptr<Application> app, const std::filesystem::path& assetsRoot);
     bool PumpEvents();
     void DrawAndPresent();
     void WriteScreenshots(int32_t width, int32_t height);
+#if defined(__EMSCRIPTEN__)
+    void WatchContextLoss();
+    void BrowserFrame();
+    void RestoreContext();
+    double _lastFrameMs = 0;
+#endif
 
     SDL_Window* _window = nullptr;
     void* _context = nullptr; // SDL_GLContext
     std::unique_ptr<GlRenderer> _renderer;
     bool _minimized = false;
+    bool _contextLost = false;
 };
 
 } // namespace Quorvane::Host
