@@ -26,6 +26,15 @@ PageProbe::PageProbe(App::AppView& view, Host::SdlHost& host) : _view(view), _ho
 
 PageProbe::~PageProbe() { g_probe = nullptr; }
 
+void PageProbe::Update() {
+    ++_frame;
+    if (_view.Flow().Screen() == Presentation::AppScreen::Battle && _frame > 1) {
+        ++_battleFrames;
+        _battleWorkMs += _host.LastFrameWorkMs();
+        _battleIntervalMs += _host.LastFrameIntervalMs();
+    }
+}
+
 std::string PageProbe::Answer(std::string_view question) {
     const size_t space = question.find(' ');
     const std::string_view verb = question.substr(0, space);
@@ -62,6 +71,9 @@ std::string PageProbe::State() {
                             {"drawCalls", _host.HasContext() ? _host.Renderer().LastFrameDrawCalls() : 0},
                             {"team", _view.Flow().Team()}};
     state["battle"] = nlohmann::json::parse(BattleState());
+    const double frames = double(std::max<int64_t>(_battleFrames, 1));
+    state["battleFrames"] = {
+        {"count", _battleFrames}, {"workMs", _battleWorkMs / frames}, {"intervalMs", _battleIntervalMs / frames}};
     return state.dump();
 }
 

@@ -20,7 +20,8 @@ namespace Quorvane::Tools {
 // top-left corner:
 //   "state"        {"frame", "screen", "context" (false while the GL context is lost), "drawCalls"
 //                  (of the last frame), "team" (the chosen characters' names), "battle": null or
-//                  {"over", "toAct", "tap"}} where
+//                  {"over", "toAct", "tap"}, "battleFrames": {"count", "workMs", "intervalMs"}
+//                  (means over the battle frames so far)} where
 //                  "tap" is where a player would tap next in the battle: the best target in reach
 //                  (the second tap on it confirms), else the button that passes the turn;
 //   "element PATH" {"x", "y"} of the centre of the active interface element on PATH (as the
@@ -32,7 +33,7 @@ public:
     PageProbe(App::AppView& view, Host::SdlHost& host);
     ~PageProbe() override;
 
-    void Update() override { ++_frame; }
+    void Update() override;
     std::string Answer(std::string_view question);
 
 private:
@@ -44,6 +45,9 @@ private:
     App::AppView& _view;
     Host::SdlHost& _host;
     int64_t _frame = 0;
+    // The battle's frames so far: how many, and their work and interval times summed (ms).
+    int64_t _battleFrames = 0;
+    double _battleWorkMs = 0, _battleIntervalMs = 0;
 };
 
 } // namespace Quorvane::Tools

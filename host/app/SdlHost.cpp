@@ -199,9 +199,12 @@ void SdlHost::WriteScreenshots(int32_t width, int32_t height) {
 #if defined(__EMSCRIPTEN__)
 void SdlHost::BrowserFrame() {
     const double now = emscripten_get_now();
-    const float seconds = std::min(float((now - _lastFrameMs) / 1000.0), MaxFrameSeconds);
+    _frameIntervalMs = now - _lastFrameMs;
+    const float seconds = std::min(float(_frameIntervalMs / 1000.0), MaxFrameSeconds);
     _lastFrameMs = now;
-    if (!RunOneFrame(seconds) || App().QuitRequested()) {
+    const bool goOn = RunOneFrame(seconds) && !App().QuitRequested();
+    _frameWorkMs = emscripten_get_now() - now;
+    if (!goOn) {
         emscripten_cancel_main_loop();
     }
 }

@@ -54,10 +54,19 @@ private:
     void DrawAndPresent();
     void WriteScreenshots(int32_t width, int32_t height);
 #if defined(__EMSCRIPTEN__)
+public:
+    // The last browser frame: the time the game's work took in it, and the time since the frame
+    // before (what the display rate allowed), in milliseconds.
+    double LastFrameWorkMs() const { return _frameWorkMs; }
+    double LastFrameIntervalMs() const { return _frameIntervalMs; }
+
+private:
     void WatchContextLoss();
     void BrowserFrame();
     void RestoreContext();
     double _lastFrameMs = 0;
+    double _frameWorkMs = 0;
+    double _frameIntervalMs = 0;
 #endif
 
     SDL_Window* _window = nullptr;

@@ -25,7 +25,9 @@ namespace {
 
 // Starts a fetch; when it ends, the page calls quorvane_fetch_done with the answer (the bytes in
 // memory the page allocated, freed by the client) unless the request was cancelled before.
-// Redirects are not followed: the page reports them as failures.
+// Redirects are not followed: the page reports them as failures. (The JavaScript keeps its own
+// layout: clang-format would break its arrows and comparisons.)
+// clang-format off
 EM_JS(void, quorvane_fetch_start,
       (void* client, double id, const char* method, const char* url, const char* headers, const char* body,
        int bodyLength, double timeoutMs, double maxBytes),
@@ -102,11 +104,12 @@ EM_JS(void, quorvane_fetch_cancel, (double id), {
         controller.abort();
     }
 });
+// clang-format on
 
 } // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void quorvane_fetch_done(void* client, double id, int status, char* data,
-                                                         int length, char* failure) {
+extern "C" EMSCRIPTEN_KEEPALIVE void quorvane_fetch_done(void* client, double id, int status, char* data, int length,
+                                                         char* failure) {
     Quorvane::Host::HttpResponse response;
     response.connected = status != 0;
     response.status = status;
@@ -114,8 +117,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quorvane_fetch_done(void* client, double id
     response.failure = failure;
     std::free(data);
     std::free(failure);
-    static_cast<Quorvane::Host::HttpClient*>(client)->Finished(Quorvane::Host::HttpRequestId(id),
-                                                                 std::move(response));
+    static_cast<Quorvane::Host::HttpClient*>(client)->Finished(Quorvane::Host::HttpRequestId(id), std::move(response));
 }
 
 namespace Quorvane::Host {

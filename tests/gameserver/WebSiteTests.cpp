@@ -55,12 +55,12 @@ TEST_F(WebSiteTest, ThePageAndItsFilesComeWithTheirTypesAndCaching) {
         const char* type;
         const char* cache;
     };
-    for (const Case& c : {Case{"/", "text/html; charset=utf-8", "no-cache"},
-                          Case{"/index.html", "text/html; charset=utf-8", "no-cache"},
-                          Case{"/sw.js", "text/javascript; charset=utf-8", "no-cache"},
-                          Case{"/quorvane.0123456789ab.wasm", "application/wasm", "public, max-age=31536000, immutable"},
-                          Case{"/style.abcdef012345.css", "text/css; charset=utf-8",
-                               "public, max-age=31536000, immutable"}}) {
+    for (const Case& c :
+         {Case{"/", "text/html; charset=utf-8", "no-cache"},
+          Case{"/index.html", "text/html; charset=utf-8", "no-cache"},
+          Case{"/sw.js", "text/javascript; charset=utf-8", "no-cache"},
+          Case{"/quorvane.0123456789ab.wasm", "application/wasm", "public, max-age=31536000, immutable"},
+          Case{"/style.abcdef012345.css", "text/css; charset=utf-8", "public, max-age=31536000, immutable"}}) {
         const auto answer = Fetch(c.path, {{"Accept-Encoding", "identity"}});
         ASSERT_TRUE(answer) << c.path;
         EXPECT_EQ(answer->status, 200) << c.path;
@@ -105,8 +105,7 @@ TEST_F(WebSiteTest, AKnownTagAnswersNotModifiedAndEachCodingHasItsOwnTag) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 304);
     EXPECT_TRUE(again->body.empty());
-    const auto other =
-        Fetch("/quorvane.0123456789ab.wasm", {{"Accept-Encoding", "br"}, {"If-None-Match", tag}});
+    const auto other = Fetch("/quorvane.0123456789ab.wasm", {{"Accept-Encoding", "br"}, {"If-None-Match", tag}});
     EXPECT_EQ(other->status, 200) << "the plain file's tag does not stand for the compressed copy";
 }
 

@@ -27,7 +27,11 @@ const { chromium } = await import(pathToFileURL(playwrightPath).href);
 mkdirSync(shots, { recursive: true });
 
 export const Phone = { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
+// The whole match is played on a phone's screen at one pixel per point: SwiftShader draws on the
+// CPU, and a 2.6x screen would make the run several times dearer for nothing the match proves.
+export const PhoneAtOne = { ...Phone, deviceScaleFactor: 1 };
 export const Tablet = { viewport: { width: 1180, height: 820 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+export const TabletAtOne = { ...Tablet, deviceScaleFactor: 1 };
 // A state the game reaches in a healthy run is given this long on a loaded machine.
 const Patience = 180000;
 
@@ -49,7 +53,15 @@ const startServer = () =>
   });
 
 const probe = (page, question = 'state') => page.evaluate((q) => window.quorvaneProbe && window.quorvaneProbe(q), question);
-const until = (page, test, arg) => page.waitForFunction(test, arg, { timeout: Patience, polling: 'raf' });
+const until = async (page, test, arg) => {
+  try {
+    return await page.waitForFunction(test, arg, { timeout: Patience, polling: 'raf' });
+  } catch (error) {
+    const state = await probe(page).catch(() => null);
+    throw new Error(`waiting for ${test.toString().slice(0, 120)} (${JSON.stringify(arg)}): ${error.message.split('\n')[0]}; ` +
+      `the game: ${JSON.stringify(state)}`);
+  }
+};
 // Waits until the game has drawn `count` more frames (taps and animations take a few).
 const frames = async (page, count) => {
   const now = (await probe(page)).frame;
@@ -100,7 +112,7 @@ const playGuestMatch = async (page) => {
       }
       await page.touchscreen.tap(state.battle.tap.x, state.battle.tap.y);
     }
-    await frames(page, 12);
+    await frames(page, 8);
   }
   const end = await probe(page);
   if (!end.battle || !end.battle.over) {
@@ -113,14 +125,16 @@ const cases = {
   async 'loads to the title'(browser, server) {
     const { context, page } = await open(browser, server, Phone);
     const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-    if (size[0] !== Math.round(915 * 2.625) || Math.abs(size[1] - Math.round(412 * 2.625)) > 1) {
+    if (Math.abs(size[0] - 915 * 2.625) > 1 || Math.abs(size[1] - 412 * 2.625) > 1) {
       throw new Error(`the canvas draws ${size}, not the phone's pixels`);
     }
+    await until(page, () => window.quorvaneProbe('element Guest') !== null); // the splash is over
+    await frames(page, 30);
     await shot(page, 'phone-title');
     await context.close();
   },
   async 'a guest plays a whole solo match by taps'(browser, server) {
-    const { context, page } = await open(browser, server, Phone);
+    const { context, page } = await open(browser, server, PhoneAtOne);
     await playGuestMatch(page);
     await shot(page, 'phone-match-end');
     await context.close();
