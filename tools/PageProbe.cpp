@@ -18,6 +18,9 @@ namespace {
 
 PageProbe* g_probe = nullptr;
 
+// The title takes touches once it has faded in after the splash.
+constexpr float ReadyAfterSplashSeconds = 0.4f;
+
 constexpr const char* ScreenNames[] = {"Title", "Roster", "Loadout", "Matchmaking", "Battle"};
 
 } // namespace
@@ -28,6 +31,9 @@ PageProbe::~PageProbe() { g_probe = nullptr; }
 
 void PageProbe::Update() {
     ++_frame;
+    if (_view.SplashTime() >= App::AppView::SplashSeconds) {
+        _afterSplashSeconds += GetHost().Clock().DeltaTime();
+    }
     if (_view.Flow().Screen() == Presentation::AppScreen::Battle && _frame > 1) {
         ++_battleFrames;
         _battleWorkMs += _host.LastFrameWorkMs();
@@ -67,6 +73,7 @@ std::string PageProbe::State() {
     const auto screen = int32_t(_view.Flow().Screen());
     nlohmann::json state = {{"frame", _frame},
                             {"screen", screen >= 0 && screen < 5 ? ScreenNames[screen] : "?"},
+                            {"ready", _afterSplashSeconds > ReadyAfterSplashSeconds},
                             {"context", _host.HasContext()},
                             {"drawCalls", _host.HasContext() ? _host.Renderer().LastFrameDrawCalls() : 0},
                             {"team", _view.Flow().Team()}};

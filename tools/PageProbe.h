@@ -18,7 +18,8 @@ namespace Quorvane::Tools {
 // What the browser tests read of the running game, as the page's `quorvaneProbe(question)`
 // (exported as quorvane_probe) answers in JSON, all positions in the page's CSS pixels from the
 // top-left corner:
-//   "state"        {"frame", "screen", "context" (false while the GL context is lost), "drawCalls"
+//   "state"        {"frame", "screen", "ready" (the splash is over and the title takes touches),
+//                  "context" (false while the GL context is lost), "drawCalls"
 //                  (of the last frame), "team" (the chosen characters' names), "battle": null or
 //                  {"over", "toAct", "tap"}, "battleFrames": {"count", "workMs", "intervalMs"}
 //                  (means over the battle frames so far)} where
@@ -45,6 +46,7 @@ private:
     App::AppView& _view;
     Host::SdlHost& _host;
     int64_t _frame = 0;
+    float _afterSplashSeconds = 0; // the game's time since the splash ended
     // The battle's frames so far: how many, and their work and interval times summed (ms).
     int64_t _battleFrames = 0;
     double _battleWorkMs = 0, _battleIntervalMs = 0;

@@ -85,7 +85,7 @@ const tap = async (path) => {
   const from = (await state()).frame;
   await page.waitForFunction((f) => window.quorvaneProbe('state').frame > f + 20, from, Patience);
 };
-await page.waitForFunction(() => window.quorvaneProbe && window.quorvaneProbe('element Guest') !== null, null, Patience);
+await page.waitForFunction(() => { const s = window.quorvaneProbe && window.quorvaneProbe('state'); return s && s.ready; }, null, Patience);
 await tap('Guest');
 for (const name of (await state()).team) await tap(`Card_${name}/Take`);
 for (const name of ['NeonRay', 'VoltEdge', 'ByteHex']) await tap(`Card_${name}/Take`);

@@ -84,7 +84,7 @@ const open = async (browser, server, device, storage) => {
   const page = await context.newPage();
   page.on('pageerror', (error) => console.log('  page error:', error.message));
   await page.goto(`${server.origin}/`);
-  await screen(page, 'Title');
+  await until(page, () => { const s = window.quorvaneProbe && window.quorvaneProbe('state'); return s && s.ready; });
   return { context, page };
 };
 
@@ -128,9 +128,11 @@ const cases = {
     if (Math.abs(size[0] - 915 * 2.625) > 1 || Math.abs(size[1] - 412 * 2.625) > 1) {
       throw new Error(`the canvas draws ${size}, not the phone's pixels`);
     }
-    await until(page, () => window.quorvaneProbe('element Guest') !== null); // the splash is over
-    await frames(page, 30);
     await shot(page, 'phone-title');
+    // Held upright, the phone is asked to turn.
+    await page.setViewportSize({ width: 412, height: 915 });
+    await until(page, () => getComputedStyle(document.getElementById('turn')).display !== 'none');
+    await shot(page, 'phone-portrait');
     await context.close();
   },
   async 'a guest plays a whole solo match by taps'(browser, server) {
@@ -157,6 +159,7 @@ const cases = {
     await screen(page, 'Roster');
     await shot(page, 'tablet-roster');
     await page.reload();
+    await until(page, () => { const s = window.quorvaneProbe && window.quorvaneProbe('state'); return s && s.ready; });
     await screen(page, 'Roster');
     await context.close();
   },
