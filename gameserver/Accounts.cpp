@@ -4,6 +4,7 @@
 #include "gameserver/AccountRules.h"
 #include "gameserver/ApiError.h"
 #include "gameserver/Economy.h"
+#include "gameserver/KeptRequests.h"
 
 #include <iostream>
 
@@ -100,6 +101,10 @@ std::string Accounts::Register(const RegisterBody& body) {
     RequirePassword(body.password);
     const std::string userNameKey = CaseFoldKey(userName);
     const std::string emailKey = CaseFoldKey(email);
+    // A repeat of a sign-up that was answered finds its name taken by itself; it signs in instead.
+    if (_context.store.Reading([](StoreTransaction& tx) { return KeptAnswerOf(tx).has_value(); })) {
+        return _context.store.Writing([&](StoreTransaction& tx) { return SignInAgain(tx); });
+    }
     // Checked once before the costly hash, so taken names cost the server nothing, and again in
     // the writing transaction, which decides.
     _context.store.Read([&](StoreTransaction& tx) { RequireFree(tx, userNameKey, emailKey); });
@@ -111,11 +116,25 @@ std::string Accounts::Register(const RegisterBody& body) {
     account.passwordHash = HashPassword(body.password, _context.passwordCost);
     account.createdAt = _context.clock.NowSeconds();
     return _context.store.Writing([&](StoreTransaction& tx) {
+        if (KeptAnswerOf(tx)) {
+            return SignInAgain(tx);
+        }
         RequireFree(tx, userNameKey, emailKey);
         tx.InsertAccount(account, userNameKey, emailKey);
         CreateStartingPlayer(tx, account.id, account.createdAt);
+        // The answer holds a bearer token, which is never stored: the account is kept instead, and
+        // a repeat is answered with a fresh token.
+        KeepAnswer(tx, account.id, account.createdAt);
         return AuthAnswer(IssueToken(tx, account.id), account);
     });
+}
+
+std::string Accounts::SignInAgain(StoreTransaction& tx) {
+    const auto account = tx.AccountById(KeptAnswerOf(tx).value_or(std::string()));
+    if (!account) {
+        throw ApiError(401, WrongCredentials);
+    }
+    return AuthAnswer(IssueToken(tx, account->id), *account);
 }
 
 void Accounts::RequireFree(StoreTransaction& tx, const std::string& userNameKey, const std::string& emailKey) {
@@ -328,7 +347,7 @@ void Accounts::SetDisplayName(const std::string& accountId, const NameBody& body
         throw ApiError(400, BadDisplayName);
     }
     const std::string name = Foundation::TrimUnicode(body.displayName);
-    _context.store.Write([&](StoreTransaction& tx) { tx.SetDisplayName(accountId, name); });
+    WriteOnce(_context, [&](StoreTransaction& tx) { tx.SetDisplayName(accountId, name); });
 }
 
 void Accounts::SetEmail(const std::string& accountId, const EmailBody& body) {
@@ -337,7 +356,7 @@ void Accounts::SetEmail(const std::string& accountId, const EmailBody& body) {
         throw ApiError(400, BadEmail);
     }
     const std::string key = CaseFoldKey(email);
-    const auto previous = _context.store.Writing([&](StoreTransaction& tx) {
+    const auto previous = WriteOnce(_context, [&](StoreTransaction& tx) {
         const auto owner = tx.AccountByEmailKey(key);
         const auto nameOwner = tx.AccountByUserNameKey(key);
         if ((owner && owner->id != accountId) || (nameOwner && nameOwner->id != accountId)) {
@@ -362,11 +381,13 @@ void Accounts::SetPhone(const std::string& accountId, const PhoneBody& body) {
     if (!IsValidPhone(phone)) {
         throw ApiError(400, BadPhone);
     }
-    _context.store.Write([&](StoreTransaction& tx) { tx.SetPhone(accountId, phone); });
+    WriteOnce(_context, [&](StoreTransaction& tx) { tx.SetPhone(accountId, phone); });
 }
 
 void Accounts::ChangePassword(const std::string& accountId, const PasswordBody& body, const SignedRequest& caller) {
     RequirePassword(body.newPassword);
+    // A repeat is answered before it counts as an attempt or costs a hash.
+    ThrowIfAnswered(_context.store);
     const int64_t now = _context.clock.NowSeconds();
     // A wrong current password counts toward the sign-in lockout: a stolen token must not become
     // a way to guess the password without limit.
@@ -382,7 +403,7 @@ void Accounts::ChangePassword(const std::string& accountId, const PasswordBody& 
         throw ApiError(401, WrongCurrentPassword);
     }
     const std::string hash = HashPassword(body.newPassword, _context.passwordCost);
-    _context.store.Write([&](StoreTransaction& tx) {
+    WriteOnce(_context, [&](StoreTransaction& tx) {
         tx.LockSignInFailures();
         ReleaseAttempt(tx, scopes, now);
         tx.SetPasswordHash(accountId, hash);
@@ -408,7 +429,7 @@ std::string Accounts::TokenHash(const std::string& authorization) const {
 }
 
 void Accounts::EnsurePlayerCode(const std::string& accountId) {
-    _context.store.Write([&](StoreTransaction& tx) {
+    WriteOnce(_context, [&](StoreTransaction& tx) {
         const auto account = tx.AccountById(accountId);
         if (!account || !account->playerCode.empty()) {
             return;

@@ -73,6 +73,8 @@ private:
     void Deliver(const MailMessage& mail);
     std::string TokenHash(const std::string& authorization) const;
     std::string IssueToken(StoreTransaction& tx, const std::string& accountId);
+    // The answer to a repeat of a sign-up that was answered: its account with a fresh token.
+    std::string SignInAgain(StoreTransaction& tx);
     std::optional<AccountRecord> FindByLogin(StoreTransaction& tx, const std::string& login);
     std::string CodeHash(const std::string& accountId, const std::string& code) const;
 

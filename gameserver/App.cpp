@@ -1,16 +1,21 @@
 #include "gameserver/App.h"
 
+#include "foundation/Text.h"
 #include "gameserver/AccessLog.h"
+#include "gameserver/AccountRules.h"
 #include "gameserver/Accounts.h"
 #include "gameserver/ApiError.h"
 #include "gameserver/Downloads.h"
 #include "gameserver/Economy.h"
+#include "gameserver/FailureLog.h"
+#include "gameserver/KeptRequests.h"
 #include "gameserver/Metrics.h"
 #include "gameserver/Pvp.h"
 #include "gameserver/RateLimiter.h"
 #include "gameserver/Replays.h"
 #include "gameserver/Social.h"
 #include "gameserver/Solo.h"
+#include "gameserver/Trims.h"
 #include "gameserver/WebSite.h"
 #include "gameserver/WorkerPool.h"
 #include "gameserver/http/HttpServer.h"
@@ -22,6 +27,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +41,20 @@ namespace {
 
 // The answer to forgot is held back to this floor, so a known and an unknown account take alike.
 constexpr std::chrono::milliseconds ForgotAnswerTime{400};
-const std::string OkAnswer = Wire::Json::Write(Wire::OkPayload{});
+const std::string& OkAnswer = OkAnswerText();
+// Password jobs one share (an address, an account) may have waiting for the hashing threads.
+constexpr size_t HashJobsPerShare = 8;
+constexpr const char* TooManyRegistrations =
+    "Bu adresten kısa sürede çok fazla hesap açıldı. Biraz sonra yeniden dene.";
+constexpr const char* BadRequestKey = "İstek anahtarı geçersiz.";
+constexpr const char* StatusOk = "{\"status\":\"ok\"}";
+constexpr const char* NotReady = "Sunucu şu anda yazamıyor. Biraz sonra yeniden dene.";
+
+// An idempotency key: 1 to 128 visible ASCII characters (the game sends 32 hex digits).
+bool IsRequestKey(const std::string& key) {
+    return !key.empty() && key.size() <= 128 &&
+           std::all_of(key.begin(), key.end(), [](char c) { return c > ' ' && c < 127; });
+}
 // How often the sweeper pairs the queue and runs out the timers nobody polls.
 constexpr std::chrono::seconds SweepInterval{1};
 
@@ -103,6 +122,16 @@ std::unique_ptr<IMailer> MailerFor(const ServerSettings& settings) {
     return std::make_unique<MailDirMailer>(settings.MailDir());
 }
 
+// The account a sign-in body names, folded as accounts are found; empty for a body that does not
+// read (the sign-in itself refuses it).
+std::string SignInShare(const std::string& body) {
+    try {
+        return CaseFoldKey(Foundation::TrimUnicode(ReadBody<LoginBody>(body).userName));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 } // namespace
 
 std::string ResolveSecret(const ServerSettings& settings) {
@@ -142,8 +171,11 @@ struct App::Impl {
                                          settings.seasonStartDay,
                                          !settings.UsesPostgres()},
           accounts(context), economy(context), solo(context), pvp(context), social(context, pvp), replays(context),
-          addressLimiter(settings.ratePerAddress), tokenLimiter(settings.ratePerToken),
-          hashing(settings.hashThreads, size_t(settings.hashQueue)),
+          keptRequests(context), addressLimiter(settings.ratePerAddress), tokenLimiter(settings.ratePerToken),
+          // New accounts from one address: all of an hour's at once (a family, a classroom behind
+          // one address), then refilled over the hour. Each costs a hash and a starting player.
+          registrationLimiter(settings.registrationsPerAddress / 3600.0, settings.registrationsPerAddress),
+          hashing(settings.hashThreads, size_t(settings.hashQueue), HashJobsPerShare),
           accessLog(settings.accessLog ? std::make_unique<AccessLog>() : nullptr) {
         AddRoutes();
         AddWebSite(); // last: every other one-segment route wins over its "/{file}"
@@ -158,10 +190,13 @@ struct App::Impl {
         options.trustedProxies = settings.trustedProxies;
         http = std::make_unique<HttpServer>(
             options, [this](Request& r) { return Handle(r); },
-            [this](const Request& r, int status, double seconds) {
-                metrics.Record(r.method.empty() ? "-" : r.method, r.route, status, seconds);
+            [this](const Request& r, const Response& response, double seconds) {
+                metrics.Record(r.method.empty() ? "-" : r.method, r.route, response.status, seconds);
                 if (accessLog) {
-                    accessLog->Write(r, status, seconds);
+                    accessLog->Write(r, response.status, seconds);
+                }
+                if (response.status >= 500) {
+                    failureLog.Write(r, response.status, FirstLine(response.failure));
                 }
             });
     }
@@ -186,7 +221,7 @@ struct App::Impl {
     }
 
     Response Handle(Request& request) {
-        const bool monitoring = request.path == "/healthz" || request.path == "/metrics";
+        const bool monitoring = request.path == "/healthz" || request.path == "/readyz" || request.path == "/metrics";
         if (!monitoring) {
             const bool allowed =
                 addressLimiter.Allow(request.remoteAddress) &&
@@ -199,28 +234,54 @@ struct App::Impl {
         return Answer([&] { return router.Dispatch(request); });
     }
 
-    // The answer of a route's work, refusals included.
+    // The answer of a route's work, refusals included; a failure carries its cause for the log.
     static Response Answer(const std::function<Response()>& work) {
         try {
             return work();
         } catch (const ApiError& error) {
             return Response::Error(error.Status(), error.what());
-        } catch (const std::exception&) {
-            return Response::Error(500, Texts::InternalError);
+        } catch (const std::exception& error) {
+            return Failure(500, Texts::InternalError, error.what());
+        }
+    }
+
+    static Response Failure(int status, const char* text, std::string cause) {
+        Response response = Response::Error(status, text);
+        response.failure = std::move(cause);
+        return response;
+    }
+
+    // Whether the store takes a write now: this process's mark is written in a transaction of its
+    // own, so a full disk or a database that is gone or read-only fails it.
+    bool StoreWrites(std::string* cause = nullptr) {
+        try {
+            store->Write([this](StoreTransaction& tx) { tx.MarkServer(serverId, context.clock.NowSeconds()); });
+            return true;
+        } catch (const std::exception& error) {
+            if (cause != nullptr) {
+                *cause = error.what();
+            }
+            return false;
         }
     }
 
     // Routes that hash or verify a password run on the hashing pool, so an I/O thread never waits
-    // on Argon2id; a full queue answers 503 at once.
+    // on Argon2id; a full queue, or a full share of it, answers 503 at once. The caller's address is
+    // always a share; `extraShare` may name another (the account a sign-in is for).
     template <class F>
-    Router::Handler Hashing(F handler) {
-        return [this, handler](Request& r) {
+    Router::Handler Hashing(HashLane lane, F handler, std::function<std::string(const Request&)> extraShare = {}) {
+        return [this, lane, handler, extraShare](Request& r) {
+            std::vector<std::string> shares{"address:" + r.remoteAddress};
+            if (extraShare) {
+                shares.push_back(extraShare(r));
+            }
             Response response;
-            response.deferred = [this, handler, request = r](Response::Completion done) {
+            response.deferred = [this, lane, handler, request = r, shares](Response::Completion done) {
                 const bool queued = hashing.TrySubmit(
-                    [handler, request, done]() mutable { done(Answer([&] { return handler(request); })); });
+                    [handler, request, done]() mutable { done(Answer([&] { return handler(request); })); }, lane,
+                    shares);
                 if (!queued) {
-                    done(Response::Error(503, Texts::ServerBusy));
+                    done(Failure(503, Texts::ServerBusy, "the password hashing queue is full"));
                 }
             };
             return response;
@@ -238,6 +299,36 @@ struct App::Impl {
         };
     }
 
+    // A write whose repeat (the same `Idempotency-Key` in the scope) gets the first answer again and
+    // changes nothing; without a key it runs as it always did.
+    Response Once(const std::string& scope, Request& request, const std::function<Response()>& work) {
+        if (request.idempotencyKey.empty()) {
+            return work();
+        }
+        if (!IsRequestKey(request.idempotencyKey)) {
+            throw ApiError(400, BadRequestKey);
+        }
+        std::string query;
+        for (const auto& [name, value] : request.query) {
+            query += name + "=" + value + "&";
+        }
+        const KeyedRequest keyed{
+            scope, request.idempotencyKey,
+            context.hasher.Hash("request", request.method + " " + request.path + "?" + query + "\n" + request.body)};
+        const KeyedRequestGuard guard(keyed);
+        try {
+            return work();
+        } catch (const KeptAnswer& kept) {
+            return Response::Json(kept.Answer());
+        }
+    }
+
+    template <class F>
+    Router::Handler SignedOnce(F handler) {
+        return Signed(
+            [this, handler](Request& r, const std::string& id) { return Once(id, r, [&] { return handler(r, id); }); });
+    }
+
     void StartSweeper() {
         sweeper = std::thread([this] {
             std::unique_lock lock(sweepMutex);
@@ -246,6 +337,8 @@ struct App::Impl {
                 try {
                     social.WritePresence();
                     pvp.Sweep();
+                    keptRequests.Sweep();
+                    trims.Sweep();
                 } catch (const std::exception& error) {
                     std::clog << "quorvane-server: sweep failed: " << error.what() << "\n";
                 }
@@ -282,11 +375,21 @@ struct App::Impl {
         using R = Request;
         using Id = const std::string&;
         const auto ok = [] { return Response::Json(OkAnswer); };
-        Add("POST", "/api/auth/register",
-            Hashing([this](R& r) { return Response::Json(accounts.Register(ReadBody<RegisterBody>(r.body))); }));
-        Add("POST", "/api/auth/login", Hashing([this](R& r) {
-                return Response::Json(accounts.SignIn(ReadBody<LoginBody>(r.body), r.remoteAddress));
-            }));
+        const auto registering = Hashing(HashLane::Registration, [this](R& r) {
+            return Once(RegisterScope, r,
+                        [&] { return Response::Json(accounts.Register(ReadBody<RegisterBody>(r.body))); });
+        });
+        Add("POST", "/api/auth/register", [this, registering](R& r) {
+            if (!registrationLimiter.Allow(r.remoteAddress)) {
+                return Response::Error(429, TooManyRegistrations);
+            }
+            return registering(r);
+        });
+        Add("POST", "/api/auth/login",
+            Hashing(
+                HashLane::SignIn,
+                [this](R& r) { return Response::Json(accounts.SignIn(ReadBody<LoginBody>(r.body), r.remoteAddress)); },
+                [](const R& r) { return "account:" + SignInShare(r.body); }));
         Add("POST", "/api/auth/forgot", [this, ok](R& r) {
             accounts.RequestPasswordCode(ReadBody<ForgotBody>(r.body));
             Response response = ok();
@@ -295,7 +398,7 @@ struct App::Impl {
         });
         Add("POST", "/api/auth/verify-code",
             [this](R& r) { return Response::Json(accounts.VerifyPasswordCode(ReadBody<VerifyBody>(r.body))); });
-        Add("POST", "/api/auth/reset-password", Hashing([this, ok](R& r) {
+        Add("POST", "/api/auth/reset-password", Hashing(HashLane::SignIn, [this, ok](R& r) {
                 accounts.ResetPassword(ReadBody<ResetBody>(r.body));
                 return ok();
             }));
@@ -304,23 +407,24 @@ struct App::Impl {
                 return ok();
             }));
         Add("GET", "/api/player/profile", Signed([this](R&, Id id) { return Response::Json(economy.Profile(id)); }));
-        Add("POST", "/api/account/display-name", Signed([this, ok](R& r, Id id) {
+        Add("POST", "/api/account/display-name", SignedOnce([this, ok](R& r, Id id) {
                 accounts.SetDisplayName(id, ReadBody<NameBody>(r.body));
                 return ok();
             }));
-        Add("POST", "/api/account/email", Signed([this, ok](R& r, Id id) {
+        Add("POST", "/api/account/email", SignedOnce([this, ok](R& r, Id id) {
                 accounts.SetEmail(id, ReadBody<EmailBody>(r.body));
                 return ok();
             }));
-        Add("POST", "/api/account/phone", Signed([this, ok](R& r, Id id) {
+        Add("POST", "/api/account/phone", SignedOnce([this, ok](R& r, Id id) {
                 accounts.SetPhone(id, ReadBody<PhoneBody>(r.body));
                 return ok();
             }));
-        Add("POST", "/api/account/password", Hashing(Signed([this, ok](R& r, Id id) {
-                accounts.ChangePassword(id, ReadBody<PasswordBody>(r.body), {r.authorization, r.remoteAddress});
-                return ok();
-            })));
-        Add("POST", "/api/account/code", Signed([this, ok](R&, Id id) {
+        Add("POST", "/api/account/password",
+            Hashing(HashLane::SignIn, SignedOnce([this, ok](R& r, Id id) {
+                        accounts.ChangePassword(id, ReadBody<PasswordBody>(r.body), {r.authorization, r.remoteAddress});
+                        return ok();
+                    })));
+        Add("POST", "/api/account/code", SignedOnce([this, ok](R&, Id id) {
                 accounts.EnsurePlayerCode(id);
                 return ok();
             }));
@@ -333,24 +437,31 @@ struct App::Impl {
         AddSocialRoutes();
         Add("GET", "/api/player/rewards", Signed([this](R&, Id id) { return Response::Json(economy.Rewards(id)); }));
         Add("POST", "/api/player/rewards/{grantId}/claim",
-            Signed([this](R& r, Id id) { return Response::Json(economy.ClaimReward(id, r.Param("grantId"))); }));
-        Add("POST", "/api/player/daily", Signed([this](R&, Id id) { return Response::Json(economy.ClaimDaily(id)); }));
+            SignedOnce([this](R& r, Id id) { return Response::Json(economy.ClaimReward(id, r.Param("grantId"))); }));
+        Add("POST", "/api/player/daily",
+            SignedOnce([this](R&, Id id) { return Response::Json(economy.ClaimDaily(id)); }));
         Add("GET", "/api/shop/catalog", Signed([this](R&, Id id) { return Response::Json(economy.Catalog(id)); }));
-        Add("POST", "/api/shop/buy/{sku}", Signed([this](R& r, Id id) {
+        Add("POST", "/api/shop/buy/{sku}", SignedOnce([this](R& r, Id id) {
                 return Response::Json(economy.Buy(id, r.Param("sku"), r.Query("count").value_or("1")));
             }));
         Add("GET", "/api/forge/recipes", Signed([](R&, Id) { return Response::Json(Economy::Recipes()); }));
-        Add("POST", "/api/forge/synthesize", Signed([this](R& r, Id id) {
+        Add("POST", "/api/forge/synthesize", SignedOnce([this](R& r, Id id) {
                 return Response::Json(economy.Synthesize(id, ReadBody<SynthesizeBody>(r.body)));
             }));
-        Add("POST", "/api/player/setup", Signed([this, ok](R& r, Id id) {
+        Add("POST", "/api/player/setup", SignedOnce([this, ok](R& r, Id id) {
                 economy.SaveSetup(id, ReadBody<SetupBody>(r.body));
                 return ok();
             }));
         Add("GET", "/indir/{file}", [this](R& r) { return ServeDownload(settings.downloadsDir, r.Param("file")); });
+        // Liveness: the process answers and its store reads.
         Add("GET", "/healthz", [this](R&) {
             store->Read([](StoreTransaction&) {});
-            return Response::Json("{\"status\":\"ok\"}");
+            return Response::Json(StatusOk);
+        });
+        // Readiness, for the balancer and the service manager: the store takes writes as well.
+        Add("GET", "/readyz", [this](R&) {
+            std::string cause;
+            return StoreWrites(&cause) ? Response::Json(StatusOk) : Failure(503, NotReady, "not ready: " + cause);
         });
         Add("GET", "/metrics", [this](R&) {
             Response response;
@@ -360,6 +471,7 @@ struct App::Impl {
                 metrics.Text({{"quorvane_open_connections", double(connections.open)},
                               {"quorvane_accept_pauses_total", double(connections.acceptPauses)},
                               {"quorvane_connections_refused_by_address_total", double(connections.refusedByAddress)},
+                              {"quorvane_idle_connections_closed_total", double(connections.evictedIdle)},
                               {"quorvane_active_solo_matches", double(solo.OpenSetups())},
                               {"quorvane_active_pvp_matches", double(pvp.RunningMatches())},
                               {"quorvane_queue_length", double(pvp.QueueLength())}});
@@ -404,27 +516,28 @@ struct App::Impl {
         using Id = const std::string&;
         const auto ok = [] { return Response::Json(OkAnswer); };
         Add("GET", "/api/friends", Signed([this](R&, Id id) { return Response::Json(social.Friends(id)); }));
-        Add("POST", "/api/friends/request", Signed([this, ok](R& r, Id id) {
+        Add("POST", "/api/friends/request", SignedOnce([this, ok](R& r, Id id) {
                 social.RequestFriend(id, ReadBody<FriendRequestBody>(r.body));
                 return ok();
             }));
-        Add("POST", "/api/friends/{friendshipId}/accept", Signed([this, ok](R& r, Id id) {
+        Add("POST", "/api/friends/{friendshipId}/accept", SignedOnce([this, ok](R& r, Id id) {
                 social.AcceptFriend(id, r.Param("friendshipId"));
                 return ok();
             }));
-        Add("DELETE", "/api/friends/{friendshipId}", Signed([this, ok](R& r, Id id) {
+        Add("DELETE", "/api/friends/{friendshipId}", SignedOnce([this, ok](R& r, Id id) {
                 social.RemoveFriend(id, r.Param("friendshipId"));
                 return ok();
             }));
         Add("GET", "/api/friends/challenges",
             Signed([this](R&, Id id) { return Response::Json(social.Challenges(id)); }));
-        Add("POST", "/api/friends/{friendshipId}/challenge", Signed([this, ok](R& r, Id id) {
+        Add("POST", "/api/friends/{friendshipId}/challenge", SignedOnce([this, ok](R& r, Id id) {
                 social.Challenge(id, r.Param("friendshipId"));
                 return ok();
             }));
-        Add("POST", "/api/friends/challenges/{challengeId}/accept",
-            Signed([this](R& r, Id id) { return Response::Json(social.AcceptChallenge(id, r.Param("challengeId"))); }));
-        Add("DELETE", "/api/friends/challenges/{challengeId}", Signed([this, ok](R& r, Id id) {
+        Add("POST", "/api/friends/challenges/{challengeId}/accept", SignedOnce([this](R& r, Id id) {
+                return Response::Json(social.AcceptChallenge(id, r.Param("challengeId")));
+            }));
+        Add("DELETE", "/api/friends/challenges/{challengeId}", SignedOnce([this, ok](R& r, Id id) {
                 social.CancelChallenge(id, r.Param("challengeId"));
                 return ok();
             }));
@@ -446,10 +559,16 @@ struct App::Impl {
     Pvp pvp;
     Social social;
     Replays replays;
+    KeptRequests keptRequests;
+    Trims trims{context};
     RateLimiter addressLimiter;
     RateLimiter tokenLimiter;
+    RateLimiter registrationLimiter;
     WorkerPool hashing;
     std::unique_ptr<AccessLog> accessLog;
+    FailureLog failureLog;
+    // Names this process's readiness mark in the store.
+    const std::string serverId = Foundation::NewRandomIdHex();
     Metrics metrics;
     Router router;
     std::unique_ptr<HttpServer> http;
@@ -478,5 +597,7 @@ void App::Stop() {
 }
 
 uint16_t App::Port() const { return _impl->http->Port(); }
+
+bool App::Ready(std::string* cause) { return _impl->StoreWrites(cause); }
 
 } // namespace Quorvane::GameServer

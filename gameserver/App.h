@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Quorvane::GameServer {
 
@@ -32,6 +33,8 @@ public:
     void Start();
     void Stop();
     uint16_t Port() const;
+    // Whether the store takes writes now (what /readyz answers); when not, the reason in `cause`.
+    bool Ready(std::string* cause = nullptr);
 
 private:
     struct Impl;

@@ -2,6 +2,7 @@
 
 #include "core/Gear.h"
 #include "gameserver/ApiError.h"
+#include "gameserver/KeptRequests.h"
 
 namespace Quorvane::GameServer {
 
@@ -48,7 +49,7 @@ std::string Economy::Synthesize(const std::string& accountId, const SynthesizeBo
     if (!IsSynthesisToken(body.token)) {
         throw ApiError(400, BadToken);
     }
-    return _context.store.Writing([&](StoreTransaction& tx) {
+    return WriteOnce(_context, [&](StoreTransaction& tx) {
         // The same token again is the same synthesis: the stored answer, nothing spent.
         if (auto stored = tx.SynthesisResult(accountId, body.token)) {
             return *stored;
@@ -83,7 +84,7 @@ std::string Economy::Synthesize(const std::string& accountId, const SynthesizeBo
         const std::string text =
             Wire::Json::Write(Wire::ForgeResult{outcome, produced, softFailure ? body.itemKey : "", spent,
                                                 recipe->izotop, recipe->successPercent, player->izotop});
-        tx.InsertSynthesisResult(accountId, body.token, text);
+        tx.InsertSynthesisResult(accountId, body.token, text, _context.clock.NowSeconds());
         return text;
     });
 }

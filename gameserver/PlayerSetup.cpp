@@ -4,6 +4,7 @@
 #include "core/LoadoutLines.h"
 #include "core/Roster.h"
 #include "gameserver/ApiError.h"
+#include "gameserver/KeptRequests.h"
 #include "gameserver/Pvp.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ std::string CheckLoadoutLines(const std::vector<std::string>& lines, const std::
 }
 
 void Economy::SaveSetup(const std::string& accountId, const SetupBody& body) {
-    _context.store.Write([&](StoreTransaction& tx) {
+    WriteOnce(_context, [&](StoreTransaction& tx) {
         auto player = tx.PlayerById(accountId);
         if (!player) {
             throw ApiError(401, Texts::NotSignedIn);

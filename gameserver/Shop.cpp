@@ -3,6 +3,7 @@
 #include "core/Gear.h"
 #include "core/Roster.h"
 #include "gameserver/ApiError.h"
+#include "gameserver/KeptRequests.h"
 
 #include <algorithm>
 #include <charconv>
@@ -77,6 +78,7 @@ std::string Economy::Catalog(const std::string& accountId) {
     }
     for (const IzotopPack& pack : IzotopPacks) {
         auto e = Entry(pack.sku, "izotop", pack.sku, pack.credits);
+        e.grantsIzotop = pack.izotop;
         e.label = pack.label;
         entries.push_back(std::move(e));
     }
@@ -95,7 +97,7 @@ std::string Economy::Buy(const std::string& accountId, const std::string& sku, c
     if (std::any_of(std::begin(GemPacks), std::end(GemPacks), [&](const GemPack& p) { return sku == p.sku; })) {
         throw ApiError(400, PaymentsClosed);
     }
-    return _context.store.Writing([&](StoreTransaction& tx) {
+    return WriteOnce(_context, [&](StoreTransaction& tx) {
         auto player = tx.PlayerById(accountId);
         if (!player) {
             throw ApiError(401, Texts::NotSignedIn);

@@ -3,6 +3,7 @@
 #include "foundation/Random.h"
 #include "gameserver/AccountRules.h"
 #include "gameserver/ApiError.h"
+#include "gameserver/KeptRequests.h"
 
 #include <vector>
 
@@ -20,6 +21,10 @@ constexpr const char* NotFriendsYet = "Önce arkadaş olmalısınız.";
 constexpr const char* ChallengeOpen = "Bu arkadaşınla zaten açık bir davetin var.";
 constexpr const char* ChallengeNotFound = "Davet bulunamadı ya da süresi doldu.";
 constexpr const char* OnlyChallengedAccepts = "Bu daveti yalnızca davet edilen kabul edebilir.";
+constexpr const char* YourListFull = "Arkadaş listen dolu: en çok 200 arkadaşın olabilir.";
+constexpr const char* TheirListFull = "Bu oyuncunun arkadaş listesi dolu.";
+constexpr const char* YourRequestsFull = "Yanıt bekleyen 50 isteğin var; yenisi için önce biri yanıtlansın.";
+constexpr const char* TheirRequestsFull = "Bu oyuncunun bekleyen isteği çok; daha sonra yeniden dene.";
 constexpr size_t SeenRemembered = 100000;
 
 std::string PairKey(const std::string& a, const std::string& b) { return a < b ? a + ":" + b : b + ":" + a; }
@@ -50,6 +55,36 @@ ChallengeRecord LockedChallenge(StoreTransaction& tx, const std::string& account
         throw ApiError(404, ChallengeNotFound);
     }
     return *challenge;
+}
+
+// Refuses a new request from `from` to `to` when it would pass a cap of either list.
+void CheckRoomForRequest(StoreTransaction& tx, const std::string& from, const std::string& to) {
+    tx.LockFriendLists(from, to);
+    const FriendCounts sender = tx.FriendCountsOf(from);
+    const FriendCounts receiver = tx.FriendCountsOf(to);
+    if (sender.friends >= Social::MaxFriends) {
+        throw ApiError(409, YourListFull);
+    }
+    if (sender.outgoing >= Social::MaxPendingRequests) {
+        throw ApiError(409, YourRequestsFull);
+    }
+    if (receiver.friends >= Social::MaxFriends) {
+        throw ApiError(409, TheirListFull);
+    }
+    if (receiver.incoming >= Social::MaxPendingRequests) {
+        throw ApiError(409, TheirRequestsFull);
+    }
+}
+
+// Refuses to accept a request when either player already has as many friends as a list holds.
+void CheckRoomForFriend(StoreTransaction& tx, const std::string& accepting, const std::string& requester) {
+    tx.LockFriendLists(accepting, requester);
+    if (tx.FriendCountsOf(accepting).friends >= Social::MaxFriends) {
+        throw ApiError(409, YourListFull);
+    }
+    if (tx.FriendCountsOf(requester).friends >= Social::MaxFriends) {
+        throw ApiError(409, TheirListFull);
+    }
 }
 
 Wire::Friend ToFriend(const FriendView& view, int64_t now) {
@@ -127,7 +162,7 @@ std::string Social::Friends(const std::string& accountId) {
 
 void Social::RequestFriend(const std::string& accountId, const FriendRequestBody& body) {
     const int64_t now = _context.clock.NowSeconds();
-    _context.store.Write([&](StoreTransaction& tx) {
+    WriteOnce(_context, [&](StoreTransaction& tx) {
         const auto other = tx.AccountByUserNameKey(CaseFoldKey(body.userName));
         if (!other) {
             throw ApiError(404, PlayerNotFound);
@@ -139,12 +174,13 @@ void Social::RequestFriend(const std::string& accountId, const FriendRequestBody
         if (tx.FriendshipOfPairExists(pair)) {
             throw ApiError(409, PairExists);
         }
+        CheckRoomForRequest(tx, accountId, other->id);
         tx.InsertFriendship({Foundation::NewRandomIdHex(), accountId, other->id, false, now}, pair);
     });
 }
 
 void Social::AcceptFriend(const std::string& accountId, const std::string& friendshipId) {
-    _context.store.Write([&](StoreTransaction& tx) {
+    WriteOnce(_context, [&](StoreTransaction& tx) {
         const FriendshipRecord friendship = LockedFriendship(tx, accountId, friendshipId);
         if (friendship.addresseeId != accountId) {
             throw ApiError(403, OnlyAddresseeAccepts);
@@ -152,12 +188,13 @@ void Social::AcceptFriend(const std::string& accountId, const std::string& frien
         if (friendship.accepted) {
             throw ApiError(409, AlreadyFriends);
         }
+        CheckRoomForFriend(tx, accountId, friendship.requesterId);
         tx.AcceptFriendship(friendshipId);
     });
 }
 
 void Social::RemoveFriend(const std::string& accountId, const std::string& friendshipId) {
-    _context.store.Write([&](StoreTransaction& tx) {
+    WriteOnce(_context, [&](StoreTransaction& tx) {
         LockedFriendship(tx, accountId, friendshipId);
         tx.DeleteFriendship(friendshipId);
     });
@@ -181,7 +218,7 @@ std::string Social::Challenges(const std::string& accountId) {
 
 void Social::Challenge(const std::string& accountId, const std::string& friendshipId) {
     const int64_t now = _context.clock.NowSeconds();
-    _context.store.Write([&](StoreTransaction& tx) {
+    WriteOnce(_context, [&](StoreTransaction& tx) {
         const FriendshipRecord friendship = LockedFriendship(tx, accountId, friendshipId);
         if (!friendship.accepted) {
             throw ApiError(409, NotFriendsYet);
@@ -200,7 +237,7 @@ void Social::Challenge(const std::string& accountId, const std::string& friendsh
 
 std::string Social::AcceptChallenge(const std::string& accountId, const std::string& challengeId) {
     const int64_t now = _context.clock.NowSeconds();
-    return _context.store.Writing([&](StoreTransaction& tx) {
+    return WriteOnce(_context, [&](StoreTransaction& tx) {
         const ChallengeRecord challenge = LockedChallenge(tx, accountId, challengeId, now);
         if (challenge.addresseeId != accountId) {
             throw ApiError(403, OnlyChallengedAccepts);
@@ -215,7 +252,7 @@ std::string Social::AcceptChallenge(const std::string& accountId, const std::str
 
 void Social::CancelChallenge(const std::string& accountId, const std::string& challengeId) {
     const int64_t now = _context.clock.NowSeconds();
-    _context.store.Write([&](StoreTransaction& tx) {
+    WriteOnce(_context, [&](StoreTransaction& tx) {
         LockedChallenge(tx, accountId, challengeId, now);
         tx.DeleteChallenge(challengeId);
     });

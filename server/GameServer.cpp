@@ -1,5 +1,6 @@
 #include "server/GameServer.h"
 
+#include "foundation/Random.h"
 #include "server/Decimal.h"
 
 #include <algorithm>
@@ -71,11 +72,27 @@ void GameServer::Get(const std::string& path, Done done, Parse parse) {
 void GameServer::Post(const std::string& path, std::string body, Done done, Parse parse, bool marksBusy) {
     Host::HttpRequest request = Request("POST", path, std::move(body));
     request.headers.emplace_back("Content-Type", "application/json");
+    SendPost(std::move(request), 1, std::move(done), std::move(parse), marksBusy);
+}
+
+void GameServer::PostOnce(const std::string& path, std::string body, Done done, Parse parse) {
+    Host::HttpRequest request = Request("POST", path, std::move(body));
+    request.headers.emplace_back("Content-Type", "application/json");
+    request.headers.emplace_back("Idempotency-Key", Foundation::NewRandomIdHex());
+    SendPost(std::move(request), WriteAttempts, std::move(done), std::move(parse), true);
+}
+
+void GameServer::SendPost(Host::HttpRequest request, int attempts, Done done, Parse parse, bool marksBusy) {
     _busy = _busy || marksBusy;
-    _requests.Send(std::move(request), [this, done = std::move(done), parse = std::move(parse),
-                                        marksBusy](const Host::HttpResponse& response) {
+    auto again = attempts > 1 ? std::optional(request) : std::nullopt;
+    _requests.Send(std::move(request), [this, again = std::move(again), attempts, done = std::move(done),
+                                        parse = std::move(parse), marksBusy](const Host::HttpResponse& response) {
         if (marksBusy) {
             _busy = false;
+        }
+        if (!response.connected && again) {
+            SendPost(*again, attempts - 1, done, parse, marksBusy);
+            return;
         }
         if (!response.connected) {
             Call(done, false, PostUnreachableText);
@@ -85,12 +102,27 @@ void GameServer::Post(const std::string& path, std::string body, Done done, Pars
     });
 }
 
-void GameServer::Delete(const std::string& path, Done done) {
+void GameServer::Delete(const std::string& path, Done done, Kind kind) {
     if (!IsSignedIn()) {
         Call(done, false, NotSignedInText);
         return;
     }
-    _requests.Send(Request("DELETE", path, {}), [done = std::move(done)](const Host::HttpResponse& response) {
+    Host::HttpRequest request = Request("DELETE", path, {});
+    const bool once = kind == Kind::PlayersWrite;
+    if (once) {
+        request.headers.emplace_back("Idempotency-Key", Foundation::NewRandomIdHex());
+    }
+    SendDelete(std::move(request), once ? WriteAttempts : 1, std::move(done));
+}
+
+void GameServer::SendDelete(Host::HttpRequest request, int attempts, Done done) {
+    auto again = attempts > 1 ? std::optional(request) : std::nullopt;
+    _requests.Send(std::move(request), [this, again = std::move(again), attempts,
+                                        done = std::move(done)](const Host::HttpResponse& response) {
+        if (!response.connected && again) {
+            SendDelete(*again, attempts - 1, done);
+            return;
+        }
         const bool ok = response.connected && response.status < 400;
         Call(done, ok, ok ? std::string_view{} : DeleteFailedText);
     });
@@ -120,7 +152,7 @@ Done GameServer::ThenFetchRewardsAndProfile(Done done) {
 }
 
 template <class T, class Answer>
-void GameServer::PostForValue(const std::string& path, std::string body, bool refetchProfile,
+void GameServer::PostForValue(const std::string& path, std::string body, Kind kind, bool refetchProfile,
                               std::function<std::optional<T>(const Answer&)> pick, ValueDone<T> done) {
     auto value = std::make_shared<std::optional<T>>();
     const Parse parse = [value, pick = std::move(pick)](const std::string& text) {
@@ -133,7 +165,12 @@ void GameServer::PostForValue(const std::string& path, std::string body, bool re
             done(ok ? *value : std::nullopt, error);
         }
     };
-    Post(path, std::move(body), refetchProfile ? ThenFetchProfile(std::move(report)) : std::move(report), parse);
+    Done then = refetchProfile ? ThenFetchProfile(std::move(report)) : std::move(report);
+    if (kind == Kind::PlayersWrite) {
+        PostOnce(path, std::move(body), std::move(then), parse);
+    } else {
+        Post(path, std::move(body), std::move(then), parse);
+    }
 }
 
 // ---- Text routines ----------------------------------------------------------------------------
@@ -148,8 +185,8 @@ std::string GameServer::ReadError(std::string_view text, int64_t code) {
 
 // ---- Account and profile ----------------------------------------------------------------------
 
-void GameServer::Authenticate(const std::string& path, std::string body, Done done) {
-    Post(path, std::move(body), std::move(done), [this](const std::string& text) {
+void GameServer::Authenticate(const std::string& path, std::string body, Done done, Kind kind) {
+    Parse parse = [this](const std::string& text) {
         const auto auth = Json::Read<AuthPayload>(text);
         if (!auth || auth->token.empty()) {
             return false; // a failed sign-in leaves the previous state as it was
@@ -158,16 +195,22 @@ void GameServer::Authenticate(const std::string& path, std::string body, Done do
         _playerId = auth->playerId;
         _displayName = auth->displayName;
         return true;
-    });
+    };
+    if (kind == Kind::PlayersWrite) {
+        PostOnce(path, std::move(body), std::move(done), std::move(parse));
+    } else {
+        Post(path, std::move(body), std::move(done), std::move(parse));
+    }
 }
 
 void GameServer::Register(const std::string& userName, const std::string& email, const std::string& password,
                           Done done) {
-    Authenticate("/api/auth/register", Json::Write(RegisterPayload{userName, email, password}), std::move(done));
+    Authenticate("/api/auth/register", Json::Write(RegisterPayload{userName, email, password}), std::move(done),
+                 Kind::PlayersWrite);
 }
 
 void GameServer::SignIn(const std::string& userName, const std::string& password, Done done) {
-    Authenticate("/api/auth/login", Json::Write(LoginPayload{userName, password}), std::move(done));
+    Authenticate("/api/auth/login", Json::Write(LoginPayload{userName, password}), std::move(done), Kind::Plain);
 }
 
 void GameServer::SignOut() {
@@ -200,7 +243,7 @@ void GameServer::RequestPasswordCode(const std::string& account, Done done) {
 
 void GameServer::VerifyPasswordCode(const std::string& account, const std::string& code, ValueDone<std::string> done) {
     PostForValue<std::string, VerifyResponse>(
-        "/api/auth/verify-code", Json::Write(VerifyPayload{account, code}), false,
+        "/api/auth/verify-code", Json::Write(VerifyPayload{account, code}), Kind::Plain, false,
         [](const VerifyResponse& answer) {
             return answer.resetToken.empty() ? std::nullopt : std::optional(answer.resetToken);
         },
@@ -220,7 +263,7 @@ void GameServer::FetchProfile(Done done) {
 }
 
 void GameServer::HesapYaz(const std::string& path, std::string body, Done done) {
-    Post(path, std::move(body), ThenFetchProfile(std::move(done)));
+    PostOnce(path, std::move(body), ThenFetchProfile(std::move(done)));
 }
 
 void GameServer::SetDisplayName(const std::string& displayName, Done done) {
@@ -242,7 +285,10 @@ void GameServer::ChangePassword(const std::string& current, const std::string& n
 void GameServer::EnsurePlayerCode(Done done) { HesapYaz("/api/account/code", {}, std::move(done)); }
 
 bool GameServer::OwnsItem(std::string_view itemId) const {
-    if (!_player || !_player->ownedItems) {
+    if (!_player) {
+        return !IsSignedIn();
+    }
+    if (!_player->ownedItems) {
         return true;
     }
     const auto& owned = *_player->ownedItems;
@@ -260,7 +306,10 @@ int32_t GameServer::ItemAdedi(std::string_view itemKey) const {
 }
 
 bool GameServer::IsUnlocked(std::string_view characterName) const {
-    if (!_player || !_player->unlockedCharacters) {
+    if (!_player) {
+        return !IsSignedIn();
+    }
+    if (!_player->unlockedCharacters) {
         return true;
     }
     const auto& unlocked = *_player->unlockedCharacters;
@@ -389,16 +438,16 @@ void GameServer::FetchRewards(Done done) {
 
 void GameServer::ClaimReward(const std::string& grantId, Done done) {
     _lastClaimed.reset();
-    Post("/api/player/rewards/" + Segment(grantId) + "/claim", "{}", ThenFetchRewardsAndProfile(std::move(done)),
-         [this](const std::string& text) {
-             _lastClaimed = Json::Read<Reward>(text); // what came out is shown when it reads
-             return true;
-         });
+    PostOnce("/api/player/rewards/" + Segment(grantId) + "/claim", "{}", ThenFetchRewardsAndProfile(std::move(done)),
+             [this](const std::string& text) {
+                 _lastClaimed = Json::Read<Reward>(text); // what came out is shown when it reads
+                 return true;
+             });
 }
 
 void GameServer::ClaimDaily(Done done) {
     _daily.reset();
-    Post("/api/player/daily", "{}", ThenFetchRewardsAndProfile(std::move(done)), [this](const std::string& text) {
+    PostOnce("/api/player/daily", "{}", ThenFetchRewardsAndProfile(std::move(done)), [this](const std::string& text) {
         _daily = Json::Read<DailyResult>(text);
         return _daily.has_value();
     });
@@ -417,7 +466,8 @@ void GameServer::FetchCatalog(Done done) {
 }
 
 void GameServer::Buy(const std::string& sku, Done done, int32_t count) {
-    Post("/api/shop/buy/" + Segment(sku) + "?count=" + std::to_string(count), {}, ThenFetchProfile(std::move(done)));
+    PostOnce("/api/shop/buy/" + Segment(sku) + "?count=" + std::to_string(count), {},
+             ThenFetchProfile(std::move(done)));
 }
 
 void GameServer::FetchRecipes(Done done) {
@@ -433,14 +483,14 @@ void GameServer::FetchRecipes(Done done) {
 
 void GameServer::Synthesize(const std::string& itemKey, const std::string& token, ValueDone<ForgeResult> done) {
     PostForValue<ForgeResult, ForgeResult>(
-        "/api/forge/synthesize", Json::Write(SynthesizePayload{itemKey, token}), true,
+        "/api/forge/synthesize", Json::Write(SynthesizePayload{itemKey, token}), Kind::PlayersWrite, true,
         [](const ForgeResult& result) { return result.outcome.empty() ? std::nullopt : std::optional(result); },
         std::move(done));
 }
 
 void GameServer::SaveSetup(const std::vector<std::string>& team, const std::vector<std::string>& loadoutLines,
                            Done done) {
-    Post("/api/player/setup", Json::Write(SetupPayload{team, loadoutLines}), std::move(done));
+    PostOnce("/api/player/setup", Json::Write(SetupPayload{team, loadoutLines}), std::move(done));
 }
 
 // ---- Social -----------------------------------------------------------------------------------
@@ -453,15 +503,15 @@ void GameServer::FetchFriends(Done done) {
 }
 
 void GameServer::SendFriendRequest(const std::string& userName, Done done) {
-    Post("/api/friends/request", Json::Write(FriendRequestPayload{userName}), std::move(done));
+    PostOnce("/api/friends/request", Json::Write(FriendRequestPayload{userName}), std::move(done));
 }
 
 void GameServer::AcceptFriend(const std::string& friendshipId, Done done) {
-    Post("/api/friends/" + Segment(friendshipId) + "/accept", "{}", std::move(done));
+    PostOnce("/api/friends/" + Segment(friendshipId) + "/accept", "{}", std::move(done));
 }
 
 void GameServer::RemoveFriend(const std::string& friendshipId, Done done) {
-    Delete("/api/friends/" + Segment(friendshipId), std::move(done));
+    Delete("/api/friends/" + Segment(friendshipId), std::move(done), Kind::PlayersWrite);
 }
 
 void GameServer::FetchChallenges(Done done) {
@@ -472,12 +522,12 @@ void GameServer::FetchChallenges(Done done) {
 }
 
 void GameServer::SendChallenge(const std::string& friendshipId, Done done) {
-    Post("/api/friends/" + Segment(friendshipId) + "/challenge", {}, std::move(done));
+    PostOnce("/api/friends/" + Segment(friendshipId) + "/challenge", {}, std::move(done));
 }
 
 void GameServer::AcceptChallenge(const std::string& challengeId, ValueDone<std::string> done) {
     PostForValue<std::string, MatchIdPayload>(
-        "/api/friends/challenges/" + Segment(challengeId) + "/accept", {}, false,
+        "/api/friends/challenges/" + Segment(challengeId) + "/accept", {}, Kind::PlayersWrite, false,
         [](const MatchIdPayload& answer) {
             return answer.matchId.empty() ? std::nullopt : std::optional(answer.matchId);
         },
@@ -485,7 +535,7 @@ void GameServer::AcceptChallenge(const std::string& challengeId, ValueDone<std::
 }
 
 void GameServer::CancelChallenge(const std::string& challengeId, Done done) {
-    Delete("/api/friends/challenges/" + Segment(challengeId), std::move(done));
+    Delete("/api/friends/challenges/" + Segment(challengeId), std::move(done), Kind::PlayersWrite);
 }
 
 void GameServer::FetchHistory(Done done) {

@@ -23,12 +23,19 @@ using ValueDone = std::function<void(std::optional<T> value, const std::string& 
 
 // The one client of the game server. Every operation starts a request to `origin + path` and
 // reports once through its completion; results land in the caches below, which the screens read on
-// the next frame. Nothing is retried, nothing throws, and the sign-in state lives in memory only.
+// the next frame. Nothing throws, and the sign-in state lives in memory only.
+//
+// Every write a player makes (a purchase, a claim, a save, a friend or account change, a sign-up)
+// carries an `Idempotency-Key` header, fresh for each call. When its answer is lost on the way (the
+// connection cut, a time-out) the client sends it again with the same key, up to `WriteAttempts`
+// times in all: the server applies a key once and answers a repeat with its first answer. Nothing
+// else is retried.
 //
 // Dropping the client cancels its requests in flight; the `HttpClient` must outlive it.
 class GameServer {
 public:
     static constexpr float TimeoutSeconds = 20.0f;
+    static constexpr int WriteAttempts = 3;
 
     static constexpr std::string_view NotSignedInText = "Once giris yapilmali.";
     static constexpr std::string_view GetUnreachableText = "Sunucuya ulasilamadi.";
@@ -93,8 +100,9 @@ public:
     void ChangePassword(const std::string& current, const std::string& next, Done done);
     void EnsurePlayerCode(Done done);
 
-    // Profile queries. Without a profile (guest play) everything is unlocked and owned and every
-    // count is 0.
+    // Profile queries. A guest (not signed in) plays with everything unlocked and owned; a signed-in
+    // player whose profile has not arrived owns nothing until it does. Every count is 0 without a
+    // profile.
     bool OwnsItem(std::string_view itemId) const;
     int32_t ItemAdedi(std::string_view itemKey) const;
     bool IsUnlocked(std::string_view characterName) const;
@@ -142,15 +150,22 @@ private:
     // Reads an answer below status 400 into the caches; false when it is unusable.
     using Parse = std::function<bool(const std::string& body)>;
 
+    // Whether a request is a player's write (keyed, sent again when its answer is lost) or not.
+    enum class Kind { Plain, PlayersWrite };
+
     void Get(const std::string& path, Done done, Parse parse = {});
     // `marksBusy` false: a request that runs in the background and keeps no button waiting.
     void Post(const std::string& path, std::string body, Done done, Parse parse = {}, bool marksBusy = true);
-    void Delete(const std::string& path, Done done);
+    // A player's write: a POST with a fresh idempotency key, sent again with it when the answer is lost.
+    void PostOnce(const std::string& path, std::string body, Done done, Parse parse = {});
+    void SendPost(Host::HttpRequest request, int attempts, Done done, Parse parse, bool marksBusy);
+    void Delete(const std::string& path, Done done, Kind kind = Kind::Plain);
+    void SendDelete(Host::HttpRequest request, int attempts, Done done);
 
-    void Authenticate(const std::string& path, std::string body, Done done);
+    void Authenticate(const std::string& path, std::string body, Done done, Kind kind);
     void HesapYaz(const std::string& path, std::string body, Done done);
     template <class T, class Answer>
-    void PostForValue(const std::string& path, std::string body, bool refetchProfile,
+    void PostForValue(const std::string& path, std::string body, Kind kind, bool refetchProfile,
                       std::function<std::optional<T>(const Answer&)> pick, ValueDone<T> done);
     Done ThenFetchProfile(Done done);
     Done ThenFetchRewardsAndProfile(Done done);

@@ -6,6 +6,18 @@
 
 namespace Quorvane::Wire {
 
+// What a claim gave, for the client to show: `kind` "Item" (`key` the gear id), "Fragment" or
+// "Character" (`key` the character's name), "Izotop" or "Credits" (no key); `amount` how many.
+struct GrantedReward {
+    std::string kind;
+    std::string key;
+    int32_t amount = 0;
+    static constexpr auto JsonFields() {
+        return std::tuple{Json::Key("kind", &GrantedReward::kind), Json::Key("key", &GrantedReward::key),
+                          Json::Key("amount", &GrantedReward::amount)};
+    }
+};
+
 // A grant waiting to be claimed, or the answer of a claim.
 struct Reward {
     std::string grantId;
@@ -14,14 +26,23 @@ struct Reward {
     std::string characterName;
     std::string itemId;
     std::string sourceLabel;
-    std::string opened; // in a claim answer: what came out, may be empty
+    std::string opened;                   // in a claim answer: what came out, may be empty
+    std::optional<GrantedReward> granted; // in a claim answer: what came out; none in the open list
     static constexpr auto JsonFields() {
         return std::tuple{Json::Key("grantId", &Reward::grantId), Json::Key("kind", &Reward::kind),
                           Json::Key("amount", &Reward::amount),   Json::Key("characterName", &Reward::characterName),
                           Json::Key("itemId", &Reward::itemId),   Json::Key("sourceLabel", &Reward::sourceLabel),
-                          Json::Key("opened", &Reward::opened)};
+                          Json::Key("opened", &Reward::opened),   Json::Key("granted", &Reward::granted)};
     }
 };
+
+// The daily reward the server pays on day `streak` of a streak: 50 gems, 10 more each further day
+// in a row, from the seventh day on the most, 110, for as long as the streak lasts. The rewards
+// page tells the player this rule, so both read it from here.
+constexpr int32_t DailyTopDay = 7;
+constexpr int32_t DailyCredits(int32_t streak) {
+    return 50 + 10 * (streak < 1 ? 0 : streak >= DailyTopDay ? DailyTopDay - 1 : streak - 1);
+}
 
 struct DailyResult {
     bool granted = false;
@@ -42,6 +63,7 @@ struct ShopEntry {
     int32_t credits = 0; // price in gems, per unit
     int32_t priceMinor = 0;
     int32_t grantsCredits = 0;
+    int32_t grantsIzotop = 0; // isotopes one unit of an isotope pack gives
     std::string rarity;
     std::string slot;
     std::string label; // empty: the screens show `name`
@@ -53,6 +75,7 @@ struct ShopEntry {
                           Json::Key("credits", &ShopEntry::credits),
                           Json::Key("priceMinor", &ShopEntry::priceMinor),
                           Json::Key("grantsCredits", &ShopEntry::grantsCredits),
+                          Json::Key("grantsIzotop", &ShopEntry::grantsIzotop),
                           Json::Key("rarity", &ShopEntry::rarity),
                           Json::Key("slot", &ShopEntry::slot),
                           Json::Key("label", &ShopEntry::label),

@@ -20,6 +20,8 @@ struct Request {
     // For the web build's files (gameserver/WebSite.h).
     std::string acceptEncoding;
     std::string ifNoneMatch;
+    // The `Idempotency-Key` header: the same key again is the same write, answered once.
+    std::string idempotencyKey;
     std::string body;
     std::string remoteAddress;
     // Filled by the router: the route's pattern such as "/api/shop/buy/{sku}" (for logs and
@@ -49,6 +51,8 @@ struct Response {
     // completion that may be called once, from any thread, with the real answer.
     using Completion = std::function<void(Response)>;
     std::function<void(Completion)> deferred;
+    // Why a failed answer (5xx) failed, for the log only; never sent.
+    std::string failure;
 
     static Response Json(std::string json, int status = 200) {
         Response response;

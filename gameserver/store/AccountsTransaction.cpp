@@ -53,6 +53,16 @@ constexpr Statement InsertResetTokenSql{"INSERT INTO reset_tokens (hash, account
 constexpr Statement ResetTokenByHashSql{"SELECT account_id, expires_at FROM reset_tokens WHERE hash = $1"};
 constexpr Statement DeleteResetTokensOfSql{"DELETE FROM reset_tokens WHERE account_id = $1"};
 
+constexpr Statement KeptRequestSql{
+    "SELECT fingerprint, answer FROM kept_requests WHERE scope = $1 AND request_key = $2"};
+constexpr Statement KeepRequestSql{"INSERT INTO kept_requests (scope, request_key, fingerprint, answer, kept_at) "
+                                   "VALUES ($1, $2, $3, $4, $5)"};
+constexpr Statement DeleteKeptRequestsBeforeSql{"DELETE FROM kept_requests WHERE kept_at < $1"};
+constexpr Statement MarkServerSql{
+    "INSERT INTO server_marks (server_id, checks, written_at) VALUES ($1, 1, $2) "
+    "ON CONFLICT (server_id) DO UPDATE SET checks = server_marks.checks + 1, written_at = excluded.written_at"};
+constexpr Statement DeleteServerMarksBeforeSql{"DELETE FROM server_marks WHERE written_at < $1"};
+
 } // namespace
 
 void AccountsTransaction::InsertAccount(const AccountRecord& account, const std::string& userNameKey,
@@ -137,5 +147,24 @@ std::optional<ResetTokenRecord> AccountsTransaction::ResetTokenByHash(const std:
 void AccountsTransaction::DeleteResetTokensOf(const std::string& accountId) {
     _sql.Execute(DeleteResetTokensOfSql, accountId);
 }
+
+std::optional<KeptRequestRecord> AccountsTransaction::KeptRequest(const std::string& scope, const std::string& key) {
+    return _sql.First(KeptRequestSql, ReadKeptRequest, scope, key);
+}
+
+void AccountsTransaction::KeepRequest(const std::string& scope, const std::string& key, const KeptRequestRecord& kept,
+                                      int64_t now) {
+    _sql.Execute(KeepRequestSql, scope, key, kept.fingerprint, kept.answer, now);
+}
+
+void AccountsTransaction::DeleteKeptRequestsBefore(int64_t before) {
+    _sql.Execute(DeleteKeptRequestsBeforeSql, before);
+}
+
+void AccountsTransaction::MarkServer(const std::string& serverId, int64_t now) {
+    _sql.Execute(MarkServerSql, serverId, now);
+}
+
+void AccountsTransaction::DeleteServerMarksBefore(int64_t before) { _sql.Execute(DeleteServerMarksBeforeSql, before); }
 
 } // namespace Quorvane::GameServer

@@ -45,7 +45,14 @@ struct ResetTokenRecord {
     int64_t expiresAt = 0;
 };
 
-// Accounts, bearer tokens, failed sign-ins and password resets, inside one transaction.
+// The answer kept for a write sent with an idempotency key, and the keyed hash of what was sent.
+struct KeptRequestRecord {
+    std::string fingerprint;
+    std::string answer;
+};
+
+// Accounts, bearer tokens, failed sign-ins, password resets, kept requests and the servers'
+// readiness marks, inside one transaction.
 class AccountsTransaction : protected TransactionPart {
 public:
     using TransactionPart::TransactionPart;
@@ -93,6 +100,15 @@ public:
     void InsertResetToken(const std::string& tokenHash, const ResetTokenRecord& token);
     std::optional<ResetTokenRecord> ResetTokenByHash(const std::string& tokenHash);
     void DeleteResetTokensOf(const std::string& accountId);
+
+    // Writes sent with an idempotency key, by the key's scope and the key.
+    std::optional<KeptRequestRecord> KeptRequest(const std::string& scope, const std::string& key);
+    void KeepRequest(const std::string& scope, const std::string& key, const KeptRequestRecord& kept, int64_t now);
+    void DeleteKeptRequestsBefore(int64_t before);
+
+    // Each server process's readiness mark: the time of its last check.
+    void MarkServer(const std::string& serverId, int64_t now);
+    void DeleteServerMarksBefore(int64_t before);
 };
 
 } // namespace Quorvane::GameServer

@@ -221,6 +221,53 @@ CREATE INDEX match_replays_by_account ON match_replays(account_id, ended_at);
 {rebuild_match_commands_by_key}DROP INDEX matches_by_turn;
 CREATE INDEX matches_by_end ON matches(ended_at);
 )sql",
+    // The answer of each write a player sent with an idempotency key, by the key's scope (the
+    // account, or "register" for a sign-up), so that a repeat of the request is answered alike and
+    // changes nothing. Rows older than a day go.
+    R"sql(
+CREATE TABLE kept_requests (
+    scope TEXT NOT NULL,
+    request_key TEXT NOT NULL,
+    fingerprint TEXT NOT NULL,
+    answer TEXT NOT NULL,
+    kept_at {time} NOT NULL,
+    PRIMARY KEY (scope, request_key)
+);
+CREATE INDEX kept_requests_by_age ON kept_requests(kept_at);
+)sql",
+    // Each server process's readiness checks, counted, so that every check changes its row and so
+    // proves that the store takes writes (a row written with what it holds already writes nothing).
+    // Marks older than a day go.
+    R"sql(
+CREATE TABLE server_marks (
+    server_id TEXT PRIMARY KEY,
+    checks INTEGER NOT NULL,
+    written_at {time} NOT NULL
+);
+)sql",
+    // Reads that stay as cheap with a hundred thousand players as with a thousand, and the trims
+    // that keep every table at what its rules need. On SQLite a player's items and fragments are
+    // stored in key order with no rowid tree beside the key, so each is one lookup; a player's
+    // friendships, and each friend's name and last request, are read from indexes that hold them
+    // (a friend had cost three lookups of scattered rows besides); PostgreSQL keeps a player's
+    // history and replays in the order they are read, newest first, instead of sorting them on
+    // every fetch. The trims find what has run out by time (a synthesis now records when it was
+    // made).
+    R"sql(
+{rebuild_player_rows_by_key}CREATE INDEX accounts_names ON accounts(id, display_name);
+CREATE INDEX presence_seen ON presence(account_id, last_seen);
+DROP INDEX friendships_by_requester;
+DROP INDEX friendships_by_addressee;
+CREATE INDEX friendships_of_requester ON friendships(requester_id, addressee_id, accepted, created_at, id);
+CREATE INDEX friendships_of_addressee ON friendships(addressee_id, requester_id, accepted, created_at, id);
+{newest_first_indexes}CREATE INDEX reset_tokens_by_account ON reset_tokens(account_id);
+CREATE INDEX reset_tokens_by_expiry ON reset_tokens(expires_at);
+CREATE INDEX tokens_by_last_use ON tokens(last_used);
+CREATE INDEX sign_in_failures_by_time ON sign_in_failures(at);
+CREATE INDEX grants_claimed_by_time ON grants(claimed, created_at);
+ALTER TABLE syntheses ADD COLUMN created_at {time} NOT NULL DEFAULT 0;
+CREATE INDEX syntheses_by_time ON syntheses(created_at);
+)sql",
 };
 
 constexpr const char* CreateVersions =

@@ -165,8 +165,15 @@ std::unique_ptr<SqliteStore::Connection> OpenConnection(const std::string& path)
         Fail(connection->db, "cannot open " + path);
     }
     sqlite3_busy_timeout(connection->db, 10000);
+    // journal_size_limit: once a checkpoint has copied the whole WAL, the next write that starts
+    // it again from its beginning cuts the file down to this size, so a burst's high-water mark
+    // (about 20 MB after the sign-up burst) is given back. mmap_size: reads take their pages from
+    // the file's mapping, which every connection shares with the system's page cache, instead of
+    // copying them into each connection's own cache; cache_size still keeps the pages a connection
+    // changes and the B-tree pages it walks most.
     connection->RunScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON; "
-                          "PRAGMA wal_autocheckpoint = 0;");
+                          "PRAGMA wal_autocheckpoint = 0; PRAGMA journal_size_limit = 8388608; "
+                          "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -8192;");
     return connection;
 }
 
@@ -175,6 +182,13 @@ std::unique_ptr<SqliteStore::Connection> OpenConnection(const std::string& path)
 SqliteStore::SqliteStore(const std::string& path, int connections) {
     auto first = OpenConnection(path);
     Migrate(*first, SqlDialect::Sqlite, "BEGIN IMMEDIATE");
+    // The planner's figures for the indexes, from a sample of each (tens of milliseconds on a
+    // hundred thousand players). Without them it takes a unique key's index for a join over any
+    // index that holds every column the join reads: the friend list then read each friend's name
+    // and last request from the rows themselves, two more lookups per friend. What the figures
+    // say (one account per id, a few rows per player) holds as the tables grow, so once per start
+    // is enough.
+    first->RunScript("PRAGMA analysis_limit = 1000; ANALYZE;");
     _writer = std::move(first);
     for (int i = 0; i < std::max(1, connections); ++i) {
         _pool.Add(OpenConnection(path));

@@ -4,6 +4,7 @@
 #include "gameserver/store/EconomyTransaction.h"
 #include "gameserver/store/MatchesTransaction.h"
 #include "gameserver/store/SocialTransaction.h"
+#include "gameserver/store/TrimTransaction.h"
 
 #include <functional>
 #include <optional>
@@ -19,10 +20,12 @@ namespace Quorvane::GameServer {
 class StoreTransaction final : public AccountsTransaction,
                                public EconomyTransaction,
                                public MatchesTransaction,
-                               public SocialTransaction {
+                               public SocialTransaction,
+                               public TrimTransaction {
 public:
     explicit StoreTransaction(SqlConnection& sql)
-        : AccountsTransaction(sql), EconomyTransaction(sql), MatchesTransaction(sql), SocialTransaction(sql) {}
+        : AccountsTransaction(sql), EconomyTransaction(sql), MatchesTransaction(sql), SocialTransaction(sql),
+          TrimTransaction(sql) {}
 };
 
 // The server's storage. `Read` runs a function in a read-only transaction, `Write` in one that

@@ -76,6 +76,8 @@ inline auto ResetCodeParameters(const ResetCodeRecord& code) {
 
 inline ResetTokenRecord ReadResetToken(const ResultRow& row) { return {row.Text(0), row.Int64(1)}; }
 
+inline KeptRequestRecord ReadKeptRequest(const ResultRow& row) { return {row.Text(0), row.Text(1)}; }
+
 #define QV_PLAYER_COLUMNS                                                                                              \
     "SELECT id, credits, izotop, rating, wins, losses, daily_streak, last_daily_day, selected_team, "                  \
     "loadout_lines, reward_day, rewarded_matches FROM players "

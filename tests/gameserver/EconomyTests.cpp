@@ -1,5 +1,7 @@
 #include "tests/gameserver/ServerFixture.h"
 
+#include "wire/EconomyRecords.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -223,6 +225,7 @@ TEST_F(EconomyTest, GrantIsClaimedOnceAndOnlyByItsOwner) {
     ASSERT_EQ(claim.status, 200) << claim.text;
     EXPECT_EQ(claim.body["grantId"], grantId);
     EXPECT_EQ(claim.body["opened"], "20 izotop");
+    EXPECT_EQ(claim.body["granted"], json({{"kind", "Izotop"}, {"key", ""}, {"amount", 20}}));
     EXPECT_EQ(Izotop(), 60);
 
     const Reply twice = Post("/api/player/rewards/" + grantId + "/claim", "{}", _token);
@@ -239,11 +242,13 @@ TEST_F(EconomyTest, BoxesOpenIntoItemsOrFragmentsThatUnlockAtTen) {
     _random->Queue({10, 0, 0}); // an item, standard rarity, the first standard item
     const Reply item = Post("/api/player/rewards/" + grantId + "/claim", "{}", other);
     EXPECT_EQ(item.body["opened"], "Plazma Kesik");
+    EXPECT_EQ(item.body["granted"], json({{"kind", "Item"}, {"key", "w_plazma"}, {"amount", 1}}));
 
     const std::string box = Get("/api/player/rewards", _token).body[0]["grantId"];
     _random->Queue({50, 0, 4}); // fragments of the first locked character, 4 of them
     const Reply fragments = Post("/api/player/rewards/" + box + "/claim", "{}", _token);
     EXPECT_EQ(fragments.body["opened"], "4 CipherWraith parçası");
+    EXPECT_EQ(fragments.body["granted"], json({{"kind", "Fragment"}, {"key", "CipherWraith"}, {"amount", 4}}));
     EXPECT_EQ(Profile(_token)["fragmentLines"], json({"CipherWraith=4"}));
 }
 
@@ -253,16 +258,18 @@ TEST_F(EconomyTest, DailyStreakGrowsOnConsecutiveUtcDaysAndRestartsAfterAGap) {
         bool granted;
         int streak;
         int credits;
+        int streakBefore; // what the profile says before the claim
     } steps[] = {
-        {0, true, 1, 50},
-        {3600, false, 1, 0},                  // same UTC day
-        {11 * 3600 + 1, true, 2, 60},         // 00:00:01 the next day
-        {2 * SecondsPerDay - 2, true, 3, 70}, // 23:59:59 the day after
-        {2 * SecondsPerDay, true, 1, 50},     // a day skipped
+        {0, true, 1, 50, 0},
+        {3600, false, 1, 0, 1},                  // same UTC day
+        {11 * 3600 + 1, true, 2, 60, 1},         // 00:00:01 the next day
+        {2 * SecondsPerDay - 2, true, 3, 70, 2}, // 23:59:59 the day after
+        {2 * SecondsPerDay, true, 1, 50, 0},     // a day skipped: the profile no longer counts the streak
     };
     int expectedCredits = 500;
     for (const Step& s : steps) {
         _clock.Advance(s.advanceSeconds);
+        EXPECT_EQ(Profile(_token)["dailyStreak"], s.streakBefore) << s.advanceSeconds;
         const Reply daily = Post("/api/player/daily", "{}", _token);
         ASSERT_EQ(daily.status, 200);
         EXPECT_EQ(daily.body["granted"], s.granted);
@@ -277,6 +284,7 @@ TEST_F(EconomyTest, DailyStreakGrowsOnConsecutiveUtcDaysAndRestartsAfterAGap) {
         _clock.Advance(SecondsPerDay);
         const Reply daily = Post("/api/player/daily", "{}", _token);
         EXPECT_EQ(daily.body["credits"], 50 + 10 * std::min(day - 1, 6)) << "day " << day;
+        EXPECT_EQ(daily.body["credits"], Wire::DailyCredits(day)) << "the rule the rewards page tells";
     }
 }
 

@@ -1,3 +1,4 @@
+#include "gameserver/FailureLog.h"
 #include "gameserver/WorkerPool.h"
 #include "gameserver/http/HttpServer.h"
 #include "tests/gameserver/ServerFixture.h"
@@ -5,6 +6,8 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <latch>
 #include <netinet/in.h>
@@ -137,6 +140,28 @@ TEST_F(HttpTest, RateLimitsAnswerTooManyRequests) {
     EXPECT_EQ(client.Get("/healthz")->status, 200) << "monitoring is not limited";
 }
 
+TEST_F(HttpTest, OneAddressOpensOnlyItsHourOfAccounts) {
+    ServerSettings settings;
+    settings.listenPort = 0;
+    settings.dataDir = (_dataDir / "registrations").string();
+    settings.accessLog = false;
+    settings.ratePerAddress = 100000;
+    settings.registrationsPerAddress = 3;
+    settings.passwordCost = PasswordHashCost::Fast();
+    App limited(settings);
+    limited.Start();
+    httplib::Client client("127.0.0.1", limited.Port());
+    std::vector<int> statuses;
+    for (int i = 0; i < 5; ++i) {
+        const std::string body = R"({"userName":"yeni)" + std::to_string(i) + R"(","password":"secret1"})";
+        statuses.push_back(client.Post("/api/auth/register", body, "application/json")->status);
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429, 429}));
+    const auto signIn =
+        client.Post("/api/auth/login", R"({"userName":"yeni0","password":"secret1"})", "application/json");
+    EXPECT_EQ(signIn->status, 200) << "signing in is not registering";
+}
+
 // Behind a balancer every connection comes from its address: the balancer's X-Forwarded-For
 // names the player, and is believed from a trusted balancer only.
 TEST(Balancer, ATrustedBalancerNamesEachPlayersAddress) {
@@ -151,28 +176,37 @@ TEST(Balancer, ATrustedBalancerNamesEachPlayersAddress) {
             [](Request& r) {
                 return Response::Json(json{{"address", r.remoteAddress}}.dump());
             },
-            [](const Request&, int, double) {});
+            [](const Request&, const Response&, double) {});
         server->Start();
         return server;
     };
-    const auto seenAs = [](HttpServer& server, const std::string& forwardedFor) {
+    // Each string is one X-Forwarded-For line, in the order sent.
+    const auto seenAs = [](HttpServer& server, const std::vector<std::string>& lines) {
         httplib::Client client("127.0.0.1", server.Port());
-        const auto result = client.Get("/", {{"X-Forwarded-For", forwardedFor}});
+        httplib::Headers headers;
+        for (const std::string& line : lines) {
+            headers.emplace("X-Forwarded-For", line);
+        }
+        const auto result = client.Get("/", headers);
         return result ? json::parse(result->body).value("address", "") : "unanswered";
     };
 
     const auto untrusted = serve({});
-    EXPECT_EQ(seenAs(*untrusted, "203.0.113.7"), "127.0.0.1") << "a header a player wrote changes nothing";
+    EXPECT_EQ(seenAs(*untrusted, {"203.0.113.7"}), "127.0.0.1") << "a header a player wrote changes nothing";
 
     const auto behind = serve({"::ffff:127.0.0.1"}); // written any way, it is the same address
-    const std::pair<const char*, const char*> cases[] = {
-        {"203.0.113.7", "203.0.113.7"},
-        {"spoofed, 203.0.113.7", "203.0.113.7"}, // the balancer's own entry is the last one
-        {"not an address", "127.0.0.1"},
-        {"", "127.0.0.1"},
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"203.0.113.7"}, "203.0.113.7"},
+        {{"spoofed, 203.0.113.7"}, "203.0.113.7"}, // the balancer's own entry is the last one
+        // The balancer adds a line of its own below the one the player wrote.
+        {{"127.0.0.77", "203.0.113.7"}, "203.0.113.7"},
+        {{"127.0.0.77, 10.0.0.1", "203.0.113.7, 198.51.100.2"}, "198.51.100.2"},
+        {{"127.0.0.77", "not an address"}, "127.0.0.1"},
+        {{"not an address"}, "127.0.0.1"},
+        {{""}, "127.0.0.1"},
     };
-    for (const auto& [forwardedFor, address] : cases) {
-        EXPECT_EQ(seenAs(*behind, forwardedFor), address) << forwardedFor;
+    for (const auto& [lines, address] : cases) {
+        EXPECT_EQ(seenAs(*behind, lines), address) << lines.front() << " / " << lines.back();
     }
 
     // The per-address connection cap (one here) holds players, not the balancer that carries them.
@@ -232,42 +266,87 @@ TEST_F(HttpTest, ConnectionCapsHoldBackOrCloseTheConnectionsBeyondThem) {
             answered = result && result->status == 200;
         },
         [&] { return answered; }));
+}
 
-    settings.dataDir = (_dataDir / "full").string();
-    settings.maxConnectionsPerAddress = 100;
-    settings.maxConnections = 1;
-    App full(settings);
-    full.Start();
-    auto holder = std::make_unique<httplib::Client>("127.0.0.1", full.Port());
-    holder->set_keep_alive(true);
-    ASSERT_EQ(holder->Get("/healthz")->status, 200);
-    // Beyond the overall cap a connection waits in the backlog instead of being dropped, and is
-    // served once a place frees.
-    std::thread waiting([&] {
-        httplib::Client later("127.0.0.1", full.Port());
-        later.set_read_timeout(60);
-        const auto result = later.Get("/healthz");
-        EXPECT_TRUE(result && result->status == 200);
-    });
-    holder.reset();
-    waiting.join();
+// A plain connection to a local port that sends nothing.
+int IdleConnection(uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return fd;
+}
+
+// Whether the server has closed the connection, without waiting.
+bool ClosedNow(int fd) {
+    char byte = 0;
+    const ssize_t got = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+// At the overall cap idle connections would hold a new player back until the idle time-out: the
+// one idle longest (here, those that never sent a request, oldest first) is closed to make room.
+TEST(ConnectionCap, AtTheCapTheConnectionIdleLongestMakesRoom) {
+    HttpServerOptions options;
+    options.port = 0;
+    options.threads = 2;
+    options.maxConnections = 6;
+    options.idleTimeout = std::chrono::minutes(10); // only the cap closes anything here
+    HttpServer server(
+        options, [](Request&) { return Response::Json("{}"); }, [](const Request&, int, double) {});
+    server.Start();
+    const auto openAre = [&](size_t count) {
+        return Quorvane::Testing::StepUntil([] {}, [&] { return server.Connections().open == count; });
+    };
+    std::vector<int> idle;
+    for (size_t i = 0; i < 5; ++i) {
+        idle.push_back(IdleConnection(server.Port()));
+        ASSERT_TRUE(openAre(i + 1)); // accepted one after another, so their order is known
+    }
+    httplib::Client player("127.0.0.1", server.Port());
+    player.set_keep_alive(true);
+    ASSERT_EQ(player.Get("/")->status, 200);
+
+    std::vector<std::unique_ptr<httplib::Client>> newcomers;
+    for (size_t count = 1; count <= 2; ++count) {
+        newcomers.push_back(std::make_unique<httplib::Client>("127.0.0.1", server.Port()));
+        newcomers.back()->set_keep_alive(true);
+        newcomers.back()->set_read_timeout(std::chrono::minutes(3));
+        const auto result = newcomers.back()->Get("/");
+        ASSERT_TRUE(result && result->status == 200) << "newcomer " << count;
+        // The eviction runs on the evicted connection's own thread, maybe after the answer.
+        ASSERT_TRUE(Quorvane::Testing::StepUntil([] {}, [&] { return server.Connections().evictedIdle == count; }));
+        for (size_t i = 0; i < idle.size(); ++i) {
+            EXPECT_EQ(ClosedNow(idle[i]), i < count) << "idle connection " << i << ", newcomer " << count;
+        }
+        ASSERT_TRUE(openAre(6)); // still at the cap
+    }
+    EXPECT_EQ(player.Get("/")->status, 200) << "the player who asked last is kept";
+    for (const int fd : idle) {
+        ::close(fd);
+    }
 }
 
 TEST(WorkerPool, AFullQueueRefusesFurtherJobs) {
-    WorkerPool pool(1, 1);
+    WorkerPool pool(1, 1, 1);
     std::latch started(1);
     std::latch release(1);
-    ASSERT_TRUE(pool.TrySubmit([&] {
+    const auto submit = [&pool](std::function<void()> job) {
+        return pool.TrySubmit(std::move(job), HashLane::SignIn, {"address:127.0.0.1"});
+    };
+    ASSERT_TRUE(submit([&] {
         started.count_down();
         release.wait();
     }));
     started.wait(); // the one thread is busy now
     std::atomic<int> ran{0};
-    EXPECT_TRUE(pool.TrySubmit([&] { ++ran; })) << "one may wait";
-    EXPECT_FALSE(pool.TrySubmit([&] { ++ran; })) << "the second waiting one is refused";
+    EXPECT_TRUE(submit([&] { ++ran; })) << "one may wait";
+    EXPECT_FALSE(submit([&] { ++ran; })) << "the second waiting one is refused";
     release.count_down();
     std::latch done(1);
-    while (!pool.TrySubmit([&] { done.count_down(); })) {
+    while (!submit([&] { done.count_down(); })) {
         std::this_thread::yield(); // the queue frees as soon as the thread takes the next job
     }
     done.wait();
@@ -282,6 +361,7 @@ TEST_F(HttpTest, AFullHashingQueueAnswersBusyAndEveryOtherRequestGoesOn) {
     settings.ratePerAddress = 100000;
     settings.hashThreads = 1;
     settings.hashQueue = 1; // the secure hash cost: each sign-up holds the one thread a while
+    settings.registrationsPerAddress = 1000;
     App busy(settings);
     busy.Start();
     const std::vector<int> statuses =
@@ -328,6 +408,27 @@ TEST_F(HttpTest, MetricsCountRoutesWithoutSecrets) {
     EXPECT_NE(metrics->body.find("quorvane_http_request_duration_seconds_bucket"), std::string::npos);
     EXPECT_NE(metrics->body.find("quorvane_active_solo_matches 0"), std::string::npos);
     EXPECT_EQ(metrics->body.find(token), std::string::npos);
+}
+
+// A store that fails every request writes at most ten lines a second; the next line written says
+// how many were left out. Causes keep their first line only.
+TEST(FailureLog, WritesTenLinesASecondAndCountsTheRest) {
+    std::vector<std::string> lines;
+    FailureLog log([&](const std::string& line) { lines.push_back(line); });
+    Request request;
+    request.method = "POST";
+    request.route = "/api/shop/buy/{sku}";
+    const auto start = FailureLog::Clock::time_point{} + std::chrono::hours(1);
+    for (int i = 0; i < 25; ++i) {
+        log.Write(request, 500, FirstLine("disk I/O error\nDETAIL: Key (user_name_key)=(alice)"),
+                  start + std::chrono::milliseconds(i));
+    }
+    ASSERT_EQ(lines.size(), size_t(FailureLog::PerSecond));
+    EXPECT_EQ(lines.front(), "quorvane-server: POST /api/shop/buy/{sku} answered 500: disk I/O error");
+    log.Write(request, 503, "store busy", start + std::chrono::seconds(1));
+    ASSERT_EQ(lines.size(), size_t(FailureLog::PerSecond) + 1);
+    EXPECT_EQ(lines.back(), "quorvane-server: POST /api/shop/buy/{sku} answered 503: store busy "
+                            "(15 failures before it left out of the log)");
 }
 
 } // namespace

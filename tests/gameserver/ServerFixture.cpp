@@ -19,6 +19,11 @@ std::vector<int> ConcurrentPosts(const std::vector<uint16_t>& ports, int count, 
 
 std::vector<int> ConcurrentPosts(const std::vector<uint16_t>& ports, int count, const std::string& path,
                                  const std::function<std::string(int)>& bodyOf, const std::string& token) {
+    return ConcurrentPosts(ports, count, path, bodyOf, Bearer(token));
+}
+
+std::vector<int> ConcurrentPosts(const std::vector<uint16_t>& ports, int count, const std::string& path,
+                                 const std::function<std::string(int)>& bodyOf, const httplib::Headers& headers) {
     std::vector<int> statuses(size_t(count), 0);
     std::vector<std::unique_ptr<httplib::Client>> clients;
     for (int i = 0; i < count; ++i) {
@@ -31,7 +36,7 @@ std::vector<int> ConcurrentPosts(const std::vector<uint16_t>& ports, int count, 
     for (int i = 0; i < count; ++i) {
         threads.emplace_back([&, i] {
             start.arrive_and_wait();
-            const auto result = clients[size_t(i)]->Post(path, Bearer(token), bodyOf(i), "application/json");
+            const auto result = clients[size_t(i)]->Post(path, headers, bodyOf(i), "application/json");
             statuses[size_t(i)] = result ? result->status : 0;
         });
     }
@@ -66,6 +71,7 @@ void ServerFixture::StartServer() {
     settings.threads = 2;
     settings.accessLog = false;
     settings.ratePerAddress = 100000;
+    settings.registrationsPerAddress = 1000000;
     settings.ratePerToken = 100000;
     settings.passwordCost = PasswordHashCost::Fast();
     settings.downloadsDir = (_dataDir / "indir").string();
@@ -103,6 +109,16 @@ httplib::Headers Bearer(const std::string& token) {
 
 Reply ServerFixture::Post(const std::string& path, const std::string& body, const std::string& token) {
     return ToReply(_client->Post(path.c_str(), Bearer(token), body, "application/json"));
+}
+
+Reply ServerFixture::Keyed(const std::string& method, const std::string& path, const std::string& body,
+                           const std::string& token, const std::string& key) {
+    httplib::Headers headers = Bearer(token);
+    headers.emplace("Idempotency-Key", key);
+    if (method == "DELETE") {
+        return ToReply(_client->Delete(path.c_str(), headers));
+    }
+    return ToReply(_client->Post(path.c_str(), headers, body, "application/json"));
 }
 
 Reply ServerFixture::Get(const std::string& path, const std::string& token) {

@@ -65,6 +65,9 @@ std::vector<int> ConcurrentPosts(const std::vector<uint16_t>& ports, int count, 
 // The same with a body of its own for request i.
 std::vector<int> ConcurrentPosts(const std::vector<uint16_t>& ports, int count, const std::string& path,
                                  const std::function<std::string(int)>& bodyOf, const std::string& token);
+// The same with headers of their own (an idempotency key beside the sign-in, say).
+std::vector<int> ConcurrentPosts(const std::vector<uint16_t>& ports, int count, const std::string& path,
+                                 const std::function<std::string(int)>& bodyOf, const httplib::Headers& headers);
 
 // 2026-01-10 12:00:00 UTC.
 inline constexpr int64_t StartTime = 1768046400;
@@ -81,6 +84,9 @@ protected:
     void Restart();
 
     Reply Post(const std::string& path, const std::string& body, const std::string& token = "");
+    // A POST (or another method) sent with an `Idempotency-Key` header.
+    Reply Keyed(const std::string& method, const std::string& path, const std::string& body, const std::string& token,
+                const std::string& key);
     Reply Get(const std::string& path, const std::string& token = "");
     // Registers a fresh account and returns its token.
     std::string Register(const std::string& userName, const std::string& email = "",

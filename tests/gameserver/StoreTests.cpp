@@ -103,6 +103,7 @@ protected:
     }
 
     bool OnPostgres() const { return _database != nullptr; }
+    std::string SqlitePath() const { return (_folder / "store.db").string(); }
 
     // Opens the store, which brings the schema up to date, and answers its version.
     int OpenStore(const std::function<void(StoreTransaction&)>& work = {}) {
@@ -225,26 +226,42 @@ TEST_F(StoreTest, ADatabaseOfAnEarlierVersionIsBroughtForwardWithItsRows) {
         tx.PutResetBudget(alice.id, 19000, {1, 2});
         tx.InsertMatch(match);
         tx.InsertCommand(match.id, 0, move);
+        tx.SetItemCount(alice.id, "NeonBlade", 2);
     });
     const auto current = SchemaFacts();
     Sql("DROP TABLE reset_budgets");
     Sql("DROP TABLE match_replays");
+    Sql("DROP TABLE kept_requests");
+    Sql("DROP TABLE server_marks");
     Sql("DROP INDEX solo_setups_open_by_account");
     if (OnPostgres()) {
         Sql("ALTER TABLE solo_setups DROP COLUMN seq");
     }
     Sql("DROP INDEX matches_by_end");
     Sql("CREATE INDEX matches_by_turn ON matches(ended_at, turn_started_at)");
+    for (const char* index : {"accounts_names", "presence_seen", "reset_tokens_by_account", "reset_tokens_by_expiry",
+                              "tokens_by_last_use", "sign_in_failures_by_time", "grants_claimed_by_time",
+                              "syntheses_by_time", "friendships_of_requester", "friendships_of_addressee"}) {
+        Sql(std::string("DROP INDEX ") + index);
+    }
+    Sql("CREATE INDEX friendships_by_requester ON friendships(requester_id)");
+    Sql("CREATE INDEX friendships_by_addressee ON friendships(addressee_id)");
+    Sql("ALTER TABLE syntheses DROP COLUMN created_at");
+    if (OnPostgres()) {
+        Sql("DROP INDEX match_results_newest_first");
+    }
     Sql("DELETE FROM schema_migrations WHERE version > 2");
     ASSERT_NE(SchemaFacts(), current);
 
     std::optional<AccountRecord> kept;
     ResetBudgetRecord budget{-1, -1};
     std::vector<StoredCommand> commands;
+    std::vector<ItemCount> items;
     EXPECT_EQ(OpenStore([&](StoreTransaction& tx) {
                   kept = tx.AccountById(alice.id);
                   budget = tx.ResetBudgetOf(alice.id, 19000);
                   commands = tx.CommandsOf(match.id, 0);
+                  items = tx.ItemsOf(alice.id);
               }),
               MigrationCount());
     ASSERT_TRUE(kept);
@@ -253,9 +270,36 @@ TEST_F(StoreTest, ADatabaseOfAnEarlierVersionIsBroughtForwardWithItsRows) {
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].unitId, move.unitId);
     EXPECT_EQ(commands[0].y, move.y);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].count, 2);
     EXPECT_EQ(SchemaFacts(), current);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM schema_migrations"),
               std::vector<std::string>{std::to_string(MigrationCount())});
+}
+
+// A burst of writes grows SQLite's WAL; once the checkpointer has copied it whole, the next write
+// starts it again and cuts the file down, so the burst's size is given back. (The checkpointer runs
+// on its own thread; the test writes until the file is small again.)
+TEST_F(StoreTest, TheWalIsCutDownAgainAfterABurstOfWrites) {
+    if (OnPostgres()) {
+        GTEST_SKIP() << "SQLite's journal";
+    }
+    const std::filesystem::path wal = SqlitePath() + "-wal";
+    constexpr std::uintmax_t Limit = 8 << 20;
+    SqliteStore store(SqlitePath(), 1);
+    const std::string bulky(64 * 1024, 'h');
+    for (int batch = 0; batch < 4; ++batch) {
+        store.Write([&](StoreTransaction& tx) {
+            for (int i = 0; i < 64; ++i) {
+                const std::string id = "a" + std::to_string(batch * 64 + i);
+                tx.InsertAccount({id, id, "", false, "", id, "", bulky, 1700000000}, id, "");
+            }
+        });
+    }
+    ASSERT_GT(std::filesystem::file_size(wal), Limit);
+    for (int i = 0; std::filesystem::file_size(wal) > Limit; ++i) {
+        store.Write([&](StoreTransaction& tx) { tx.SetDisplayName("a0", "Alice " + std::to_string(i)); });
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "tests/gameserver/DroppingProxy.h"
 #include "tests/gameserver_client/ClientFixture.h"
 
 #include <algorithm>
@@ -208,6 +209,27 @@ TEST_F(EconomyFlowTest, ASavedSetupIsTheProfilesTeamAndLoadout) {
     EXPECT_FALSE(locked.ok);
     ASSERT_TRUE(Run([&](auto done) { _game->FetchProfile(done); }).ok);
     EXPECT_EQ(Player().selectedTeam, team) << "a refused save changes nothing";
+}
+
+// The server applies the purchase and the answer is lost on the way: the client sends it again
+// with the same key, reports the purchase once, and the player pays once. The next purchase is
+// another action with a key of its own.
+TEST_F(EconomyFlowTest, APurchaseWhoseAnswerIsLostIsSentAgainWithItsKeyAndChargedOnce) {
+    DroppingProxy proxy(_app->Port(), "/api/shop/buy/", 1);
+    Client game(_http, proxy.Origin());
+    ASSERT_TRUE(Run([&](auto done) { game.SignIn("ekonomist", "secret1", done); }).ok);
+    const Outcome bought = Run([&](auto done) { game.Buy("izotop_50", done, 1); });
+    ASSERT_TRUE(bought.ok) << bought.error;
+    EXPECT_EQ(bought.calls, 1);
+    ASSERT_TRUE(game.Player().has_value());
+    EXPECT_EQ(game.Player()->credits, 500 - 150);
+    ASSERT_TRUE(Run([&](auto done) { game.Buy("izotop_50", done, 1); }).ok);
+    EXPECT_EQ(game.Player()->credits, 500 - 300);
+    const auto keys = proxy.KeysSeen();
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_FALSE(keys[0].empty());
+    EXPECT_EQ(keys[1], keys[0]) << "the retry";
+    EXPECT_NE(keys[2], keys[0]) << "the next purchase";
 }
 
 } // namespace

@@ -79,9 +79,12 @@ const tapElement = async (page, path) => {
 };
 const shot = (page, name) => page.screenshot({ path: join(shots, `${name}.png`) });
 
+// The page of the case under way, for a screenshot when it fails.
+let current = null;
 const open = async (browser, server, device, storage) => {
   const context = await browser.newContext({ ...device, storageState: storage });
   const page = await context.newPage();
+  current = page;
   page.on('pageerror', (error) => console.log('  page error:', error.message));
   await page.goto(`${server.origin}/`);
   await until(page, () => { const s = window.quorvaneProbe && window.quorvaneProbe('state'); return s && s.ready; });
@@ -101,14 +104,16 @@ const playGuestMatch = async (page) => {
   await tapElement(page, 'Start');
   await until(page, () => { const s = window.quorvaneProbe('state'); return s.battle && s.battle.toAct !== undefined; });
   let taps = 0;
+  let shown = false;
   for (; taps < 400; ++taps) {
     const state = await probe(page);
     if (state.battle === null || state.battle.over) {
       break;
     }
     if (state.battle.toAct && state.battle.tap) {
-      if (taps === 2) {
+      if (!shown) {
         await shot(page, 'phone-battle');
+        shown = true;
       }
       await page.touchscreen.tap(state.battle.tap.x, state.battle.tap.y);
     }
@@ -141,7 +146,9 @@ const cases = {
     await shot(page, 'phone-match-end');
     await context.close();
   },
-  async 'a signed-in player stays signed in after a reload'(browser, server) {
+  // The game keeps no sign-in across starts (on the desktop neither); what it keeps is its
+  // preferences, which the page holds in IndexedDB.
+  async 'a player signs in, turns the sound off, and a reload keeps it'(browser, server) {
     const user = `oyuncu${Date.now() % 100000}`;
     const registered = await fetch(`${server.origin}/api/auth/register`, {
       method: 'POST', headers: { 'Content-Type': 'application/json' },
@@ -158,9 +165,18 @@ const cases = {
     await tapElement(page, 'Submit');
     await screen(page, 'Roster');
     await shot(page, 'tablet-roster');
+    await tapElement(page, 'Settings');
+    await tapElement(page, 'Sound');
+    await shot(page, 'tablet-settings');
+    const stored = () => page.evaluate(() => FS.readFile('/prefs/prefs.json', { encoding: 'utf8' }));
+    if (!JSON.parse(await stored()).ses_kapali) {
+      throw new Error(`the sound setting was not saved: ${await stored()}`);
+    }
     await page.reload();
     await until(page, () => { const s = window.quorvaneProbe && window.quorvaneProbe('state'); return s && s.ready; });
-    await screen(page, 'Roster');
+    if (JSON.parse(await stored()).ses_kapali !== 1) {
+      throw new Error(`the reload lost the sound setting: ${await stored()}`);
+    }
     await context.close();
   },
   async 'a lost WebGL context comes back and the game goes on'(browser, server) {
@@ -205,6 +221,10 @@ try {
     } catch (error) {
       ++failed;
       console.log(`FAIL  ${name}: ${error.message}`);
+      if (current && !current.isClosed()) {
+        await shot(current, `failed-${name.replace(/[^a-z]+/gi, '-')}`).catch(() => {});
+        await current.context().close();
+      }
     }
   }
 } finally {
