@@ -88,7 +88,9 @@ const tap = async (path) => {
 await page.waitForFunction(() => { const s = window.quorvaneProbe && window.quorvaneProbe('state'); return s && s.ready; }, null, Patience);
 await tap('Guest');
 for (const name of (await state()).team) await tap(`Card_${name}/Take`);
-for (const name of ['NeonRay', 'VoltEdge', 'ByteHex']) await tap(`Card_${name}/Take`);
+for (const name of ['NeonRay', 'VoltEdge', 'LyraStormblade', 'IronBulk']) {
+  if ((await state()).team.length < 3) await tap(`Card_${name}/Take`);
+}
 await tap('Start');
 await page.waitForFunction(() => window.quorvaneProbe('state').battle !== null, null, Patience);
 for (let taps = 0; taps < 400; ++taps) {

@@ -91,6 +91,23 @@ const open = async (browser, server, device, storage) => {
   return { context, page };
 };
 
+// Takes the first three characters whose cards show on the screen (the roster may scroll).
+const takeTeam = async (page) => {
+  const { height } = page.viewportSize();
+  for (const name of ['NeonRay', 'VoltEdge', 'LyraStormblade', 'IronBulk', 'FlameNova', 'ByteHex']) {
+    const at = await probe(page, `element Card_${name}/Take`);
+    if ((await probe(page)).team.length === 3) {
+      return;
+    }
+    if (at && at.y > 0 && at.y < height) {
+      await tapElement(page, `Card_${name}/Take`);
+    }
+  }
+  if ((await probe(page)).team.length !== 3) {
+    throw new Error(`three characters could not be taken: ${JSON.stringify(await probe(page))}`);
+  }
+};
+
 // A guest takes three characters and plays the solo match to its end by tapping the board.
 const playGuestMatch = async (page) => {
   await tapElement(page, 'Guest');
@@ -98,9 +115,7 @@ const playGuestMatch = async (page) => {
   for (const name of (await probe(page)).team) {
     await tapElement(page, `Card_${name}/Take`);
   }
-  for (const name of ['NeonRay', 'VoltEdge', 'ByteHex']) {
-    await tapElement(page, `Card_${name}/Take`);
-  }
+  await takeTeam(page);
   await tapElement(page, 'Start');
   await until(page, () => { const s = window.quorvaneProbe('state'); return s.battle && s.battle.toAct !== undefined; });
   let taps = 0;
