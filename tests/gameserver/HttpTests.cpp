@@ -295,7 +295,7 @@ TEST(ConnectionCap, AtTheCapTheConnectionIdleLongestMakesRoom) {
     options.maxConnections = 6;
     options.idleTimeout = std::chrono::minutes(10); // only the cap closes anything here
     HttpServer server(
-        options, [](Request&) { return Response::Json("{}"); }, [](const Request&, int, double) {});
+        options, [](Request&) { return Response::Json("{}"); }, [](const Request&, const Response&, double) {});
     server.Start();
     const auto openAre = [&](size_t count) {
         return Quorvane::Testing::StepUntil([] {}, [&] { return server.Connections().open == count; });
