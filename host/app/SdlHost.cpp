@@ -187,6 +187,11 @@ float SdlHost::PlatformDensity() const {
     SDL_GetWindowSize(_window, &window.x, &window.y);
     SDL_GL_GetDrawableSize(_window, &drawable.x, &drawable.y);
     const float backing = window.x > 0 && drawable.x > 0 ? float(drawable.x) / float(window.x) : 1.0f;
+#if defined(__EMSCRIPTEN__)
+    // A page's points are already the plain 96 a inch the browser scales by devicePixelRatio (the
+    // backing scale); SDL's display DPI counts that ratio a second time.
+    return backing;
+#endif
     float dpi = 0;
     const int display = SDL_GetWindowDisplayIndex(_window);
     if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || !(dpi > 0)) {
