@@ -16,6 +16,7 @@
 #include "gameserver/Social.h"
 #include "gameserver/Solo.h"
 #include "gameserver/Trims.h"
+#include "gameserver/WebSite.h"
 #include "gameserver/WorkerPool.h"
 #include "gameserver/http/HttpServer.h"
 #include "gameserver/http/Router.h"
@@ -175,6 +176,7 @@ struct App::Impl {
           hashing(settings.hashThreads, size_t(settings.hashQueue), size_t(settings.hashQueuePerShare)),
           accessLog(settings.accessLog ? std::make_unique<AccessLog>(context.clock) : nullptr) {
         AddRoutes();
+        AddWebSite(); // last: every other one-segment route wins over its "/{file}"
         HttpServerOptions options;
         options.host = settings.listenHost;
         options.port = settings.listenPort;
@@ -472,6 +474,15 @@ struct App::Impl {
                               {"quorvane_queue_length", double(pvp.QueueLength())}});
             return response;
         });
+    }
+
+    // The browser build of the game: the page at "/", its files beside it.
+    void AddWebSite() {
+        const auto serve = [this](Request& r, std::string name) {
+            return ServeWebFile(settings.webRoot, WebRequest{std::move(name), r.acceptEncoding, r.ifNoneMatch});
+        };
+        Add("GET", "/", [serve](Request& r) { return serve(r, ""); });
+        Add("GET", "/{file}", [serve](Request& r) { return serve(r, r.Param("file")); });
     }
 
     void AddPvpRoutes() {

@@ -136,6 +136,8 @@ const std::vector<ServerSetting>& SettingsTable() {
          }},
         {"downloads", "DIR", "files served under /indir/ (surum.json, quorvane.apk)",
          TextOf(&ServerSettings::downloadsDir)},
+        {"web-root", "DIR", "the game's browser build, served at / (default\n/usr/share/quorvane/web)",
+         TextOf(&ServerSettings::webRoot)},
         {"secret", "TEXT",
          "key of token and code hashes, 32+ characters\n"
          "(default: generated once into DATA_DIR/server.secret);\n"

@@ -32,6 +32,8 @@ struct ServerSettings {
     std::string mailFrom = "Quorvane <noreply@quorvane.invalid>";
     // Served under /indir/ when set.
     std::string downloadsDir;
+    // The browser build of the game, served at "/" (gameserver/WebSite.h).
+    std::string webRoot = "/usr/share/quorvane/web";
     // The key of the token and code hashes; empty means the one kept in <dataDir>/server.secret,
     // generated on first start.
     std::string secret;

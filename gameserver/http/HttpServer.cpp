@@ -343,6 +343,8 @@ private:
         request.method = std::string(message.method_string());
         SplitTarget(std::string_view(message.target().data(), message.target().size()), request);
         request.authorization = std::string(message[http::field::authorization]);
+        request.acceptEncoding = std::string(message[http::field::accept_encoding]);
+        request.ifNoneMatch = std::string(message[http::field::if_none_match]);
         request.idempotencyKey = std::string(message["Idempotency-Key"]);
         request.body = std::move(message.body());
         request.remoteAddress = ClientAddress(LastForwardedLine(message));
@@ -408,6 +410,9 @@ private:
         if (!_fileReply) {
             _stringReply.emplace(http::status(response.status), 11);
             _stringReply->set(http::field::content_type, response.contentType);
+            for (const auto& [name, value] : response.headers) {
+                _stringReply->set(name, value);
+            }
             _stringReply->keep_alive(keepAlive);
             _stringReply->body() = std::move(response.body);
             _stringReply->prepare_payload();
@@ -431,6 +436,9 @@ private:
         }
         _fileReply.emplace(http::status(response.status), 11);
         _fileReply->set(http::field::content_type, response.contentType);
+        for (const auto& [name, value] : response.headers) {
+            _fileReply->set(name, value);
+        }
         _fileReply->keep_alive(_keepAlive);
         _fileReply->body() = std::move(file);
         _fileReply->prepare_payload();
