@@ -23,7 +23,7 @@ constexpr float ChartGap = 12;
 constexpr const char* WinText = "GALİBİYET";
 constexpr const char* LossText = "MAĞLUBİYET";
 constexpr const char* UnknownOpponent = "bilinmeyen rakip";
-constexpr const char* EmptyText = "\n<color=#6E7580>Henüz maç oynamadın. Oynadığın her maç buraya dusecek.</color>";
+constexpr const char* EmptyText = "\n<color=#6E7580>Henüz maç oynamadın. Oynadığın her maç buraya düşecek.</color>";
 constexpr const char* Minus = "\u2212";
 // The colours of the rating change inside the rating line.
 constexpr const char* LossHex = "E05C5A";

@@ -95,8 +95,9 @@ void MenuPanel::BuildTabs(Element& panel) {
     UiKit::Row(row, 12, {}, TextAlign::MiddleLeft);
     for (size_t i = 0; i < MenuPageKeys.size(); ++i) {
         const std::string_view key = MenuPageKeys[i];
-        Element& tab = UiKit::NeonButton("Tab_" + std::string(key), row, std::string(MenuPageLabels[i]),
-                                         [this, key] { SelectPage(key); });
+        Element& tab = UiKit::NeonButton(
+            "Tab_" + std::string(key), row, std::string(MenuPageLabels[i]), [this, key] { SelectPage(key); },
+            std::nullopt, 24, UiKit::Cue::Tab);
         _menuTabs.push_back(MakeTab(tab, key));
     }
 }
@@ -135,8 +136,9 @@ void MenuPanel::BuildInventoryTabs(Element& panel) {
         {{CharactersTab, "KARAKTERLER"}, {MaterialsTab, "MALZEMELER"}}};
     for (size_t i = 0; i < tabs.size(); ++i) {
         const std::string_view key = tabs[i].first;
-        Element& tab =
-            UiKit::NeonButton("Inv_" + std::string(key), row, tabs[i].second, [this, key] { SelectInventoryTab(key); });
+        Element& tab = UiKit::NeonButton(
+            "Inv_" + std::string(key), row, tabs[i].second, [this, key] { SelectInventoryTab(key); }, std::nullopt, 24,
+            UiKit::Cue::Tab);
         UiKit::FixedSize(tab, 280, 64);
         _inventoryTabs[i] = TabWidget{key, tab.Get<Image>(), tab.FindChild("Neon")->Get<Image>(), &CaptionOf(tab)};
     }
@@ -176,13 +178,9 @@ void MenuPanel::SelectPage(std::string_view key) {
     if (key == "oduller") {
         _rewards.ForgetRewards(); // pressing the tab fetches the grants again at once
     }
-    _services.Sound.TabSwitch();
 }
 
-void MenuPanel::SelectInventoryTab(std::string_view key) {
-    _inventoryTab = key;
-    _services.Sound.TabSwitch();
-}
+void MenuPanel::SelectInventoryTab(std::string_view key) { _inventoryTab = key; }
 
 void MenuPanel::Close() { _services.Navigation.CloseMenu(); }
 

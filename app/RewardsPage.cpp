@@ -31,7 +31,6 @@ constexpr const char* CupIcon = "Icons/kupa";
 constexpr std::string_view NewCard = " — yeni kart";
 constexpr std::string_view ErrorColour = "<color=#E05C5A>";
 constexpr std::string_view EndColour = "</color>";
-constexpr int32_t WeekDays = 7;
 constexpr Color FragmentShade{0.7f, 0.7f, 0.75f, 1};
 constexpr float RevealOpacity = 0.82f;
 constexpr float RevealFadeSeconds = 0.2f;
@@ -272,16 +271,21 @@ void RewardsPage::RefreshDaily() {
     FixedText<160> title;
     FixedText<160> sub;
     const bool claimed = profile && profile->dailyClaimed;
+    // The texts follow the server's rule: each day in a row pays more, up to the seventh, whose
+    // amount every later day of the streak pays too; a broken streak starts again at day 1.
+    const int32_t top = Wire::DailyCredits(Wire::DailyTopDay);
     if (claimed) {
         title << DailyTitle << "  ·  " << streak << ". gün alındı";
-        sub << "Yarın tekrar gel. Seriyi bozmazsan 7. günde fazladan elmas var.";
+        sub << "Yarın " << Wire::DailyCredits(streak + 1) << " elmas. Bir gün atlarsan seri " << Wire::DailyCredits(1)
+            << " elmastan yeniden başlar.";
     } else {
         const int32_t day = streak + 1;
         title << DailyTitle << "  ·  " << day << ". gün";
-        if (day < WeekDays) {
-            sub << "Her gün elmas. " << WeekDays - day << " gün sonra haftalık bonus.";
+        sub << "Bugün " << Wire::DailyCredits(day) << " elmas.";
+        if (day < Wire::DailyTopDay) {
+            sub << " Seri sürerse her gün artar; " << Wire::DailyTopDay << ". günden sonra her gün " << top << ".";
         } else {
-            sub << "Haftanın son günü — bugün fazladan elmas var.";
+            sub << " En yüksek günlük ödül: seri sürdükçe her gün " << top << ".";
         }
     }
     SetText(*_dailyTitle, title.View());

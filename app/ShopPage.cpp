@@ -123,7 +123,7 @@ void ShopPage::BuildTabs(Element& panel) {
         const std::string_view key = ShopTabKeys[i];
         Element& tab = UiKit::Button(
             "ShopTab_" + std::string(key), row, std::string(ShopTabLabels[i]), [this, key] { SelectTab(key); },
-            UiTheme::Surface, 24);
+            UiTheme::Surface, 24, UiKit::Cue::Tab);
         UiKit::FixedSize(tab, 240, 68);
         _shopTabButtons[i] = TabWidget{tab.Get<Image>(), nullptr, &CaptionOf(tab)};
     }
@@ -189,10 +189,7 @@ void ShopPage::BuildShopRow(Element& list, size_t index) {
 
 // --- Actions ------------------------------------------------------------------------------------
 
-void ShopPage::SelectTab(std::string_view key) {
-    _shopTab = key;
-    _services.Sound.TabSwitch();
-}
+void ShopPage::SelectTab(std::string_view key) { _shopTab = key; }
 
 void ShopPage::SelectQuantity(int32_t quantity) {
     _shopQty = quantity;
@@ -334,8 +331,15 @@ void ShopPage::RefreshBody(TextLabel& body, const std::optional<Server::Profile>
     if (_shopTab == GemKind) {
         text << FaintColour << "Elmas paketleri henüz satın alınamıyor." << EndColour;
     } else if (_shopTab == IsotopeKind) {
-        text << FaintColour << "10 elmas = 1 izotop · " << (profile ? profile->izotop : 0) << " izotopun var"
-             << EndColour;
+        // What the catalog's packs give for their price, so the line never states a rate the shop
+        // does not charge.
+        text << FaintColour;
+        for (const ShopEntry& entry : _services.Server.Catalog()) {
+            if (entry.kind == IsotopeKind && entry.grantsIzotop > 0) {
+                text << entry.grantsIzotop << " izotop = " << entry.credits << " elmas · ";
+            }
+        }
+        text << (profile ? profile->izotop : 0) << " izotopun var" << EndColour;
     } else {
         text << FaintColour << count << " ürün" << EndColour;
     }

@@ -44,7 +44,7 @@ void UiSound::SetMuted(bool muted) {
 void UiSound::Tap() { Cal(Ses::ButtonPrimary, 0.55f, Recipes::Tap, false); }
 void UiSound::TapSecondary() { Cal(Ses::ButtonSecondary, 0.45f, Recipes::TapSecondary, false); }
 void UiSound::TabSwitch() { Cal(Ses::TabSwitch, 0.45f, Recipes::TabSwitch, false); }
-void UiSound::Confirm() { Cal(Ses::ButtonPrimary, 0.65f, Recipes::Confirm, false); }
+void UiSound::Confirm() { Cal(Ses::Confirm, 0.65f, Recipes::Confirm, false); }
 void UiSound::Error() { Cal(Ses::Error, 0.55f, Recipes::Error, false); }
 void UiSound::Notification() { Cal(Ses::Notification, 0.5f, Recipes::Notification, false); }
 void UiSound::CharacterSelect() { Cal(Ses::CharacterSelect, 0.5f, Recipes::CharacterSelect, false); }
@@ -110,7 +110,7 @@ UiSound::ClipPtr UiSound::Dosya(std::string_view name) {
 }
 
 // The generated clip cached under the cue name: whichever recipe first plays a name fixes its
-// sound for the rest of the run (Tap and Confirm share one name).
+// sound for the rest of the run.
 UiSound::ClipPtr UiSound::Uret(std::string_view name, const ToneRecipe& recipe) {
     if (const auto it = _uretilen.find(name); it != _uretilen.end()) {
         return it->second;

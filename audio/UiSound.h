@@ -38,6 +38,7 @@ public:
     // Cue names: the packaged clip of each lives at Klasor + name.
     struct Ses {
         static constexpr std::string_view ButtonPrimary = "QVR_UI_BUTTON_PRIMARY_01";
+        static constexpr std::string_view Confirm = "QVR_UI_CONFIRM_01";
         static constexpr std::string_view ButtonSecondary = "QVR_UI_BUTTON_SECONDARY_01";
         static constexpr std::string_view TabSwitch = "QVR_UI_TAB_SWITCH_01";
         static constexpr std::string_view Error = "QVR_UI_ERROR_01";
@@ -83,7 +84,7 @@ public:
     void Tap();
     void TapSecondary();
     void TabSwitch();
-    // Plays under Tap's name, so the two share one packaged clip, cooldown and generated clip.
+    // A name of its own, so a confirmation right after a primary tap still sounds.
     void Confirm();
     void Error();
     void Notification();

@@ -26,7 +26,7 @@ std::string& OverlayRecorder::NextScratch() {
 std::string_view OverlayRecorder::Upper(const std::string& text) {
     auto found = _upper.find(text);
     if (found == _upper.end()) {
-        found = _upper.emplace(text, Host::ToUpperInvariant(text)).first;
+        found = _upper.emplace(text, Host::ToUpperTurkish(text)).first;
     }
     return found->second;
 }

@@ -41,7 +41,8 @@ public:
         (Append(text, pieces), ...);
         return text;
     }
-    // The text in invariant upper case, remembered for the texts a battle keeps showing.
+    // The text in Turkish upper case (the names of players and arenas are Turkish words),
+    // remembered for the texts a battle keeps showing.
     std::string_view Upper(const std::string& text);
 
     void SolidRect(const Host::OverlayRect& rect, const Host::Color& color);

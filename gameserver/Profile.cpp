@@ -147,7 +147,8 @@ std::string Economy::Profile(const std::string& accountId) {
             p.fragmentLines.push_back(fragments.characterName + "=" + std::to_string(fragments.count));
         }
         p.fragmentsNeeded = FragmentsNeeded;
-        p.dailyStreak = player->dailyStreak;
+        // A streak whose last claim was before yesterday is broken: the next claim is day 1 again.
+        p.dailyStreak = player->lastDailyDay >= UtcDay(now) - 1 ? player->dailyStreak : 0;
         p.dailyClaimed = player->lastDailyDay == UtcDay(now);
         return Wire::Json::Write(p);
     });

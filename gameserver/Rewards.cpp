@@ -36,9 +36,6 @@ std::string FragmentText(int32_t amount, const std::string& name, bool unlocked)
 
 std::string IzotopText(int32_t amount) { return std::to_string(amount) + " izotop"; }
 
-// The daily reward grows with the streak: 50 credits, 10 more per consecutive day, at most 110.
-int32_t DailyCredits(int32_t streak) { return 50 + 10 * std::min(streak - 1, 6); }
-
 } // namespace
 
 std::string Economy::Rewards(const std::string& accountId) {
@@ -131,7 +128,7 @@ std::string Economy::ClaimDaily(const std::string& accountId) {
         }
         player->dailyStreak = player->lastDailyDay == today - 1 ? player->dailyStreak + 1 : 1;
         player->lastDailyDay = today;
-        const int32_t credits = DailyCredits(player->dailyStreak);
+        const int32_t credits = Wire::DailyCredits(player->dailyStreak);
         player->credits += credits;
         tx.UpdatePlayer(*player);
         return Wire::Json::Write(Wire::DailyResult{true, false, player->dailyStreak, credits});

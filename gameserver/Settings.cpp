@@ -86,22 +86,28 @@ bool ParseProxies(const std::string& text, std::vector<std::string>& proxies) {
     return true;
 }
 
-// Applies one option's value; the error text when it does not fit.
-using Apply = std::function<std::string(const std::string&, ServerSettings&)>;
-
 std::string Text(std::string ServerSettings::*field, const std::string& value, ServerSettings& s) {
     s.*field = value;
     return {};
 }
 
-const std::map<std::string, Apply>& Options() {
-    static const std::map<std::string, Apply> options = {
-        {"listen",
+// A text setting: the value as given.
+SettingApply TextOf(std::string ServerSettings::*field) {
+    return [field](const std::string& v, ServerSettings& s) { return Text(field, v, s); };
+}
+
+} // namespace
+
+const std::vector<ServerSetting>& SettingsTable() {
+    static const std::vector<ServerSetting> table = {
+        {"listen", "HOST:PORT", "address to serve (default 127.0.0.1:8080)",
          [](const std::string& v, ServerSettings& s) {
              return ParseListen(v, s) ? std::string() : "--listen wants HOST:PORT, e.g. 127.0.0.1:8080";
          }},
-        {"data-dir", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::dataDir, v, s); }},
-        {"db",
+        {"data-dir", "DIR", "database, outbox and secret live here (default var)", TextOf(&ServerSettings::dataDir)},
+        {"db", "URL",
+         "sqlite:PATH, a database file (default sqlite:DATA_DIR/quorvane.db), or\n"
+         "postgresql://..., a PostgreSQL database that several servers may share",
          [](const std::string& v, ServerSettings& s) {
              if (v.rfind("sqlite:", 0) == 0 && v.size() > 7) {
                  return Text(&ServerSettings::database, v, s);
@@ -111,37 +117,40 @@ const std::map<std::string, Apply>& Options() {
              }
              return std::string("--db wants sqlite:PATH or postgresql://USER@HOST:PORT/DATABASE");
          }},
-        {"tls-cert", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::tlsCertFile, v, s); }},
-        {"tls-key", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::tlsKeyFile, v, s); }},
-        {"mail-dir", [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::mailDir, v, s); }},
-        {"smtp",
+        {"tls-cert", "FILE", "serve HTTPS with this PEM certificate chain ...", TextOf(&ServerSettings::tlsCertFile)},
+        {"tls-key", "FILE", "... and this PEM private key", TextOf(&ServerSettings::tlsKeyFile)},
+        {"mail-dir", "DIR", "outgoing e-mail as .eml files (default DATA_DIR/outbox)",
+         TextOf(&ServerSettings::mailDir)},
+        {"smtp", "smtp://HOST:PORT", "send outgoing e-mail to this SMTP server instead",
          [](const std::string& v, ServerSettings& s) {
              return IsSmtpUrl(v) ? Text(&ServerSettings::smtpUrl, v, s) : "--smtp wants smtp://HOST:PORT";
          }},
-        {"mail-from",
+        {"mail-from", "ADDRESS", "sender of outgoing e-mail",
          [](const std::string& v, ServerSettings& s) {
              if (v.find_first_of("\r\n") != std::string::npos) {
                  return std::string("--mail-from must be one line");
              }
              return Text(&ServerSettings::mailFrom, v, s);
          }},
-        {"downloads",
-         [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::downloadsDir, v, s); }},
-        {"secret",
+        {"downloads", "DIR", "files served under /indir/ (surum.json, quorvane.apk)",
+         TextOf(&ServerSettings::downloadsDir)},
+        {"secret", "TEXT",
+         "key of token and code hashes, 32+ characters\n"
+         "(default: generated once into DATA_DIR/server.secret);\n"
+         "better from QUORVANE_SERVER_SECRET or --secret-file",
          [](const std::string& v, ServerSettings& s) {
              if (v.size() < 32) {
                  return std::string("--secret must be at least 32 characters");
              }
              return Text(&ServerSettings::secret, v, s);
          }},
-        {"secret-file",
-         [](const std::string& v, ServerSettings& s) { return Text(&ServerSettings::secretFile, v, s); }},
-        {"threads",
+        {"secret-file", "FILE", "the secret as the first line of this file", TextOf(&ServerSettings::secretFile)},
+        {"threads", "N", "I/O threads (default 4)",
          [](const std::string& v, ServerSettings& s) {
              return ParseNumber(v, s.threads) && s.threads >= 1 && s.threads <= 256 ? std::string()
                                                                                     : "--threads wants 1 to 256";
          }},
-        {"season-start",
+        {"season-start", "DATE", "first day of season 1, YYYY-MM-DD (default 2025-01-06)",
          [](const std::string& v, ServerSettings& s) {
              const auto day = ParseIsoDay(v);
              if (!day) {
@@ -150,7 +159,7 @@ const std::map<std::string, Apply>& Options() {
              s.seasonStartDay = *day;
              return std::string();
          }},
-        {"seed",
+        {"seed", "N", "seed of the server's random draws",
          [](const std::string& v, ServerSettings& s) {
              uint64_t seed = 0;
              if (!ParseNumber(v, seed)) {
@@ -159,49 +168,65 @@ const std::map<std::string, Apply>& Options() {
              s.seed = seed;
              return std::string();
          }},
-        {"rate-per-address",
+        {"rate-per-address", "N", "requests per second per address (default 50)",
          [](const std::string& v, ServerSettings& s) {
              return ParseRate(v, s.ratePerAddress) ? std::string() : "--rate-per-address wants 1 to 1000000";
          }},
-        {"rate-per-token",
+        {"rate-per-token", "N", "requests per second per sign-in (default 20)",
          [](const std::string& v, ServerSettings& s) {
              return ParseRate(v, s.ratePerToken) ? std::string() : "--rate-per-token wants 1 to 1000000";
          }},
-        {"hash-threads",
+        {"hash-threads", "N", "threads hashing passwords (default 2)",
          [](const std::string& v, ServerSettings& s) {
              return ParseNumber(v, s.hashThreads) && s.hashThreads >= 1 && s.hashThreads <= 256
                         ? std::string()
                         : "--hash-threads wants 1 to 256";
          }},
-        {"hash-queue",
+        {"hash-queue", "N", "sign-ins waiting for them at most (default 64)",
          [](const std::string& v, ServerSettings& s) {
              return ParseCount(v, s.hashQueue) ? std::string() : "--hash-queue wants 1 to 1000000";
          }},
-        {"max-connections",
+        {"max-connections", "N", "open connections at most (default 10000)",
          [](const std::string& v, ServerSettings& s) {
              return ParseCount(v, s.maxConnections) ? std::string() : "--max-connections wants 1 to 1000000";
          }},
-        {"max-connections-per-address",
+        {"max-connections-per-address", "N", "open connections from one address at most (default 256)",
          [](const std::string& v, ServerSettings& s) {
              return ParseCount(v, s.maxConnectionsPerAddress) ? std::string()
                                                               : "--max-connections-per-address wants 1 to 1000000";
          }},
-        {"trusted-proxies",
+        {"trusted-proxies", "A,B",
+         "load balancers in front of the server: their connections\n"
+         "skip the per-address cap, and their requests count as\n"
+         "coming from the last address of X-Forwarded-For (default none)",
          [](const std::string& v, ServerSettings& s) {
              return ParseProxies(v, s.trustedProxies)
                         ? std::string()
                         : "--trusted-proxies wants IP addresses separated by commas, e.g. 127.0.0.1";
          }},
+        {"quiet", nullptr, "no access log",
+         [](const std::string& v, ServerSettings& s) {
+             s.accessLog = v != "true";
+             return std::string();
+         }},
     };
-    return options;
+    return table;
 }
 
-std::string EnvironmentName(const std::string& option) {
-    std::string name = "QUORVANE_SERVER_";
-    for (char c : option) {
-        name += c == '-' ? '_' : char(std::toupper(static_cast<unsigned char>(c)));
+namespace {
+
+const ServerSetting* FindSetting(const std::string& name) {
+    const auto& table = SettingsTable();
+    const auto it = std::find_if(table.begin(), table.end(), [&](const ServerSetting& s) { return name == s.name; });
+    return it == table.end() ? nullptr : &*it;
+}
+
+// Applies a value from any source; a switch takes only "true" or "false".
+std::string ApplySetting(const ServerSetting& setting, const std::string& value, ServerSettings& settings) {
+    if (setting.IsSwitch() && value != "true" && value != "false") {
+        return std::string("--") + setting.name + " wants true or false";
     }
-    return name;
+    return setting.apply(value, settings);
 }
 
 std::string Trimmed(const std::string& text) {
@@ -229,6 +254,14 @@ std::string ConfigPath(const std::vector<std::string>& arguments, const Environm
 
 } // namespace
 
+std::string EnvironmentName(const std::string& option) {
+    std::string name = "QUORVANE_SERVER_";
+    for (char c : option) {
+        name += c == '-' ? '_' : char(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name;
+}
+
 std::string ApplySettingsFile(const std::string& path, ServerSettings& settings) {
     // A settings file is a few dozen lines; anything far larger is not one.
     constexpr std::streamoff MaxSize = 1 << 20;
@@ -254,18 +287,11 @@ std::string ApplySettingsFile(const std::string& path, ServerSettings& settings)
         }
         const std::string name = Trimmed(line.substr(0, eq));
         const std::string value = Trimmed(line.substr(eq + 1));
-        if (name == "quiet") {
-            if (value != "true" && value != "false") {
-                return where + "quiet wants true or false";
-            }
-            settings.accessLog = value == "false";
-            continue;
-        }
-        const auto option = Options().find(name);
-        if (option == Options().end()) {
+        const ServerSetting* setting = FindSetting(name);
+        if (setting == nullptr) {
             return where + "unknown setting " + name;
         }
-        if (std::string error = option->second(value, settings); !error.empty()) {
+        if (std::string error = ApplySetting(*setting, value, settings); !error.empty()) {
             return where + error;
         }
     }
@@ -311,11 +337,12 @@ SettingsParse ParseSettings(const std::vector<std::string>& arguments, const Env
             return result;
         }
     }
-    for (const auto& [name, apply] : Options()) {
-        const char* value = environment ? environment(EnvironmentName(name).c_str()) : nullptr;
+    for (const ServerSetting& setting : SettingsTable()) {
+        const std::string variable = EnvironmentName(setting.name);
+        const char* value = environment ? environment(variable.c_str()) : nullptr;
         if (value != nullptr && *value != '\0') {
-            if (std::string error = apply(value, settings); !error.empty()) {
-                result.error = EnvironmentName(name) + ": " + error;
+            if (std::string error = ApplySetting(setting, value, settings); !error.empty()) {
+                result.error = variable + ": " + error;
                 return result;
             }
         }
@@ -325,10 +352,6 @@ SettingsParse ParseSettings(const std::vector<std::string>& arguments, const Env
         if (argument == "--help" || argument == "-h") {
             result.help = true;
             return result;
-        }
-        if (argument == "--quiet") {
-            settings.accessLog = false;
-            continue;
         }
         if (argument == "--config" && i + 1 >= arguments.size()) {
             result.error = "--config needs a value";
@@ -346,19 +369,21 @@ SettingsParse ParseSettings(const std::vector<std::string>& arguments, const Env
             value = name.substr(eq + 1);
             name = name.substr(0, eq);
         }
-        const auto option = Options().find(name);
-        if (option == Options().end()) {
+        const ServerSetting* setting = FindSetting(name);
+        if (setting == nullptr) {
             result.error = "unknown option: " + argument;
             return result;
         }
-        if (!inline_value) {
+        if (!inline_value && setting->IsSwitch()) {
+            value = "true";
+        } else if (!inline_value) {
             if (i + 1 >= arguments.size()) {
                 result.error = "--" + name + " needs a value";
                 return result;
             }
             value = arguments[++i];
         }
-        if (std::string error = option->second(value, settings); !error.empty()) {
+        if (std::string error = ApplySetting(*setting, value, settings); !error.empty()) {
             result.error = error;
             return result;
         }
@@ -384,38 +409,28 @@ SettingsParse ParseSettings(const std::vector<std::string>& arguments, const Env
 }
 
 std::string UsageText() {
-    return "usage: quorvane-server [options]\n"
-           "  --listen HOST:PORT      address to serve (default 127.0.0.1:8080)\n"
-           "  --data-dir DIR          database, outbox and secret live here (default var)\n"
-           "  --db sqlite:PATH        database file (default sqlite:DATA_DIR/quorvane.db)\n"
-           "  --db postgresql://...   a PostgreSQL database that several servers may share\n"
-           "  --tls-cert FILE         serve HTTPS with this PEM certificate chain ...\n"
-           "  --tls-key FILE          ... and this PEM private key\n"
-           "  --mail-dir DIR          outgoing e-mail as .eml files (default DATA_DIR/outbox)\n"
-           "  --smtp smtp://HOST:PORT send outgoing e-mail to this SMTP server instead\n"
-           "  --mail-from ADDRESS     sender of outgoing e-mail\n"
-           "  --downloads DIR         files served under /indir/ (surum.json, quorvane.apk)\n"
-           "  --secret TEXT           key of token and code hashes, 32+ characters\n"
-           "                          (default: generated once into DATA_DIR/server.secret);\n"
-           "                          better from QUORVANE_SERVER_SECRET or --secret-file\n"
-           "  --secret-file FILE      the secret as the first line of this file\n"
-           "  --threads N             I/O threads (default 4)\n"
-           "  --season-start DATE     first day of season 1, YYYY-MM-DD (default 2025-01-06)\n"
-           "  --seed N                seed of the server's random draws\n"
-           "  --rate-per-address N    requests per second per address (default 50)\n"
-           "  --rate-per-token N      requests per second per sign-in (default 20)\n"
-           "  --hash-threads N        threads hashing passwords (default 2)\n"
-           "  --hash-queue N          sign-ins waiting for them at most (default 64)\n"
-           "  --max-connections N     open connections at most (default 10000)\n"
-           "  --max-connections-per-address N\n"
-           "                          open connections from one address at most (default 256)\n"
-           "  --trusted-proxies A,B   load balancers in front of the server: their connections\n"
-           "                          skip the per-address cap, and their requests count as\n"
-           "                          coming from the last address of X-Forwarded-For (default none)\n"
-           "  --quiet                 no access log\n"
-           "  --config FILE           read NAME = VALUE lines (the options without --) from FILE\n"
-           "Every option can also be set as QUORVANE_SERVER_<NAME>, e.g. QUORVANE_SERVER_LISTEN.\n"
-           "The command line wins over the environment, the environment over the settings file.\n";
+    // The help column; an option too long for its place puts its help on the next line.
+    constexpr size_t HelpColumn = 26;
+    std::string text = "usage: quorvane-server [options]\n";
+    const auto addOption = [&](std::string head, const std::string& help) {
+        head = "  " + head;
+        head +=
+            head.size() < HelpColumn ? std::string(HelpColumn - head.size(), ' ') : "\n" + std::string(HelpColumn, ' ');
+        size_t start = 0;
+        while (start < help.size()) {
+            const size_t end = std::min(help.find('\n', start), help.size());
+            text += (start == 0 ? head : std::string(HelpColumn, ' ')) + help.substr(start, end - start) + "\n";
+            start = end + 1;
+        }
+    };
+    for (const ServerSetting& setting : SettingsTable()) {
+        addOption(std::string("--") + setting.name + (setting.IsSwitch() ? "" : std::string(" ") + setting.value),
+                  setting.help);
+    }
+    addOption("--config FILE", "read NAME = VALUE lines (the options without --) from FILE");
+    return text + "Every option can also be set as QUORVANE_SERVER_<NAME>, e.g. QUORVANE_SERVER_LISTEN;\n"
+                  "a switch such as --quiet takes true or false there and in the settings file.\n"
+                  "The command line wins over the environment, the environment over the settings file.\n";
 }
 
 } // namespace Quorvane::GameServer

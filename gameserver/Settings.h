@@ -74,11 +74,31 @@ struct SettingsParse {
 
 using EnvironmentLookup = std::function<const char*(const char* name)>;
 
+// Applies one setting's value; the error text when it does not fit.
+using SettingApply = std::function<std::string(const std::string& value, ServerSettings&)>;
+
+// One line of the settings table, the only list of the server's settings: the flag `--name`, the
+// environment variable EnvironmentName(name), the settings-file key `name` and the usage text are
+// all made from it. A setting without a value name is a switch: `--name` alone sets it, and the
+// environment, the file and `--name=` say true or false.
+struct ServerSetting {
+    const char* name;
+    const char* value; // what the option takes in the usage text ("HOST:PORT"); nullptr for a switch
+    const char* help;  // the usage text's lines, separated by newlines
+    SettingApply apply;
+
+    bool IsSwitch() const { return value == nullptr; }
+};
+
+const std::vector<ServerSetting>& SettingsTable();
+// QUORVANE_SERVER_ and the name in upper case, "-" as "_".
+std::string EnvironmentName(const std::string& name);
+
 // Settings come, from strongest to weakest, from the command line, the environment, the settings
 // file named by --config or QUORVANE_SERVER_CONFIG, and the defaults of ServerSettings.
 SettingsParse ParseSettings(const std::vector<std::string>& arguments, const EnvironmentLookup& environment);
 // Applies the `name = value` lines of the settings file `path` (the option names without "--";
-// "#" starts a comment line; `quiet = true` turns the access log off) over `settings`. Empty when
+// "#" starts a comment line) over `settings`. Empty when
 // the whole file applied, else what is wrong and on which line.
 std::string ApplySettingsFile(const std::string& path, ServerSettings& settings);
 std::string UsageText();

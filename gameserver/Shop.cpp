@@ -78,6 +78,7 @@ std::string Economy::Catalog(const std::string& accountId) {
     }
     for (const IzotopPack& pack : IzotopPacks) {
         auto e = Entry(pack.sku, "izotop", pack.sku, pack.credits);
+        e.grantsIzotop = pack.izotop;
         e.label = pack.label;
         entries.push_back(std::move(e));
     }

@@ -21,6 +21,10 @@ constexpr const char* NotFriendsYet = "Önce arkadaş olmalısınız.";
 constexpr const char* ChallengeOpen = "Bu arkadaşınla zaten açık bir davetin var.";
 constexpr const char* ChallengeNotFound = "Davet bulunamadı ya da süresi doldu.";
 constexpr const char* OnlyChallengedAccepts = "Bu daveti yalnızca davet edilen kabul edebilir.";
+constexpr const char* YourListFull = "Arkadaş listen dolu: en çok 200 arkadaşın olabilir.";
+constexpr const char* TheirListFull = "Bu oyuncunun arkadaş listesi dolu.";
+constexpr const char* YourRequestsFull = "Yanıt bekleyen 50 isteğin var; yenisi için önce biri yanıtlansın.";
+constexpr const char* TheirRequestsFull = "Bu oyuncunun bekleyen isteği çok; daha sonra yeniden dene.";
 constexpr size_t SeenRemembered = 100000;
 
 std::string PairKey(const std::string& a, const std::string& b) { return a < b ? a + ":" + b : b + ":" + a; }
@@ -51,6 +55,36 @@ ChallengeRecord LockedChallenge(StoreTransaction& tx, const std::string& account
         throw ApiError(404, ChallengeNotFound);
     }
     return *challenge;
+}
+
+// Refuses a new request from `from` to `to` when it would pass a cap of either list.
+void CheckRoomForRequest(StoreTransaction& tx, const std::string& from, const std::string& to) {
+    tx.LockFriendLists(from, to);
+    const FriendCounts sender = tx.FriendCountsOf(from);
+    const FriendCounts receiver = tx.FriendCountsOf(to);
+    if (sender.friends >= Social::MaxFriends) {
+        throw ApiError(409, YourListFull);
+    }
+    if (sender.outgoing >= Social::MaxPendingRequests) {
+        throw ApiError(409, YourRequestsFull);
+    }
+    if (receiver.friends >= Social::MaxFriends) {
+        throw ApiError(409, TheirListFull);
+    }
+    if (receiver.incoming >= Social::MaxPendingRequests) {
+        throw ApiError(409, TheirRequestsFull);
+    }
+}
+
+// Refuses to accept a request when either player already has as many friends as a list holds.
+void CheckRoomForFriend(StoreTransaction& tx, const std::string& accepting, const std::string& requester) {
+    tx.LockFriendLists(accepting, requester);
+    if (tx.FriendCountsOf(accepting).friends >= Social::MaxFriends) {
+        throw ApiError(409, YourListFull);
+    }
+    if (tx.FriendCountsOf(requester).friends >= Social::MaxFriends) {
+        throw ApiError(409, TheirListFull);
+    }
 }
 
 Wire::Friend ToFriend(const FriendView& view, int64_t now) {
@@ -140,6 +174,7 @@ void Social::RequestFriend(const std::string& accountId, const FriendRequestBody
         if (tx.FriendshipOfPairExists(pair)) {
             throw ApiError(409, PairExists);
         }
+        CheckRoomForRequest(tx, accountId, other->id);
         tx.InsertFriendship({Foundation::NewRandomIdHex(), accountId, other->id, false, now}, pair);
     });
 }
@@ -153,6 +188,7 @@ void Social::AcceptFriend(const std::string& accountId, const std::string& frien
         if (friendship.accepted) {
             throw ApiError(409, AlreadyFriends);
         }
+        CheckRoomForFriend(tx, accountId, friendship.requesterId);
         tx.AcceptFriendship(friendshipId);
     });
 }

@@ -23,6 +23,11 @@ public:
     // reads; "online" is therefore exact to within this.
     static constexpr int64_t PresenceWriteSeconds = 10;
     static constexpr int32_t HistoryLength = 50;
+    // A list's length bounds what one fetch of it costs; without a cap anyone could make another
+    // player's list as long (and as slow to send) as they liked.
+    static constexpr int64_t MaxFriends = 200;
+    // Unanswered requests, received and sent, each.
+    static constexpr int64_t MaxPendingRequests = 50;
 
     Social(ServerContext& context, Pvp& pvp) : _context(context), _pvp(pvp) {}
 

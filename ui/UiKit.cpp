@@ -44,6 +44,15 @@ void PlayTapSecondary() {
     }
 }
 
+void PlayTabSwitch() {
+    if (boundSound != nullptr) {
+        boundSound->TabSwitch();
+    }
+}
+
+// One cue per press: a tab sounds as a tab, not also as a secondary tap.
+Action SoundOf(Cue cue) { return cue == Cue::Tab ? Action(PlayTabSwitch) : Action(PlayTapSecondary); }
+
 TintSet Tints(float highlighted, float pressed, float fadeSeconds) {
     TintSet tints;
     tints.Normal = {1, 1, 1, 1};
@@ -327,9 +336,9 @@ Element& Brackets(Element& parent, const Color& color, int32_t length) {
 TintSet TouchColours() { return Tints(1.1f, 0.84f, 0.1f); }
 
 Element& Button(std::string name, Element& parent, std::string text, Action onClick, std::optional<Color> background,
-                float size) {
+                float size, Cue cue) {
     Element& element = Panel(std::move(name), parent, background.value_or(UiTheme::SurfaceRaised));
-    MakeButton(element, Tints(1.12f, 0.82f, 0.08f), PlayTapSecondary, std::move(onClick));
+    MakeButton(element, Tints(1.12f, 0.82f, 0.08f), SoundOf(cue), std::move(onClick));
     Element& caption = Label("Label", element, std::move(text), size, UiTheme::Ink, TextAlign::MiddleCenter);
     Stretch(caption, UiTheme::PadSmall);
     element.SetSizeAlong(1, UiTheme::TouchMin);
@@ -352,11 +361,11 @@ Element& GhostButton(std::string name, Element& parent, std::string text, Action
 }
 
 Element& NeonButton(std::string name, Element& parent, std::string text, Action onClick, std::optional<Color> tint,
-                    float size) {
+                    float size, Cue cue) {
     const Color hot = tint.value_or(UiTheme::Accent);
     const Color idle = WithAlpha(hot, NeonIdleOpacity);
     Element& button = StyledButton(std::move(name), parent, std::move(text), std::move(onClick), UiTheme::Surface,
-                                   std::nullopt, UiTheme::Ink, size, PlayTapSecondary);
+                                   std::nullopt, UiTheme::Ink, size, SoundOf(cue));
     Element& neon = NeonBorder(button, idle, UiTheme::RadiusButton, 6);
     NeonTouch::Ekle(&button, &neon, idle, hot);
     return button;

@@ -118,11 +118,14 @@ Element& Brackets(Element& parent, const Color& color, int32_t length = 22);
 // Buttons, 96 high (the width is the caller's or the layout's). The button's sound plays before
 // `onClick`.
 
+// The cue of a button that can be either: the secondary tap, or the tab switch for a tab.
+enum class Cue { Secondary, Tab };
+
 // The state tints of rows that act as buttons.
 Host::Ui::TintSet TouchColours();
 // A flat button (SurfaceRaised unless `background` is given) with the secondary tap cue.
 Element& Button(std::string name, Element& parent, std::string text, Action onClick,
-                std::optional<Color> background = std::nullopt, float size = 30);
+                std::optional<Color> background = std::nullopt, float size = 30, Cue cue = Cue::Secondary);
 // Accent fill, the primary tap cue.
 Element& PrimaryButton(std::string name, Element& parent, std::string text, Action onClick, float size = 30);
 // Raised fill with an outline, the secondary tap cue.
@@ -131,7 +134,7 @@ Element& SecondaryButton(std::string name, Element& parent, std::string text, Ac
 Element& GhostButton(std::string name, Element& parent, std::string text, Action onClick, float size = 24);
 // A dark button under a neon frame of `tint` (Accent when absent) that flashes when pressed.
 Element& NeonButton(std::string name, Element& parent, std::string text, Action onClick,
-                    std::optional<Color> tint = std::nullopt, float size = 24);
+                    std::optional<Color> tint = std::nullopt, float size = 24, Cue cue = Cue::Secondary);
 
 // Input fields, 96 high; the outline turns to the accent while the field has focus. Both return
 // the element carrying the input field.

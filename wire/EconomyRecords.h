@@ -23,6 +23,14 @@ struct Reward {
     }
 };
 
+// The daily reward the server pays on day `streak` of a streak: 50 gems, 10 more each further day
+// in a row, from the seventh day on the most, 110, for as long as the streak lasts. The rewards
+// page tells the player this rule, so both read it from here.
+constexpr int32_t DailyTopDay = 7;
+constexpr int32_t DailyCredits(int32_t streak) {
+    return 50 + 10 * (streak < 1 ? 0 : streak >= DailyTopDay ? DailyTopDay - 1 : streak - 1);
+}
+
 struct DailyResult {
     bool granted = false;
     bool alreadyClaimed = false;
@@ -42,6 +50,7 @@ struct ShopEntry {
     int32_t credits = 0; // price in gems, per unit
     int32_t priceMinor = 0;
     int32_t grantsCredits = 0;
+    int32_t grantsIzotop = 0; // isotopes one unit of an isotope pack gives
     std::string rarity;
     std::string slot;
     std::string label; // empty: the screens show `name`
@@ -53,6 +62,7 @@ struct ShopEntry {
                           Json::Key("credits", &ShopEntry::credits),
                           Json::Key("priceMinor", &ShopEntry::priceMinor),
                           Json::Key("grantsCredits", &ShopEntry::grantsCredits),
+                          Json::Key("grantsIzotop", &ShopEntry::grantsIzotop),
                           Json::Key("rarity", &ShopEntry::rarity),
                           Json::Key("slot", &ShopEntry::slot),
                           Json::Key("label", &ShopEntry::label),

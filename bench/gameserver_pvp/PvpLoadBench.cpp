@@ -13,7 +13,9 @@
 // With QUORVANE_TEST_POSTGRES set (tests/gameserver/with-postgres.sh) the same runs also go to two
 // server processes sharing one PostgreSQL database. Under deploy/cluster run, which sets
 // QUORVANE_CLUSTER_ORIGIN, 1000 matches go through HAProxy to the cluster's three processes:
-//   deploy/cluster run gameserver_pvp_bench --benchmark_filter=Cluster
+// (its players all come from 127.0.0.1, so HAProxy's per-source limits are raised):
+//   QUORVANE_FRONT_CONNECTIONS_PER_SOURCE=100000 QUORVANE_FRONT_REQUESTS_PER_SOURCE=10000000
+//     deploy/cluster run gameserver_pvp_bench --benchmark_filter=Cluster      (one command line)
 #include "foundation/Random.h"
 #include "tests/gameserver/MatchCrowd.h"
 #include "tests/gameserver/ScratchDatabase.h"

@@ -137,6 +137,18 @@ bool OutOfResources(const beast::error_code& ec) {
            ec == net::error::no_buffer_space || ec == net::error::no_memory;
 }
 
+// A balancer appends its own X-Forwarded-For line below any the client sent, so the entry it wrote
+// is the last of the last line; the lines before it are the client's words.
+template <class Message>
+std::string_view LastForwardedLine(const Message& message) {
+    std::string_view last;
+    const auto [begin, end] = message.equal_range("X-Forwarded-For");
+    for (auto it = begin; it != end; ++it) {
+        last = std::string_view(it->value().data(), it->value().size());
+    }
+    return last;
+}
+
 void SplitTarget(std::string_view target, Request& request) {
     const size_t question = target.find('?');
     request.path = std::string(target.substr(0, question));
@@ -216,8 +228,7 @@ private:
         request.authorization = std::string(message[http::field::authorization]);
         request.idempotencyKey = std::string(message["Idempotency-Key"]);
         request.body = std::move(message.body());
-        const auto forwardedFor = message["X-Forwarded-For"];
-        request.remoteAddress = ClientAddress(std::string_view(forwardedFor.data(), forwardedFor.size()));
+        request.remoteAddress = ClientAddress(LastForwardedLine(message));
         const bool keepAlive = message.keep_alive();
         Response response = Handle(request);
         if (response.deferred) {

@@ -28,6 +28,12 @@ constexpr Statement FriendshipsOfSql{
     "ON a.id = CASE WHEN f.requester_id = $1 THEN f.addressee_id ELSE f.requester_id END "
     "LEFT JOIN presence p ON p.account_id = a.id "
     "WHERE f.requester_id = $1 OR f.addressee_id = $1 ORDER BY f.created_at, f.id"};
+constexpr Statement LockFriendListsSql{"SELECT id FROM accounts WHERE id IN ($1, $2) ORDER BY id{lock}"};
+constexpr Statement FriendCountsOfSql{
+    "SELECT COALESCE(SUM(accepted), 0), "
+    "COALESCE(SUM(CASE WHEN accepted = 0 AND addressee_id = $1 THEN 1 ELSE 0 END), 0), "
+    "COALESCE(SUM(CASE WHEN accepted = 0 AND requester_id = $1 THEN 1 ELSE 0 END), 0) "
+    "FROM friendships WHERE requester_id = $1 OR addressee_id = $1"};
 
 constexpr Statement InsertChallengeSql{
     "INSERT INTO challenges (id, friendship_id, challenger_id, addressee_id, created_at) "
@@ -39,6 +45,8 @@ constexpr Statement ChallengesOfSql{
     "SELECT c.id, a.display_name, c.challenger_id = $1, c.created_at FROM challenges c "
     "JOIN accounts a ON a.id = c.challenger_id "
     "WHERE (c.challenger_id = $1 OR c.addressee_id = $1) AND c.created_at > $2 ORDER BY c.created_at, c.id"};
+
+FriendCounts ReadFriendCounts(const ResultRow& row) { return {row.Int64(0), row.Int64(1), row.Int64(2)}; }
 
 } // namespace
 
@@ -62,6 +70,12 @@ void SocialTransaction::DeleteFriendship(const std::string& id) {
 }
 std::vector<FriendView> SocialTransaction::FriendshipsOf(const std::string& accountId) {
     return _sql.All(FriendshipsOfSql, ReadFriendView, accountId);
+}
+void SocialTransaction::LockFriendLists(const std::string& a, const std::string& b) {
+    _sql.Execute(LockFriendListsSql, a, b);
+}
+FriendCounts SocialTransaction::FriendCountsOf(const std::string& accountId) {
+    return _sql.First(FriendCountsOfSql, ReadFriendCounts, accountId).value_or(FriendCounts{});
 }
 
 void SocialTransaction::InsertChallenge(const ChallengeRecord& challenge) {

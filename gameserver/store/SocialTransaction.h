@@ -28,6 +28,13 @@ struct FriendView {
     bool outgoing = false;
 };
 
+// How many friends, requests received and requests sent (both still unanswered) a player has.
+struct FriendCounts {
+    int64_t friends = 0;
+    int64_t incoming = 0;
+    int64_t outgoing = 0;
+};
+
 struct ChallengeRecord {
     std::string id;
     std::string friendshipId;
@@ -60,6 +67,10 @@ public:
     // Removes the friendship and its challenges.
     void DeleteFriendship(const std::string& id);
     std::vector<FriendView> FriendshipsOf(const std::string& accountId);
+    // Locks both players' lists, in one order whoever asks, until the transaction ends, so that
+    // their counts stay as read while a request or an acceptance is added.
+    void LockFriendLists(const std::string& a, const std::string& b);
+    FriendCounts FriendCountsOf(const std::string& accountId);
 
     // Challenges: at most one row per friendship, lapsed or not.
     void InsertChallenge(const ChallengeRecord& challenge);

@@ -165,8 +165,15 @@ std::unique_ptr<SqliteStore::Connection> OpenConnection(const std::string& path)
         Fail(connection->db, "cannot open " + path);
     }
     sqlite3_busy_timeout(connection->db, 10000);
+    // journal_size_limit: once a checkpoint has copied the whole WAL, the next write that starts
+    // it again from its beginning cuts the file down to this size, so a burst's high-water mark
+    // (about 20 MB after the sign-up burst) is given back. mmap_size: reads take their pages from
+    // the file's mapping, which every connection shares with the system's page cache, instead of
+    // copying them into each connection's own cache; cache_size still keeps the pages a connection
+    // changes and the B-tree pages it walks most.
     connection->RunScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON; "
-                          "PRAGMA wal_autocheckpoint = 0;");
+                          "PRAGMA wal_autocheckpoint = 0; PRAGMA journal_size_limit = 8388608; "
+                          "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -8192;");
     return connection;
 }
 

@@ -54,8 +54,7 @@ protected:
         }
         return nullptr;
     }
-    // The confirm cue shares its sound with the primary tap: whichever of the two came first made it.
-    int Confirms() const { return Plays("confirm") + Plays("tap"); }
+    int Confirms() const { return Plays("confirm"); }
     bool Answered(std::string_view title) { return Shows(Card(title, "Answer")); }
     bool ButtonEnabled(std::string_view title) { return Part<Host::Ui::Button>(Card(title, "Save")).Interactable; }
     // The body of the last request to `path` that reached the server.

@@ -151,6 +151,11 @@ protected:
         }
         return count;
     }
+    // Every one-shot on the cue channel so far, whatever its clip.
+    int AllCues() const {
+        const auto* cues = audio.Channel("cues");
+        return cues != nullptr ? int(cues->Plays.size()) : 0;
+    }
 
     ScratchFolder assets;
     ScratchFolder preferences;

@@ -88,7 +88,7 @@ protected:
         host.Step(Frame);
         ASSERT_TRUE(StepUntilIdle());
     }
-    int Confirms() const { return Plays("confirm") + Plays("tap"); }
+    int Confirms() const { return Plays("confirm"); }
 };
 
 TEST_F(FriendsTest, RowsListInvitationsThenRequestsThenFriendsThenRequestsOut) {

@@ -123,7 +123,7 @@ std::string History(const std::vector<std::string>& rows) {
 }
 
 constexpr const char* Summary = "Sezon 3: 1 galibiyet, 7 mağlubiyet.";
-constexpr const char* Empty = "\n<color=#6E7580>Henüz maç oynamadın. Oynadığın her maç buraya dusecek.</color>";
+constexpr const char* Empty = "\n<color=#6E7580>Henüz maç oynamadın. Oynadığın her maç buraya düşecek.</color>";
 
 class HistoryTest : public MenuTest {
 protected:

@@ -286,8 +286,7 @@ TEST_F(LoadoutTest, AnUnlockInFlightThenBoughtPlaysTheConfirmCueAndFreesTheGear)
     ASSERT_TRUE(StepUntil([this] { return Enabled("LoadoutScreen/Unlock"); }));
     server.Reply("GET", "/api/player/profile",
                  ScriptedReply{200, Profile(100, R"("NeonRay","IronBulk","VoltEdge","FlameNova")")});
-    // The confirm cue shares its sound with the primary tap, whichever of them played first.
-    const auto confirmCues = [this] { return Plays("confirm") + Plays("tap"); };
+    const auto confirmCues = [this] { return Plays("confirm"); };
     const int confirms = confirmCues();
     Tap("LoadoutScreen/Unlock");
     ASSERT_TRUE(UntilHeld(1));

@@ -36,9 +36,15 @@ TEST_F(MenuTest, TheFirstOpeningShowsTheCollectionAndThePageStaysAcrossClosing) 
     EXPECT_FLOAT_EQ(Tint("MenuPanel/Tab_profil/Neon").A, 0.28f);
     EXPECT_EQ(LabelAt("MenuPanel/Tab_profil/Label").Tint, UiTheme::InkSoft);
 
-    const int tabs = Plays("tab");
-    Tap("MenuPanel/Tab_magaza");
-    EXPECT_EQ(Plays("tab"), tabs + 1);
+    // One tap, one cue: a tab sounds as a tab only, on the menu, the inventory and the shop.
+    for (const char* tab : {"MenuPanel/Inv_malzeme", "MenuPanel/Inv_karakter", "MenuPanel/Tab_magaza"}) {
+        StepSettled(0.1f); // past the cue's cool-down
+        const int tabs = Plays("tab");
+        const int cues = AllCues();
+        Tap(tab);
+        EXPECT_EQ(Plays("tab"), tabs + 1) << tab;
+        EXPECT_EQ(AllCues(), cues + 1) << tab;
+    }
     EXPECT_EQ(view->MenuPage(), "magaza");
     EXPECT_FALSE(Shows("MenuPanel/MenuScroll"));
     EXPECT_FALSE(Shows("MenuPanel/InvTabs"));

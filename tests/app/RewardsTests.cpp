@@ -124,12 +124,18 @@ TEST_P(DailyPanelTest, TheDailyPanelCountsTheStreak) {
 
 INSTANTIATE_TEST_SUITE_P(
     Streaks, DailyPanelTest,
-    ::testing::Values(
-        DailyCase{0, false, "GÜNLÜK GİRİŞ  ·  1. gün", "Her gün elmas. 6 gün sonra haftalık bonus.", "AL"},
-        DailyCase{2, false, "GÜNLÜK GİRİŞ  ·  3. gün", "Her gün elmas. 4 gün sonra haftalık bonus.", "AL"},
-        DailyCase{6, false, "GÜNLÜK GİRİŞ  ·  7. gün", "Haftanın son günü — bugün fazladan elmas var.", "AL"},
-        DailyCase{3, true, "GÜNLÜK GİRİŞ  ·  3. gün alındı",
-                  "Yarın tekrar gel. Seriyi bozmazsan 7. günde fazladan elmas var.", "ALINDI"}));
+    ::testing::Values(DailyCase{0, false, "GÜNLÜK GİRİŞ  ·  1. gün",
+                                "Bugün 50 elmas. Seri sürerse her gün artar; 7. günden sonra her gün 110.", "AL"},
+                      DailyCase{2, false, "GÜNLÜK GİRİŞ  ·  3. gün",
+                                "Bugün 70 elmas. Seri sürerse her gün artar; 7. günden sonra her gün 110.", "AL"},
+                      DailyCase{6, false, "GÜNLÜK GİRİŞ  ·  7. gün",
+                                "Bugün 110 elmas. En yüksek günlük ödül: seri sürdükçe her gün 110.", "AL"},
+                      DailyCase{11, false, "GÜNLÜK GİRİŞ  ·  12. gün",
+                                "Bugün 110 elmas. En yüksek günlük ödül: seri sürdükçe her gün 110.", "AL"},
+                      DailyCase{3, true, "GÜNLÜK GİRİŞ  ·  3. gün alındı",
+                                "Yarın 80 elmas. Bir gün atlarsan seri 50 elmastan yeniden başlar.", "ALINDI"},
+                      DailyCase{9, true, "GÜNLÜK GİRİŞ  ·  9. gün alındı",
+                                "Yarın 110 elmas. Bir gün atlarsan seri 50 elmastan yeniden başlar.", "ALINDI"}));
 
 TEST_F(RewardsTest, TheDailyClaimRevealsItsGemsOnce) {
     Open("[]");

@@ -16,7 +16,8 @@ constexpr const char* Catalog =
     R"({"sku":"char:NeonRay","kind":"character","name":"NeonRay","credits":500},)"
     R"({"sku":"item:w_plazma","kind":"item","name":"w_plazma","credits":40,"rarity":"Standart","slot":"Silah",)"
     R"("label":"Plazma Bıçağı","detail":"+3 SAL"},)"
-    R"({"sku":"izotop","kind":"izotop","name":"izotop","credits":10,"label":"İzotop"},)"
+    R"({"sku":"izotop","kind":"izotop","name":"izotop","credits":10,"grantsIzotop":1,"label":"İzotop"},)"
+    R"({"sku":"izotop_200","kind":"izotop","name":"izotop_200","credits":500,"grantsIzotop":200,"label":"200"},)"
     R"({"sku":"gem:kese","kind":"gem","name":"kese","priceMinor":4999,"grantsCredits":600,"label":"Elmas Kesesi"}]})";
 
 // The account of the menu tests with `credits` gems and two plasma blades.
@@ -39,9 +40,7 @@ protected:
         return part.empty() ? path : path + "/" + std::string(part);
     }
     void ShopTab(std::string_view key) { Tap("MenuPanel/ShopTab_" + std::string(key)); }
-    // The confirm cue shares its packaged name with the primary tap, so its drawn clip is
-    // whichever of the two played first: the confirm panel's button is a primary one.
-    int ConfirmCues() const { return Plays("confirm") + Plays("tap"); }
+    int ConfirmCues() const { return Plays("confirm"); }
     bool BuyEnabled(int row) { return Part<Host::Ui::Button>(RowPath(row, "Buy")).Interactable; }
     std::string BuyLabel(int row) { return TextAt(RowPath(row, "Buy/Label")); }
     // Presses the row's button and confirms.
@@ -80,7 +79,9 @@ TEST_F(ShopTest, EachTabListsItsKindWithTheRowsTexts) {
 
     ShopTab("izotop");
     EXPECT_EQ(TextAt("MenuPanel/Body"),
-              "Bakiye: 1250 elmas.  <color=#6E7580>10 elmas = 1 izotop · 75 izotopun var</color>");
+              "Bakiye: 1250 elmas.  <color=#6E7580>1 izotop = 10 elmas · 200 izotop = 500 elmas · 75 izotopun "
+              "var</color>")
+        << "the rates the catalog charges";
     EXPECT_EQ(TextAt(RowPath(0, "Sub")), "İzotop");
     EXPECT_EQ(Tint(RowPath(0, "Rarity")), UiTheme::Gold);
 

@@ -73,7 +73,7 @@ TEST_F(UiSoundTest, EveryCuePlaysItsRecipeAtItsVolume) {
         {&UiSound::ForgeFailureSoft, "f_soft", 0.75f, false, 3, 2646},
     };
     for (const auto& c : cases) {
-        // A fresh service for each cue, so that Tap's clip cannot stand in for Confirm's.
+        // A fresh service for each cue, so each one's clip is made from its own recipe.
         RecordingAudioDevice device;
         Host::FrameClock clock;
         UiSound sound(device, _prefs, _assets, clock, _random);
@@ -101,47 +101,39 @@ TEST_F(UiSoundTest, CooldownIsPerCueNameOnUnscaledTime) {
     Wait(0.03f);
     _sound.Tap(); // dropped
     _sound.TabSwitch();
-    _sound.Confirm(); // dropped: Confirm plays under Tap's name
+    _sound.Confirm(); // a name of its own: the tap just before does not hold it back
     Wait(0.03f);
     _sound.Tap();       // 0.06 s after the first
     _sound.TabSwitch(); // only 0.03 s after its own first play
-    ASSERT_EQ(Cues().size(), 3u);
+    ASSERT_EQ(Cues().size(), 4u);
     EXPECT_EQ(Cues()[0].Clip->Name(), "tap");
     EXPECT_EQ(Cues()[1].Clip->Name(), "tab");
-    EXPECT_EQ(Cues()[2].Clip->Name(), "tap");
+    EXPECT_EQ(Cues()[2].Clip->Name(), "confirm");
+    EXPECT_EQ(Cues()[3].Clip->Name(), "tap");
     // A dropped cue does not restart the wait: the second TabSwitch went unrecorded.
     Wait(0.021f);
     _sound.TabSwitch();
-    EXPECT_EQ(Cues().size(), 4u);
+    EXPECT_EQ(Cues().size(), 5u);
 }
 
-TEST_F(UiSoundTest, TapAndConfirmShareOneGeneratedClip) {
-    struct Case {
-        bool tapFirst;
-        const char* clip;
-        std::size_t frames;
-    } cases[] = {{true, "tap", 1213}, {false, "confirm", 2 * 1654}};
-    for (const auto& c : cases) {
-        RecordingAudioDevice device;
-        Host::FrameClock clock;
-        UiSound sound(device, _prefs, _assets, clock, _random);
-        for (int round = 0; round < 3; ++round) {
-            (c.tapFirst == (round % 2 == 0)) ? sound.Tap() : sound.Confirm();
-            clock.Advance(0.1f);
-        }
-        const auto& plays = device.Channel("cues")->Plays;
-        ASSERT_EQ(plays.size(), 3u);
-        for (std::size_t i = 0; i < plays.size(); ++i) {
-            EXPECT_EQ(plays[i].Clip, plays[0].Clip) << i;
-            EXPECT_EQ(plays[i].Clip->Name(), c.clip) << i;
-            EXPECT_EQ(plays[i].Clip->Frames(), c.frames) << i;
-        }
-        const bool tapPlays[] = {c.tapFirst, !c.tapFirst, c.tapFirst};
-        for (std::size_t i = 0; i < 3; ++i) {
-            EXPECT_FLOAT_EQ(plays[i].Volume, tapPlays[i] ? 0.55f : 0.65f) << i;
-        }
-        EXPECT_EQ(device.ClipsCreated(), 1);
+TEST_F(UiSoundTest, TapAndConfirmEachKeepTheirOwnClip) {
+    RecordingAudioDevice device;
+    Host::FrameClock clock;
+    UiSound sound(device, _prefs, _assets, clock, _random);
+    for (int round = 0; round < 2; ++round) {
+        sound.Confirm();
+        sound.Tap();
+        clock.Advance(0.1f);
     }
+    const auto& plays = device.Channel("cues")->Plays;
+    ASSERT_EQ(plays.size(), 4u);
+    for (std::size_t i = 0; i < plays.size(); ++i) {
+        const bool confirm = i % 2 == 0;
+        EXPECT_EQ(plays[i].Clip->Name(), confirm ? "confirm" : "tap") << i;
+        EXPECT_EQ(plays[i].Clip->Frames(), confirm ? 2u * 1654 : 1213u) << i;
+        EXPECT_FLOAT_EQ(plays[i].Volume, confirm ? 0.65f : 0.55f) << i;
+    }
+    EXPECT_EQ(device.ClipsCreated(), 2) << "each made once";
 }
 
 TEST_F(UiSoundTest, HitVariantsRunOnAcrossBothLists) {

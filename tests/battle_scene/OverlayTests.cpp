@@ -37,7 +37,7 @@ TEST_P(OverlayLayoutTest, PanelsAndButtonsStandInReferenceUnits) {
     ASSERT_TRUE(Item("TESLİM OL"));
     EXPECT_TRUE(SameRect(Item("TESLİM OL")->Rect, {12, 12, 150, 44}));
     // The turn band: centred at the top, at least 560 wide.
-    const std::string band = "SIRA RAKIP  —  VoltEdge (20/20)";
+    const std::string band = "SIRA RAKİP  —  VoltEdge (20/20)";
     ASSERT_TRUE(Item(band)) << ::testing::PrintToString(Texts());
     EXPECT_EQ(Item(band)->Rect.Width, 560);
     EXPECT_EQ(Item(band)->Rect.X, (1280 - 560) / 2);
@@ -86,7 +86,7 @@ TEST_F(BattleSceneTest, TheEnemyTurnShowsItsIntentAndTheTeams) {
         EXPECT_TRUE(has(label)) << label;
     }
     // Side panels.
-    for (const char* line : {"HAMLE AKIŞI", "Henüz hamle yok.", "AÇIK SAHA", "SENIN TAKIMIN", "RAKIP",
+    for (const char* line : {"HAMLE AKIŞI", "Henüz hamle yok.", "AÇIK SAHA", "SENİN TAKIMIN", "RAKİP",
                              "> VoltEdge  20/20", "* EmberFang  20/20", "  NeonRay  18/18"}) {
         EXPECT_TRUE(has(line)) << line;
     }

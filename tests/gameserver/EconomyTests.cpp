@@ -1,5 +1,7 @@
 #include "tests/gameserver/ServerFixture.h"
 
+#include "wire/EconomyRecords.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -253,16 +255,18 @@ TEST_F(EconomyTest, DailyStreakGrowsOnConsecutiveUtcDaysAndRestartsAfterAGap) {
         bool granted;
         int streak;
         int credits;
+        int streakBefore; // what the profile says before the claim
     } steps[] = {
-        {0, true, 1, 50},
-        {3600, false, 1, 0},                  // same UTC day
-        {11 * 3600 + 1, true, 2, 60},         // 00:00:01 the next day
-        {2 * SecondsPerDay - 2, true, 3, 70}, // 23:59:59 the day after
-        {2 * SecondsPerDay, true, 1, 50},     // a day skipped
+        {0, true, 1, 50, 0},
+        {3600, false, 1, 0, 1},                  // same UTC day
+        {11 * 3600 + 1, true, 2, 60, 1},         // 00:00:01 the next day
+        {2 * SecondsPerDay - 2, true, 3, 70, 2}, // 23:59:59 the day after
+        {2 * SecondsPerDay, true, 1, 50, 0},     // a day skipped: the profile no longer counts the streak
     };
     int expectedCredits = 500;
     for (const Step& s : steps) {
         _clock.Advance(s.advanceSeconds);
+        EXPECT_EQ(Profile(_token)["dailyStreak"], s.streakBefore) << s.advanceSeconds;
         const Reply daily = Post("/api/player/daily", "{}", _token);
         ASSERT_EQ(daily.status, 200);
         EXPECT_EQ(daily.body["granted"], s.granted);
@@ -277,6 +281,7 @@ TEST_F(EconomyTest, DailyStreakGrowsOnConsecutiveUtcDaysAndRestartsAfterAGap) {
         _clock.Advance(SecondsPerDay);
         const Reply daily = Post("/api/player/daily", "{}", _token);
         EXPECT_EQ(daily.body["credits"], 50 + 10 * std::min(day - 1, 6)) << "day " << day;
+        EXPECT_EQ(daily.body["credits"], Wire::DailyCredits(day)) << "the rule the rewards page tells";
     }
 }
 

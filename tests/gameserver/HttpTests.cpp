@@ -156,24 +156,33 @@ TEST(Balancer, ATrustedBalancerNamesEachPlayersAddress) {
         server->Start();
         return server;
     };
-    const auto seenAs = [](HttpServer& server, const std::string& forwardedFor) {
+    // Each string is one X-Forwarded-For line, in the order sent.
+    const auto seenAs = [](HttpServer& server, const std::vector<std::string>& lines) {
         httplib::Client client("127.0.0.1", server.Port());
-        const auto result = client.Get("/", {{"X-Forwarded-For", forwardedFor}});
+        httplib::Headers headers;
+        for (const std::string& line : lines) {
+            headers.emplace("X-Forwarded-For", line);
+        }
+        const auto result = client.Get("/", headers);
         return result ? json::parse(result->body).value("address", "") : "unanswered";
     };
 
     const auto untrusted = serve({});
-    EXPECT_EQ(seenAs(*untrusted, "203.0.113.7"), "127.0.0.1") << "a header a player wrote changes nothing";
+    EXPECT_EQ(seenAs(*untrusted, {"203.0.113.7"}), "127.0.0.1") << "a header a player wrote changes nothing";
 
     const auto behind = serve({"::ffff:127.0.0.1"}); // written any way, it is the same address
-    const std::pair<const char*, const char*> cases[] = {
-        {"203.0.113.7", "203.0.113.7"},
-        {"spoofed, 203.0.113.7", "203.0.113.7"}, // the balancer's own entry is the last one
-        {"not an address", "127.0.0.1"},
-        {"", "127.0.0.1"},
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"203.0.113.7"}, "203.0.113.7"},
+        {{"spoofed, 203.0.113.7"}, "203.0.113.7"}, // the balancer's own entry is the last one
+        // The balancer adds a line of its own below the one the player wrote.
+        {{"127.0.0.77", "203.0.113.7"}, "203.0.113.7"},
+        {{"127.0.0.77, 10.0.0.1", "203.0.113.7, 198.51.100.2"}, "198.51.100.2"},
+        {{"127.0.0.77", "not an address"}, "127.0.0.1"},
+        {{"not an address"}, "127.0.0.1"},
+        {{""}, "127.0.0.1"},
     };
-    for (const auto& [forwardedFor, address] : cases) {
-        EXPECT_EQ(seenAs(*behind, forwardedFor), address) << forwardedFor;
+    for (const auto& [lines, address] : cases) {
+        EXPECT_EQ(seenAs(*behind, lines), address) << lines.front() << " / " << lines.back();
     }
 
     // The per-address connection cap (one here) holds players, not the balancer that carries them.

@@ -225,7 +225,7 @@ TEST_F(SettingsFileTest, ABadLineRefusesTheStartAndSaysWhere) {
         {"colour = blue", ":2: unknown setting colour"},
         {"threads = 0", ":2: --threads wants 1 to 256"},
         {"--listen = 127.0.0.1:80", ":2: unknown setting --listen"},
-        {"quiet = yes", ":2: quiet wants true or false"},
+        {"quiet = yes", ":2: --quiet wants true or false"},
         {"secret = short", ":2: --secret must be at least 32 characters"},
     };
     for (const auto& c : cases) {
@@ -233,6 +233,90 @@ TEST_F(SettingsFileTest, ABadLineRefusesTheStartAndSaysWhere) {
         const std::string error = ApplySettingsFile(Write(std::string("# first\n") + c.line + "\n"), settings);
         EXPECT_EQ(error, _path.string() + c.error) << c.line;
     }
+}
+
+// A value each setting accepts, so that every line of the table is tried from every source.
+std::string AcceptedValue(const ServerSetting& setting) {
+    static const std::map<std::string, std::string> values = {
+        {"listen", "127.0.0.1:7300"},     {"db", "sqlite:/tmp/q.db"},     {"smtp", "smtp://127.0.0.1:25"},
+        {"secret", std::string(40, 's')}, {"season-start", "2025-03-03"}, {"trusted-proxies", "127.0.0.1"},
+    };
+    if (setting.IsSwitch()) {
+        return "true";
+    }
+    const auto it = values.find(setting.name);
+    return it != values.end() ? it->second : std::string(setting.value) == "N" ? "7" : "/srv/q";
+}
+
+// Every field a setting may change, to compare two settings whole.
+auto Fields(const ServerSettings& s) {
+    return std::tie(s.listenHost, s.listenPort, s.dataDir, s.database, s.tlsCertFile, s.tlsKeyFile, s.mailDir,
+                    s.smtpUrl, s.mailFrom, s.downloadsDir, s.secret, s.secretFile, s.threads, s.seasonStartDay, s.seed,
+                    s.accessLog, s.ratePerAddress, s.ratePerToken, s.maxConnections, s.maxConnectionsPerAddress,
+                    s.trustedProxies, s.hashThreads, s.hashQueue);
+}
+
+TEST_F(SettingsFileTest, EverySettingComesFromTheFlagTheEnvironmentAndTheFileAndIsInTheUsage) {
+    const std::string usage = UsageText();
+    for (const ServerSetting& setting : SettingsTable()) {
+        const std::string value = AcceptedValue(setting);
+        const std::string flag = std::string("--") + setting.name;
+        const std::string variable = EnvironmentName(setting.name);
+        const auto lookup = [&](const char* name) { return name == variable ? value.c_str() : nullptr; };
+        // The certificate and its key only go together.
+        const std::string companion = flag == "--tls-cert"  ? "--tls-key=k.pem"
+                                      : flag == "--tls-key" ? "--tls-cert=c.pem"
+                                                            : "";
+        const auto with = [&](std::vector<std::string> arguments) {
+            if (!companion.empty()) {
+                arguments.push_back(companion);
+            }
+            return arguments;
+        };
+        const std::vector<std::string> asFlag =
+            setting.IsSwitch() ? std::vector<std::string>{flag} : std::vector<std::string>{flag, value};
+        const SettingsParse parses[] = {
+            ParseSettings(with(asFlag), nullptr),
+            ParseSettings(with({flag + "=" + value}), nullptr),
+            ParseSettings(with({}), lookup),
+            ParseSettings(with({"--config", Write(std::string(setting.name) + " = " + value + "\n")}), nullptr),
+        };
+        const ServerSettings defaults;
+        ServerSettings direct;
+        ASSERT_EQ(setting.apply(value, direct), "") << setting.name;
+        direct.tlsKeyFile = flag == "--tls-cert" ? "k.pem" : direct.tlsKeyFile;
+        direct.tlsCertFile = flag == "--tls-key" ? "c.pem" : direct.tlsCertFile;
+        ASSERT_NE(Fields(direct), Fields(defaults)) << setting.name << ": the value changes nothing Fields compares";
+        for (const SettingsParse& parse : parses) {
+            ASSERT_TRUE(parse.settings) << setting.name << ": " << parse.error;
+            // The same value applied directly gives the same settings, so each source reached it.
+            EXPECT_EQ(Fields(*parse.settings), Fields(direct)) << setting.name;
+        }
+        EXPECT_NE(usage.find(flag + (setting.IsSwitch() ? " " : " " + std::string(setting.value))), std::string::npos)
+            << setting.name << " is missing from the usage text";
+    }
+}
+
+TEST(ServerSettingsParse, TheQuietSwitchFromEachSource) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* environment;
+        bool accessLog;
+    } cases[] = {
+        {{}, nullptr, true}, {{"--quiet"}, nullptr, false}, {{"--quiet=false"}, nullptr, true},
+        {{}, "true", false}, {{}, "false", true},           {{"--quiet=false"}, "true", true},
+    };
+    for (const auto& c : cases) {
+        const auto lookup = [&](const char* name) {
+            return std::string(name) == "QUORVANE_SERVER_QUIET" ? c.environment : nullptr;
+        };
+        const SettingsParse parse = ParseSettings(c.arguments, lookup);
+        ASSERT_TRUE(parse.settings) << parse.error;
+        EXPECT_EQ(parse.settings->accessLog, c.accessLog) << (c.environment ? c.environment : "-");
+    }
+    const auto yes = [](const char* name) { return std::string(name) == "QUORVANE_SERVER_QUIET" ? "yes" : nullptr; };
+    EXPECT_EQ(ParseSettings({}, yes).error, "QUORVANE_SERVER_QUIET: --quiet wants true or false");
+    EXPECT_FALSE(ParseSettings({"--quiet=1"}, nullptr).settings);
 }
 
 } // namespace

@@ -103,6 +103,7 @@ protected:
     }
 
     bool OnPostgres() const { return _database != nullptr; }
+    std::string SqlitePath() const { return (_folder / "store.db").string(); }
 
     // Opens the store, which brings the schema up to date, and answers its version.
     int OpenStore(const std::function<void(StoreTransaction&)>& work = {}) {
@@ -258,6 +259,31 @@ TEST_F(StoreTest, ADatabaseOfAnEarlierVersionIsBroughtForwardWithItsRows) {
     EXPECT_EQ(SchemaFacts(), current);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM schema_migrations"),
               std::vector<std::string>{std::to_string(MigrationCount())});
+}
+
+// A burst of writes grows SQLite's WAL; once the checkpointer has copied it whole, the next write
+// starts it again and cuts the file down, so the burst's size is given back. (The checkpointer runs
+// on its own thread; the test writes until the file is small again.)
+TEST_F(StoreTest, TheWalIsCutDownAgainAfterABurstOfWrites) {
+    if (OnPostgres()) {
+        GTEST_SKIP() << "SQLite's journal";
+    }
+    const std::filesystem::path wal = SqlitePath() + "-wal";
+    constexpr std::uintmax_t Limit = 8 << 20;
+    SqliteStore store(SqlitePath(), 1);
+    const std::string bulky(64 * 1024, 'h');
+    for (int batch = 0; batch < 4; ++batch) {
+        store.Write([&](StoreTransaction& tx) {
+            for (int i = 0; i < 64; ++i) {
+                const std::string id = "a" + std::to_string(batch * 64 + i);
+                tx.InsertAccount({id, id, "", false, "", id, "", bulky, 1700000000}, id, "");
+            }
+        });
+    }
+    ASSERT_GT(std::filesystem::file_size(wal), Limit);
+    for (int i = 0; std::filesystem::file_size(wal) > Limit; ++i) {
+        store.Write([&](StoreTransaction& tx) { tx.SetDisplayName("a0", "Alice " + std::to_string(i)); });
+    }
 }
 
 } // namespace

@@ -111,7 +111,7 @@ TEST_F(WireBodyTest, EveryAnswerKeepsItsBytes) {
          R"({"grantId":"<id>","kind":"Box","amount":1,"characterName":"","itemId":"","sourceLabel":"Hoş geldin hediyesi","opened":"25 izotop"})"},
         {"daily", R"({"granted":true,"alreadyClaimed":false,"streak":1,"credits":50})"},
         {"daily again", R"({"granted":false,"alreadyClaimed":true,"streak":1,"credits":0})"},
-        {"catalog", R"(7479 bytes, fnv 739093018525138834)"},
+        {"catalog", R"(8196 bytes, fnv 11798623384020430723)"},
         {"recipes",
          R"({"maxLevel":4,"bonusPerLevel":1,"recipes":[{"fromLevel":0,"items":2,"izotop":10,"successPercent":90,"softFailurePercent":50},{"fromLevel":1,"items":3,"izotop":20,"successPercent":75,"softFailurePercent":50},{"fromLevel":2,"items":3,"izotop":35,"successPercent":55,"softFailurePercent":40},{"fromLevel":3,"items":4,"izotop":50,"successPercent":35,"softFailurePercent":30}]})"},
         {"buy", R"({"credits":350,"izotop":65})"},

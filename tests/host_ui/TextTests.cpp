@@ -20,6 +20,17 @@ TEST(TextCase, UpperCaseIgnoresTheDeviceLanguage) {
     }
 }
 
+TEST(TextCase, TurkishUpperCaseKeepsTheDotOfTheI) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"izleyici", "İZLEYİCİ"},   {"Senin takımın", "SENİN TAKIMIN"},
+        {"Dar Geçit", "DAR GEÇİT"}, {"ılık İzmir", "ILIK İZMİR"},
+        {"çğöşü", "ÇĞÖŞÜ"},         {"Tur 3 — ok", "TUR 3 — OK"},
+    };
+    for (const auto& [text, upper] : cases) {
+        EXPECT_EQ(ToUpperTurkish(text), upper) << text;
+    }
+}
+
 TEST(Fonts, AllThreeWeightsCoverTurkish) {
     const FontSet& fonts = SharedText().Fonts();
     ASSERT_TRUE(fonts.Problems().empty()) << fonts.Problems();
