@@ -539,6 +539,11 @@ void App::Start() {
 }
 
 void App::Stop() {
+    // First the requests already read are answered (hashing included), then the rest stops.
+    if (!_impl->http->Drain(std::chrono::seconds(_impl->settings.drainSeconds))) {
+        std::clog << "quorvane-server: stopped with " << _impl->http->Connections().open
+                  << " connections still busy after " << _impl->settings.drainSeconds << " s\n";
+    }
     _impl->StopSweeper();
     // Before the listener: a hash finishing later would answer into a server that is gone.
     _impl->hashing.Stop();

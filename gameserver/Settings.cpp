@@ -186,6 +186,14 @@ const std::vector<ServerSetting>& SettingsTable() {
          [](const std::string& v, ServerSettings& s) {
              return ParseCount(v, s.hashQueue) ? std::string() : "--hash-queue wants 1 to 1000000";
          }},
+        {"drain-seconds", "N",
+         "on SIGTERM, time to answer the requests already read\n"
+         "before stopping (default 10)",
+         [](const std::string& v, ServerSettings& s) {
+             return ParseNumber(v, s.drainSeconds) && s.drainSeconds >= 0 && s.drainSeconds <= 3600
+                        ? std::string()
+                        : "--drain-seconds wants 0 to 3600";
+         }},
         {"max-connections", "N", "open connections at most (default 10000)",
          [](const std::string& v, ServerSettings& s) {
              return ParseCount(v, s.maxConnections) ? std::string() : "--max-connections wants 1 to 1000000";

@@ -55,6 +55,9 @@ struct ServerSettings {
     // further ones answer 503.
     int hashThreads = 2;
     int hashQueue = 64;
+    // On SIGTERM: how long the requests already read may take to be answered before the server
+    // stops (within the service's TimeoutStopSec, 30 s).
+    int drainSeconds = 10;
     // Not an option: tests and benchmarks may lower it in code, the process always uses the default.
     PasswordHashCost passwordCost;
 
