@@ -218,6 +218,8 @@ struct App::Impl {
             return work();
         } catch (const ApiError& error) {
             return Response::Error(error.Status(), error.what());
+        } catch (const StoreBusy& error) {
+            return Failure(503, Texts::ServerBusy, error.what());
         } catch (const std::exception& error) {
             return Failure(500, Texts::InternalError, error.what());
         }

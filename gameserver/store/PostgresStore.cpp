@@ -186,8 +186,11 @@ void PostgresStore::Run(const char* begin, bool writing, const std::function<voi
             return;
         } catch (const PostgresError& error) {
             connection->Rollback();
-            if (!writing || !error.LostRace() || attempt == WriteAttempts) {
+            if (!writing || !error.LostRace()) {
                 throw;
+            }
+            if (attempt == WriteAttempts) {
+                throw StoreBusy(error.what());
             }
         } catch (...) {
             connection->Rollback();
@@ -205,6 +208,12 @@ void PostgresStore::Read(const std::function<void(StoreTransaction&)>& work) {
 
 void PostgresStore::Write(const std::function<void(StoreTransaction&)>& work) {
     Run("BEGIN ISOLATION LEVEL SERIALIZABLE", true, work);
+}
+
+// Each statement sees what committed before it; a unique key taken meanwhile fails the insert,
+// and the next attempt reads the row that took it.
+void PostgresStore::WriteNewKeys(const std::function<void(StoreTransaction&)>& work) {
+    Run("BEGIN ISOLATION LEVEL READ COMMITTED", true, work);
 }
 
 } // namespace Quorvane::GameServer

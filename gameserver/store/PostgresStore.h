@@ -26,6 +26,7 @@ public:
 
     void Read(const std::function<void(StoreTransaction&)>& work) override;
     void Write(const std::function<void(StoreTransaction&)>& work) override;
+    void WriteNewKeys(const std::function<void(StoreTransaction&)>& work) override;
 
     int SchemaVersion();
 

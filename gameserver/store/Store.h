@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -25,6 +26,13 @@ public:
         : AccountsTransaction(sql), EconomyTransaction(sql), MatchesTransaction(sql), SocialTransaction(sql) {}
 };
 
+// A write that lost its race with others every time it was tried: the store is too busy for it
+// now, which the request's answer says (503) rather than calling it a fault.
+class StoreBusy : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The server's storage. `Read` runs a function in a read-only transaction, `Write` in one that
 // may change data; both commit when the function returns and roll back when it throws.
 class Store {
@@ -33,6 +41,10 @@ public:
 
     virtual void Read(const std::function<void(StoreTransaction&)>& work) = 0;
     virtual void Write(const std::function<void(StoreTransaction&)>& work) = 0;
+    // A write whose only conflict with a concurrent one is a new row's unique key (a sign-up): the
+    // unique index decides between them. PostgreSQL runs it without serializable isolation, whose
+    // read conflicts a crowd of sign-ups would spend its retries on.
+    virtual void WriteNewKeys(const std::function<void(StoreTransaction&)>& work) { Write(work); }
 
     template <class F>
     auto Reading(F&& work) {
@@ -41,6 +53,10 @@ public:
     template <class F>
     auto Writing(F&& work) {
         return Run(&Store::Write, std::forward<F>(work));
+    }
+    template <class F>
+    auto WritingNewKeys(F&& work) {
+        return Run(&Store::WriteNewKeys, std::forward<F>(work));
     }
 
 private:

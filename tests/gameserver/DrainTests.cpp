@@ -58,8 +58,8 @@ TEST(StoppedServer, ASigtermUnderLoadAnswersWhatItReadAndClosesIdleConnections) 
     // Every connection accepted, so none waits in the listen backlog when the server stops.
     httplib::Client metrics("127.0.0.1", server.Port());
     const double all = double(busy.size() + idle.size() + 1);
-    ASSERT_TRUE(Quorvane::Testing::StepUntil(
-        [] {}, [&] { return Metric(metrics, "quorvane_open_connections") >= all; }));
+    ASSERT_TRUE(
+        Quorvane::Testing::StepUntil([] {}, [&] { return Metric(metrics, "quorvane_open_connections") >= all; }));
     for (size_t i = 0; i < busy.size(); ++i) {
         ASSERT_EQ(::send(busy[i], requests[i].data(), requests[i].size(), MSG_NOSIGNAL), ssize_t(requests[i].size()));
     }
