@@ -193,7 +193,8 @@ struct App::Impl {
     static std::unique_ptr<Store> Open(const ServerSettings& settings) {
         if (settings.UsesPostgres()) {
             // One connection per I/O thread, one for the sweeper.
-            return std::make_unique<PostgresStore>(settings.database, settings.threads + 1);
+            return std::make_unique<PostgresStore>(settings.database, settings.threads + 1,
+                                                   std::chrono::seconds(settings.storeConnectSeconds));
         }
         return std::make_unique<SqliteStore>(settings.SqlitePath(), settings.threads + 1);
     }

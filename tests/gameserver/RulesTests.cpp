@@ -159,6 +159,8 @@ TEST(ServerSettingsParse, OptionsEnvironmentAndRefusals) {
     EXPECT_FALSE(ParseSettings({"--hash-queue", "0"}, lookup).settings);
     EXPECT_EQ(ParseSettings({"--drain-seconds", "0"}, lookup).settings->drainSeconds, 0);
     EXPECT_FALSE(ParseSettings({"--drain-seconds", "3601"}, lookup).settings);
+    EXPECT_EQ(ParseSettings({"--store-connect-seconds", "5"}, lookup).settings->storeConnectSeconds, 5);
+    EXPECT_FALSE(ParseSettings({"--store-connect-seconds", "-1"}, lookup).settings);
     EXPECT_EQ(ParseSettings({"--trusted-proxies", "127.0.0.1, ::1"}, lookup).settings->trustedProxies,
               (std::vector<std::string>{"127.0.0.1", "::1"}));
     EXPECT_FALSE(ParseSettings({"--trusted-proxies", "127.0.0.1,"}, lookup).settings);
@@ -255,7 +257,7 @@ auto Fields(const ServerSettings& s) {
     return std::tie(s.listenHost, s.listenPort, s.dataDir, s.database, s.tlsCertFile, s.tlsKeyFile, s.mailDir,
                     s.smtpUrl, s.mailFrom, s.downloadsDir, s.secret, s.secretFile, s.threads, s.seasonStartDay, s.seed,
                     s.accessLog, s.ratePerAddress, s.ratePerToken, s.maxConnections, s.maxConnectionsPerAddress,
-                    s.trustedProxies, s.hashThreads, s.hashQueue, s.drainSeconds);
+                    s.trustedProxies, s.hashThreads, s.hashQueue, s.drainSeconds, s.storeConnectSeconds);
 }
 
 TEST_F(SettingsFileTest, EverySettingComesFromTheFlagTheEnvironmentAndTheFileAndIsInTheUsage) {
