@@ -5,6 +5,8 @@
 #include <charconv>
 #include <tuple>
 
+#include "host/app/Application.h"
+
 namespace Quorvane::App {
 
 namespace {
@@ -37,6 +39,7 @@ const char* const Usage =
     "http://127.0.0.1:8080)\n"
     "  --window WIDTHxHEIGHT window size in pixels (default 1280x720; the window is resizable)\n"
     "  --fullscreen          fill the desktop\n"
+    "  --density PIXELS      pixels per dp (e.g. 2.625 for a phone; default: the display's)\n"
     "  --assets DIR          packaged assets folder (default: the installed share/quorvane/assets,\n"
     "                        else ./assets; every asset is optional)\n"
     "  --version             print the version and exit\n"
@@ -61,6 +64,16 @@ std::optional<std::pair<int32_t, int32_t>> ParseWindowSize(std::string_view text
     return std::pair{*width, *height};
 }
 
+std::optional<float> ParseDensity(std::string_view text) {
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !(value >= Host::Application::MinimumDensity) ||
+        !(value <= Host::Application::MaximumDensity)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine options;
     const auto fail = [](std::string error) { return CommandLineResult{std::nullopt, std::move(error)}; };
@@ -80,7 +93,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             i += hasValue ? 1 : 0; // read by the tools
         } else if (argument.rfind("--server=", 0) == 0) {
             continue; // read with the other places the server address can come from
-        } else if (Is(argument, {"--server", "--window", "--assets"})) {
+        } else if (Is(argument, {"--server", "--window", "--density", "--assets"})) {
             if (!hasValue) {
                 return fail(std::string(argument) + " needs a value");
             }
@@ -91,6 +104,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
                     return fail("--window expects WIDTHxHEIGHT, e.g. 1920x1080, not \"" + value + "\"");
                 }
                 std::tie(options.Width, options.Height) = *size;
+            } else if (argument == "--density") {
+                options.Density = ParseDensity(value);
+                if (!options.Density) {
+                    return fail("--density expects pixels per dp from 0.5 to 8, e.g. 2.625, not \"" + value + "\"");
+                }
             } else if (argument == "--assets") {
                 options.Assets = value;
             }

@@ -294,13 +294,15 @@ void ForgePage::Sentezle() {
 }
 
 void ForgePage::ReceteleriIste() {
-    if (_services.Server.Recipes() || _recipesRequested || _recipeError) {
+    if (_services.Server.Recipes() || !_recipeRetry.Due(_services.Host.Clock())) {
         return;
     }
-    _recipesRequested = true;
+    _recipeRetry.Sent();
     _services.Server.FetchRecipes([this](bool ok, const std::string& error) {
-        _recipesRequested = false;
-        if (!ok) {
+        _recipeRetry.Answered(ok, _services.Host.Clock());
+        if (ok) {
+            _recipeError.reset();
+        } else {
             _recipeError = error;
         }
     });
@@ -308,6 +310,7 @@ void ForgePage::ReceteleriIste() {
 
 void ForgePage::Reset() {
     ForgetRun();
+    _recipeRetry.Forget();
     _recipeError.reset();
     _forgeBusy = false;
     _forgeAnim = 0;

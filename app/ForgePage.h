@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FetchRetry.h"
 #include "app/ForgeFigures.h"
 #include "app/ReactorCard.h"
 #include "app/ScreenServices.h"
@@ -50,11 +51,12 @@ public:
     void ReaktoruBosalt();
     void IzotopYukle();
     void Sentezle();
-    // Asks for the recipe table once, while none is held. A failure is kept, shown, and asked again
-    // only at the next opening of the page or of an item's detail (`ReceteleriTekrarDene`): a server
-    // that keeps failing gets one request per opening, not one per frame.
+    // Asks for the recipe table while none is held; called by every refresh of the forge and of an
+    // item's detail. A failure is kept and shown, and asked again (FetchRetry) while the page or
+    // the detail stays open and at once at the next opening (`ReceteleriTekrarDene`), never every
+    // frame.
     void ReceteleriIste();
-    void ReceteleriTekrarDene() { _recipeError.reset(); }
+    void ReceteleriTekrarDene() { _recipeRetry.AgainIfFailed(); }
     const std::optional<std::string>& RecipeError() const { return _recipeError; }
     // On sign-out and sign-in: an empty reactor, and a synthesis still under way forgotten.
     void Reset();
@@ -118,7 +120,7 @@ private:
     int32_t _forgeIzotopLoaded = 0;
     int32_t _forgeLoadTarget = 0;
     float _forgeLoadTick = 0;
-    bool _recipesRequested = false;
+    FetchRetry _recipeRetry;
     std::optional<std::string> _recipeError;
     // Whether the page showed in the last frame and in this one: a page that did not is opening.
     bool _shownBefore = false;

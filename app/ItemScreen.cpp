@@ -21,6 +21,8 @@ constexpr const char* TopText = "EN ÜST SEVİYE";
 constexpr const char* NotOwned = "Envanterinde yok";
 constexpr const char* NotWorn = "Hiçbir karakterde takılı değil";
 constexpr const char* NoteLoading = "Sentez bilgileri alınıyor.";
+constexpr const char* RecipesMissingText = "SENTEZ BİLGİSİ YOK";
+constexpr const char* NoteRetrying = " Yeniden soruluyor.";
 constexpr const char* NoteTop = "Bu item daha fazla yükseltilemez.";
 
 constexpr glm::vec2 TopLeft{0, 1};
@@ -206,9 +208,12 @@ void ItemScreen::ShowForge(int32_t level, int32_t count) {
 
     FixedText<64> caption;
     FixedText<160> note;
-    if (loading) {
+    if (loading && _forge.RecipeError()) {
+        caption << RecipesMissingText;
+        note << *_forge.RecipeError() << NoteRetrying;
+    } else if (loading) {
         caption << LoadingText;
-        note << _forge.RecipeError().value_or(NoteLoading);
+        note << NoteLoading;
     } else if (enough) {
         caption << ForgeText;
         note << recipe->items << " kopya ve " << recipe->izotop << " izotop harcanır. Başarısızlıkta kopyalar yanar.";

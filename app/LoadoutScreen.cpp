@@ -4,6 +4,7 @@
 #include "app/SpriteLibrary.h"
 #include "audio/UiSound.h"
 #include "core/Roster.h"
+#include "host/app/Host.h"
 #include "presentation/CharacterLore.h"
 #include "ui/UiSprites.h"
 
@@ -25,6 +26,9 @@ constexpr const char* UnlockText = "KİLİDİ AÇ";
 constexpr const char* UnlockingText = "AÇILIYOR…";
 constexpr const char* NotForSaleText = "SATIŞTA DEĞİL";
 constexpr const char* NotForSaleNote = "Bu kart mağazada satılmıyor.";
+constexpr const char* PriceLoadingText = "YÜKLENİYOR…";
+constexpr const char* PriceLoadingNote = "Mağazadan fiyat soruluyor…";
+constexpr const char* PriceMissingText = "FİYAT ALINAMADI";
 constexpr const char* EquipText = "TAK";
 constexpr const char* TakeOffText = "ÇIKAR";
 constexpr const char* NotOwnedText = "KİLİTLİ";
@@ -380,11 +384,9 @@ void LoadoutScreen::ShowCharacter(const Shown& shown) {
     }
     if (newCharacter) {
         _shownName = character.Name;
+        UiKit::ScrollToTop(*_gearGrid);
         _unlockError.reset();
-        if (_catalogFailed) {
-            _catalogFailed = false;
-            _catalogRequested = false;
-        }
+        _catalogRetry.AgainIfFailed();
         SetText(*_loadName, Upper(character.Name));
         SetPortrait(_loadPortrait, _services.Sprites, character);
         const Presentation::LoreEntry* lore = Presentation::CharacterLore::For(character.Name);
@@ -462,14 +464,16 @@ void LoadoutScreen::RefreshSlots(const std::string& name) {
 
 void LoadoutScreen::RefreshUnlock(const std::string& name) {
     Server::GameServer& server = _services.Server;
-    if (server.Catalog().empty() && !_catalogRequested && server.IsSignedIn()) {
-        _catalogRequested = true;
-        server.FetchCatalog([this](bool ok, const std::string&) {
-            // A failed fetch is asked again for the next character shown, not on the next frame:
-            // a server that is down is not hammered sixty times a second.
-            _catalogFailed = !ok;
+    const Host::FrameClock& clock = _services.Host.Clock();
+    if (server.Catalog().empty() && server.IsSignedIn() && _catalogRetry.Due(clock)) {
+        _catalogRetry.Sent();
+        server.FetchCatalog([this](bool ok, const std::string& error) {
+            _catalogRetry.Answered(ok, _services.Host.Clock());
+            _catalogError = ok ? std::string() : error;
         });
     }
+    // "Not for sale" only when a catalog came and has no price for the card.
+    const bool priced = !server.Catalog().empty() || !server.IsSignedIn();
     _sku.assign(CharacterSku);
     _sku += name;
     const int32_t price = ShopFiyati(server, _sku);
@@ -479,6 +483,8 @@ void LoadoutScreen::RefreshUnlock(const std::string& name) {
     _text.clear();
     if (_unlockBusy) {
         _text += UnlockingText;
+    } else if (!priced) {
+        _text += _catalogRetry.Failed() ? PriceMissingText : PriceLoadingText;
     } else if (price < 1) {
         _text += NotForSaleText;
     } else {
@@ -489,11 +495,16 @@ void LoadoutScreen::RefreshUnlock(const std::string& name) {
     SetText(*_loadUnlockLabel, _text);
 
     // A refusal is the server's own text, shown as it came.
-    _loadUnlockNote->RichText = !_unlockError;
-    _loadUnlockNote->Tint = _unlockError ? UiTheme::Bad : UiTheme::InkFaint;
+    const bool missing = !priced && _catalogRetry.Failed();
+    _loadUnlockNote->RichText = !_unlockError && !missing;
+    _loadUnlockNote->Tint = _unlockError || missing ? UiTheme::Bad : UiTheme::InkFaint;
     _text.clear();
     if (_unlockError) {
         _text += *_unlockError;
+    } else if (missing) {
+        _text += _catalogError;
+    } else if (!priced) {
+        _text += PriceLoadingNote;
     } else if (price < 1) {
         _text += NotForSaleNote;
     } else if (credits < price) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FetchRetry.h"
 #include "app/ScreenBuilders.h"
 #include "app/ScreenServices.h"
 #include "core/Gear.h"
@@ -29,8 +30,8 @@ public:
     void RefreshLoadout();
     // On sign-out and every new sign-in: the client forgets the catalog, so it is asked for again.
     void ForgetCatalog() {
-        _catalogRequested = false;
-        _catalogFailed = false;
+        _catalogRetry.Forget();
+        _catalogError.clear();
     }
 
     // Slot names and the pictures standing in for an item that has none.
@@ -109,8 +110,10 @@ private:
     Host::Ui::TextLabel* _loadUnlockNote = nullptr;
     Element* _gearGrid = nullptr;
     bool _unlockBusy = false;
-    bool _catalogRequested = false;
-    bool _catalogFailed = false;
+    // The shop catalog holds the unlock's price: asked again after a failure (FetchRetry), and
+    // the failure's text shown instead of a price until it comes.
+    FetchRetry _catalogRetry;
+    std::string _catalogError;
     // The refusal of the last unlock, shown under the button until the next try or another
     // character.
     std::optional<std::string> _unlockError;

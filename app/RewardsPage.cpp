@@ -1,5 +1,6 @@
 #include "app/RewardsPage.h"
 
+#include "app/RevealCelebration.h"
 #include "app/RowPictures.h"
 #include "app/ScreenBuilders.h"
 #include "app/ScreenText.h"
@@ -7,6 +8,7 @@
 #include "audio/UiSound.h"
 #include "core/Gear.h"
 #include "ui/Motion.h"
+#include "ui/UiSprites.h"
 
 #include <algorithm>
 
@@ -28,6 +30,8 @@ constexpr const char* WonTitle = "KAZANDIN";
 constexpr const char* BoxTitle = "SANDIKTAN ÇIKTI";
 constexpr const char* GemIcon = "Icons/elmas";
 constexpr const char* CupIcon = "Icons/kupa";
+constexpr const char* IzotopIcon = "Icons/izotop";
+constexpr const char* BurstPicture = "Effects/burst";
 constexpr std::string_view NewCard = " — yeni kart";
 constexpr std::string_view ErrorColour = "<color=#E05C5A>";
 constexpr std::string_view EndColour = "</color>";
@@ -118,10 +122,23 @@ void RewardsPage::BuildReveal(Element& panel) {
     UiKit::Stretch(root);
     Element& card = UiKit::Card("Card", root, UiTheme::SurfaceRaised, UiTheme::Gold, UiTheme::RadiusModal);
     UiKit::Center(card, 880, 520);
+    // The celebration's rays and glow lie behind the picture, centred on it.
+    const glm::vec2 pictureCentre{0, -120};
+    Element& burst = UiKit::Picture("Burst", card);
+    UiKit::Place(burst, TopCentre, TopCentre, pictureCentre, {420, 420}, Middle);
+    burst.Get<Image>()->Picture = _services.Sprites.LoadSprite(BurstPicture);
+    burst.Get<Image>()->Enabled = burst.Get<Image>()->Picture != nullptr;
+    burst.Get<Image>()->HitTestable = false;
+    Element& glow = UiKit::Picture("Glow", card);
+    UiKit::Place(glow, TopCentre, TopCentre, pictureCentre, {360, 360}, Middle);
+    glow.Get<Image>()->Picture = Ui::UiSprites::Glow();
+    glow.Get<Image>()->HitTestable = false;
     Element& icon = UiKit::Picture("Icon", card);
-    UiKit::Place(icon, TopCentre, TopCentre, {0, -40}, {160, 160}, TopCentre);
+    UiKit::Place(icon, TopCentre, TopCentre, pictureCentre, {176, 176}, Middle);
     _revealIcon = icon.Get<Image>();
     _revealIcon->HitTestable = false;
+    _revealCelebration = &icon.AddBehaviour<RevealCelebration>();
+    _revealCelebration->Bind(glow, burst);
 
     Element& title = UiKit::Label("Title", card, "", 30, UiTheme::InkSoft, TextAlign::MiddleCenter);
     UiKit::Place(title, TopCentre, TopCentre, {0, -224}, {800, 36}, TopCentre);
@@ -301,7 +318,8 @@ void RewardsPage::RevealWhatCameOut() {
     const std::optional<Server::DailyResult>& daily = _services.Server.Daily();
     if (daily && daily->granted && !_gunlukGosterildi) {
         _gunlukGosterildi = true;
-        SetReveal("+" + std::to_string(daily->credits) + " elmas", DailyTitle, GemIcon);
+        SetReveal("+" + std::to_string(daily->credits) + " elmas", DailyTitle,
+                  {GemIcon, UiTheme::Gem, RevealTier::Small});
     }
     const std::optional<Reward>& claimed = _services.Server.LastClaimed();
     if (!claimed || claimed->grantId == _gosterilenOdul) {
@@ -318,7 +336,34 @@ void RewardsPage::RevealWhatCameOut() {
     } else {
         text = "+" + std::to_string(claimed->amount) + " elmas";
     }
-    SetReveal(std::move(text), claimed->kind == "Box" ? BoxTitle : WonTitle, IconPath(*claimed));
+    SetReveal(std::move(text), claimed->kind == "Box" ? BoxTitle : WonTitle, LookOf(*claimed));
+}
+
+// The server names what a claim gave (`granted`); an older server's answer names only the grant,
+// which for a box says nothing of its content.
+RewardsPage::RevealLook RewardsPage::LookOf(const Reward& claimed) {
+    const std::string kind = claimed.granted ? claimed.granted->kind : claimed.kind;
+    const std::string key = claimed.granted                  ? claimed.granted->key
+                            : !claimed.characterName.empty() ? claimed.characterName
+                                                             : claimed.itemId;
+    if (kind == "Character") {
+        return {"Portraits/" + key, UiTheme::Gold, RevealTier::Grand};
+    }
+    if (kind == "Fragment") {
+        return {"Portraits/" + key, UiTheme::Accent, RevealTier::Rare};
+    }
+    if (kind == "Item") {
+        const Core::GearDefinition* gear = Core::GearCatalog::ById(key);
+        if (gear == nullptr) {
+            return {"Items/" + key, UiTheme::Ink, RevealTier::Small};
+        }
+        return {"Items/" + key, UiTheme::RarityColour(gear->Rarity, Core::GearCatalog::LevelOf(key)),
+                RevealTier(std::clamp(int32_t(gear->Rarity), 0, 2))};
+    }
+    if (kind == "Izotop") {
+        return {IzotopIcon, UiTheme::Gold, RevealTier::Small};
+    }
+    return {GemIcon, UiTheme::Gem, RevealTier::Small};
 }
 
 std::string RewardsPage::IconPath(const Reward& reward) {
@@ -328,13 +373,15 @@ std::string RewardsPage::IconPath(const Reward& reward) {
     return reward.itemId.empty() ? GemIcon : "Items/" + reward.itemId;
 }
 
-void RewardsPage::SetReveal(std::string text, std::string title, std::optional<std::string> icon) {
+void RewardsPage::SetReveal(std::string text, std::string title, const RevealLook& look) {
     _sonOdul = std::move(text);
     _sonOdulBaslik = std::move(title);
-    _sonOdulIkon = std::move(icon);
+    _sonOdulIkon = look.Picture;
     SetText(*_revealText, *_sonOdul);
     SetText(*_revealTitle, _sonOdulBaslik);
-    ShowPicture(*_revealIcon, PictureAt(_services.Sprites, _sonOdulIkon.value_or(GemIcon), UiTheme::Gem));
+    ShowPicture(*_revealIcon, PictureAt(_services.Sprites, look.Picture, look.Colour));
+    _revealText->Tint = look.Tier == RevealTier::Small ? UiTheme::Gold : look.Colour;
+    _revealCelebration->Play(look.Tier, look.Colour);
 }
 
 void RewardsPage::RefreshReveal() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RevealCelebration.h"
 #include "app/ScreenServices.h"
 #include "server/Records.h"
 
@@ -62,7 +63,15 @@ private:
     void ClaimDaily();
     void ClaimRow(size_t index);
     void Claim(const Server::Reward& reward, std::optional<std::string> icon);
-    void SetReveal(std::string text, std::string title, std::optional<std::string> icon);
+    // What the reveal shows for a claim: the picture's path, its colour (the rarity's, for an
+    // item) and how grand its celebration is.
+    struct RevealLook {
+        std::string Picture;
+        Color Colour;
+        RevealTier Tier = RevealTier::Small;
+    };
+    static RevealLook LookOf(const Server::Reward& claimed);
+    void SetReveal(std::string text, std::string title, const RevealLook& look);
     void CloseReveal();
     static std::string IconPath(const Server::Reward& reward);
 
@@ -88,6 +97,7 @@ private:
     Host::Ui::TextLabel* _dailyLabel = nullptr;
     Element* _revealPanel = nullptr;
     Host::Ui::Image* _revealIcon = nullptr;
+    RevealCelebration* _revealCelebration = nullptr;
     Host::Ui::TextLabel* _revealTitle = nullptr;
     Host::Ui::TextLabel* _revealText = nullptr;
 };

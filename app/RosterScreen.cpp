@@ -1,4 +1,5 @@
 #include "app/RosterScreen.h"
+#include "host/app/Host.h"
 
 #include "app/CardMarks.h"
 #include "app/Navigation.h"
@@ -26,6 +27,8 @@ constexpr const char* Dash = "—";
 constexpr const char* OfflineMeta = "çevrimdışı";
 constexpr const char* GuestName = "Misafir";
 constexpr const char* Hint = "Takımını kur. DETAY: kartı tanı ve kuşan. Kilitli kartlar oynanamaz.";
+constexpr const char* ProfileMissingText =
+    "Profilin gelmedi: kartların ve eşyaların gelene dek kilitli, yeniden soruluyor.";
 constexpr const char* BotMatchText = "BOTA KARŞI OYNA";
 constexpr const char* PlayerMatchText = "OYUNCUYA KARŞI";
 constexpr const char* PickThreeText = "3 KARAKTER SEÇ";
@@ -125,7 +128,8 @@ void RosterScreen::BuildRosterTopBar(Element& screen) {
     UiKit::Center(wallet, 880, 84);
     UiKit::Row(wallet, 12, {}, TextAlign::MiddleCenter).ControlHeight = false;
     _barSignal = &ParaKutusu(_services.Sprites, wallet, "Icons/kupa", UiTheme::Accent, 190);
-    _barIzotop = &ParaKutusu(_services.Sprites, wallet, "izotop", UiTheme::Gold, 190, Ui::UiSprites::Isotope());
+    _barIzotop = &ParaKutusu(_services.Sprites, wallet, "izotop", UiTheme::Gold, 190,
+                             _services.Sprites.IconSprite("Icons/izotop"));
     _barCredits = &ParaKutusu(_services.Sprites, wallet, "Icons/elmas", UiTheme::Gem, 190);
     _barRecord = &ParaKutusu(_services.Sprites, wallet, "kilic", UiTheme::InkSoft, 250, Ui::UiSprites::Swords());
 
@@ -201,13 +205,41 @@ void RosterScreen::KartDetayi(const std::string& name) {
 
 // --- Refresh ------------------------------------------------------------------------------------
 
+void RosterScreen::AskForMissingProfile() {
+    Server::GameServer& server = _services.Server;
+    if (!server.IsSignedIn() || server.Player()) {
+        _profileRetry.Forget();
+        _profileError.clear();
+        return;
+    }
+    if (!_profileRetry.Due(_services.Host.Clock())) {
+        return;
+    }
+    _profileRetry.Sent();
+    server.FetchProfile([this](bool ok, const std::string& error) {
+        _profileRetry.Answered(ok, _services.Host.Clock());
+        _profileError = ok ? std::string() : error;
+        if (ok) {
+            _setupSave.RestoreFromProfile();
+        }
+    });
+}
+
 void RosterScreen::RefreshRoster() {
+    AskForMissingProfile();
     RefreshWallet();
     SetText(*_barTeam, std::to_string(_services.Flow.Team().size()) + "/" +
                            std::to_string(Presentation::AppFlow::TeamSize) + " seçildi");
     const std::optional<Notice>& notice = _services.Notices.RosterNotice;
-    SetText(*_rosterHint, notice ? std::string_view(notice->Text) : std::string_view(Hint));
-    _rosterHint->Tint = !notice ? UiTheme::InkFaint : notice->IsError ? UiTheme::Bad : UiTheme::Gold;
+    const bool noProfile = _services.Server.IsSignedIn() && !_services.Server.Player();
+    if (noProfile) {
+        SetText(*_rosterHint, std::string(ProfileMissingText) + (_profileError.empty() ? "" : " " + _profileError));
+    } else {
+        SetText(*_rosterHint, notice ? std::string_view(notice->Text) : std::string_view(Hint));
+    }
+    _rosterHint->Tint = noProfile || (notice && notice->IsError) ? UiTheme::Bad
+                        : notice                                 ? UiTheme::Gold
+                                                                 : UiTheme::InkFaint;
     for (CardWidget& card : _cards) {
         RefreshCard(card);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FetchRetry.h"
 #include "app/ScreenBuilders.h"
 #include "app/ScreenServices.h"
 #include "core/Gear.h"
@@ -48,6 +49,7 @@ private:
     void RefreshCard(CardWidget& card);
     void KartiAl(const std::string& name);
     void KartDetayi(const std::string& name);
+    void AskForMissingProfile();
 
     ScreenServices& _services;
     SoloMatch& _solo;
@@ -67,6 +69,10 @@ private:
     Host::Ui::TextLabel* _startLabel = nullptr;
     Host::Ui::Button* _pvpButton = nullptr;
     Host::Ui::TextLabel* _pvpLabel = nullptr;
+    // A signed-in player whose profile did not come owns nothing: the hint line says why, and the
+    // profile is asked again (FetchRetry) until it comes.
+    FetchRetry _profileRetry;
+    std::string _profileError;
 };
 
 } // namespace Quorvane::App

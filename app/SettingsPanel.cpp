@@ -9,6 +9,14 @@ namespace Quorvane::App {
 
 using Host::TextAlign;
 
+namespace {
+
+// The credits the pictures' licences ask for, where a player sees them (assets/CREDITS.md has all).
+constexpr const char* CreditsText = "Görseller: game-icons.net sembolleri (Lorc, Delapouite ve katkıda "
+                                    "bulunanlar), CC BY 3.0 · Yazı tipi: Inter, SIL OFL 1.1";
+
+} // namespace
+
 SettingsPanel::SettingsPanel(ScreenServices& services) : _services(services) {}
 
 Element& SettingsPanel::Build(Element& parent) {
@@ -22,6 +30,9 @@ Element& SettingsPanel::Build(Element& parent) {
     Element& close = UiKit::PrimaryButton(
         "Close", modal.Card, "KAPAT", [this] { _services.Navigation.CloseSettings(); }, 30);
     UiKit::FixedHeight(close, 96);
+    Element& credits =
+        SizedLabel("Credits", modal.Card, CreditsText, 20, UiTheme::InkSoft, TextAlign::MiddleCenter, 60);
+    LabelOf(credits).Wrap = true;
     _settingsPanel = &modal.Root;
     return modal.Root;
 }

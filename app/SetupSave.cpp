@@ -17,8 +17,16 @@ void SetupSave::Cancel() {
     _kurulumBekleyen = 0;
 }
 
+void SetupSave::RestoreFromProfile() {
+    Cancel(); // what the server holds replaces any change not saved yet
+    if (const auto& profile = _services.Server.Player()) {
+        _services.Flow.RestoreTeam(profile->selectedTeam);
+        _services.Flow.Loadout().Restore(profile->loadoutLines);
+    }
+}
+
 void SetupSave::KurulumuIlerlet() {
-    if (!_kurulumKirli || !_services.Server.IsSignedIn()) {
+    if (!_kurulumKirli || !_services.Server.IsSignedIn() || !_services.Server.Player()) {
         return;
     }
     _kurulumBekleyen += _services.Host.Clock().DeltaTime();

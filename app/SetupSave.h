@@ -17,11 +17,15 @@ public:
 
     // Called after every team or gear change.
     void KurulumuIsaretle();
-    // Frame step: saves a marked setup once the changes have stopped (only while signed in).
+    // Frame step: saves a marked setup once the changes have stopped (only while signed in with a
+    // profile: without one nothing is owned, and the server would refuse the gear).
     void KurulumuIlerlet();
     // Drops a change not saved yet: sign-in replaces it with what the server holds, sign-out
     // forgets it.
     void Cancel();
+    // Puts the team and the gear of the profile the client holds on the device, dropping a change
+    // not saved yet; nothing without a profile.
+    void RestoreFromProfile();
     bool KurulumKirli() const { return _kurulumKirli; }
 
 private:

@@ -415,7 +415,7 @@ void ShopPage::FillEntry(ShopWidget& row, const ShopEntry& entry) {
     SetText(*row.Title, Title(entry));
     row.RarityBar->Tint = RarityBarColour(entry);
     if (entry.kind == IsotopeKind) {
-        ShowPicture(*row.Thumb, {Ui::UiSprites::Isotope(), UiTheme::Gold});
+        ShowPicture(*row.Thumb, PictureAt(_services.Sprites, "Icons/izotop", UiTheme::Gold));
     } else if (entry.kind == CharacterKind) {
         ShowPicture(*row.Thumb, PictureAt(_services.Sprites, "Portraits/" + entry.name, UiTheme::Gem));
     } else if (entry.kind == ItemKind) {

@@ -135,6 +135,9 @@ Ui::SpritePtr StandInIcon(std::string_view path) {
         {"Icons/yuva_zirh", [](glm::vec2 p) { return Cut(Breastplate(p), BreastplateGaps(p)); }},
         {"Icons/yuva_tilsim", [](glm::vec2 p) { return Cut(Pendant(p), PendantFacets(p)); }},
     };
+    if (path == "Icons/izotop") {
+        return Ui::UiSprites::Isotope(); // the toolkit draws the reactor's isotope already
+    }
     for (const Entry& entry : entries) {
         if (entry.Path == path) {
             const Shape& alpha = entry.Alpha;

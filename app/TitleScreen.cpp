@@ -75,6 +75,13 @@ constexpr float PanelMargin = 24;
 constexpr float InfoLineHeight = 38;
 // The widest the title's composition grows: the reference screen's width.
 constexpr float StageWidth = 1920;
+// The branding and the panel side by side, with the reference's 140 units at each side of the
+// screen; a narrower stage takes what is left from those sides, down to MinSide.
+constexpr float BrandingWidth = 760, PanelWidth = 700, Side = 140, MinSide = 48;
+// Below this height a stage too narrow for both side by side shows the panel alone; above it the
+// branding stands over the panel (a portrait window).
+constexpr float StackedHeight = 1400;
+constexpr float BrandingHeight = 460, BrandRowHeight = 72, BrandRowBottom = 48;
 
 // The input field an element of the panel carries.
 Color WithAlpha(Color c, float alpha) { return {c.R, c.G, c.B, alpha}; }
@@ -116,7 +123,8 @@ Element& TitleScreen::Build(Element& parent) {
 
 void TitleScreen::BuildBranding(Element& stage) {
     Element& area = UiKit::Rect("BrandingArea", stage);
-    UiKit::Place(area, {0, 0.5f}, {0, 0.5f}, {140, 40}, {760, 460}, glm::vec2(0, 0.5f));
+    _brandingArea = &area;
+    UiKit::Place(area, {0, 0.5f}, {0, 0.5f}, {Side, 40}, {BrandingWidth, BrandingHeight}, glm::vec2(0, 0.5f));
     UiKit::Column(area, 16, {}, TextAlign::MiddleLeft);
     Ui::Reveal::Ekle(area, -22, 0, 0.28f);
 
@@ -138,12 +146,19 @@ void TitleScreen::BuildBranding(Element& stage) {
 }
 
 void TitleScreen::BuildAuthPanel(Element& stage) {
-    _authPanel =
-        &UiKit::Card("AuthPanel", stage, UiTheme::Surface, WithAlpha(UiTheme::Accent, 0.55f), UiTheme::RadiusModal);
-    UiKit::Place(*_authPanel, {1, 0.5f}, {1, 0.5f}, {-140, 0}, {700, 0}, glm::vec2(1, 0.5f));
+    // The panel scrolls in its column where even shrunk to the smallest readable size it is taller
+    // than the screen (the registration form on a phone held sideways).
+    Element& column = UiKit::Rect("AuthColumn", stage);
+    _authColumn = &column;
+    UiKit::Place(column, {1, 0}, {1, 1}, {-Side, 0}, {PanelWidth, -2 * PanelMargin}, glm::vec2(1, 0.5f));
+    _authPanelReveal = &Ui::Reveal::Ekle(column, 28, 0.06f, 0.28f);
+    _authContent = &UiKit::Scroll("AuthScroll", column, 0);
+    _authContent->Remove<Host::Ui::ContentSizeFitter>(); // sized to the panel as drawn, in FitAuthPanel
+    _authPanel = &UiKit::Card("AuthPanel", *_authContent, UiTheme::Surface, WithAlpha(UiTheme::Accent, 0.55f),
+                              UiTheme::RadiusModal);
+    _authPanel->SetPivot({0.5f, 1}); // it shrinks toward its top edge, where the list starts
     UiKit::Column(*_authPanel, 18, {36, 36, 36, 36}, TextAlign::UpperCenter);
     _authPanel->Add<Host::Ui::ContentSizeFitter>();
-    _authPanelReveal = &Ui::Reveal::Ekle(*_authPanel, 28, 0.06f, 0.28f);
     Element& panel = *_authPanel;
 
     _authTitle = &LabelOf(
@@ -206,7 +221,8 @@ void TitleScreen::BuildAuthPanel(Element& stage) {
 
 void TitleScreen::BuildBrandRow(Element& stage) {
     Element& row = UiKit::Rect("Brand", stage);
-    UiKit::Place(row, {0.5f, 0}, {0.5f, 0}, {0, 48}, {640, 72}, glm::vec2(0.5f, 0));
+    _brandRow = &row;
+    UiKit::Place(row, {0.5f, 0}, {0.5f, 0}, {0, BrandRowBottom}, {640, BrandRowHeight}, glm::vec2(0.5f, 0));
     UiKit::Row(row, 16, {}, TextAlign::MiddleCenter).ControlHeight = false; // the mark and text keep their heights
     auto markSprite = _services.Sprites.LoadSprite("Brand/tavlo-mark");
     Element& mark = UiKit::Picture("Mark", row, markSprite ? markSprite->Source : nullptr, Color{1, 1, 1, 0.75f});
@@ -225,6 +241,7 @@ void TitleScreen::BuildBrandRow(Element& stage) {
 
 void TitleScreen::RefreshTitle() {
     _titleStage->SetSizeAlong(0, std::min(SafeAreaSize().x, StageWidth));
+    ArrangeStage();
     if (_resetStep != ResetStep::None) {
         RefreshRecovery();
     } else {
@@ -308,14 +325,53 @@ void TitleScreen::ShowInfoLine(const std::optional<std::string>& error) {
 
 // After the layout: a message longer than one line gets the height it wraps to (seen from the
 // next frame on), and the registration form, taller than the safe area, shrinks to fit about the
-// panel's right-edge pivot instead of running off the screen.
+// panel's top edge instead of running off the screen, but never below the scale at which its
+// smallest texts are still readable: what is still too tall then scrolls. A panel that fits
+// stands in the middle of its column.
 void TitleScreen::FitAuthPanel() {
     Host::Ui::TextLabel& info = *_errorLabel;
     const float wrapped = info.Block.Height(info.Size, info.CharacterSpacing, true, _errorLine->Rect().Size().x);
     UiKit::FixedHeight(*_errorLine, std::max(InfoLineHeight, std::ceil(wrapped)));
-    const float available = SafeAreaSize().y - 2 * PanelMargin;
+    const Host::Ui::Canvas& canvas = _services.Ui.Canvas();
+    const float readable = Host::Ui::Canvas::MinimumDpPerUnit * canvas.Density() / canvas.ScaleFactor();
+    const float available = _authColumn->Rect().Size().y;
     const float height = _authPanel->Rect().Size().y;
-    _authPanel->SetScale(glm::vec2(height > available && height > 0 ? available / height : 1.0f));
+    const float scale = height > available && height > 0 ? std::max(available / height, readable) : 1.0f;
+    _authPanel->SetScale(glm::vec2(scale));
+    const float shown = height * scale;
+    _authContent->Get<Host::Ui::StackLayout>()->Pad.Top = std::max(0.0f, std::floor((available - shown) / 2));
+    _authContent->SetSizeAlong(1, std::max(available, shown));
+}
+
+// Side by side while the stage has room for both with some margin (the reference look on every
+// desktop and tablet); else the panel in the middle, under the branding where the stage is tall
+// enough (a portrait window) and alone where it is not (a phone held sideways).
+void TitleScreen::ArrangeStage() {
+    const glm::vec2 area = SafeAreaSize();
+    const float width = std::min(area.x, StageWidth);
+    const float side = std::min(Side, (width - BrandingWidth - PanelWidth) / 2);
+    const bool sideBySide = side >= MinSide;
+    const bool stacked = !sideBySide && area.y >= StackedHeight;
+    _brandingArea->SetActive(sideBySide || stacked);
+    _brandRow->SetActive(sideBySide || stacked);
+    if (sideBySide) {
+        UiKit::Place(*_brandingArea, {0, 0.5f}, {0, 0.5f}, {side, 40}, {BrandingWidth, BrandingHeight},
+                     glm::vec2(0, 0.5f));
+        UiKit::Place(*_authColumn, {1, 0}, {1, 1}, {-side, 0}, {PanelWidth, -2 * PanelMargin}, glm::vec2(1, 0.5f));
+        // Beside a panel that reaches the bottom the studio's line stays under the branding.
+        const bool under = side < Side;
+        UiKit::Place(*_brandRow, {under ? 0.0f : 0.5f, 0}, {under ? 0.0f : 0.5f, 0}, {under ? side : 0, BrandRowBottom},
+                     {640, BrandRowHeight}, glm::vec2(under ? 0.0f : 0.5f, 0));
+        return;
+    }
+    const float top = stacked ? BrandingHeight + 2 * PanelMargin : 0;
+    const float bottom = stacked ? BrandRowBottom + BrandRowHeight : 0;
+    UiKit::Place(*_brandingArea, {0.5f, 1}, {0.5f, 1}, {0, -PanelMargin},
+                 {std::min(BrandingWidth, width), BrandingHeight}, glm::vec2(0.5f, 1));
+    UiKit::Place(*_authColumn, {0.5f, 0}, {0.5f, 1}, {0, (bottom - top) / 2},
+                 {std::min(PanelWidth, width - 2 * PanelMargin), -2 * PanelMargin - top - bottom},
+                 glm::vec2(0.5f, 0.5f));
+    UiKit::Place(*_brandRow, {0.5f, 0}, {0.5f, 0}, {0, BrandRowBottom}, {640, BrandRowHeight}, glm::vec2(0.5f, 0));
 }
 
 // The screen is stretched over the safe area, its parent.
@@ -375,18 +431,10 @@ void TitleScreen::ProfiliCekVeGir(const std::string& user, const std::string& pa
             // Shown, but the player still goes on with the team as it was.
             _services.Notices.ServerError = error;
         }
-        KurulumuGeriYukle();
+        _setupSave.RestoreFromProfile();
         OturumDegisti();
         _services.Flow.SignIn(user, password);
     });
-}
-
-void TitleScreen::KurulumuGeriYukle() {
-    _setupSave.Cancel(); // what the server holds replaces any change not saved yet
-    if (const auto& profile = _services.Server.Player()) {
-        _services.Flow.RestoreTeam(profile->selectedTeam);
-        _services.Flow.Loadout().Restore(profile->loadoutLines);
-    }
 }
 
 void TitleScreen::SetMode(bool registering) {

@@ -65,9 +65,9 @@ private:
     void ResetGonder();
     void SetResetStep(ResetStep step);
     void ProfiliCekVeGir(const std::string& user, const std::string& password);
-    void KurulumuGeriYukle();
     void ResetFailed(const std::string& error);
     std::string CodeStepIntro() const;
+    void ArrangeStage();
     glm::vec2 SafeAreaSize() const;
     void OturumDegisti();
 
@@ -97,6 +97,10 @@ private:
     Host::Ui::Button* _submitButton = nullptr;
     Element* _titleStage = nullptr;
     Element* _authPanel = nullptr;
+    Element* _authContent = nullptr;
+    Element* _authColumn = nullptr;
+    Element* _brandingArea = nullptr;
+    Element* _brandRow = nullptr; // the scrolling column's content, holding the panel
     Element* _errorLine = nullptr;
     Element* _authGuest = nullptr;
     Element* _forgotRow = nullptr;

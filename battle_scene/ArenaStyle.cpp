@@ -10,15 +10,17 @@ namespace {
 using Entry = std::pair<const char*, Style>;
 
 const std::array<Entry, 8>& Styles() {
+    // Floor picture, ground, tile, block: dark grounds, mid tiles of the arena's material,
+    // blocks brighter and fuller than the tiles so that they stand out in grey scale as well.
     static const std::array<Entry, 8> styles{{
-        {"acik_saha", {"floor", {0.16f, 0.16f, 0.19f, 1}, {0.22f, 0.23f, 0.27f, 1}}},
-        {"sutunlar", {"floor_beton", {0.19f, 0.18f, 0.17f, 1}, {0.30f, 0.28f, 0.25f, 1}}},
-        {"koridor", {"floor_devre", {0.11f, 0.16f, 0.18f, 1}, {0.16f, 0.27f, 0.30f, 1}}},
-        {"dort_kule", {"floor_beton", {0.17f, 0.16f, 0.18f, 1}, {0.28f, 0.26f, 0.29f, 1}}},
-        {"kirik_kopru", {"floor_pas", {0.20f, 0.15f, 0.12f, 1}, {0.34f, 0.24f, 0.17f, 1}}},
-        {"kirik_halka", {"floor_buz", {0.13f, 0.17f, 0.22f, 1}, {0.22f, 0.31f, 0.40f, 1}}},
-        {"dar_gecit", {"floor_pas", {0.18f, 0.14f, 0.13f, 1}, {0.32f, 0.22f, 0.19f, 1}}},
-        {"zikzak", {"floor_devre", {0.12f, 0.15f, 0.19f, 1}, {0.19f, 0.26f, 0.34f, 1}}},
+        {"acik_saha", {"floor", {0.10f, 0.11f, 0.14f, 1}, {0.50f, 0.54f, 0.63f, 1}, {0.34f, 0.38f, 0.50f, 1}}},
+        {"sutunlar", {"floor_beton", {0.12f, 0.11f, 0.10f, 1}, {0.55f, 0.52f, 0.47f, 1}, {0.70f, 0.62f, 0.50f, 1}}},
+        {"koridor", {"floor_devre", {0.06f, 0.11f, 0.12f, 1}, {0.34f, 0.52f, 0.54f, 1}, {0.24f, 0.55f, 0.60f, 1}}},
+        {"dort_kule", {"floor_beton", {0.11f, 0.10f, 0.12f, 1}, {0.52f, 0.49f, 0.55f, 1}, {0.62f, 0.52f, 0.68f, 1}}},
+        {"kirik_kopru", {"floor_pas", {0.13f, 0.09f, 0.07f, 1}, {0.58f, 0.45f, 0.37f, 1}, {0.72f, 0.46f, 0.28f, 1}}},
+        {"kirik_halka", {"floor_buz", {0.07f, 0.10f, 0.14f, 1}, {0.50f, 0.60f, 0.70f, 1}, {0.52f, 0.72f, 0.88f, 1}}},
+        {"dar_gecit", {"floor_pas", {0.12f, 0.08f, 0.08f, 1}, {0.55f, 0.42f, 0.40f, 1}, {0.68f, 0.38f, 0.32f, 1}}},
+        {"zikzak", {"floor_devre", {0.07f, 0.09f, 0.13f, 1}, {0.38f, 0.46f, 0.60f, 1}, {0.30f, 0.48f, 0.74f, 1}}},
     }};
     return styles;
 }

@@ -7,11 +7,13 @@
 
 namespace Quorvane::BattleScene {
 
-// The look of an arena: the packaged floor texture's name and the ground and raised-block colours.
+// The look of an arena: the packaged floor texture's name ("Textures/" + Floor) and the colours of
+// the ground around the board, of its open tiles and of its raised blocks.
 namespace ArenaStyle {
 struct Style {
     std::string Floor;
     Host::Color Ground;
+    Host::Color Tile;
     Host::Color Block;
 };
 

@@ -6,9 +6,10 @@
 
 namespace Quorvane::BattleScene {
 
-// The colours of the board and the figures. Tiles are tinted by their marker, so the player reads
-// the state of the turn from the floor alone: blue where the selected unit may go, red where it
-// can hit, pink where the enemy is about to hit.
+// The colours of the board and the figures. Each tile's marker lies over it as a soft overlay in
+// its colour and with a pattern of its own (BoardTextures), so the player reads the state of the
+// turn from the floor alone: blue where the selected unit may go, orange where it can hit, pink
+// where the enemy is about to hit.
 namespace BattleColors {
 using Host::Color;
 
@@ -27,7 +28,6 @@ inline constexpr Color ActiveOutline{1.00f, 0.92f, 0.45f, 1};
 inline constexpr Color White{1, 1, 1, 1};
 inline constexpr Color Black{0, 0, 0, 1};
 inline constexpr Color HealthBarBackground{0.10f, 0.10f, 0.12f, 1};
-inline constexpr Color CameraClear{0.10f, 0.10f, 0.12f, 1};
 inline constexpr Color DamageNumber{1, 0.45f, 0.4f, 1};
 
 // The tile colour of a marker; TileIdle for None and any value it does not know.

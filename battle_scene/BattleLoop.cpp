@@ -8,6 +8,8 @@
 #include "core/Roster.h"
 #include "host/app/Host.h"
 
+#include <glm/gtc/constants.hpp>
+
 namespace Quorvane::BattleScene {
 
 using Core::BattleCommand;
@@ -17,9 +19,13 @@ namespace {
 
 constexpr float HealthSpeed = 1.6f; // fraction of the bar per second
 constexpr float NumberRise = 0.9f;  // scene units per second
-constexpr float BeamHeight = 0.7f;
+constexpr float BeamHeight = 0.45f; // about the middle of the figures
 constexpr float BeamStartWidth = 0.14f;
 constexpr float BeamEndWidth = 0.05f;
+constexpr float LungeReach = 0.22f; // board units toward the target at the hit
+constexpr float ShakeReach = 0.07f;
+constexpr float ShakeRate = 70.0f; // radians a second
+constexpr float SinkDepth = 0.35f;
 
 float StepToward(float from, float to, float maxStep) {
     return from < to ? std::min(to, from + maxStep) : std::max(to, from - maxStep);
@@ -56,20 +62,8 @@ void BattleView::Update() {
 }
 
 void BattleView::AnimasyonlariIlerlet(float dt) {
-    const float moveStep = dt / MoveSeconds;
     for (auto& [id, visual] : _unitObjects) {
-        const glm::vec3 position = visual.Root->LocalPosition();
-        const glm::vec3 toTarget = visual.TargetPosition - position;
-        const float distance = glm::length(toTarget);
-        visual.Root->SetLocalPosition(distance <= moveStep ? visual.TargetPosition
-                                                           : position + toTarget * (moveStep / distance));
-        visual.ShownHealth = StepToward(visual.ShownHealth, visual.TargetHealth, HealthSpeed * dt);
-        DrawHealth(visual, visual.ShownHealth);
-        if (visual.Flash > 0) {
-            // The plate fades back from white as the flash runs out.
-            visual.Flash = std::max(0.0f, visual.Flash - dt);
-            TintPlate(visual);
-        }
+        AnimateFigure(visual, dt);
     }
     for (size_t i = _beams.size(); i-- > 0;) {
         AttackBeam& beam = _beams[i];
@@ -91,6 +85,51 @@ void BattleView::AnimasyonlariIlerlet(float dt) {
         number.World.y += NumberRise * dt;
         if (number.Life <= 0) {
             _numbers.erase(_numbers.begin() + std::ptrdiff_t(i));
+        }
+    }
+}
+
+// The figure's place is its glide's, with the lunge of its attack, the shake of a hit and the sink
+// of a defeat on top; reduced motion keeps the glide (where a unit stands is the meaning) and the
+// fades and flashes, and leaves out the rest.
+void BattleView::AnimateFigure(UnitVisual& visual, float dt) {
+    if (visual.MoveDone < 1) {
+        visual.MoveDone = std::min(1.0f, visual.MoveDone + dt / visual.MoveSeconds);
+    }
+    const float t = visual.MoveDone;
+    const float eased = t * t * (3 - 2 * t);
+    glm::vec3 place = visual.MoveFrom + (visual.TargetPosition - visual.MoveFrom) * eased;
+    if (visual.MoveDone >= 1) {
+        place = visual.TargetPosition;
+    }
+    visual.Lunge = std::max(0.0f, visual.Lunge - dt);
+    visual.Shake = std::max(0.0f, visual.Shake - dt);
+    const bool wasDefeated = visual.Defeat > 0;
+    visual.Defeat = std::max(0.0f, visual.Defeat - dt);
+    if (!reducedMotion) {
+        if (visual.Lunge > 0) {
+            // Back a little (the anticipation), then forward to the hit and home again.
+            const float phase = 1 - visual.Lunge / LungeSeconds;
+            const float reach = phase < 0.35f ? -0.4f * std::sin(phase / 0.35f * glm::pi<float>())
+                                              : std::sin((phase - 0.35f) / 0.65f * glm::pi<float>());
+            place += visual.LungeToward * (LungeReach * reach);
+        }
+        if (visual.Shake > 0) {
+            const float left = visual.Shake / ShakeSeconds;
+            place.x += ShakeReach * left * std::sin(visual.Shake * ShakeRate);
+        }
+        if (visual.Defeat > 0) {
+            place.y -= SinkDepth * (1 - visual.Defeat / DefeatSeconds);
+        }
+    }
+    visual.Root->SetLocalPosition(place);
+    visual.ShownHealth = StepToward(visual.ShownHealth, visual.TargetHealth, HealthSpeed * dt);
+    if (visual.Flash > 0 || wasDefeated) {
+        // The plate fades back from white as the flash runs out; a defeat fades the figure.
+        visual.Flash = std::max(0.0f, visual.Flash - dt);
+        TintPlate(visual);
+        if (wasDefeated && visual.Defeat <= 0) {
+            visual.Root->SetActive(false);
         }
     }
 }
@@ -217,6 +256,12 @@ void BattleView::VurusIzi(const std::string& attackerId, const std::string& targ
     beam.Line = &_root->AddChild("Beam");
     beam.Color = BattleColors::BeamColour(Core::Roster::ByName(NameOfShort(attackerId)));
     beam.Life = BeamSeconds;
+    UnitVisual& striker = attacker->second;
+    const glm::vec3 toward = target->second.TargetPosition - striker.TargetPosition;
+    if (glm::length(toward) > 0) {
+        striker.LungeToward = glm::normalize(toward);
+        striker.Lunge = LungeSeconds;
+    }
     Host::LineRenderer& line = beam.Line->AddLineRenderer();
     line.Start = attacker->second.Root->LocalPosition() + lift;
     line.End = target->second.Root->LocalPosition() + lift;

@@ -46,13 +46,11 @@ constexpr Host::Color YourBandText{0.45f, 0.95f, 0.62f, 1};
 constexpr Host::Color TheirBandText{1.0f, 0.55f, 0.55f, 1};
 constexpr Host::Color UnitLabelBacking{0.05f, 0.06f, 0.08f, 0.78f};
 constexpr size_t ListedPreviews = 3;
-constexpr glm::vec3 BadgeOffset{0.0f, 0.62f, -0.18f}; // the middle of the figure's panel
-constexpr float BadgeHeight = 30;
-constexpr float FigureLabelHeight = 1.3f; // scene height of the point the unit labels hang over
-constexpr float LabelHeight = 24;
-constexpr float LabelGap = 2;
-constexpr float HealthLabelWidth = 56;
-constexpr float NameLabelWidth = 140;
+constexpr float BadgeHeight = 26;
+// The health tag: the side's colour along its top edge, the bar along its bottom.
+constexpr float TagEdge = 2;
+constexpr float TagBar = 4;
+constexpr float TagPadding = 2;
 
 // Lines placed top to bottom in an area; when the area's height is used up the next line starts
 // a new column to the right, and lines that find no room are left out. The bottom panel is only
@@ -178,8 +176,8 @@ void BattleView::DrawOverlay() {
     // What belongs to the board first, so that the band and the button stay on top of figures
     // that reach into the top band.
     DrawBoardLabels();
-    DrawUnitLabels();
     DrawDamageBadges();
+    DrawUnitTags();
     DrawFloatingNumbers();
     SiraBandiniCiz(layout);
     if (!_watchOnly) {
@@ -337,56 +335,72 @@ bool BattleView::DrawWorldLabel(const glm::vec3& world, float boxWidth, float bo
 }
 
 void BattleView::DrawBoardLabels() {
+    // The letters stand in front of the board and the numbers on its left as the viewer sees it, so
+    // on a turned board they stand at its far end and right side and run the other way.
     const int32_t columns = _battle->Field().Width();
     const int32_t rows = _battle->Field().Height();
+    const bool turned = Turned();
     for (int32_t x = 0; x < columns; ++x) {
-        DrawWorldLabel({float(x), 0.0f, -0.85f}, 28, 20, 10, BoardGeometry::Kare(x, 0).substr(0, 1), _labelStyle);
+        DrawWorldLabel(BoardGeometry::Turn({float(x), 0.0f, -0.85f}, columns, rows, turned), 28, 20, 10,
+                       BoardGeometry::Kare(turned ? columns - 1 - x : x, 0).substr(0, 1), _labelStyle);
     }
     for (int32_t y = 0; y < rows; ++y) {
-        DrawWorldLabel({-0.95f, 0.0f, float(y)}, 28, 20, 10, std::to_string(y + 1), _labelStyle);
+        DrawWorldLabel(BoardGeometry::Turn({-0.95f, 0.0f, float(y)}, columns, rows, turned), 28, 20, 10,
+                       _recorder.Compose(turned ? rows - y : y + 1), _labelStyle);
     }
 }
 
-void BattleView::DrawUnitLabels() {
-    // The active unit's wider label goes last, over its neighbours'.
+glm::vec3 BattleView::FootOf(const UnitView& unit) const {
+    // The marks ride with the figure while it walks to its tile.
+    if (const UnitVisual* visual = VisualOf(unit.Id)) {
+        return visual->Root->LocalPosition();
+    }
+    return {float(unit.Position.X), 0.0f, float(unit.Position.Y)};
+}
+
+void BattleView::DrawUnitTags() {
+    // The active unit's tag and name go last, over its neighbours'.
     for (const bool active : {false, true}) {
         for (const UnitView& unit : _model->Units) {
-            if (unit.IsActive != active) {
-                continue;
-            }
-            // The label rides with the figure while it walks to its tile.
-            glm::vec3 at{float(unit.Position.X), FigureLabelHeight, float(unit.Position.Y)};
-            if (const UnitVisual* visual = VisualOf(unit.Id)) {
-                at.x = visual->Root->LocalPosition().x;
-                at.z = visual->Root->LocalPosition().z;
-            }
-            const Host::LabelStyle& style = unit.Team == _presenter->MyTeam() ? _unitLabelStyle : _enemyLabelStyle;
-            // Health over the figure, clear of the damage badge on its middle; the active unit's
-            // name in a line of its own above that, so its width never covers a neighbour's
-            // health.
-            const float over = LabelRise(at);
-            DrawWorldLabel(at, HealthLabelWidth, LabelHeight, LabelHeight / 2 + over,
-                           _recorder.Compose(unit.Health, "/", unit.MaxHealth), style, &UnitLabelBacking);
-            if (active) {
-                DrawWorldLabel(at, NameLabelWidth, LabelHeight, LabelHeight * 1.5f + LabelGap + over, unit.Name, style,
-                               &UnitLabelBacking);
+            if (unit.IsActive == active) {
+                DrawUnitTag(unit);
             }
         }
     }
 }
 
-// How far a unit label at `labelPoint` must rise above its place so that its bottom stays above
-// the top of the damage badge on the same figure; 0 when the board is large enough on screen.
-float BattleView::LabelRise(const glm::vec3& labelPoint) const {
-    const Host::Camera& camera = GetHost().Scene().MainCamera();
-    const glm::vec3 label = camera.WorldToScreenPoint(labelPoint);
-    const glm::vec3 badge = camera.WorldToScreenPoint(glm::vec3(labelPoint.x, 0, labelPoint.z) + BadgeOffset);
-    const float apart = (label.y - badge.y) / _overlay.Scale(); // overlay units, the label higher
-    return std::max(0.0f, BadgeHeight / 2 + LabelGap + LabelHeight / 2 - apart);
+// Over each figure a tag with its health as a number and a bar, drawn over everything on the
+// board; the active unit's name stands in a line of its own above it.
+void BattleView::DrawUnitTag(const UnitView& unit) {
+    const bool mine = unit.Team == _presenter->MyTeam();
+    const Host::LabelStyle& style = mine ? _unitLabelStyle : _enemyLabelStyle;
+    const float nameWidth = unit.IsActive ? _recorder.Measure(unit.Name, _nameStyle).x + 12 : 0;
+    const BoardGeometry::FigureMarks marks = MarksAt(FootOf(unit), nameWidth);
+    const OverlayRect& tag = marks.Tag;
+    _recorder.SolidRect(tag, UnitLabelBacking);
+    // The side's colour along the top, the health bar along the bottom.
+    _recorder.SolidRect({tag.X, tag.Y, tag.Width, TagEdge}, mine ? BattleColors::PlayerUnit : BattleColors::EnemyUnit);
+    const UnitVisual* visual = VisualOf(unit.Id);
+    const float shown =
+        visual != nullptr ? visual->ShownHealth : float(unit.Health) / float(std::max<int32_t>(1, unit.MaxHealth));
+    const OverlayRect bar{tag.X + TagPadding, tag.Y + tag.Height - TagPadding - TagBar, tag.Width - 2 * TagPadding,
+                          TagBar};
+    _recorder.SolidRect(bar, BattleColors::HealthBarBackground);
+    _recorder.SolidRect({bar.X, bar.Y, bar.Width * std::clamp(shown, 0.0f, 1.0f), bar.Height},
+                        BattleColors::HealthColor(shown));
+    _recorder.Label({tag.X, tag.Y + TagEdge, tag.Width, tag.Height - TagEdge - TagBar - TagPadding},
+                    _recorder.Compose(unit.Health, "/", unit.MaxHealth), style);
+    if (unit.IsActive) {
+        _recorder.SolidRect(marks.Name, UnitLabelBacking);
+        Host::LabelStyle name = _nameStyle;
+        name.Tint = style.Tint;
+        _recorder.Label(marks.Name, unit.Name, name);
+    }
 }
 
 void BattleView::DrawDamageBadges() {
-    // On each figure that can be hit, or that the enemy is about to hit, the damage it would take.
+    // On each figure that can be hit, or that the enemy is about to hit, the damage it would take,
+    // over the middle of its portrait.
     auto badge = [&](const std::string& unitId, int32_t damage, bool lethal, const Host::Color& color) {
         const UnitVisual* visual = VisualOf(unitId);
         if (visual == nullptr) {
@@ -395,8 +409,12 @@ void BattleView::DrawDamageBadges() {
         Host::LabelStyle style = lethal ? _unitLabelStyle : _damageStyle;
         style.Tint = color;
         const std::string_view text = _recorder.Compose("-", damage, lethal ? BattleTexts::Lethal : "");
-        DrawWorldLabel(visual->Root->LocalPosition() + BadgeOffset, lethal ? 130.0f : 56.0f, BadgeHeight,
-                       BadgeHeight / 2, text, style, &UnitLabelBacking);
+        const OverlayRect figure = MarksAt(visual->Root->LocalPosition()).Figure;
+        const float width = std::min(lethal ? 130.0f : 56.0f, _recorder.Measure(text, style).x + 10);
+        const OverlayRect plate{figure.X + (figure.Width - width) / 2, figure.Y + (figure.Height - BadgeHeight) / 2,
+                                width, BadgeHeight};
+        _recorder.SolidRect(plate, UnitLabelBacking);
+        _recorder.Label(plate, text, style);
     };
     for (const TargetPreview& preview : _model->Previews) {
         const bool pending = _model->Pending && _model->Pending->TargetId == preview.TargetId;

@@ -1,11 +1,13 @@
 #include "battle_scene/BattleView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "battle_scene/BattleColors.h"
 #include "battle_scene/BattleTexts.h"
 #include "battle_scene/BoardGeometry.h"
+#include "battle_scene/BoardTextures.h"
 #include "battle_scene/ClassEmblem.h"
 #include "core/Placement.h"
 #include "host/app/Host.h"
@@ -23,24 +25,26 @@ using Presentation::UnitView;
 
 namespace {
 
-// The figure's panel leans back by the camera's pitch so that it faces the camera.
-constexpr glm::vec3 PanelOffset{0.0f, 0.62f, -0.18f};
 constexpr float LayerStep = 0.004f;
-constexpr float PlateSize = 1.2f;
-constexpr float PortraitSize = 0.94f;
-constexpr float MarkerFrameSize = 1.36f;
-constexpr glm::vec2 HealthBackSize{0.98f, 0.16f};
-constexpr float HealthFillHeight = 0.11f;
-constexpr float HealthBarY = -0.62f;
-constexpr float FigureHeight = 0.02f;
+constexpr float PortraitInset = 0.07f; // the plate's rim around the portrait, board units
+constexpr float MarkerFrameRim = 0.06f;
+constexpr float BaseSize = 0.88f;
 constexpr float TileSize = 0.94f;
 constexpr float TileThickness = 0.1f;
+constexpr float TileTop = TileThickness / 2;
+static_assert(BattleView::FootHeight > TileTop);
+// The marker overlays lie just over the tile tops, the figures' rings over them.
+constexpr float OverlayHeight = TileTop + 0.006f;
+constexpr float BaseHeight = TileTop + 0.012f;
 constexpr float GroundDepth = -0.08f;
+// The ground reaches this far past the board on every side, so it fills the widest window.
+constexpr float GroundReach = 40.0f;
 
-// Without a material from the shell, meshes are lit by a light from the camera's side: the
-// camera-facing figures and the tile tops keep their colours, while the fronts and sides of the
-// blocks fall darker, so the raised tiles read as blocks.
-constexpr float Ambient = 0.6f;
+// The key light comes from the viewer's upper left and a little from the front: tile tops and
+// block tops are brightest, the fronts and left sides of the blocks lit less, their right sides in
+// the ambient alone, so a block reads as solid.
+constexpr glm::vec3 KeyLight{-0.45f, 0.85f, -0.3f};
+constexpr float Ambient = 0.5f;
 
 const std::shared_ptr<const Host::Mesh>& DuzlemMesh() {
     static const auto mesh = Host::MakeQuadMesh();
@@ -50,12 +54,6 @@ const std::shared_ptr<const Host::Mesh>& DuzlemMesh() {
 const std::shared_ptr<const Host::Mesh>& KupMesh() {
     static const auto mesh = Host::MakeCubeMesh();
     return mesh;
-}
-
-Host::Material DefaultBoxMaterial() {
-    Host::Material material;
-    material.Lit = true;
-    return material;
 }
 
 } // namespace
@@ -72,10 +70,11 @@ BattleView::BattleView(Host::UiLayer& ui, Audio::UiSound* sound)
     _theirsStyle = _sectionStyle;
     _theirsStyle.Tint = {0.90f, 0.33f, 0.33f, 1};
     _labelStyle = {17, true, TextAlign::MiddleCenter, {0.58f, 0.62f, 0.70f, 1}, false};
-    _unitLabelStyle = {16, true, TextAlign::MiddleCenter, {0.62f, 0.95f, 0.75f, 1}, false};
+    _unitLabelStyle = {14, true, TextAlign::MiddleCenter, {0.62f, 0.95f, 0.75f, 1}, false};
+    _nameStyle = {14, true, TextAlign::MiddleCenter, {1, 1, 1, 1}, false};
     _enemyLabelStyle = _unitLabelStyle;
     _enemyLabelStyle.Tint = {1.00f, 0.66f, 0.62f, 1};
-    _damageStyle = {22, true, TextAlign::MiddleCenter, {1, 1, 1, 1}, false};
+    _damageStyle = {20, true, TextAlign::MiddleCenter, {1, 1, 1, 1}, false};
     _bandStyle = {26, true, TextAlign::MiddleCenter, {1, 1, 1, 1}, false};
 }
 
@@ -121,12 +120,6 @@ void BattleView::SetPlayerName(const std::string& name) {
     }
 }
 
-void BattleView::SetBoxMaterial(const Host::Material* material) {
-    if (material != nullptr) {
-        _boxMaterial = *material;
-    }
-}
-
 Color BattleView::ColorFor(Presentation::TileMarker marker) { return BattleColors::ColorFor(marker); }
 
 const UnitVisual* BattleView::VisualOf(const std::string& unitId) const {
@@ -137,6 +130,22 @@ const UnitVisual* BattleView::VisualOf(const std::string& unitId) const {
 const Node* BattleView::TileBlock(GridPosition tile) const {
     const auto found = _tiles.find(tile);
     return found == _tiles.end() ? nullptr : found->second;
+}
+
+const Node* BattleView::TileOverlay(GridPosition tile) const {
+    const auto found = _tileOverlays.find(tile);
+    return found == _tileOverlays.end() ? nullptr : found->second;
+}
+
+glm::vec3 BattleView::FigureTop() const {
+    const glm::vec3 up = BoardGeometry::FigureUp();
+    return Turned() ? glm::vec3(up.x, up.y, -up.z) : up;
+}
+
+bool BattleView::Turned() const { return _presenter && _presenter->MyTeam() == Team::Enemy; }
+
+BoardGeometry::FigureMarks BattleView::MarksAt(const glm::vec3& foot, float nameWidth) const {
+    return BoardGeometry::MarksAt(GetHost().Scene().MainCamera(), foot, _overlay.Scale(), nameWidth);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -203,8 +212,11 @@ void BattleView::BuildFromSetup(const Server::MatchSetup& setup) {
         }
     });
     // The configured arena still gives the floor style and the name; the server's blocked tiles
-    // show as flat tiles through their marker.
+    // stand raised.
     _blockedTiles.clear();
+    for (size_t i = 0; i + 1 < setup.blockedTiles.size(); i += 2) {
+        _blockedTiles.insert(GridPosition(setup.blockedTiles[i], setup.blockedTiles[i + 1]));
+    }
 }
 
 std::shared_ptr<const Host::Texture> BattleView::LoadTexture(const std::string& path, bool repeat) {
@@ -218,11 +230,13 @@ std::shared_ptr<const Host::Texture> BattleView::LoadTexture(const std::string& 
 
 Node& BattleView::MakeMeshObject(Node& parent, const std::shared_ptr<const Host::Mesh>& mesh, const glm::vec3& position,
                                  const glm::vec3& scale, const Color& tint,
-                                 std::shared_ptr<const Host::Texture> texture) {
+                                 std::shared_ptr<const Host::Texture> texture, Shading shading) {
     Node& node = parent.AddChild();
     node.SetLocalPosition(position);
     node.SetLocalScale(scale);
-    Host::Material material = _boxMaterial.value_or(DefaultBoxMaterial());
+    Host::Material material;
+    material.Lit = shading == Shading::Lit;
+    material.Blended = shading == Shading::Blended;
     material.Tint = tint;
     material.MainTexture = std::move(texture);
     node.AddMeshRenderer(mesh, std::move(material));
@@ -231,38 +245,53 @@ Node& BattleView::MakeMeshObject(Node& parent, const std::shared_ptr<const Host:
 
 Node& BattleView::MakeCube(Node& parent, const glm::vec3& position, const glm::vec3& scale, const Color& tint,
                            std::shared_ptr<const Host::Texture> texture) {
-    return MakeMeshObject(parent, KupMesh(), position, scale, tint, std::move(texture));
+    return MakeMeshObject(parent, KupMesh(), position, scale, tint, std::move(texture), Shading::Lit);
 }
 
 Node& BattleView::MakeQuad(Node& parent, const glm::vec3& position, const glm::vec3& scale, const Color& tint,
-                           std::shared_ptr<const Host::Texture> texture) {
-    return MakeMeshObject(parent, DuzlemMesh(), position, scale, tint, std::move(texture));
+                           std::shared_ptr<const Host::Texture> texture, Shading shading) {
+    return MakeMeshObject(parent, DuzlemMesh(), position, scale, tint, std::move(texture), shading);
 }
 
 void BattleView::BuildTiles() {
     _style = ArenaStyle::For(_arena);
-    auto floor = LoadTexture("Textures/" + _style.Floor, true);
-    if (!floor) {
-        floor = LoadTexture("Textures/floor", true);
+    // The arena's packaged floor picture when there is one, else the board's own floor plate.
+    std::shared_ptr<const Host::Texture> floor = LoadTexture("Textures/" + _style.Floor, true);
+    const std::shared_ptr<const Host::Texture> plate = BoardTextures::FloorPlate();
+    const bool packaged = floor != nullptr;
+    if (!packaged) {
+        floor = plate;
     }
-    // The light comes from the camera's side (see Ambient).
-    const float pitch = glm::radians(BoardGeometry::CameraPitch);
-    GetHost().Scene().SetLight({0.0f, std::sin(pitch), -std::cos(pitch)}, Ambient);
+    const bool turned = Turned();
+    // The light stays at the viewer's upper left on a turned board too.
+    const glm::vec3 toLight = turned ? glm::vec3(-KeyLight.x, KeyLight.y, -KeyLight.z) : KeyLight;
+    GetHost().Scene().SetLight(glm::normalize(toLight), Ambient);
 
+    const float groundWidth = float(width) + 2 * GroundReach;
+    const float groundHeight = float(height) + 2 * GroundReach;
     Node& ground = MakeQuad(*_root, {(float(width) - 1) / 2, GroundDepth, (float(height) - 1) / 2},
-                            {3.0f * float(width), 3.0f * float(height), 1.0f}, _style.Ground, floor);
+                            {groundWidth, groundHeight, 1.0f}, _style.Ground, floor, Shading::Lit);
     ground.SetLocalEulerAngles({90.0f, 0.0f, 0.0f}); // the square faces up
-    ground.Renderer()->Material().Tiling = {float(width), float(height)};
+    // One plate a board unit, its joints on the tiles' edges.
+    ground.Renderer()->Material().Tiling = {groundWidth, groundHeight};
+    ground.Renderer()->Material().Offset = {0.5f, 0.5f};
 
     for (int32_t x = 0; x < width; ++x) {
         for (int32_t y = 0; y < height; ++y) {
             const GridPosition tile{x, y};
             const bool raised = _blockedTiles.count(tile) != 0;
             Node& block = raised ? MakeCube(*_root, {float(x), BlockHeight / 2, float(y)},
-                                            {TileSize, BlockHeight, TileSize}, _style.Block, floor)
+                                            {TileSize, BlockHeight, TileSize}, _style.Block, BoardTextures::BlockFace())
                                  : MakeCube(*_root, {float(x), 0.0f, float(y)}, {TileSize, TileThickness, TileSize},
-                                            BattleColors::TileIdle, floor);
+                                            _style.Tile, floor);
             _tiles[tile] = &block;
+            if (!raised) {
+                Node& overlay = MakeQuad(*_root, {float(x), OverlayHeight, float(y)}, {TileSize, TileSize, 1.0f},
+                                         BattleColors::White, nullptr, Shading::Blended);
+                overlay.SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+                overlay.SetActive(false);
+                _tileOverlays[tile] = &overlay;
+            }
         }
     }
 }
@@ -272,36 +301,45 @@ void BattleView::BuildUnits() {
         UnitVisual visual;
         visual.SideColor = unit.Team() == _presenter->MyTeam() ? BattleColors::PlayerUnit : BattleColors::EnemyUnit;
         visual.PlateColor = visual.SideColor;
-        visual.Root = &_root->AddChild(unit.Id());
-        Node& panel = visual.Root->AddChild("Panel");
-        panel.SetLocalPosition(PanelOffset);
-        panel.SetLocalEulerAngles({BoardGeometry::CameraPitch, 0.0f, 0.0f});
-
-        visual.MarkerFrame = &MakeQuad(panel, {0, 0, LayerStep}, {MarkerFrameSize, MarkerFrameSize, 1},
-                                       BattleColors::TileTarget, nullptr);
-        visual.MarkerFrame->SetActive(false);
-        visual.Back = &MakeQuad(panel, {0, 0, 0}, {PlateSize, PlateSize, 1}, visual.SideColor, nullptr);
-        auto portrait = LoadTexture("Portraits/" + unit.Name(), false);
-        const Color portraitTint = portrait ? BattleColors::White : visual.SideColor;
-        if (!portrait) {
-            portrait = ClassEmblem(unit.Class());
-        }
-        MakeQuad(panel, {0, 0, -LayerStep}, {PortraitSize, PortraitSize, 1}, portraitTint, std::move(portrait));
-        MakeQuad(panel, {0, HealthBarY, -2 * LayerStep}, {HealthBackSize.x, HealthBackSize.y, 1},
-                 BattleColors::HealthBarBackground, nullptr);
-        visual.HealthFill =
-            &MakeQuad(panel, {0, HealthBarY, -3 * LayerStep}, {visual.HealthBarWidth, HealthFillHeight, 1},
-                      BattleColors::HealthColor(1), nullptr);
-        visual.HealthFillRenderer = visual.HealthFill->Renderer();
+        BuildFigure(unit, visual);
         _unitObjects[unit.Id()] = visual;
     }
+}
+
+void BattleView::BuildFigure(const Core::BattleUnit& unit, UnitVisual& visual) {
+    visual.Root = &_root->AddChild(unit.Id());
+    // A turned board turns its figures with it, so that they face its camera.
+    visual.Root->SetLocalEulerAngles({0.0f, Turned() ? 180.0f : 0.0f, 0.0f});
+    visual.Base = &MakeQuad(*visual.Root, {0.0f, BaseHeight - FootHeight, 0.0f}, {BaseSize, BaseSize, 1.0f},
+                            visual.SideColor, BoardTextures::BaseRing(), Shading::Blended);
+    visual.Base->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+
+    // The panel's middle lies half way up from the foot; its layers stack toward the camera.
+    Node& panel = visual.Root->AddChild("Panel");
+    panel.SetLocalPosition(BoardGeometry::FigureUp() * 0.5f);
+    panel.SetLocalEulerAngles({BoardGeometry::FigureLean, 0.0f, 0.0f});
+    visual.Panel = &panel;
+    const float w = BoardGeometry::FigureSize;
+    const float h = BoardGeometry::FigurePanelHeight;
+    const float inset = PortraitInset;
+    visual.MarkerFrame = &MakeQuad(panel, {0, 0, LayerStep}, {w + 2 * MarkerFrameRim, h + 2 * MarkerFrameRim, 1},
+                                   BattleColors::TileTarget, nullptr, Shading::Exact);
+    visual.MarkerFrame->SetActive(false);
+    visual.Back = &MakeQuad(panel, {0, 0, 0}, {w, h, 1}, visual.SideColor, nullptr, Shading::Exact);
+    auto portrait = LoadTexture("Portraits/" + unit.Name(), false);
+    const Color portraitTint = portrait ? BattleColors::White : visual.SideColor;
+    if (!portrait) {
+        portrait = ClassEmblem(unit.Class());
+    }
+    visual.Portrait = &MakeQuad(panel, {0, 0, -LayerStep}, {w - 2 * inset, h - 2 * inset, 1}, portraitTint,
+                                std::move(portrait), Shading::Exact);
 }
 
 void BattleView::PlaceCamera() {
     Host::Camera& camera = GetHost().Scene().MainCamera();
     camera.SetPitch(BoardGeometry::CameraPitch);
     camera.SetClipPlanes(BoardGeometry::CameraNear, BoardGeometry::CameraFar);
-    camera.SetClearColor(BattleColors::CameraClear);
+    camera.SetClearColor(_style.Ground); // the ground's own colour past its edges
     FitCamera();
 }
 
@@ -318,9 +356,10 @@ void BattleView::FitCamera() {
     const float overlayHeight = float(screenHeight) / scale;
     const BoardGeometry::BoardFrame frame =
         FrameFor(ComputeLayout(overlayWidth, overlayHeight, scale), overlayWidth, overlayHeight);
-    if (const auto fit = BoardGeometry::FitCamera(width, height, aspect, frame)) {
+    if (const auto fit = BoardGeometry::FitCamera(width, height, aspect, frame, Turned())) {
         camera.SetOrthographicSize(fit->OrthographicSize);
         camera.SetPosition(fit->Position);
+        camera.SetRotation(fit->Rotation);
     }
 }
 
@@ -332,10 +371,8 @@ void BattleView::Refresh() {
         return;
     }
     _model = _presenter->Build();
-    for (auto& [tile, block] : _tiles) {
-        if (_blockedTiles.count(tile) == 0) {
-            block->Renderer()->Material().Tint = ColorFor(_model->MarkerAt(tile));
-        }
+    for (const auto& [tile, overlay] : _tileOverlays) {
+        ShowMarker(tile, _model->MarkerAt(tile));
     }
     for (const Core::BattleUnit& unit : _battle->Units()) {
         const auto visual = _unitObjects.find(unit.Id());
@@ -349,8 +386,18 @@ void BattleView::Refresh() {
         if (shown != nullptr || visual->second.LastHealth > 0) {
             RefreshUnit(unit, shown, visual->second);
         }
-        visual->second.Root->SetActive(shown != nullptr);
+        // A fallen figure stays while its defeat plays.
+        visual->second.Root->SetActive(shown != nullptr || visual->second.Defeat > 0);
     }
+}
+
+void BattleView::ShowMarker(GridPosition tile, Presentation::TileMarker marker) {
+    Node& overlay = *_tileOverlays.at(tile);
+    std::shared_ptr<const Host::Texture> pattern = BoardTextures::MarkerPattern(marker);
+    overlay.SetActive(pattern != nullptr);
+    Host::Material& material = overlay.Renderer()->Material();
+    material.Tint = ColorFor(marker);
+    material.MainTexture = std::move(pattern);
 }
 
 void BattleView::RefreshUnit(const Core::BattleUnit& unit, const UnitView* view, UnitVisual& visual) {
@@ -358,20 +405,31 @@ void BattleView::RefreshUnit(const Core::BattleUnit& unit, const UnitView* view,
     const int32_t maxHealth = view != nullptr ? view->MaxHealth : unit.MaxHealth();
     const GridPosition tile = view != nullptr ? view->Position : unit.Position();
 
-    visual.TargetPosition = {float(tile.X), FigureHeight, float(tile.Y)};
+    const glm::vec3 target{float(tile.X), FootHeight, float(tile.Y)};
     if (visual.LastHealth < 0) {
-        visual.Root->SetLocalPosition(visual.TargetPosition); // the first refresh places at once
-    } else if (health < visual.LastHealth) {
-        _numbers.push_back({std::to_string(health - visual.LastHealth), visual.TargetPosition + glm::vec3(0, 1.6f, 0),
-                            NumberSeconds, BattleColors::DamageNumber});
+        visual.Root->SetLocalPosition(target); // the first refresh places at once
+    } else if (target != visual.TargetPosition) {
+        // The glide starts from wherever the figure stands now, eased, a MoveSeconds a tile.
+        visual.MoveFrom = visual.Root->LocalPosition();
+        visual.MoveDone = 0;
+        const float tiles = std::fabs(target.x - visual.MoveFrom.x) + std::fabs(target.z - visual.MoveFrom.z);
+        visual.MoveSeconds = std::clamp(tiles * MoveSeconds, MoveSeconds, MoveLimitSeconds);
+    }
+    visual.TargetPosition = target;
+    if (visual.LastHealth >= 0 && health < visual.LastHealth) {
+        _numbers.push_back({std::to_string(health - visual.LastHealth), target + FigureTop(), NumberSeconds,
+                            BattleColors::DamageNumber});
         visual.Flash = FlashSeconds;
-        if (health < 1 && _sound != nullptr) {
-            _sound->UnitDefeat();
+        visual.Shake = ShakeSeconds;
+        if (health < 1) {
+            visual.Defeat = DefeatSeconds;
+            if (_sound != nullptr) {
+                _sound->UnitDefeat();
+            }
         }
     }
     visual.LastHealth = health;
     visual.TargetHealth = maxHealth < 1 ? 0.0f : std::clamp(float(health) / float(maxHealth), 0.0f, 1.0f);
-    DrawHealth(visual, visual.TargetHealth);
 
     using namespace BattleColors;
     const Presentation::TileMarker marker = _model->MarkerAt(tile);
@@ -385,17 +443,11 @@ void BattleView::RefreshUnit(const Core::BattleUnit& unit, const UnitView* view,
     visual.PlateColor = active   ? Toward(visual.SideColor, ActiveOutline, 0.6f)
                         : canAct ? Toward(visual.SideColor, White, 0.22f)
                                  : Toward(visual.SideColor, Black, 0.45f);
+    // The active unit's ring burns in the highlight colour and a size larger.
+    visual.Base->Renderer()->Material().Tint = active ? ActiveOutline : visual.SideColor;
+    visual.Base->SetLocalScale(
+        glm::vec3(active ? BaseSize * 1.12f : BaseSize, active ? BaseSize * 1.12f : BaseSize, 1));
     TintPlate(visual);
-}
-
-void BattleView::DrawHealth(UnitVisual& visual, float tintFraction) {
-    const float drawn = visual.HealthBarWidth * visual.ShownHealth;
-    glm::vec3 position = visual.HealthFill->LocalPosition();
-    position.x = -(visual.HealthBarWidth - drawn) / 2; // left-aligned
-    visual.HealthFill->SetLocalPosition(position);
-    visual.HealthFill->SetLocalScale({drawn, HealthFillHeight, 1});
-    visual.HealthFillRenderer->SetEnabled(drawn > 0.0f);
-    visual.HealthFillRenderer->Material().Tint = BattleColors::HealthColor(tintFraction);
 }
 
 void BattleView::TintPlate(const UnitVisual& visual) {
@@ -403,7 +455,12 @@ void BattleView::TintPlate(const UnitVisual& visual) {
     if (visual.Flash > 0) {
         color = BattleColors::Toward(color, BattleColors::White, std::min(1.0f, visual.Flash / FlashSeconds));
     }
+    // A defeat fades the whole figure out.
+    const float shown = visual.Defeat > 0 ? visual.Defeat / DefeatSeconds : 1.0f;
+    color.A = shown;
     visual.Back->Renderer()->Material().Tint = color;
+    visual.Portrait->Renderer()->Material().Tint.A = shown;
+    visual.Base->Renderer()->Material().Tint.A = shown;
 }
 
 } // namespace Quorvane::BattleScene

@@ -32,20 +32,31 @@
 
 namespace Quorvane::BattleScene {
 
-// One unit's figure: a camera-facing panel with a coloured back plate, a portrait and a health bar.
+// One unit's figure: a panel standing on its tile (a coloured plate and a portrait), a ring at its
+// foot in the side colour and, drawn by the overlay, a health tag over it.
 struct UnitVisual {
-    Host::Node* Root = nullptr;
+    Host::Node* Root = nullptr; // at the foot, on the tile's centre
+    Host::Node* Panel = nullptr;
     Host::Node* Back = nullptr;
+    Host::Node* Portrait = nullptr;
+    Host::Node* Base = nullptr;
     // A frame behind the plate in the colour of the figure's tile marker (a target, the enemy's
-    // mark): the figure stands on its tile and would hide the tile's tint.
+    // mark): the figure stands on its tile and covers part of the tile's tint.
     Host::Node* MarkerFrame = nullptr;
-    Host::Node* HealthFill = nullptr;
-    Host::MeshRenderer* HealthFillRenderer = nullptr;
-    float HealthBarWidth = 0.92f;
     glm::vec3 TargetPosition{0.0f};
+    // The glide from one tile to the next: where it started and how far it has come (0-1).
+    glm::vec3 MoveFrom{0.0f};
+    float MoveDone = 1;
+    float MoveSeconds = 0;
     float ShownHealth = 1;
     int32_t LastHealth = -1;
     float Flash = 0;
+    // An attack's lunge toward its target, and the target's shake, counting down.
+    float Lunge = 0;
+    glm::vec3 LungeToward{0.0f};
+    float Shake = 0;
+    // A defeat fades and sinks the figure, counting down; the figure goes when it is over.
+    float Defeat = 0;
     float TargetHealth = 1;
     Host::Color SideColor;
     Host::Color PlateColor; // the back plate's colour at the last refresh, before any flash
@@ -78,8 +89,15 @@ public:
     using CommandsCallback = std::function<void(std::span<const Core::BattleCommand>)>;
 
     static constexpr float BlockHeight = 0.55f;
+    // A figure's foot, on its tile's top.
+    static constexpr float FootHeight = 0.052f;
+    // A move glides this long per tile, eased, and never longer than MoveLimitSeconds in all.
     static constexpr float MoveSeconds = 0.22f;
+    static constexpr float MoveLimitSeconds = 0.6f;
     static constexpr float FlashSeconds = 0.3f;
+    static constexpr float LungeSeconds = 0.24f;
+    static constexpr float ShakeSeconds = 0.26f;
+    static constexpr float DefeatSeconds = 0.6f;
     static constexpr float NumberSeconds = 1.1f;
     static constexpr float BeamSeconds = 0.34f;
     static constexpr size_t LogLimit = 14;
@@ -105,6 +123,9 @@ public:
     std::vector<std::string> enemyTeam{"VoltEdge", "GlacierMind", "EmberFang"};
     float enemyThinkSeconds = 0.7f;
     bool setUpCamera = true;
+    // Keeps the meaning of every motion without its movement: a hit flashes without a shake, an
+    // attack shows its beam without a lunge, a defeat fades where the figure stands.
+    bool reducedMotion = false;
 
     // Non-empty name lists replace the teams; each side's loadout lines become its gear; an arena,
     // when given, replaces the arena and the board size.
@@ -115,6 +136,9 @@ public:
     // local player's commands go to `onCommands` instead of being executed.
     void ConfigurePvp(const Server::MatchSetup& setup, CommandsCallback onCommands);
     bool IsPvp() const { return _pvpSetup.has_value(); }
+    // Whether the board is seen from its far end: the local player's side is the second one, whose
+    // units start on the far rows, so the board is turned to put them at the bottom.
+    bool Turned() const;
 
     void SetOpponentName(const std::string& name);
     void SetPlayerName(const std::string& name);
@@ -122,7 +146,6 @@ public:
     void SetOnFinished(TranscriptCallback callback) { _onFinished = std::move(callback); }
     void SetOnSurrender(TranscriptCallback callback) { _onSurrender = std::move(callback); }
     void SetResultText(std::string text) { _resultText = std::move(text); }
-    void SetBoxMaterial(const Host::Material* material);
     void SetGuiVisible(bool visible) { _guiVisible = visible; }
     // A finished match shown again: taps do nothing, and the overlay keeps the board, the turn
     // band, the log and the teams but leaves the action panel and the leave button to the screen
@@ -156,6 +179,11 @@ public:
     const std::vector<AttackBeam>& Beams() const { return _beams; }
     const UnitVisual* VisualOf(const std::string& unitId) const;
     const Host::Node* TileBlock(Core::GridPosition tile) const;
+    // The soft overlay over a tile that shows its marker; inactive while it shows none.
+    const Host::Node* TileOverlay(Core::GridPosition tile) const;
+    // The overlay rectangles of the figure, health tag and name line (`nameWidth` wide) of a figure
+    // whose foot stands at `foot`: the ones the overlay draws at.
+    BoardGeometry::FigureMarks MarksAt(const glm::vec3& foot, float nameWidth = 0) const;
     const std::set<Core::GridPosition>& RaisedTiles() const { return _blockedTiles; }
     const std::vector<OverlayItem>& OverlayItems() const { return _recorder.Items(); }
     bool FinishReported() const { return _finishReported; }
@@ -168,23 +196,29 @@ private:
     void BuildUnits();
     void PlaceCamera();
     void FitCamera();
+    // Board pieces take the scene's light; figures, rings and tile overlays show their exact colours.
+    enum class Shading { Lit, Exact, Blended };
     Host::Node& MakeMeshObject(Host::Node& parent, const std::shared_ptr<const Host::Mesh>& mesh,
                                const glm::vec3& position, const glm::vec3& scale, const Host::Color& tint,
-                               std::shared_ptr<const Host::Texture> texture);
+                               std::shared_ptr<const Host::Texture> texture, Shading shading);
     Host::Node& MakeCube(Host::Node& parent, const glm::vec3& position, const glm::vec3& scale, const Host::Color& tint,
                          std::shared_ptr<const Host::Texture> texture);
     Host::Node& MakeQuad(Host::Node& parent, const glm::vec3& position, const glm::vec3& scale, const Host::Color& tint,
-                         std::shared_ptr<const Host::Texture> texture);
+                         std::shared_ptr<const Host::Texture> texture, Shading shading);
+    void BuildFigure(const Core::BattleUnit& unit, UnitVisual& visual);
     std::shared_ptr<const Host::Texture> LoadTexture(const std::string& path, bool repeat);
 
     // Refresh after every change (BattleView.cpp).
     void Refresh();
     void RefreshUnit(const Core::BattleUnit& unit, const Presentation::UnitView* view, UnitVisual& visual);
-    void DrawHealth(UnitVisual& visual, float fraction);
     void TintPlate(const UnitVisual& visual);
+    // From a figure's foot to the top of its panel, on the board as it is turned.
+    glm::vec3 FigureTop() const;
+    void ShowMarker(Core::GridPosition tile, Presentation::TileMarker marker);
 
     // The frame loop (BattleLoop.cpp).
     void AnimasyonlariIlerlet(float dt);
+    void AnimateFigure(UnitVisual& visual, float dt);
     void HandleInput();
     void AdvanceComputerSide(float dt);
     void Kaydet(const Core::BattleCommand& command);
@@ -218,10 +252,11 @@ private:
     void SiraBandiniCiz(const Layout& layout);
     void DrawLeaveButton(const Insets& insets);
     void DrawBoardLabels();
-    void DrawUnitLabels();
+    void DrawUnitTags();
+    void DrawUnitTag(const Presentation::UnitView& unit);
     void DrawFloatingNumbers();
     void DrawDamageBadges();
-    float LabelRise(const glm::vec3& labelPoint) const;
+    glm::vec3 FootOf(const Presentation::UnitView& unit) const;
     bool DrawWorldLabel(const glm::vec3& world, float boxWidth, float boxHeight, float topAbove, std::string_view text,
                         const Host::LabelStyle& style, const Host::Color* backing = nullptr);
     void DrawSidePanels(const Layout& layout);
@@ -238,7 +273,6 @@ private:
     OverlayRecorder _recorder{_overlay};
 
     // Configuration.
-    std::optional<Host::Material> _boxMaterial;
     const Core::ArenaDefinition* _arena;
     ArenaStyle::Style _style;
     Core::GearMap _playerGear, _enemyGear;
@@ -257,6 +291,7 @@ private:
     std::optional<Presentation::BattleViewModel> _model;
     Host::Node* _root = nullptr;
     std::map<Core::GridPosition, Host::Node*> _tiles;
+    std::map<Core::GridPosition, Host::Node*> _tileOverlays;
     std::set<Core::GridPosition> _blockedTiles;
     std::map<std::string, UnitVisual> _unitObjects;
     std::vector<FloatingNumber> _numbers;
@@ -268,7 +303,7 @@ private:
 
     // Overlay styles.
     Host::LabelStyle _defaultStyle, _sectionStyle, _fadedStyle, _mineStyle, _theirsStyle, _labelStyle, _unitLabelStyle,
-        _enemyLabelStyle, _damageStyle, _bandStyle;
+        _nameStyle, _enemyLabelStyle, _damageStyle, _bandStyle;
 };
 
 } // namespace Quorvane::BattleScene

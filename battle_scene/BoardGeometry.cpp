@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/constants.hpp>
+
 namespace Quorvane::BattleScene::BoardGeometry {
 
-std::optional<CameraFit> FitCamera(int32_t width, int32_t height, float aspect, const BoardFrame& frame) {
+std::optional<CameraFit> FitCamera(int32_t width, int32_t height, float aspect, const BoardFrame& frame, bool turned) {
     const float heightShare = 1 - frame.Top - frame.Bottom;
     const float widthShare = 1 - 2 * frame.Side;
     if (!(aspect > 0.0f) || !(heightShare > 0.0f) || !(widthShare > 0.0f)) {
@@ -20,7 +22,38 @@ std::optional<CameraFit> FitCamera(int32_t width, int32_t height, float aspect, 
     const float raise = (frame.Bottom - frame.Top) * fit.OrthographicSize;
     fit.Position = {(float(width) - 1) / 2, CameraHeight,
                     (float(height) - 1 - FrontStrip + BackStrip) / 2 - raise / SinPitch - HeightOverTanPitch};
+    fit.Rotation = glm::angleAxis(glm::radians(CameraPitch), glm::vec3(1, 0, 0));
+    if (turned) {
+        fit.Position = Turn(fit.Position, width, height, true);
+        fit.Rotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)) * fit.Rotation;
+    }
     return fit;
+}
+
+glm::vec3 Turn(const glm::vec3& point, int32_t width, int32_t height, bool turned) {
+    return turned ? glm::vec3(float(width - 1) - point.x, point.y, float(height - 1) - point.z) : point;
+}
+
+glm::vec3 FigureUp() {
+    const float lean = glm::radians(FigureLean);
+    return glm::vec3(0.0f, std::cos(lean), std::sin(lean)) * FigurePanelHeight;
+}
+
+FigureMarks MarksAt(const Host::Camera& camera, const glm::vec3& foot, float overlayScale, float nameWidth) {
+    // The camera looks along the turned board's axes too, so the figure's top is found from the
+    // camera's own up direction on screen.
+    const glm::vec3 base = camera.WorldToScreenPoint(foot);
+    const float screenHeight = float(camera.ScreenHeight());
+    const float unit = float(camera.ScreenHeight()) / (2 * camera.OrthographicSize()) / overlayScale;
+    const glm::vec2 at{base.x / overlayScale, (screenHeight - base.y) / overlayScale};
+    const float size = FigureSize * unit;
+    FigureMarks marks;
+    marks.Figure = {at.x - size / 2, at.y - size, size, size};
+    const float tagWidth = std::min(TagMaxWidth, 0.9f * unit);
+    const float tagTop = at.y - size - TagHeight / 2;
+    marks.Tag = {at.x - tagWidth / 2, tagTop, tagWidth, TagHeight};
+    marks.Name = {at.x - nameWidth / 2, tagTop - MarkGap - NameHeight, nameWidth, NameHeight};
+    return marks;
 }
 
 std::optional<Core::GridPosition> TileAt(const glm::vec3& boardPoint, int32_t width, int32_t height) {

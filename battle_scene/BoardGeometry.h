@@ -3,10 +3,12 @@
 #include <optional>
 #include <string>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "core/Grid.h"
+#include "host/overlay/Overlay.h"
 #include "host/scene/Camera.h"
 
 namespace Quorvane::BattleScene {
@@ -45,12 +47,47 @@ struct BoardFrame {
 struct CameraFit {
     float OrthographicSize = 0;
     glm::vec3 Position{0.0f};
+    glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-// The orthographic size and the camera position that show a width x height board, with its strips
-// of letters, numbers and figures, whole inside the part of the screen that `frame` leaves free,
-// centred in it. None when the aspect is not positive or the frame leaves nothing free.
-std::optional<CameraFit> FitCamera(int32_t width, int32_t height, float aspect, const BoardFrame& frame = {});
+// The orthographic size, position and rotation of a camera that shows a width x height board,
+// with its strips of letters, numbers and figures, whole inside the part of the screen that
+// `frame` leaves free, centred in it. A turned board is seen from its far end (the second player
+// of a match sees their own side at the bottom): the camera stands half way round the board's
+// middle. None when the aspect is not positive or the frame leaves nothing free.
+std::optional<CameraFit> FitCamera(int32_t width, int32_t height, float aspect, const BoardFrame& frame = {},
+                                   bool turned = false);
+
+// Where a board point stands for a viewer who sees the board turned: the point half way round the
+// board's middle. The identity for an unturned board.
+glm::vec3 Turn(const glm::vec3& point, int32_t width, int32_t height, bool turned);
+
+// A figure stands on its tile: a panel whose foot lies on the tile's centre and which leans back
+// by FigureLean degrees, so that it faces the camera nearly square while a raised block on the
+// tile behind never cuts into it (a block one tile back rises 0.55 over its front face, 0.53 behind
+// the foot; the panel passes that line at 0.53 / tan(38) = 0.68 high). It shows FigureSize board
+// units wide and high on screen, less than the 0.9 units between two rows, so figures of
+// neighbouring tiles never overlap.
+inline constexpr float FigureLean = 38.0f;
+inline constexpr float FigureSize = 0.82f;
+// The panel's height in the scene that shows FigureSize high on screen: it is seen at
+// CameraPitch - FigureLean from square.
+inline constexpr float FigurePanelHeight = FigureSize / 0.89879405f; // cos(64 - 38) = sin(64)
+// From the foot to the top of the panel, in the figure's own (unturned) frame.
+glm::vec3 FigureUp();
+
+// The overlay rectangle (overlay units, top-left origin) of a unit's health tag, its name line
+// (the active unit's) and its figure, for a figure whose foot stands at `foot`. The tag sits on
+// the figure's top edge, the name just above it; the overlay draws them over everything on the
+// board.
+struct FigureMarks {
+    Host::OverlayRect Figure, Tag, Name;
+};
+inline constexpr float TagHeight = 22;
+inline constexpr float TagMaxWidth = 58;
+inline constexpr float NameHeight = 18;
+inline constexpr float MarkGap = 2;
+FigureMarks MarksAt(const Host::Camera& camera, const glm::vec3& foot, float overlayScale, float nameWidth);
 
 // The tile under a point of the board plane: the nearest tile centre, halves rounding to the even
 // neighbour. None outside the board.

@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     window.Width = options.Width;
     window.Height = options.Height;
     window.Fullscreen = options.Fullscreen;
+    window.Density = options.Density;
     window.Arguments = arguments;
     window.AssetsRoot = options.Assets.value_or(Host::DefaultAssetsRoot(ProgramFolder()));
     std::string error;

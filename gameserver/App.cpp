@@ -1,6 +1,8 @@
 #include "gameserver/App.h"
 
+#include "foundation/Text.h"
 #include "gameserver/AccessLog.h"
+#include "gameserver/AccountRules.h"
 #include "gameserver/Accounts.h"
 #include "gameserver/ApiError.h"
 #include "gameserver/Downloads.h"
@@ -13,6 +15,7 @@
 #include "gameserver/Replays.h"
 #include "gameserver/Social.h"
 #include "gameserver/Solo.h"
+#include "gameserver/Trims.h"
 #include "gameserver/WorkerPool.h"
 #include "gameserver/http/HttpServer.h"
 #include "gameserver/http/Router.h"
@@ -38,6 +41,10 @@ namespace {
 // The answer to forgot is held back to this floor, so a known and an unknown account take alike.
 constexpr std::chrono::milliseconds ForgotAnswerTime{400};
 const std::string& OkAnswer = OkAnswerText();
+// Password jobs one share (an address, an account) may have waiting for the hashing threads.
+constexpr size_t HashJobsPerShare = 8;
+constexpr const char* TooManyRegistrations =
+    "Bu adresten kısa sürede çok fazla hesap açıldı. Biraz sonra yeniden dene.";
 constexpr const char* BadRequestKey = "İstek anahtarı geçersiz.";
 constexpr const char* StatusOk = "{\"status\":\"ok\"}";
 constexpr const char* NotReady = "Sunucu şu anda yazamıyor. Biraz sonra yeniden dene.";
@@ -114,6 +121,16 @@ std::unique_ptr<IMailer> MailerFor(const ServerSettings& settings) {
     return std::make_unique<MailDirMailer>(settings.MailDir());
 }
 
+// The account a sign-in body names, folded as accounts are found; empty for a body that does not
+// read (the sign-in itself refuses it).
+std::string SignInShare(const std::string& body) {
+    try {
+        return CaseFoldKey(Foundation::TrimUnicode(ReadBody<LoginBody>(body).userName));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 } // namespace
 
 std::string ResolveSecret(const ServerSettings& settings) {
@@ -154,7 +171,10 @@ struct App::Impl {
                                          !settings.UsesPostgres()},
           accounts(context), economy(context), solo(context), pvp(context), social(context, pvp), replays(context),
           keptRequests(context), addressLimiter(settings.ratePerAddress), tokenLimiter(settings.ratePerToken),
-          hashing(settings.hashThreads, size_t(settings.hashQueue)),
+          // New accounts from one address: all of an hour's at once (a family, a classroom behind
+          // one address), then refilled over the hour. Each costs a hash and a starting player.
+          registrationLimiter(settings.registrationsPerAddress / 3600.0, settings.registrationsPerAddress),
+          hashing(settings.hashThreads, size_t(settings.hashQueue), HashJobsPerShare),
           accessLog(settings.accessLog ? std::make_unique<AccessLog>() : nullptr) {
         AddRoutes();
         HttpServerOptions options;
@@ -247,14 +267,20 @@ struct App::Impl {
     }
 
     // Routes that hash or verify a password run on the hashing pool, so an I/O thread never waits
-    // on Argon2id; a full queue answers 503 at once.
+    // on Argon2id; a full queue, or a full share of it, answers 503 at once. The caller's address is
+    // always a share; `extraShare` may name another (the account a sign-in is for).
     template <class F>
-    Router::Handler Hashing(F handler) {
-        return [this, handler](Request& r) {
+    Router::Handler Hashing(HashLane lane, F handler, std::function<std::string(const Request&)> extraShare = {}) {
+        return [this, lane, handler, extraShare](Request& r) {
+            std::vector<std::string> shares{"address:" + r.remoteAddress};
+            if (extraShare) {
+                shares.push_back(extraShare(r));
+            }
             Response response;
-            response.deferred = [this, handler, request = r](Response::Completion done) {
+            response.deferred = [this, lane, handler, request = r, shares](Response::Completion done) {
                 const bool queued = hashing.TrySubmit(
-                    [handler, request, done]() mutable { done(Answer([&] { return handler(request); })); });
+                    [handler, request, done]() mutable { done(Answer([&] { return handler(request); })); }, lane,
+                    shares);
                 if (!queued) {
                     done(Failure(503, Texts::ServerBusy, "the password hashing queue is full"));
                 }
@@ -313,6 +339,7 @@ struct App::Impl {
                     social.WritePresence();
                     pvp.Sweep();
                     keptRequests.Sweep();
+                    trims.Sweep();
                 } catch (const std::exception& error) {
                     std::clog << "quorvane-server: sweep failed: " << error.what() << "\n";
                 }
@@ -349,13 +376,21 @@ struct App::Impl {
         using R = Request;
         using Id = const std::string&;
         const auto ok = [] { return Response::Json(OkAnswer); };
-        Add("POST", "/api/auth/register", Hashing([this](R& r) {
-                return Once(RegisterScope, r,
-                            [&] { return Response::Json(accounts.Register(ReadBody<RegisterBody>(r.body))); });
-            }));
-        Add("POST", "/api/auth/login", Hashing([this](R& r) {
-                return Response::Json(accounts.SignIn(ReadBody<LoginBody>(r.body), r.remoteAddress));
-            }));
+        const auto registering = Hashing(HashLane::Registration, [this](R& r) {
+            return Once(RegisterScope, r,
+                        [&] { return Response::Json(accounts.Register(ReadBody<RegisterBody>(r.body))); });
+        });
+        Add("POST", "/api/auth/register", [this, registering](R& r) {
+            if (!registrationLimiter.Allow(r.remoteAddress)) {
+                return Response::Error(429, TooManyRegistrations);
+            }
+            return registering(r);
+        });
+        Add("POST", "/api/auth/login",
+            Hashing(
+                HashLane::SignIn,
+                [this](R& r) { return Response::Json(accounts.SignIn(ReadBody<LoginBody>(r.body), r.remoteAddress)); },
+                [](const R& r) { return "account:" + SignInShare(r.body); }));
         Add("POST", "/api/auth/forgot", [this, ok](R& r) {
             accounts.RequestPasswordCode(ReadBody<ForgotBody>(r.body));
             Response response = ok();
@@ -364,7 +399,7 @@ struct App::Impl {
         });
         Add("POST", "/api/auth/verify-code",
             [this](R& r) { return Response::Json(accounts.VerifyPasswordCode(ReadBody<VerifyBody>(r.body))); });
-        Add("POST", "/api/auth/reset-password", Hashing([this, ok](R& r) {
+        Add("POST", "/api/auth/reset-password", Hashing(HashLane::SignIn, [this, ok](R& r) {
                 accounts.ResetPassword(ReadBody<ResetBody>(r.body));
                 return ok();
             }));
@@ -385,10 +420,11 @@ struct App::Impl {
                 accounts.SetPhone(id, ReadBody<PhoneBody>(r.body));
                 return ok();
             }));
-        Add("POST", "/api/account/password", Hashing(SignedOnce([this, ok](R& r, Id id) {
-                accounts.ChangePassword(id, ReadBody<PasswordBody>(r.body), {r.authorization, r.remoteAddress});
-                return ok();
-            })));
+        Add("POST", "/api/account/password",
+            Hashing(HashLane::SignIn, SignedOnce([this, ok](R& r, Id id) {
+                        accounts.ChangePassword(id, ReadBody<PasswordBody>(r.body), {r.authorization, r.remoteAddress});
+                        return ok();
+                    })));
         Add("POST", "/api/account/code", SignedOnce([this, ok](R&, Id id) {
                 accounts.EnsurePlayerCode(id);
                 return ok();
@@ -436,6 +472,7 @@ struct App::Impl {
                 metrics.Text({{"quorvane_open_connections", double(connections.open)},
                               {"quorvane_accept_pauses_total", double(connections.acceptPauses)},
                               {"quorvane_connections_refused_by_address_total", double(connections.refusedByAddress)},
+                              {"quorvane_idle_connections_closed_total", double(connections.evictedIdle)},
                               {"quorvane_active_solo_matches", double(solo.OpenSetups())},
                               {"quorvane_active_pvp_matches", double(pvp.RunningMatches())},
                               {"quorvane_queue_length", double(pvp.QueueLength())}});
@@ -515,8 +552,10 @@ struct App::Impl {
     Social social;
     Replays replays;
     KeptRequests keptRequests;
+    Trims trims{context};
     RateLimiter addressLimiter;
     RateLimiter tokenLimiter;
+    RateLimiter registrationLimiter;
     WorkerPool hashing;
     std::unique_ptr<AccessLog> accessLog;
     FailureLog failureLog;

@@ -50,9 +50,14 @@ public:
     void SaveSetup(const std::string& accountId, const SetupBody& body);
 
 private:
-    // What a claimed grant gave, in words for the player; changes the holdings.
-    std::string OpenGrant(StoreTransaction& tx, const GrantRecord& grant);
-    std::string OpenBox(StoreTransaction& tx, const std::string& accountId);
+    // What a claimed grant gave: in words for the player, and named for the client's reveal.
+    struct Opened {
+        std::string text;
+        Wire::GrantedReward granted;
+    };
+    // Changes the holdings by what the grant (or the box it is) holds.
+    Opened OpenGrant(StoreTransaction& tx, const GrantRecord& grant);
+    Opened OpenBox(StoreTransaction& tx, const std::string& accountId);
 
     ServerContext& _context;
 };

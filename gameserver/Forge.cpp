@@ -84,7 +84,7 @@ std::string Economy::Synthesize(const std::string& accountId, const SynthesizeBo
         const std::string text =
             Wire::Json::Write(Wire::ForgeResult{outcome, produced, softFailure ? body.itemKey : "", spent,
                                                 recipe->izotop, recipe->successPercent, player->izotop});
-        tx.InsertSynthesisResult(accountId, body.token, text);
+        tx.InsertSynthesisResult(accountId, body.token, text, _context.clock.NowSeconds());
         return text;
     });
 }

@@ -8,6 +8,7 @@
 #include "gameserver/Economy.h"
 #include "gameserver/Replays.h"
 #include "gameserver/Solo.h"
+#include "gameserver/Trims.h"
 #include "replay/MatchBattle.h"
 
 #include <algorithm>
@@ -27,7 +28,6 @@ constexpr const char* NotYourMatch = "Bu maç senin değil.";
 constexpr const char* AlreadyPlaying = "Devam eden bir maçın var.";
 constexpr const char* BoxLabel = "Oyuncu maçı ödülü";
 constexpr size_t TeamSize = 3;
-constexpr int64_t PurgeIntervalSeconds = 60;
 
 struct Rewards {
     int32_t winCredits, lossCredits, winIzotop, lossIzotop, boxPercent;
@@ -629,9 +629,9 @@ void Pvp::Finish(Progress& progress, int winner, bool bySurrender) {
         if (box) {
             GrantBox(progress.tx, p.id, BoxLabel, progress.now);
         }
-        progress.tx.InsertMatchResult({m.id, p.id, progress.now, progress.battle.Round(), m.names[1 - side],
-                                       before[1 - side], won, credits, izotop, before[side], p.rating, box,
-                                       bySurrender});
+        RecordMatchResult(progress.tx,
+                          {m.id, p.id, progress.now, progress.battle.Round(), m.names[1 - side], before[1 - side], won,
+                           credits, izotop, before[side], p.rating, box, bySurrender});
     }
     m.endedAt = progress.now;
     KeepReplays(progress.tx, m, progress.battle);
@@ -646,10 +646,6 @@ void Pvp::Sweep() {
         _context.store.Reading([&](StoreTransaction& tx) { return tx.RunningMatchesWithTurnSince(now - TurnSeconds); });
     for (const std::string& matchId : due) {
         Advance("", matchId, std::nullopt, now, [](Progress&) {});
-    }
-    if (now - _lastPurge >= PurgeIntervalSeconds) {
-        _lastPurge = now;
-        _context.store.Write([&](StoreTransaction& tx) { tx.DeleteMatchesEndedBefore(now - KeptSeconds); });
     }
 }
 

@@ -47,8 +47,8 @@ public:
     std::string Commands(const std::string& accountId, const std::string& matchId, const CommandsBody& body);
     std::string Surrender(const std::string& accountId, const std::string& matchId);
 
-    // The background round: pairs the queue, runs out the timers of matches that nobody asks about
-    // and, once a minute, removes matches kept long enough.
+    // The background round: pairs the queue and runs out the timers of matches that nobody asks
+    // about (`Trims` removes the matches kept long enough).
     void Sweep();
 
     // A new match of two players (index 0 plays team 0) with the given teams and the gear of their
@@ -82,7 +82,6 @@ private:
 
     ServerContext& _context;
     std::unique_ptr<LiveMatches> _live;
-    int64_t _lastPurge = 0;
 };
 
 } // namespace Quorvane::GameServer

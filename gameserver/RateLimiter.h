@@ -13,7 +13,9 @@ namespace Quorvane::GameServer {
 // game state. Keys spread over shards with a lock each, so the I/O threads rarely meet on one.
 class RateLimiter {
 public:
-    explicit RateLimiter(double ratePerSecond) : _rate(ratePerSecond), _burst(ratePerSecond * 2) {}
+    explicit RateLimiter(double ratePerSecond) : RateLimiter(ratePerSecond, ratePerSecond * 2) {}
+    // A bucket of `burst` requests that refills at `ratePerSecond`.
+    RateLimiter(double ratePerSecond, double burst) : _rate(ratePerSecond), _burst(burst) {}
 
     // Takes one request from the key's bucket; false when it is empty.
     bool Allow(const std::string& key);

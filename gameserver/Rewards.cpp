@@ -15,7 +15,8 @@ constexpr const char* GrantNotFound = "Ödül bulunamadı.";
 constexpr const char* GrantClaimed = "Bu ödül zaten alındı.";
 
 Wire::Reward ToReward(const GrantRecord& grant) {
-    return {grant.id, grant.kind, grant.amount, grant.characterName, grant.itemId, grant.sourceLabel, grant.opened};
+    return {grant.id,     grant.kind,        grant.amount, grant.characterName,
+            grant.itemId, grant.sourceLabel, grant.opened, std::nullopt};
 }
 
 std::vector<std::string> LockedCharacters(StoreTransaction& tx, const std::string& accountId) {
@@ -58,39 +59,43 @@ std::string Economy::ClaimReward(const std::string& accountId, const std::string
         if (grant->claimed) {
             throw ApiError(409, GrantClaimed);
         }
-        grant->opened = OpenGrant(tx, *grant);
+        Opened opened = OpenGrant(tx, *grant);
+        grant->opened = opened.text;
         grant->claimed = true;
         tx.MarkGrantClaimed(grant->id, grant->opened);
-        return Wire::Json::Write(ToReward(*grant));
+        Wire::Reward answer = ToReward(*grant);
+        answer.granted = std::move(opened.granted);
+        return Wire::Json::Write(answer);
     });
 }
 
-std::string Economy::OpenGrant(StoreTransaction& tx, const GrantRecord& grant) {
+Economy::Opened Economy::OpenGrant(StoreTransaction& tx, const GrantRecord& grant) {
     const std::string& owner = grant.accountId;
     if (grant.kind == "Box") {
         return OpenBox(tx, owner);
     }
     if (grant.kind == "Character") {
         tx.UnlockCharacter(owner, grant.characterName);
-        return grant.characterName + " açıldı!";
+        return {grant.characterName + " açıldı!", {"Character", grant.characterName, 1}};
     }
     if (grant.kind == "Fragment") {
-        return FragmentText(grant.amount, grant.characterName,
-                            AddFragments(tx, owner, grant.characterName, grant.amount));
+        return {
+            FragmentText(grant.amount, grant.characterName, AddFragments(tx, owner, grant.characterName, grant.amount)),
+            {"Fragment", grant.characterName, grant.amount}};
     }
     if (grant.kind == "Item") {
         AddItems(tx, owner, grant.itemId, 1);
-        return Core::GearCatalog::DisplayName(grant.itemId);
+        return {Core::GearCatalog::DisplayName(grant.itemId), {"Item", grant.itemId, 1}};
     }
     auto player = tx.PlayerById(owner);
     player->credits += grant.amount;
     tx.UpdatePlayer(*player);
-    return std::to_string(grant.amount) + " elmas";
+    return {std::to_string(grant.amount) + " elmas", {"Credits", "", grant.amount}};
 }
 
 // A box holds one item (most often a standard one), fragments of a character the player has not
 // unlocked, or izotop.
-std::string Economy::OpenBox(StoreTransaction& tx, const std::string& accountId) {
+Economy::Opened Economy::OpenBox(StoreTransaction& tx, const std::string& accountId) {
     Foundation::IRandomSource& rng = _context.random;
     const int32_t roll = rng.Next(100);
     const auto locked = LockedCharacters(tx, accountId);
@@ -102,18 +107,18 @@ std::string Economy::OpenBox(StoreTransaction& tx, const std::string& accountId)
         const auto items = Core::GearCatalog::ForRarity(rarity);
         const Core::GearDefinition* item = items[size_t(rng.Next(int32_t(items.size())))];
         AddItems(tx, accountId, item->Id, 1);
-        return item->Name;
+        return {item->Name, {"Item", item->Id, 1}};
     }
     if (roll < 75 && !locked.empty()) {
         const std::string& name = locked[size_t(rng.Next(int32_t(locked.size())))];
         const int32_t amount = rng.Next(2, 5);
-        return FragmentText(amount, name, AddFragments(tx, accountId, name, amount));
+        return {FragmentText(amount, name, AddFragments(tx, accountId, name, amount)), {"Fragment", name, amount}};
     }
     const int32_t amount = rng.Next(15, 41);
     auto player = tx.PlayerById(accountId);
     player->izotop += amount;
     tx.UpdatePlayer(*player);
-    return IzotopText(amount);
+    return {IzotopText(amount), {"Izotop", "", amount}};
 }
 
 std::string Economy::ClaimDaily(const std::string& accountId) {

@@ -176,6 +176,11 @@ const std::vector<ServerSetting>& SettingsTable() {
          [](const std::string& v, ServerSettings& s) {
              return ParseRate(v, s.ratePerToken) ? std::string() : "--rate-per-token wants 1 to 1000000";
          }},
+        {"registrations-per-address", "N", "new accounts from one address per hour (default 30)",
+         [](const std::string& v, ServerSettings& s) {
+             return ParseCount(v, s.registrationsPerAddress) ? std::string()
+                                                             : "--registrations-per-address wants 1 to 1000000";
+         }},
         {"hash-threads", "N", "threads hashing passwords (default 2)",
          [](const std::string& v, ServerSettings& s) {
              return ParseNumber(v, s.hashThreads) && s.hashThreads >= 1 && s.hashThreads <= 256

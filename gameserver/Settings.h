@@ -46,6 +46,8 @@ struct ServerSettings {
     // Token buckets: requests per second allowed on average, with bursts of twice as many.
     double ratePerAddress = 50;
     double ratePerToken = 20;
+    // New accounts from one address in an hour, all at once at most (the bucket refills over the hour).
+    int registrationsPerAddress = 30;
     // Open connections overall and from one address; see HttpServerOptions.
     int maxConnections = 10000;
     int maxConnectionsPerAddress = 256;

@@ -9,6 +9,7 @@
 #include "gameserver/ApiError.h"
 #include "gameserver/Economy.h"
 #include "gameserver/Replays.h"
+#include "gameserver/Trims.h"
 #include "replay/MatchBattle.h"
 
 #include <algorithm>
@@ -239,8 +240,8 @@ std::string Solo::Report(const std::string& accountId, const ReportBody& body) {
             GrantBox(tx, accountId, BoxLabel, now);
         }
         tx.MarkSoloSetupReported(body.setupId);
-        tx.InsertMatchResult({body.setupId, accountId, now, verdict.rounds, setup.opponentName, setup.opponentRating,
-                              verdict.won, credits, izotop, ratingBefore, player->rating, box, verdict.surrendered});
+        RecordMatchResult(tx, {body.setupId, accountId, now, verdict.rounds, setup.opponentName, setup.opponentRating,
+                               verdict.won, credits, izotop, ratingBefore, player->rating, box, verdict.surrendered});
         const auto account = tx.AccountById(accountId);
         Replays::Keep(tx, accountId, now, ReplayOf(setup, account ? account->displayName : "", verdict));
 
@@ -283,8 +284,8 @@ void Solo::Abandon(StoreTransaction& tx, const std::string& accountId, PlayerRec
     ++player.losses;
     tx.MarkSoloSetupReported(setup.id);
     // In the history as a surrender that paid nothing.
-    tx.InsertMatchResult({setup.id, accountId, now, 0, drawn.opponentName, opponentRating, false, 0, 0, ratingBefore,
-                          player.rating, false, true});
+    RecordMatchResult(tx, {setup.id, accountId, now, 0, drawn.opponentName, opponentRating, false, 0, 0, ratingBefore,
+                           player.rating, false, true});
 }
 
 int64_t Solo::OpenSetups() {

@@ -12,7 +12,7 @@ constexpr int WorkerNiceness = 10;
 
 } // namespace
 
-WorkerPool::WorkerPool(int threads, size_t queueLimit) : _queueLimit(queueLimit) {
+WorkerPool::WorkerPool(int threads, size_t queueLimit, size_t perShareLimit) : _queue(queueLimit, perShareLimit) {
     for (int i = 0; i < threads; ++i) {
         _threads.emplace_back([this] { Work(); });
     }
@@ -20,13 +20,12 @@ WorkerPool::WorkerPool(int threads, size_t queueLimit) : _queueLimit(queueLimit)
 
 WorkerPool::~WorkerPool() { Stop(); }
 
-bool WorkerPool::TrySubmit(std::function<void()> job) {
+bool WorkerPool::TrySubmit(std::function<void()> job, HashLane lane, std::vector<std::string> shares) {
     {
         std::lock_guard lock(_mutex);
-        if (_stopping || _queue.size() >= _queueLimit) {
+        if (_stopping || !_queue.Push(std::move(job), lane, std::move(shares))) {
             return false;
         }
-        _queue.push_back(std::move(job));
     }
     _ready.notify_one();
     return true;
@@ -36,7 +35,7 @@ void WorkerPool::Stop() {
     {
         std::lock_guard lock(_mutex);
         _stopping = true;
-        _queue.clear();
+        _queue.Clear();
     }
     _ready.notify_all();
     for (auto& thread : _threads) {
@@ -53,12 +52,11 @@ void WorkerPool::Work() {
         std::function<void()> job;
         {
             std::unique_lock lock(_mutex);
-            _ready.wait(lock, [this] { return _stopping || !_queue.empty(); });
+            _ready.wait(lock, [this] { return _stopping || !_queue.Empty(); });
             if (_stopping) {
                 return;
             }
-            job = std::move(_queue.front());
-            _queue.pop_front();
+            job = std::move(*_queue.Pop());
         }
         job();
     }

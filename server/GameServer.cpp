@@ -285,7 +285,10 @@ void GameServer::ChangePassword(const std::string& current, const std::string& n
 void GameServer::EnsurePlayerCode(Done done) { HesapYaz("/api/account/code", {}, std::move(done)); }
 
 bool GameServer::OwnsItem(std::string_view itemId) const {
-    if (!_player || !_player->ownedItems) {
+    if (!_player) {
+        return !IsSignedIn();
+    }
+    if (!_player->ownedItems) {
         return true;
     }
     const auto& owned = *_player->ownedItems;
@@ -303,7 +306,10 @@ int32_t GameServer::ItemAdedi(std::string_view itemKey) const {
 }
 
 bool GameServer::IsUnlocked(std::string_view characterName) const {
-    if (!_player || !_player->unlockedCharacters) {
+    if (!_player) {
+        return !IsSignedIn();
+    }
+    if (!_player->unlockedCharacters) {
         return true;
     }
     const auto& unlocked = *_player->unlockedCharacters;

@@ -100,8 +100,9 @@ public:
     void ChangePassword(const std::string& current, const std::string& next, Done done);
     void EnsurePlayerCode(Done done);
 
-    // Profile queries. Without a profile (guest play) everything is unlocked and owned and every
-    // count is 0.
+    // Profile queries. A guest (not signed in) plays with everything unlocked and owned; a signed-in
+    // player whose profile has not arrived owns nothing until it does. Every count is 0 without a
+    // profile.
     bool OwnsItem(std::string_view itemId) const;
     int32_t ItemAdedi(std::string_view itemKey) const;
     bool IsUnlocked(std::string_view characterName) const;

@@ -5,6 +5,7 @@
 #include "app/ReplayScreen.h"
 #include "host/app/Host.h"
 #include "host/app/Log.h"
+#include "tools/LayoutReportFile.h"
 #include "tools/Screenshot.h"
 #include "tools/ToolArguments.h"
 #include "tools/ToolSettings.h"
@@ -206,6 +207,12 @@ Host::Routine ScreenTour::Shot(std::filesystem::path path) {
     std::error_code error;
     std::filesystem::remove(path, error);
     co_await Host::Wait(SettleSeconds);
+    // What the picture shows, measured: the texts' sizes and the touch targets.
+    std::filesystem::path report = path;
+    report.replace_extension(".layout.json");
+    if (!WriteLayoutReport(report, _view.Canvas().Report())) {
+        Host::LogError("tour layout report not written: " + report.string());
+    }
     co_await CaptureAndAwaitFile(GetHost().App(), path, MaxWaitFrames);
     if (std::filesystem::exists(path, error)) {
         Host::Log("EKRAN: " + path.string());

@@ -40,10 +40,10 @@ struct TourArguments {
 };
 
 // "-tour DIR" walks through the game's screens and menu pages and saves a screenshot of each in
-// DIR, logging "EKRAN: " and the path of each one written, "EKRAN YAZILAMADI: " and the path of
-// each one that was not, and "TUR BITTI" at the end; then it quits (exit code 1 when a screenshot
-// was missing). No step stops it: a refused sign-in goes on offline, the waits for a screen end
-// after a while, a missing screenshot is logged and skipped.
+// DIR (with its layout report beside it, NAME.layout.json, see LayoutReportFile.h), logging "EKRAN: " and the path of
+// each one written, "EKRAN YAZILAMADI: " and the path of each one that was not, and "TUR BITTI" at the end; then it
+// quits (exit code 1 when a screenshot was missing). No step stops it: a refused sign-in goes on offline, the waits for
+// a screen end after a while, a missing screenshot is logged and skipped.
 class ScreenTour : public Host::Component {
 public:
     static constexpr float SettleSeconds = 0.8f;

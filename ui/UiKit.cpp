@@ -312,6 +312,16 @@ Element& ScrollGrid(std::string name, Element& parent, glm::vec2 cell, glm::vec2
     return content;
 }
 
+void ScrollToTop(Element& content) {
+    content.SetAnchoredPosition({content.AnchoredPosition().x, 0});
+    Element* viewport = content.Parent();
+    ScrollView* view =
+        viewport != nullptr && viewport->Parent() != nullptr ? viewport->Parent()->Get<ScrollView>() : nullptr;
+    if (view != nullptr) {
+        view->Velocity = {0, 0};
+    }
+}
+
 Element& Card(std::string name, Element& parent, const Color& fill, std::optional<Color> border, int32_t radius) {
     Element& card = Rect(std::move(name), parent);
     NineSliceImage(card, UiSprites::Rounded(radius), fill);

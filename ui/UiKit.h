@@ -102,6 +102,9 @@ Host::Ui::LayoutSize& FixedSize(Element& rect, float width, float height);
 // the content grows with its rows.
 Element& Scroll(std::string name, Element& parent, float spacing = 12);
 Element& ScrollGrid(std::string name, Element& parent, glm::vec2 cell, glm::vec2 spacing);
+// Puts the content of a Scroll or ScrollGrid back at its top and stops it moving: a page that
+// shows another subject starts at its top.
+void ScrollToTop(Element& content);
 
 // Cards and frames. The frames fill their parent, take no touches and stay out of its layout.
 

@@ -6,6 +6,18 @@
 
 namespace Quorvane::Wire {
 
+// What a claim gave, for the client to show: `kind` "Item" (`key` the gear id), "Fragment" or
+// "Character" (`key` the character's name), "Izotop" or "Credits" (no key); `amount` how many.
+struct GrantedReward {
+    std::string kind;
+    std::string key;
+    int32_t amount = 0;
+    static constexpr auto JsonFields() {
+        return std::tuple{Json::Key("kind", &GrantedReward::kind), Json::Key("key", &GrantedReward::key),
+                          Json::Key("amount", &GrantedReward::amount)};
+    }
+};
+
 // A grant waiting to be claimed, or the answer of a claim.
 struct Reward {
     std::string grantId;
@@ -14,12 +26,13 @@ struct Reward {
     std::string characterName;
     std::string itemId;
     std::string sourceLabel;
-    std::string opened; // in a claim answer: what came out, may be empty
+    std::string opened;                   // in a claim answer: what came out, may be empty
+    std::optional<GrantedReward> granted; // in a claim answer: what came out; none in the open list
     static constexpr auto JsonFields() {
         return std::tuple{Json::Key("grantId", &Reward::grantId), Json::Key("kind", &Reward::kind),
                           Json::Key("amount", &Reward::amount),   Json::Key("characterName", &Reward::characterName),
                           Json::Key("itemId", &Reward::itemId),   Json::Key("sourceLabel", &Reward::sourceLabel),
-                          Json::Key("opened", &Reward::opened)};
+                          Json::Key("opened", &Reward::opened),   Json::Key("granted", &Reward::granted)};
     }
 };
 

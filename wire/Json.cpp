@@ -1,11 +1,16 @@
 #include "wire/Json.h"
 
+#include <algorithm>
 #include <array>
 #include <set>
+#include <vector>
 
 namespace Quorvane::Wire::Json {
 
 namespace {
+
+// Keys an object may have before its duplicates are looked for in a tree instead of one by one.
+constexpr size_t LinearKeys = 16;
 
 // Whether the bytes are well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates
 // or code points above U+10FFFF.
@@ -119,18 +124,44 @@ std::optional<json> Parse(std::string_view text, const Rules& rules, Problem& pr
         problem.kind = Problem::Kind::NotJson;
         return std::nullopt;
     }
-    // Keys seen so far in each object being read, innermost last: the parser itself lets a later
-    // duplicate replace an earlier one.
-    std::vector<std::set<std::string>> open;
+    // Keys seen so far in each object being read, innermost at `depth - 1`: the parser itself lets
+    // a later duplicate replace an earlier one. The lists are the thread's own and keep their room
+    // from one body to the next, and short keys fit in the strings themselves, so an ordinary body
+    // is checked without touching the heap (a tree of keys took a node per key). An object with
+    // many keys (no body this game reads) goes on in a tree, so that it costs no more than before.
+    struct Keys {
+        std::vector<std::string> few;
+        std::set<std::string> many;
+        bool Add(const std::string& key) {
+            if (few.size() < LinearKeys) {
+                const bool seen = std::find(few.begin(), few.end(), key) != few.end();
+                few.push_back(key);
+                return !seen;
+            }
+            if (many.empty()) {
+                many.insert(few.begin(), few.end());
+            }
+            return many.insert(key).second;
+        }
+    };
+    thread_local std::vector<Keys> open;
+    size_t depth = 0;
     const json::parser_callback_t noteDuplicates = [&](int, json::parse_event_t event, json& parsed) {
         if (event == json::parse_event_t::object_start) {
-            open.emplace_back();
+            if (open.size() <= depth) {
+                open.emplace_back();
+            }
+            open[depth].few.clear();
+            open[depth].many.clear();
+            ++depth;
         } else if (event == json::parse_event_t::object_end) {
-            open.pop_back();
-        } else if (event == json::parse_event_t::key && !open.back().insert(parsed.get<std::string>()).second &&
-                   problem.kind == Problem::Kind::None) {
-            problem.kind = Problem::Kind::DuplicateKey;
-            problem.key = parsed.get<std::string>();
+            --depth;
+        } else if (event == json::parse_event_t::key) {
+            const auto& key = parsed.get_ref<const std::string&>();
+            if (!open[depth - 1].Add(key) && problem.kind == Problem::Kind::None) {
+                problem.kind = Problem::Kind::DuplicateKey;
+                problem.key = key;
+            }
         }
         return true;
     };

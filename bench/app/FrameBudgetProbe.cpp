@@ -1,10 +1,11 @@
 // quorvane-frame-budget WIDTHxHEIGHT: the game on the real backend (SDL's offscreen driver with
-// Mesa's GLES, SDL's dummy sound output) played as a guest from the splash through a whole solo match
-// against the computer, by taps. At every presented frame it samples the C heap in use (the bytes
-// allocated in glibc's arenas plus its mapped blocks: the driver's buffers and textures included)
-// and what the arenas have taken from the system (in use or not), and counts the frame's draw
-// calls. It prints, per screen, the peak heap, the most draw calls, and what the live textures
-// hold on the CPU and on the GPU, then one line per figure for scripts/bench:
+// Mesa's GLES, SDL's dummy sound output), with the repository's packaged pictures, played as a
+// guest from the splash through a whole solo match against the computer, by taps. At every
+// presented frame it samples the C heap in use (the bytes allocated in glibc's arenas plus its
+// mapped blocks: the driver's buffers and textures included) and what the arenas have taken from
+// the system (in use or not), and counts the frame's draw calls. It prints, per screen, the peak
+// heap, the most draw calls, and what the live textures hold on the CPU and on the GPU, then one
+// line per figure for scripts/bench:
 //   FIGURE heap_peak_mb 37.2
 // Exits 1 when the match did not get to its result.
 #include "app/AppView.h"
@@ -159,7 +160,9 @@ int main(int argc, char** argv) {
         // As the game's main() has it: the sound device and the preferences outlive the host.
         Host::SdlAudioDevice audio;
         Host::PreferenceStore store(scratch / "prefs");
-        auto host = Host::Testing::OpenShotWindow("quorvane-frame-budget", "Quorvane", scratch, width, height);
+        // With the packaged pictures, as a player's game has them: they are what fills the atlas.
+        auto host =
+            Host::Testing::OpenShotWindow("quorvane-frame-budget", "Quorvane", scratch, width, height, QUORVANE_ASSETS);
         if (!host) {
             return 1;
         }

@@ -37,6 +37,7 @@ struct BenchServer {
         settings.threads = ServerThreads;
         settings.accessLog = false;
         settings.ratePerAddress = 1e6;
+        settings.registrationsPerAddress = 1000000;
         settings.maxConnectionsPerAddress = 1000000;
         settings.ratePerToken = 1e6;
         app = std::make_unique<App>(settings);

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -141,12 +142,22 @@ public:
         return _none.wait_until(lock, deadline, [this] { return _open == 0; });
     }
 
-    // Whether another connection may be accepted now; if not, accepting counts as stopped until a
-    // release.
-    bool MayAccept() {
+    // Whether another connection may be accepted now: under the cap, or at it when an idle one can
+    // make room. If not, accepting counts as stopped until a release.
+    bool MayAccept(bool roomCanBeMade) {
         std::lock_guard lock(_mutex);
-        _stopped = _open >= _max;
+        _stopped = _open >= _max && !roomCanBeMade;
         return !_stopped;
+    }
+
+    bool Full() const {
+        std::lock_guard lock(_mutex);
+        return _open >= _max;
+    }
+
+    void CountEviction() {
+        std::lock_guard lock(_mutex);
+        ++_evicted;
     }
 
     uint64_t CountPause() {
@@ -156,7 +167,7 @@ public:
 
     ConnectionFigures Figures() const {
         std::lock_guard lock(_mutex);
-        return {_open, _pauses, _refusedByAddress};
+        return {_open, _pauses, _refusedByAddress, _evicted};
     }
 
 private:
@@ -169,6 +180,7 @@ private:
     bool _stopped = false;
     uint64_t _pauses = 0;
     uint64_t _refusedByAddress = 0;
+    uint64_t _evicted = 0;
 };
 
 // Holds one connection's place in the counts for the life of its session.
@@ -181,6 +193,77 @@ public:
 
 private:
     std::function<void()> _release;
+};
+
+// A connection the listener may close to make room for a new one.
+class Evictable {
+public:
+    virtual ~Evictable() = default;
+    // Runs on the connection's own thread: closes it unless it has begun on a request meanwhile;
+    // false when it was kept.
+    virtual bool Evict() = 0;
+};
+
+// The connections of one I/O thread in the order they fell idle, the longest idle first. A
+// connection is idle from the moment it opened or its last answer went out until a whole request
+// has arrived, so one that trickles a request in byte by byte counts as idle all along. Only its
+// own thread changes an entry; the listener's thread reads the front when the server is full.
+class IdleList {
+public:
+    struct Entry {
+        SteadyClock::time_point since;
+        bool busy = false;
+        std::weak_ptr<Evictable> connection;
+    };
+    using Place = std::list<Entry>::iterator;
+
+    Place Add(SteadyClock::time_point since, std::weak_ptr<Evictable> connection) {
+        std::lock_guard lock(_mutex);
+        return _entries.insert(_entries.end(), Entry{since, false, std::move(connection)});
+    }
+    void Remove(Place place) {
+        std::lock_guard lock(_mutex);
+        _entries.erase(place);
+    }
+    // Splicing moves the entry without allocating, so a request costs no memory here.
+    void MarkIdle(Place place, SteadyClock::time_point since) {
+        std::lock_guard lock(_mutex);
+        place->since = since;
+        place->busy = false;
+        _entries.splice(_entries.end(), _entries, place);
+    }
+    void MarkBusy(Place place) {
+        std::lock_guard lock(_mutex);
+        place->busy = true;
+    }
+
+    // The longest idle connection's start of idleness, if any is idle.
+    std::optional<SteadyClock::time_point> Oldest() const {
+        std::lock_guard lock(_mutex);
+        const auto it = FirstIdle();
+        return it == _entries.end() ? std::nullopt : std::optional(it->since);
+    }
+    // Takes the longest idle connection out of the running (it counts as busy until it is gone).
+    std::weak_ptr<Evictable> TakeOldest() {
+        std::lock_guard lock(_mutex);
+        const auto it = FirstIdle();
+        if (it == _entries.end()) {
+            return {};
+        }
+        it->busy = true;
+        return it->connection;
+    }
+
+private:
+    std::list<Entry>::iterator FirstIdle() {
+        return std::find_if(_entries.begin(), _entries.end(), [](const Entry& entry) { return !entry.busy; });
+    }
+    std::list<Entry>::const_iterator FirstIdle() const {
+        return std::find_if(_entries.begin(), _entries.end(), [](const Entry& entry) { return !entry.busy; });
+    }
+
+    mutable std::mutex _mutex;
+    std::list<Entry> _entries;
 };
 
 // Accepting fails for want of resources rather than because of the one connection.
@@ -225,19 +308,25 @@ void SplitTarget(std::string_view target, Request& request) {
 }
 
 template <class Stream>
-class Session : public std::enable_shared_from_this<Session<Stream>> {
+class Session final : public Evictable, public std::enable_shared_from_this<Session<Stream>> {
     static constexpr bool IsTls = !std::is_same_v<Stream, beast::tcp_stream>;
 
 public:
     // `fromProxy`: the peer is a trusted balancer, which names each request's player address.
     Session(Stream stream, std::shared_ptr<const Shared> shared, std::string remoteAddress, bool fromProxy,
-            std::unique_ptr<ConnectionSlot> slot)
+            std::unique_ptr<ConnectionSlot> slot, IdleList& idle)
         : _stream(std::move(stream)), _shared(std::move(shared)), _remoteAddress(std::move(remoteAddress)),
-          _fromProxy(fromProxy), _timer(_stream.get_executor()), _slot(std::move(slot)) {}
+          _fromProxy(fromProxy), _timer(_stream.get_executor()), _slot(std::move(slot)), _idle(idle) {}
+    ~Session() override {
+        _shared->sessions.Remove(this);
+        if (_idlePlace) {
+            _idle.Remove(*_idlePlace);
+        }
+    }
 
-    ~Session() { _shared->sessions.Remove(this); }
-
-    void Run() {
+    // `opened`: when the listener accepted the connection, from which it counts as idle.
+    void Run(SteadyClock::time_point opened) {
+        _idlePlace = _idle.Add(opened, this->weak_from_this());
         const std::weak_ptr<Session> weak = this->shared_from_this();
         const bool open = _shared->sessions.Add(this, [weak] {
             if (const auto self = weak.lock()) {
@@ -263,12 +352,21 @@ public:
         }
     }
 
+    bool Evict() override {
+        if (!_waitingForRequest) {
+            return false;
+        }
+        beast::error_code ignored;
+        beast::get_lowest_layer(_stream).socket().close(ignored);
+        return true;
+    }
+
 private:
     // The server is stopping: a request already read, or arriving in the socket's buffer, is still
     // read and answered, on a connection that then closes; an idle connection closes now.
     void Drain() {
         _draining = true;
-        if (!_reading) {
+        if (!_waitingForRequest) {
             return; // a request is being answered; the connection closes after the answer
         }
         beast::error_code ec;
@@ -283,7 +381,7 @@ private:
             Close();
             return;
         }
-        _reading = true;
+        _waitingForRequest = true;
         _parser.emplace();
         _parser->body_limit(_shared->options.bodyLimit);
         _parser->header_limit(16 * 1024);
@@ -293,8 +391,9 @@ private:
     }
 
     void OnRead(beast::error_code ec) {
-        _reading = false;
         _started = SteadyClock::now();
+        _waitingForRequest = false;
+        _idle.MarkBusy(*_idlePlace);
         if (ec == http::error::body_limit) {
             RespondToUnreadable(413, Texts::BodyTooLarge);
             return;
@@ -432,6 +531,7 @@ private:
             Close();
             return;
         }
+        _idle.MarkIdle(*_idlePlace, SteadyClock::now());
         Read();
     }
 
@@ -458,10 +558,13 @@ private:
     std::optional<http::response<http::file_body>> _fileReply;
     SteadyClock::time_point _started{};
     bool _keepAlive = false;
-    // Waiting for a request (none of it read yet, or part of it).
-    bool _reading = false;
+    // Between requests (or before the first one is whole, the TLS handshake included): the listener
+    // may close it for room, and a drain closes it unless a request is arriving.
+    bool _waitingForRequest = true;
     bool _draining = false;
     std::unique_ptr<ConnectionSlot> _slot;
+    IdleList& _idle;
+    std::optional<IdleList::Place> _idlePlace;
 };
 
 } // namespace
@@ -470,13 +573,13 @@ struct HttpServer::Impl {
     explicit Impl(std::shared_ptr<const Shared> shared) : shared(std::move(shared)), counts(this->shared->options) {}
 
     void Accept() {
-        if (!counts.MayAccept()) {
+        if (!counts.MayAccept(AnyIdle())) {
             return; // the release that makes room starts accepting again
         }
         // Each connection lives on one thread's own context, so its reads, handler and writes run
         // without handing work between threads.
-        net::io_context& home = *contexts[nextContext++ % contexts.size()];
-        acceptor->async_accept(home, [this](beast::error_code ec, tcp::socket socket) {
+        const size_t home = nextContext++ % contexts.size();
+        acceptor->async_accept(*contexts[home], [this, home](beast::error_code ec, tcp::socket socket) {
             if (!acceptor->is_open()) {
                 return;
             }
@@ -484,8 +587,43 @@ struct HttpServer::Impl {
                 OnAcceptFailed(ec);
                 return;
             }
-            Serve(std::move(socket));
+            if (counts.Full()) {
+                EvictLongestIdle();
+            }
+            Serve(std::move(socket), home);
             Accept();
+        });
+    }
+
+    // At the cap, idle connections (a crowd that opened them and sends nothing, or players between
+    // requests) would keep a new player waiting for the idle time-out: while any is idle the
+    // listener goes on accepting, and for each connection it takes at the cap the one idle longest
+    // is closed. With none idle it stops until a connection closes.
+    bool AnyIdle() const {
+        return std::any_of(idle.begin(), idle.end(), [](const auto& list) { return list->Oldest().has_value(); });
+    }
+
+    void EvictLongestIdle() {
+        std::optional<size_t> longest;
+        std::optional<SteadyClock::time_point> since;
+        for (size_t i = 0; i < idle.size(); ++i) {
+            const auto oldest = idle[i]->Oldest();
+            if (oldest && (!since || *oldest < *since)) {
+                since = oldest;
+                longest = i;
+            }
+        }
+        const auto connection = longest ? idle[*longest]->TakeOldest().lock() : nullptr;
+        if (!connection) {
+            return;
+        }
+        net::post(*contexts[*longest], [this, connection] {
+            if (connection->Evict()) {
+                counts.CountEviction();
+            } else if (!stopping) {
+                // It began on a request meanwhile; another one goes instead.
+                net::post(acceptor->get_executor(), [this] { EvictLongestIdle(); });
+            }
         });
     }
 
@@ -507,7 +645,8 @@ struct HttpServer::Impl {
         });
     }
 
-    void Serve(tcp::socket socket) {
+    void Serve(tcp::socket socket, size_t home) {
+        const auto opened = SteadyClock::now();
         beast::error_code ignored;
         const auto remote = socket.remote_endpoint(ignored);
         std::string address = remote.address().to_string();
@@ -531,29 +670,33 @@ struct HttpServer::Impl {
         // The session is made on its own thread, so its memory comes from that thread's allocator
         // arena: made here, beside the sessions of every other thread, the lines where two of them
         // met were written by two threads on every request.
-        const auto home = socket.get_executor();
-        net::post(home, [this, socket = std::move(socket), address = std::move(address), fromProxy,
-                         slot = std::move(slot)]() mutable {
-            StartSession(std::move(socket), std::move(address), fromProxy, std::move(slot));
+        const auto executor = socket.get_executor();
+        net::post(executor, [this, socket = std::move(socket), address = std::move(address), fromProxy,
+                             slot = std::move(slot), home, opened]() mutable {
+            StartSession(std::move(socket), std::move(address), fromProxy, std::move(slot), *idle[home], opened);
         });
     }
 
-    void StartSession(tcp::socket socket, std::string address, bool fromProxy, std::unique_ptr<ConnectionSlot> slot) {
+    void StartSession(tcp::socket socket, std::string address, bool fromProxy, std::unique_ptr<ConnectionSlot> slot,
+                      IdleList& idleList, SteadyClock::time_point opened) {
         if (tls) {
             std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
                 beast::ssl_stream<beast::tcp_stream>(std::move(socket), *tls), shared, std::move(address), fromProxy,
-                std::move(slot))
-                ->Run();
+                std::move(slot), idleList)
+                ->Run(opened);
         } else {
             std::make_shared<Session<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)), shared,
-                                                         std::move(address), fromProxy, std::move(slot))
-                ->Run();
+                                                         std::move(address), fromProxy, std::move(slot), idleList)
+                ->Run(opened);
         }
     }
 
     std::shared_ptr<const Shared> shared;
     ConnectionCounts counts;
     std::atomic<bool> stopping{false};
+    // One per context, in the same order; made before the contexts, so the sessions that end with
+    // them still find their lists.
+    std::vector<std::unique_ptr<IdleList>> idle;
     std::vector<std::unique_ptr<net::io_context>> contexts;
     size_t nextContext = 0;
     std::optional<tcp::acceptor> acceptor;
@@ -631,6 +774,7 @@ void HttpServer::Start() {
     const tcp::endpoint endpoint(address, options.port);
     for (int i = 0; i < std::max(1, options.threads); ++i) {
         _impl->contexts.push_back(std::make_unique<net::io_context>(1));
+        _impl->idle.push_back(std::make_unique<IdleList>());
     }
     auto& acceptor = _impl->acceptor.emplace(*_impl->contexts.front());
     _impl->pause.emplace(*_impl->contexts.front());

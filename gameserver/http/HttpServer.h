@@ -22,8 +22,9 @@ struct HttpServerOptions {
     std::string tlsKeyFile;
     size_t bodyLimit = 64 * 1024;
     std::chrono::seconds idleTimeout{30};
-    // Open connections at most; beyond it the server stops accepting until one closes (the
-    // waiting ones stay in the listen backlog).
+    // Open connections at most. At the cap the connection idle longest is closed to make room;
+    // with none idle the server stops accepting until one closes (the waiting ones stay in the
+    // listen backlog).
     size_t maxConnections = 10000;
     // Open connections from one address at most; a further one is closed as soon as accepted.
     size_t maxConnectionsPerAddress = 256;
@@ -47,6 +48,8 @@ struct ConnectionFigures {
     uint64_t acceptPauses = 0;
     // Connections closed at once for their address's cap.
     uint64_t refusedByAddress = 0;
+    // Idle connections closed at the overall cap to make room for a new one.
+    uint64_t evictedIdle = 0;
 };
 
 // Raises the soft limit of open files to the hard one, so the connection caps, not the default of

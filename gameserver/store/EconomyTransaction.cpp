@@ -40,7 +40,8 @@ constexpr Statement OpenGrantsOfSql{QV_GRANT_COLUMNS
 constexpr Statement MarkGrantClaimedSql{"UPDATE grants SET claimed = 1, opened = $1 WHERE id = $2"};
 
 constexpr Statement SynthesisResultSql{"SELECT result FROM syntheses WHERE account_id = $1 AND token = $2"};
-constexpr Statement InsertSynthesisResultSql{"INSERT INTO syntheses (account_id, token, result) VALUES ($1, $2, $3)"};
+constexpr Statement InsertSynthesisResultSql{
+    "INSERT INTO syntheses (account_id, token, result, created_at) VALUES ($1, $2, $3, $4)"};
 
 // A holding of counted things: a count of 0 or less removes the row, any other count is stored.
 void SetCount(SqlConnection& sql, const Statement& remove, const Statement& put, const std::string& id,
@@ -100,8 +101,8 @@ std::optional<std::string> EconomyTransaction::SynthesisResult(const std::string
     return _sql.First(SynthesisResultSql, ReadText, accountId, token);
 }
 void EconomyTransaction::InsertSynthesisResult(const std::string& accountId, const std::string& token,
-                                               const std::string& resultJson) {
-    _sql.Execute(InsertSynthesisResultSql, accountId, token, resultJson);
+                                               const std::string& resultJson, int64_t now) {
+    _sql.Execute(InsertSynthesisResultSql, accountId, token, resultJson, now);
 }
 
 } // namespace Quorvane::GameServer

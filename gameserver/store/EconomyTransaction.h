@@ -73,9 +73,10 @@ public:
     std::vector<GrantRecord> OpenGrantsOf(const std::string& accountId);
     void MarkGrantClaimed(const std::string& grantId, const std::string& opened);
 
-    // Forge results by the client's synthesis token.
+    // Forge results by the client's synthesis token, made at `now`.
     std::optional<std::string> SynthesisResult(const std::string& accountId, const std::string& token);
-    void InsertSynthesisResult(const std::string& accountId, const std::string& token, const std::string& resultJson);
+    void InsertSynthesisResult(const std::string& accountId, const std::string& token, const std::string& resultJson,
+                               int64_t now);
 };
 
 } // namespace Quorvane::GameServer

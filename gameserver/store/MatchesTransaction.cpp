@@ -52,9 +52,6 @@ constexpr Statement RunningMatchOfSql{"SELECT id FROM matches WHERE player0 = $1
 constexpr Statement RunningMatchesWithTurnSinceSql{
     "SELECT id FROM matches WHERE ended_at = 0 AND turn_started_at <= $1"};
 constexpr Statement RunningMatchCountSql{"SELECT COUNT(*) FROM matches WHERE ended_at = 0"};
-constexpr Statement DeleteCommandsOfMatchesEndedBeforeSql{
-    "DELETE FROM match_commands WHERE match_id IN (SELECT id FROM matches WHERE ended_at > 0 AND ended_at < $1)"};
-constexpr Statement DeleteMatchesEndedBeforeSql{"DELETE FROM matches WHERE ended_at > 0 AND ended_at < $1"};
 constexpr Statement InsertCommandSql{"INSERT INTO match_commands (match_id, position, kind, unit_id, x, y, target_id) "
                                      "VALUES ($1, $2, $3, $4, $5, $6, $7)"};
 constexpr Statement CommandsOfSql{
@@ -135,10 +132,6 @@ std::vector<std::string> MatchesTransaction::RunningMatchesWithTurnSince(int64_t
     return _sql.All(RunningMatchesWithTurnSinceSql, ReadText, time);
 }
 int64_t MatchesTransaction::RunningMatchCount() { return _sql.First(RunningMatchCountSql, ReadInt64).value_or(0); }
-void MatchesTransaction::DeleteMatchesEndedBefore(int64_t time) {
-    _sql.Execute(DeleteCommandsOfMatchesEndedBeforeSql, time);
-    _sql.Execute(DeleteMatchesEndedBeforeSql, time);
-}
 void MatchesTransaction::InsertCommand(const std::string& matchId, int32_t position, const StoredCommand& command) {
     _sql.Execute(InsertCommandSql, matchId, position, CommandParameters(command));
 }

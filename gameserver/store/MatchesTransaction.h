@@ -133,8 +133,6 @@ public:
     // Running matches whose current activation began at or before `time`.
     std::vector<std::string> RunningMatchesWithTurnSince(int64_t time);
     int64_t RunningMatchCount();
-    // Removes matches (and their commands) that ended before `time`; their results stay.
-    void DeleteMatchesEndedBefore(int64_t time);
     // Fails (throws) when the position is taken: a position holds one command forever.
     void InsertCommand(const std::string& matchId, int32_t position, const StoredCommand& command);
     std::vector<StoredCommand> CommandsOf(const std::string& matchId, int32_t from);

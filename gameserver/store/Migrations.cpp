@@ -245,6 +245,29 @@ CREATE TABLE server_marks (
     written_at {time} NOT NULL
 );
 )sql",
+    // Reads that stay as cheap with a hundred thousand players as with a thousand, and the trims
+    // that keep every table at what its rules need. On SQLite a player's items and fragments are
+    // stored in key order with no rowid tree beside the key, so each is one lookup; a player's
+    // friendships, and each friend's name and last request, are read from indexes that hold them
+    // (a friend had cost three lookups of scattered rows besides); PostgreSQL keeps a player's
+    // history and replays in the order they are read, newest first, instead of sorting them on
+    // every fetch. The trims find what has run out by time (a synthesis now records when it was
+    // made).
+    R"sql(
+{rebuild_player_rows_by_key}CREATE INDEX accounts_names ON accounts(id, display_name);
+CREATE INDEX presence_seen ON presence(account_id, last_seen);
+DROP INDEX friendships_by_requester;
+DROP INDEX friendships_by_addressee;
+CREATE INDEX friendships_of_requester ON friendships(requester_id, addressee_id, accepted, created_at, id);
+CREATE INDEX friendships_of_addressee ON friendships(addressee_id, requester_id, accepted, created_at, id);
+{newest_first_indexes}CREATE INDEX reset_tokens_by_account ON reset_tokens(account_id);
+CREATE INDEX reset_tokens_by_expiry ON reset_tokens(expires_at);
+CREATE INDEX tokens_by_last_use ON tokens(last_used);
+CREATE INDEX sign_in_failures_by_time ON sign_in_failures(at);
+CREATE INDEX grants_claimed_by_time ON grants(claimed, created_at);
+ALTER TABLE syntheses ADD COLUMN created_at {time} NOT NULL DEFAULT 0;
+CREATE INDEX syntheses_by_time ON syntheses(created_at);
+)sql",
 };
 
 constexpr const char* CreateVersions =

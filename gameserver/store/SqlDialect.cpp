@@ -37,6 +37,32 @@ constexpr Word Words[] = {
      "DROP TABLE match_commands;\n"
      "ALTER TABLE match_commands_by_key RENAME TO match_commands;\n",
      ""},
+    // A player's items and fragments made again the same way.
+    {"rebuild_player_rows_by_key",
+     "CREATE TABLE items_by_key (\n"
+     "    account_id TEXT NOT NULL REFERENCES accounts(id),\n"
+     "    item_key TEXT NOT NULL,\n"
+     "    count INTEGER NOT NULL,\n"
+     "    PRIMARY KEY (account_id, item_key)\n"
+     ") WITHOUT ROWID;\n"
+     "INSERT INTO items_by_key SELECT account_id, item_key, count FROM items;\n"
+     "DROP TABLE items;\n"
+     "ALTER TABLE items_by_key RENAME TO items;\n"
+     "CREATE TABLE fragments_by_key (\n"
+     "    account_id TEXT NOT NULL REFERENCES accounts(id),\n"
+     "    name TEXT NOT NULL,\n"
+     "    count INTEGER NOT NULL,\n"
+     "    PRIMARY KEY (account_id, name)\n"
+     ") WITHOUT ROWID;\n"
+     "INSERT INTO fragments_by_key SELECT account_id, name, count FROM fragments;\n"
+     "DROP TABLE fragments;\n"
+     "ALTER TABLE fragments_by_key RENAME TO fragments;\n",
+     ""},
+    // SQLite walks an index backwards for a descending order; PostgreSQL's planner sorted the rows
+    // of the ascending one instead.
+    {"newest_first_indexes", "",
+     "CREATE INDEX match_results_newest_first ON match_results(account_id, ended_at DESC, seq DESC);\n"
+     "CREATE INDEX match_replays_newest_first ON match_replays(account_id, ended_at DESC, seq DESC);\n"},
     {"order", "rowid", "seq"},
     {"row", "rowid", "ctid"},
     {"lock", "", " FOR UPDATE"},

@@ -182,6 +182,13 @@ std::unique_ptr<SqliteStore::Connection> OpenConnection(const std::string& path)
 SqliteStore::SqliteStore(const std::string& path, int connections) {
     auto first = OpenConnection(path);
     Migrate(*first, SqlDialect::Sqlite, "BEGIN IMMEDIATE");
+    // The planner's figures for the indexes, from a sample of each (tens of milliseconds on a
+    // hundred thousand players). Without them it takes a unique key's index for a join over any
+    // index that holds every column the join reads: the friend list then read each friend's name
+    // and last request from the rows themselves, two more lookups per friend. What the figures
+    // say (one account per id, a few rows per player) holds as the tables grow, so once per start
+    // is enough.
+    first->RunScript("PRAGMA analysis_limit = 1000; ANALYZE;");
     _writer = std::move(first);
     for (int i = 0; i < std::max(1, connections); ++i) {
         _pool.Add(OpenConnection(path));

@@ -4,6 +4,7 @@
 #include "gameserver/store/EconomyTransaction.h"
 #include "gameserver/store/MatchesTransaction.h"
 #include "gameserver/store/SocialTransaction.h"
+#include "gameserver/store/TrimTransaction.h"
 
 #include <functional>
 #include <optional>
@@ -20,10 +21,12 @@ namespace Quorvane::GameServer {
 class StoreTransaction final : public AccountsTransaction,
                                public EconomyTransaction,
                                public MatchesTransaction,
-                               public SocialTransaction {
+                               public SocialTransaction,
+                               public TrimTransaction {
 public:
     explicit StoreTransaction(SqlConnection& sql)
-        : AccountsTransaction(sql), EconomyTransaction(sql), MatchesTransaction(sql), SocialTransaction(sql) {}
+        : AccountsTransaction(sql), EconomyTransaction(sql), MatchesTransaction(sql), SocialTransaction(sql),
+          TrimTransaction(sql) {}
 };
 
 // A write that lost its race with others every time it was tried: the store is too busy for it

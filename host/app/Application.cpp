@@ -12,6 +12,10 @@ Application::Application(std::string platformName, std::vector<std::string> argu
 
 std::string_view Application::BuildVersion() { return QUORVANE_BUILD_VERSION; }
 
+void Application::SetDensity(float density) {
+    _density = density >= MinimumDensity && density <= MaximumDensity ? density : 1.0f;
+}
+
 ScreenRect Application::SafeArea() const {
     const ScreenRect screen{0, 0, float(_screenWidth), float(_screenHeight)};
     if (!_safeAreaOverride) {

@@ -33,6 +33,12 @@ public:
     int32_t ScreenWidth() const { return _screenWidth; }
     int32_t ScreenHeight() const { return _screenHeight; }
     void SetScreenSize(int32_t width, int32_t height) { _screenWidth = width, _screenHeight = height; }
+    // Pixels per density-independent pixel (dp, 1/160 inch on a phone, one pixel of a plain
+    // desktop screen): from the platform (the display's DPI, the browser's devicePixelRatio) or
+    // set for a test. A value outside [MinimumDensity, MaximumDensity] or not a number gives 1.
+    float Density() const { return _density; }
+    void SetDensity(float density);
+    static constexpr float MinimumDensity = 0.5f, MaximumDensity = 8;
     // The part of the screen free of notches and rounded corners, in pixels from the lower-left
     // corner: the whole window on desktop, or the override a test set (clipped to the screen).
     ScreenRect SafeArea() const;
@@ -76,6 +82,7 @@ private:
     std::vector<std::string> _arguments;
     int32_t _screenWidth = 0;
     int32_t _screenHeight = 0;
+    float _density = 1;
     std::optional<ScreenRect> _safeAreaOverride;
     std::vector<std::filesystem::path> _screenshots;
     bool _textInputActive = false;

@@ -90,6 +90,8 @@ std::unique_ptr<SdlHost> SdlHost::Create(SdlHostOptions options, std::string& er
         return nullptr;
     }
     SDL_GL_SetSwapInterval(1);
+    host->_densityFixed = options.Density.has_value();
+    host->App().SetDensity(options.Density.value_or(host->PlatformDensity()));
     // SDL turns text input on by itself on desktops; it follows the interface's fields instead,
     // starting off like the application's state.
     SDL_StopTextInput();
@@ -146,9 +148,32 @@ bool SdlHost::RunOneFrame(float seconds) {
     }
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(_window, &width, &height);
+    if (!_densityFixed && (width != App().ScreenWidth() || height != App().ScreenHeight())) {
+        App().SetDensity(PlatformDensity()); // the window may have moved to another display
+    }
     RunFrame(seconds, width, height);
     DrawAndPresent();
     return true;
+}
+
+float SdlHost::PlatformDensity() const {
+#if defined(__ANDROID__)
+    constexpr float PlainDpi = 160;
+    constexpr float Floor = 0;
+#else
+    constexpr float PlainDpi = 96;
+    constexpr float Floor = 1;
+#endif
+    glm::ivec2 window{1, 1}, drawable{1, 1};
+    SDL_GetWindowSize(_window, &window.x, &window.y);
+    SDL_GL_GetDrawableSize(_window, &drawable.x, &drawable.y);
+    const float backing = window.x > 0 && drawable.x > 0 ? float(drawable.x) / float(window.x) : 1.0f;
+    float dpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(_window);
+    if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || !(dpi > 0)) {
+        return backing; // the offscreen driver and some desktops know no DPI
+    }
+    return backing * std::max(Floor, dpi / PlainDpi);
 }
 
 void SdlHost::DrawAndPresent() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct SdlHostOptions {
     int32_t Width = 1280;
     int32_t Height = 720;
     bool Fullscreen = false;
+    // Pixels per dp; none: from the display (see SdlHost::PlatformDensity).
+    std::optional<float> Density;
     std::vector<std::string> Arguments; // after the program name
     std::filesystem::path AssetsRoot = "assets";
 };
@@ -27,9 +30,8 @@ struct SdlHostOptions {
 // SDL_VIDEODRIVER=offscreen, Mesa renders without any display (CI, screenshots).
 class SdlHost : public Host {
 public:
-    // The smallest window: the interface's 1920 x 1080 reference is then drawn at 0.375 pixels
-    // per unit in every shape (720 wide in portrait, 405 high in landscape), where its smallest
-    // texts are still readable.
+    // The smallest window: 720 pixels wide in portrait, 405 high in landscape. The interface's
+    // canvas then shrinks below its 1920 x 1080 reference rather than its texts (Canvas.h).
     static constexpr int32_t MinimumWidth = 720;
     static constexpr int32_t MinimumHeight = 405;
 
@@ -43,6 +45,10 @@ public:
     int Run();
     // Reads the events and runs and draws one frame of `seconds`. False once the window closed.
     bool RunOneFrame(float seconds);
+    // Pixels per dp of the window where it is: the display's DPI over the platform's plain one
+    // (160 on a phone, 96 on a desktop, where a screen is never counted denser than plain below
+    // 96), times the ratio of drawable pixels to window points on a high-density desktop.
+    float PlatformDensity() const;
     // The renderer, for the probes that count its draw calls and atlas pages.
     const GlRenderer& Renderer() const { return *_renderer; }
 
@@ -56,6 +62,7 @@ private:
     void* _context = nullptr; // SDL_GLContext
     std::unique_ptr<GlRenderer> _renderer;
     bool _minimized = false;
+    bool _densityFixed = false; // set on the command line: the display's is not asked
 };
 
 } // namespace Quorvane::Host

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace Quorvane::Host {
 
@@ -46,7 +49,46 @@ void FillStream(void* output, Uint8* stream, int bytes) {
     sdl.Mixed.notify_all();
 }
 
+// A sound card shows as ALSA's playback nodes, /dev/snd/pcmC…p.
+bool HasSoundCard() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("pcmC", 0) == 0 && name.back() == 'p') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ALSA without a sound card writes its failure to open "default" to standard error from inside
+// the library ("ALSA lib …", four lines and more), and no hook of it is reachable without its
+// development files; SDL's sndio driver reaches ALSA the same way. So when nobody chose a driver
+// (SDL_AUDIODRIVER) and the machine has no card, SDL searches every driver it has but those two;
+// a sound server (PulseAudio, PipeWire) still plays, and with none the game starts as quietly as
+// it plays.
+void LeaveOutAlsaWithoutCard() {
+    if (SDL_GetHint(SDL_HINT_AUDIODRIVER) != nullptr || HasSoundCard()) {
+        return;
+    }
+    std::string drivers;
+    bool left = false;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const std::string_view name = SDL_GetAudioDriver(i);
+        const bool card = name == "alsa" || name == "sndio";
+        left = left || card;
+        // The dummy and disk drivers are only ever chosen by name; listing them would pick them.
+        if (!card && name != "dummy" && name != "disk") {
+            drivers += (drivers.empty() ? "" : ",") + std::string(name);
+        }
+    }
+    if (left && !drivers.empty()) {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
+    }
+}
+
 std::shared_ptr<SdlOutput> OpenOutput(const char* deviceName) {
+    LeaveOutAlsaWithoutCard();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return nullptr;
     }

@@ -59,6 +59,10 @@ std::unique_ptr<FontFace> FontFace::FromBytes(FT_Library library, std::vector<ui
     font->_ascender = float(face->ascender) / unitsPerEm;
     font->_descender = float(face->descender) / unitsPerEm;
     font->_lineHeight = float(face->height) / unitsPerEm;
+    const FT_UInt capital = FT_Get_Char_Index(face, 'H');
+    font->_capHeight = capital != 0 && FT_Load_Glyph(face, capital, FT_LOAD_NO_SCALE) == 0
+                           ? float(face->glyph->metrics.horiBearingY) / unitsPerEm
+                           : font->_ascender * 0.75f;
 
     hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(font->_bytes.data()), unsigned(font->_bytes.size()),
                                      HB_MEMORY_MODE_READONLY, nullptr, nullptr);

@@ -40,6 +40,8 @@ public:
     float AscenderEm() const { return _ascender; }
     float DescenderEm() const { return _descender; } // below the baseline: negative
     float LineHeightEm() const { return _lineHeight; }
+    // The height of a capital "H" above the baseline.
+    float CapHeightEm() const { return _capHeight; }
     FT_Face Handle() const { return _face; }
 
 private:
@@ -51,7 +53,7 @@ private:
     hb_buffer_t* _pairBuffer = nullptr;
     std::vector<float> _advances;
     std::unordered_map<uint64_t, float> _kerning;
-    float _ascender = 0, _descender = 0, _lineHeight = 0;
+    float _ascender = 0, _descender = 0, _lineHeight = 0, _capHeight = 0;
 };
 
 // The three weights of the interface family. Each is looked up as `Fonts/Inter-<Weight>` (.otf or

@@ -83,6 +83,12 @@ void CollectFields(Element& element, std::vector<Element*>& fields) {
 
 } // namespace
 
+bool IsTapTarget(const Element& element) {
+    const PointerListener* listener = element.Get<PointerListener>();
+    return element.Get<Button>() != nullptr || element.Get<InputField>() != nullptr ||
+           (listener != nullptr && (listener->OnClick || listener->OnPress));
+}
+
 Canvas::Canvas(TextEngine& text) : _text(text), _root(new Element(*this, nullptr, "Canvas")) {
     _root->SetAnchors({0, 0}, {1, 1});
     _root->SetSizeDelta({0, 0});
@@ -91,13 +97,16 @@ Canvas::Canvas(TextEngine& text) : _text(text), _root(new Element(*this, nullptr
 
 Canvas::~Canvas() { _root.reset(); }
 
-void Canvas::SetScreenSize(int32_t widthPixels, int32_t heightPixels) {
+void Canvas::SetScreenSize(int32_t widthPixels, int32_t heightPixels, float density) {
     widthPixels = std::max<int32_t>(widthPixels, 1);
     heightPixels = std::max<int32_t>(heightPixels, 1);
+    _density = density > 0 ? density : 1.0f;
     // The 1920 x 1080 reference fills the height of a 16:9 or wider window and the width of a
     // narrower one (portrait, square, 4:3), so a layout made for the reference is never cut at
-    // its sides; the spare room goes to the longer axis.
-    _scale = std::min(float(heightPixels) / ReferenceHeight, float(widthPixels) / ReferenceWidth);
+    // its sides; the spare room goes to the longer axis. Where that would draw texts and targets
+    // under their readable size, the scale stays at the floor and the canvas is smaller.
+    const float fit = std::min(float(heightPixels) / ReferenceHeight, float(widthPixels) / ReferenceWidth);
+    _scale = std::max(fit, MinimumDpPerUnit * _density);
     const glm::vec2 size{float(widthPixels) / _scale, float(heightPixels) / _scale};
     // Every rectangle follows the window, also those of screens hidden under a full-window page.
     _layoutWholeTree = _layoutWholeTree || size != _size;
@@ -287,11 +296,26 @@ void Canvas::Layout() {
 }
 
 Element* Canvas::HitTest(glm::vec2 windowPixels) {
-    return HitRecursive(*_root, windowPixels / _scale, 1.0f, glm::mat3(1.0f), false);
+    Element* nearTarget = nullptr;
+    Element* hit = HitRecursive(*_root, windowPixels / _scale, 1.0f, glm::mat3(1.0f), false, nearTarget);
+    // A small target drawn above what was hit takes the touch, unless that is a target itself.
+    const Element* aimed = PressTarget(hit);
+    return nearTarget != nullptr && (aimed == nullptr || !IsTapTarget(*aimed)) ? nearTarget : hit;
+}
+
+UiRect Canvas::TouchArea(const Element& element) const {
+    const float reach = MinimumTouchDp * _density / _scale;
+    UiRect area = element.Rect();
+    for (int axis = 0; axis < 2; ++axis) {
+        const float grow = std::max(0.0f, reach - area.Size()[axis]) * 0.5f;
+        area.Min[axis] -= grow;
+        area.Max[axis] += grow;
+    }
+    return area;
 }
 
 Element* Canvas::HitRecursive(Element& element, glm::vec2 point, float alpha, const glm::mat3& parentTransform,
-                              bool transformed) {
+                              bool transformed, Element*& nearTarget) {
     if (!element.Active()) {
         return nullptr;
     }
@@ -312,7 +336,7 @@ Element* Canvas::HitRecursive(Element& element, glm::vec2 point, float alpha, co
         return nullptr;
     }
     for (size_t i = element.ChildCount(); i-- > 0;) {
-        if (Element* hit = HitRecursive(element.Child(i), point, alpha, transform, transformed)) {
+        if (Element* hit = HitRecursive(element.Child(i), point, alpha, transform, transformed, nearTarget)) {
             return hit;
         }
     }
@@ -321,7 +345,15 @@ Element* Canvas::HitRecursive(Element& element, glm::vec2 point, float alpha, co
     const bool takesTouches = (image != nullptr && image->Enabled && image->HitTestable) ||
                               (label != nullptr && label->Enabled && label->HitTestable) ||
                               element.Get<ScrollView>() != nullptr;
-    return takesTouches && inside ? &element : nullptr;
+    if (takesTouches && inside) {
+        return &element;
+    }
+    // Children are above their parent and later siblings above earlier ones: the first near
+    // target met in this walk is the topmost.
+    if (nearTarget == nullptr && IsTapTarget(element) && TouchArea(element).Contains(local)) {
+        nearTarget = &element;
+    }
+    return nullptr;
 }
 
 void Canvas::DispatchPointer(const PointerInput& pointer) {

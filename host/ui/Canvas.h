@@ -14,12 +14,18 @@
 #include "host/gfx/DrawList.h"
 #include "host/text/TextBlock.h"
 #include "host/ui/Element.h"
+#include "host/ui/LayoutReport.h"
 #include "host/ui/UiInput.h"
 
 namespace Quorvane::Host::Ui {
 
-// The root layer of the retained interface. It scales so that a 1920 x 1080 reference always fits:
-// 1080 units high on a window of 16:9 or wider, 1920 units wide on a narrower one. It snaps what
+// What a touch can be aimed at: a button, an input field, an element listening for taps.
+bool IsTapTarget(const Element& element);
+
+// The root layer of the retained interface. It scales so that a 1920 x 1080 reference fits: 1080
+// units high on a window of 16:9 or wider, 1920 units wide on a narrower one, unless a unit would
+// then be smaller than MinimumDpPerUnit on the screen (a phone, a small window): the canvas then
+// keeps that scale and is smaller than the reference, and the pages lay out for it. It snaps what
 // it draws to whole pixels, and each
 // frame dispatches pointer and keyboard input, runs button tints, input fields and scroll views,
 // lays the tree out and draws it into a draw list.
@@ -29,6 +35,14 @@ public:
     static constexpr float ReferenceHeight = 1080;
     // A pointer that moves this far (in units) while pressed starts a drag.
     static constexpr float DragThreshold = 10;
+    // The smallest size of a unit in dp. The smallest text the pages draw is 20 units, whose
+    // capital letters (0.727 em in Inter) are 8 dp high at this scale; a 96-unit button is 53 dp,
+    // and every touch target of 80 units or more reaches 44 dp.
+    static constexpr float MinimumDpPerUnit = 0.55f;
+    // A button, an input field or an element listening for taps takes touches at least this far
+    // across (in dp) about its centre, however small it is drawn, as long as nothing that takes
+    // touches lies there.
+    static constexpr float MinimumTouchDp = 44;
 
     explicit Canvas(TextEngine& text);
     Canvas(const Canvas&) = delete;
@@ -38,11 +52,18 @@ public:
     Element& Root() { return *_root; }
     TextEngine& Text() { return _text; }
 
-    void SetScreenSize(int32_t widthPixels, int32_t heightPixels);
+    // The window in pixels and its density in pixels per dp (1 on a plain desktop screen).
+    void SetScreenSize(int32_t widthPixels, int32_t heightPixels, float density = 1);
     // Window pixels per unit.
     float ScaleFactor() const { return _scale; }
-    // The canvas in units: at least 1920 x 1080, longer along the axis the window's shape gives room.
+    float Density() const { return _density; }
+    // The canvas in units: 1920 x 1080 or longer along the axis the window's shape gives room,
+    // smaller where the window is too small in dp to show the reference readably.
     glm::vec2 Size() const { return _size; }
+    // Whether the canvas is narrower than the 1920-unit reference: pages fold side columns under.
+    bool Narrow() const { return _size.x < ReferenceWidth - 0.5f; }
+    // Whether the canvas is taller than wide: pages stack what they lay side by side.
+    bool Portrait() const { return _size.y > _size.x; }
 
     // One frame: input, then animation, then layout. Draw() afterwards.
     void Update(const UiInput& input, const FrameClock& clock);
@@ -53,8 +74,17 @@ public:
     void Layout();
     void Draw(DrawList& list);
 
-    // The topmost element under a point in window pixels that takes touches, or null.
+    // Every text and touch target the last layout shows, as Draw() judges what is seen: inactive,
+    // fully transparent, clipped away and covered elements are left out. Labels report the size
+    // they were last drawn at.
+    LayoutReport Report();
+
+    // The topmost element under a point in window pixels that takes touches, or null. A point
+    // that misses every tap target but lies in a small one's touch area (TouchArea) hits that one.
     Element* HitTest(glm::vec2 windowPixels);
+    // Where an element takes touches, in units: its rectangle, widened about its centre to
+    // MinimumTouchDp on each axis where it is smaller.
+    UiRect TouchArea(const Element& element) const;
 
     // Enter activates the default button of the topmost active screen that named one.
     void SetDefaultButton(Element& screen, Element& button);
@@ -101,9 +131,12 @@ private:
     Element* EnterTarget() const;
     static void RunBehaviours(Element& element, bool visible, const BehaviourFrame& frame);
 
-    Element* HitRecursive(Element& element, glm::vec2 point, float alpha, const glm::mat3& transform, bool transformed);
+    Element* HitRecursive(Element& element, glm::vec2 point, float alpha, const glm::mat3& transform, bool transformed,
+                          Element*& nearTarget);
     void DrawRecursive(Element& element, DrawList& list, float alpha, ClipRect clip, const glm::mat3& transform,
                        bool transformed);
+    void ReportRecursive(Element& element, LayoutReport& report, float alpha, ClipRect clip, const glm::mat3& transform,
+                         bool transformed);
     size_t FirstUncoveredChild(const Element& element, const ClipRect& clip) const;
     void DrawImage(const Element& element, const Image& image, DrawList& list, float alpha, const ClipRect& clip,
                    const glm::mat3* transform);
@@ -116,6 +149,7 @@ private:
     std::unique_ptr<Element> _root;
     glm::vec2 _size{ReferenceWidth, ReferenceHeight};
     float _scale = 1;
+    float _density = 1;
     float _now = 0;
     bool _layoutWholeTree = true; // the next layout includes what solid panels hide
     // Counts every change of the tree's shape and placement; the layout's last pass started at

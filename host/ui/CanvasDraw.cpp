@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 
 #include "host/gfx/SpriteGeometry.h"
+#include "host/text/Font.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Layout.h"
 #include "host/ui/PixelSnap.h"
@@ -82,7 +84,125 @@ bool Outside(const ClipRect& clip, const PixelBox& box) {
                             box.Y1 <= float(clip.Y) || box.Y0 >= float(clip.Y + clip.Height));
 }
 
+// The part of a box inside the clip and the window, from the window's top-left corner.
+PixelRect VisiblePart(const PixelBox& box, const ClipRect& clip, float windowWidth, float windowHeight) {
+    float x0 = std::max(box.X0, 0.0f), y0 = std::max(box.Y0, 0.0f);
+    float x1 = std::min(box.X1, windowWidth), y1 = std::min(box.Y1, windowHeight);
+    if (clip.Enabled) {
+        x0 = std::max(x0, float(clip.X)), y0 = std::max(y0, float(clip.Y));
+        x1 = std::min(x1, float(clip.X + clip.Width)), y1 = std::min(y1, float(clip.Y + clip.Height));
+    }
+    return {x0, windowHeight - y1, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+PixelRect FromTop(const PixelBox& box, float windowHeight) {
+    return {box.X0, windowHeight - box.Y1, box.X1 - box.X0, box.Y1 - box.Y0};
+}
+
+bool SameSize(const PixelRect& a, const PixelRect& b) {
+    return std::abs(a.Width - b.Width) < 0.5f && std::abs(a.Height - b.Height) < 0.5f;
+}
+
+// How much an element's turn and scale enlarge its text: the length of its vertical axis.
+float ScaleOf(const glm::mat3* transform) {
+    return transform == nullptr ? 1.0f : glm::length(glm::vec2((*transform)[1]));
+}
+
+// The first text of an element's subtree, to name a target by what it reads.
+const std::string* FirstText(const Element& element) {
+    if (const TextLabel* label = element.Get<TextLabel>(); label != nullptr && !label->Text.empty()) {
+        return &label->Text;
+    }
+    for (size_t i = 0; i < element.ChildCount(); ++i) {
+        if (const std::string* text = FirstText(element.Child(i))) {
+            return text;
+        }
+    }
+    return nullptr;
+}
+
+// Where a label's lines lie inside its rectangle, in units.
+UiRect TextBox(const UiRect& rect, TextLabel& label) {
+    const float width = rect.Size().x;
+    const float textWidth = label.Wrap
+                                ? std::min(width, label.Block.NaturalWidth(label.ShownSize, label.CharacterSpacing))
+                                : label.Block.NaturalWidth(label.ShownSize, label.CharacterSpacing);
+    const float textHeight = label.Block.Height(label.ShownSize, label.CharacterSpacing, label.Wrap, width);
+    const auto align = int(label.Align);
+    const float across = float(align % 3) * 0.5f, down = float(align / 3) * 0.5f; // 0 left / top, 1 right / bottom
+    const float x0 = rect.Min.x + (width - textWidth) * across + label.OffsetX;
+    const float y1 = rect.Max.y - (rect.Size().y - textHeight) * down;
+    return {{x0, y1 - textHeight}, {x0 + textWidth, y1}};
+}
+
 } // namespace
+
+LayoutReport Canvas::Report() {
+    LayoutReport report;
+    const ScreenRect window = SnappedPixels(_root->Rect(), _scale);
+    report.Width = int32_t(window.Width), report.Height = int32_t(window.Height);
+    report.Density = _density;
+    ReportRecursive(*_root, report, 1.0f, ClipRect{}, glm::mat3(1.0f), false);
+    return report;
+}
+
+void Canvas::ReportRecursive(Element& element, LayoutReport& report, float alpha, ClipRect clip,
+                             const glm::mat3& parentTransform, bool transformed) {
+    if (!element.Active()) {
+        return;
+    }
+    if (const GroupOpacity* group = element.Get<GroupOpacity>()) {
+        alpha *= std::clamp(group->Opacity, 0.0f, 1.0f);
+    }
+    if (alpha <= 0.0f) {
+        return;
+    }
+    glm::mat3 transform = parentTransform;
+    if (element.IsTransformed()) {
+        glm::mat3 local = element.LocalTransform();
+        local[2].x *= _scale;
+        local[2].y *= _scale;
+        transform = parentTransform * local;
+        transformed = true;
+    }
+    const glm::mat3* pixelTransform = transformed ? &transform : nullptr;
+    const float width = float(report.Width), height = float(report.Height);
+    const auto pixels = [&](const UiRect& r) {
+        return BoundsOf({r.Min.x * _scale, r.Min.y * _scale, r.Max.x * _scale, r.Max.y * _scale}, pixelTransform);
+    };
+    TextLabel* label = element.Get<TextLabel>();
+    if (label != nullptr && label->Enabled && label->Tint.A > 0.0f &&
+        label->Text.find_first_not_of(" \n") != std::string::npos) {
+        const PixelBox box = pixels(TextBox(element.Rect(), *label));
+        const PixelRect shown = VisiblePart(box, clip, width, height);
+        if (shown.Width > 0 && shown.Height > 0) {
+            const FontFace* face = _text.Fonts().Face(label->Weight);
+            const float cap = face != nullptr ? face->CapHeightEm() : 0.0f;
+            report.Texts.push_back({label->Text, label->ShownSize * cap * _scale * ScaleOf(pixelTransform), shown,
+                                    !SameSize(shown, FromTop(box, height))});
+        }
+    }
+    if (IsTapTarget(element)) {
+        const PixelBox box = pixels(TouchArea(element));
+        const PixelRect shown = VisiblePart(box, clip, width, height);
+        if (shown.Width > 0 && shown.Height > 0) {
+            const std::string* text = FirstText(element);
+            const PixelRect full = FromTop(box, height);
+            report.Targets.push_back({text != nullptr ? element.Name() + ": " + *text : element.Name(), shown, full,
+                                      !SameSize(shown, full)});
+        }
+    }
+    if (element.Get<RectClip>() != nullptr) {
+        const UiRect& r = element.Rect();
+        const PixelBox box{RoundToPixel(r.Min.x * _scale), RoundToPixel(r.Min.y * _scale),
+                           RoundToPixel(r.Max.x * _scale), RoundToPixel(r.Max.y * _scale)};
+        clip = Intersect(clip, BoundsOf(box, pixelTransform));
+    }
+    const size_t first = alpha >= 1.0f && !transformed ? FirstUncoveredChild(element, clip) : 0;
+    for (size_t i = first; i < element.ChildCount(); ++i) {
+        ReportRecursive(element.Child(i), report, alpha, clip, transform, transformed);
+    }
+}
 
 void Canvas::Draw(DrawList& list) { DrawRecursive(*_root, list, 1.0f, ClipRect{}, glm::mat3(1.0f), false); }
 

@@ -45,10 +45,11 @@ void UiLayer::LateUpdate() {
 
 void UiLayer::FollowScreenSize() {
     const Application& app = GetHost().App();
-    if (app.ScreenWidth() != _screenWidth || app.ScreenHeight() != _screenHeight) {
+    if (app.ScreenWidth() != _screenWidth || app.ScreenHeight() != _screenHeight || app.Density() != _density) {
         _screenWidth = app.ScreenWidth();
         _screenHeight = app.ScreenHeight();
-        _canvas.SetScreenSize(_screenWidth, _screenHeight);
+        _density = app.Density();
+        _canvas.SetScreenSize(_screenWidth, _screenHeight, _density);
     }
 }
 

@@ -75,6 +75,7 @@ private:
     bool _pointerOverCanvas = false;
     bool _pointerOverOverlay = false;
     int32_t _screenWidth = 0, _screenHeight = 0;
+    float _density = 1;
 };
 
 } // namespace Quorvane::Host

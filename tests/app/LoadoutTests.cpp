@@ -254,7 +254,7 @@ TEST_P(UnlockPriceTest, TheUnlockButtonWeighsThePriceAgainstTheCredits) {
     const CreditCase& c = GetParam();
     SignIn(Profile(c.Credits));
     Open("FlameNova");
-    ASSERT_TRUE(StepUntil([this] { return TextAt("Unlock/Label") != "SATIŞTA DEĞİL"; }));
+    ASSERT_TRUE(StepUntil([this] { return TextAt("Unlock/Label") != "YÜKLENİYOR…"; }));
     EXPECT_EQ(TextAt("Unlock/Label"), "KİLİDİ AÇ  ·  500");
     EXPECT_EQ(Enabled("LoadoutScreen/Unlock"), c.Enabled);
     EXPECT_EQ(TextAt("LoadoutScreen/UnlockNote"), c.Note);
@@ -334,23 +334,56 @@ TEST_F(LoadoutTest, LoadoutLinesNamingUnknownCharactersOrItemsAreSkipped) {
 
 // A catalog the server could not give is asked for again when the next character opens, not on
 // every frame while the page stays up.
-TEST_F(LoadoutTest, AFailedCatalogIsAskedAgainForTheNextCharacterOnly) {
+// A catalog that did not come is never read as "not for sale": the button says the price is
+// missing, the note gives the server's words, and the catalog is asked again while the page stays
+// open (every few seconds, not every frame) and at once when a card's page opens again.
+TEST_F(LoadoutTest, AFailedCatalogIsAskedAgainAndNeverReadsAsNotForSale) {
     SignIn(Profile(600));
     server.Reply("GET", CatalogPath, ScriptedReply{500, R"({"error":"Katalog alınamadı."})"});
     Open("FlameNova");
-    ASSERT_TRUE(StepUntilIdle());
-    host.StepFor(1.0f, Frame);
-    ASSERT_TRUE(StepUntilIdle());
-    EXPECT_EQ(Requests("GET /api/shop/catalog"), 1);
-    EXPECT_EQ(TextAt("Unlock/Label"), "SATIŞTA DEĞİL");
+    ASSERT_TRUE(StepUntil([this] { return TextAt("Unlock/Label") == "FİYAT ALINAMADI"; }));
+    EXPECT_EQ(TextAt("LoadoutScreen/UnlockNote"), "Katalog alınamadı.");
+    EXPECT_EQ(LabelTint("LoadoutScreen/UnlockNote"), UiTheme::Bad);
+    EXPECT_FALSE(Enabled("LoadoutScreen/Unlock"));
+    StepSettled(1.0f);
+    EXPECT_EQ(Requests("GET /api/shop/catalog"), 1) << "not asked every frame";
 
+    // The server is back: the same page, still open, finds the price.
+    server.Reply("GET", CatalogPath, ScriptedReply{200, Catalog});
+    ASSERT_TRUE(StepUntil([this] { return TextAt("Unlock/Label") == "KİLİDİ AÇ  ·  500"; }));
+    EXPECT_EQ(Requests("GET /api/shop/catalog"), 2);
+    EXPECT_EQ(TextAt("LoadoutScreen/UnlockNote"), "600 elmasın var.");
+}
+
+TEST_F(LoadoutTest, AFailedCatalogIsAskedAgainWhenTheSameCardOpensAgain) {
+    SignIn(Profile(600));
+    server.Reply("GET", CatalogPath, ScriptedReply{500, R"({"error":"Katalog alınamadı."})"});
+    Open("FlameNova");
+    ASSERT_TRUE(StepUntil([this] { return TextAt("Unlock/Label") == "FİYAT ALINAMADI"; }));
     server.Reply("GET", CatalogPath, ScriptedReply{200, Catalog});
     Tap("LoadoutScreen/Back");
     host.StepFor(0.4f, Frame);
-    Open("ByteHex");
+    Open("FlameNova");
     ASSERT_TRUE(StepUntil([this] { return Requests("GET /api/shop/catalog") == 2; }));
-    ASSERT_TRUE(StepUntilIdle());
-    EXPECT_FALSE(view->GameServer()->Catalog().empty());
+    ASSERT_TRUE(StepUntil([this] { return TextAt("Unlock/Label") == "KİLİDİ AÇ  ·  500"; }));
+}
+
+// The gear grid scrolled down for one character starts at its top for the next.
+TEST_F(LoadoutTest, TheNextCharacterOpensWithTheGearGridAtItsTop) {
+    EnterAsGuest();
+    Open("NeonRay");
+    Element& grid = *Active("GearScroll").FindInSubtree("Content");
+    host.Input().MouseMove(Host::Testing::ScreenCentre(view->Interface(), Active("GearScroll")));
+    for (int i = 0; i < 6; ++i) {
+        host.Input().MouseWheel(-3);
+        host.Step(Frame);
+    }
+    host.StepFor(0.5f, Frame);
+    ASSERT_GT(grid.AnchoredPosition().y, 100) << "the wheel scrolled the grid down";
+    Tap("LoadoutScreen/Back");
+    host.StepFor(0.4f, Frame);
+    Open("IronBulk");
+    EXPECT_EQ(grid.AnchoredPosition().y, 0);
 }
 
 TEST_F(LoadoutTest, BackAndEscapeReturnToTheRoster) {

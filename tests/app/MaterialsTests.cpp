@@ -162,5 +162,23 @@ TEST_F(MaterialsTest, TheDetailWaitsForTheRecipesAndHandsTheItemToTheForge) {
     EXPECT_EQ(TextAt("ForgePage/ForgeRow0/Pick/Label"), "SEÇİLİ");
 }
 
+// Recipes that did not come say so in the detail, and are asked again while it stays open: every
+// few seconds, not every frame.
+TEST_F(MaterialsTest, TheDetailSaysTheRecipesFailedAndAsksAgainWhileItStaysOpen) {
+    server.Reply("GET", "/api/forge/recipes", {500, R"({"error":"Tarifler okunamadı."})"});
+    EnterMaterials({{"w_plazma", 2}});
+    Tap("MaterialScroll/Material0");
+    ASSERT_TRUE(StepUntil([this] { return Detail("Buttons/Forge/Label") == "SENTEZ BİLGİSİ YOK"; }));
+    EXPECT_EQ(Detail("Note"), "Tarifler okunamadı. Yeniden soruluyor.");
+    EXPECT_FALSE(Enabled("ItemScreen/Card/Buttons/Forge"));
+    StepSettled(1.0f);
+    EXPECT_EQ(Requests("GET /api/forge/recipes"), 1) << "not asked every frame";
+
+    server.Reply("GET", "/api/forge/recipes", {200, RecipeTable});
+    ASSERT_TRUE(StepUntil([this] { return Detail("Buttons/Forge/Label") == "REAKTÖRE SÜR"; }));
+    EXPECT_EQ(Requests("GET /api/forge/recipes"), 2);
+    EXPECT_TRUE(Shows("ItemScreen")) << "the detail stayed open";
+}
+
 } // namespace
 } // namespace Quorvane::App::Testing

@@ -1,6 +1,8 @@
 // The menu's rewards page on the headless host against the scripted server: the daily panel and
 // its claim, the waiting grants and their rows, a claim and its reveal, which comes up once.
+#include "app/RevealCelebration.h"
 #include "core/Gear.h"
+#include "host/gfx/Picture.h"
 #include "tests/app/MenuFixture.h"
 #include "ui/UiTheme.h"
 
@@ -231,6 +233,69 @@ INSTANTIATE_TEST_SUITE_P(
                       RevealCase{R"({"grantId":"g2","kind":"Item","itemId":"w_plazma@2"})", "KAZANDIN",
                                  GearCatalog::DisplayName("w_plazma@2")},
                       RevealCase{R"({"grantId":"g2","kind":"Credits","amount":75})", "KAZANDIN", "+75 elmas"}));
+
+// What came out of a box, as the server names it, picks the reveal's packaged picture (told apart
+// here by their widths), its colour and the celebration's size; an older server's answer without
+// the name shows the gem. A packaged picture shows its own colours; an icon takes the kind's.
+struct PictureCase {
+    const char* Granted;
+    int32_t Width;
+    RevealTier Tier;
+    Color Tint;
+};
+
+class RevealPictureTest : public RewardsTest, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(RevealPictureTest, TheRevealShowsThePictureOfWhatCameOut) {
+    const std::pair<const char*, int32_t> pictures[] = {
+        {"Items/w_golge", 11},       {"Items/w_ark", 12},  {"Items/w_nabiz", 13}, {"Portraits/ByteHex", 14},
+        {"Portraits/FlameNova", 15}, {"Icons/izotop", 16}, {"Icons/elmas", 17}};
+    for (const auto& [path, width] : pictures) {
+        const std::filesystem::path file = assets.Path() / (std::string(path) + ".png");
+        std::filesystem::create_directories(file.parent_path());
+        ASSERT_TRUE(Host::WritePng(file, Host::Image(width, 4)));
+    }
+    Open();
+    ClaimRow(0, "g1",
+             std::string(R"({"grantId":"g1","kind":"Box","opened":"bir şey","granted":)") + GetParam().Granted + "}");
+    ASSERT_TRUE(StepUntil([this] { return RevealShown(); }));
+    const std::string icon = "MenuPanel/Reveal/Card/Icon";
+    const Host::Ui::Image& picture = Part<Host::Ui::Image>(icon);
+    ASSERT_NE(picture.Picture, nullptr);
+    EXPECT_EQ(picture.Picture->Rect.Width, GetParam().Width);
+    EXPECT_EQ(picture.Tint, GetParam().Tint);
+    EXPECT_EQ(Active(icon).GetBehaviour<RevealCelebration>()->Tier(), GetParam().Tier);
+}
+
+constexpr Color AsItIs{1, 1, 1, 1};
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RevealPictureTest,
+    ::testing::Values(PictureCase{R"({"kind":"Item","key":"w_golge","amount":1})", 11, RevealTier::Grand, AsItIs},
+                      PictureCase{R"({"kind":"Item","key":"w_ark","amount":1})", 12, RevealTier::Rare, AsItIs},
+                      PictureCase{R"({"kind":"Item","key":"w_nabiz","amount":1})", 13, RevealTier::Small, AsItIs},
+                      PictureCase{R"({"kind":"Fragment","key":"ByteHex","amount":3})", 14, RevealTier::Rare, AsItIs},
+                      PictureCase{R"({"kind":"Character","key":"FlameNova","amount":1})", 15, RevealTier::Grand,
+                                  AsItIs},
+                      PictureCase{R"({"kind":"Izotop","key":"","amount":20})", 16, RevealTier::Small, UiTheme::Gold},
+                      PictureCase{R"({"kind":"Credits","key":"","amount":75})", 17, RevealTier::Small, UiTheme::Gem},
+                      PictureCase{"null", 17, RevealTier::Small, UiTheme::Gem}));
+
+// The celebration lands within its time whatever the tier: the picture ends at its full size.
+TEST_F(RewardsTest, TheCelebrationSettlesAtFullSize) {
+    Open();
+    ClaimRow(
+        3, "g4",
+        R"({"grantId":"g4","kind":"Item","itemId":"w_kiyam","granted":{"kind":"Item","key":"w_kiyam","amount":1}})");
+    ASSERT_TRUE(StepUntil([this] { return RevealShown(); }));
+    const Element& picture = Active("MenuPanel/Reveal/Card/Icon");
+    host.Step(Frame);
+    EXPECT_LT(picture.Scale().x, 1.0f) << "it starts small";
+    for (float t = 0; t < RevealCelebration::Seconds + 0.1f; t += Frame) {
+        host.Step(Frame);
+    }
+    EXPECT_FLOAT_EQ(picture.Scale().x, 1.0f);
+    EXPECT_GT(Part<Host::Ui::Image>("MenuPanel/Reveal/Card/Glow").Tint.A, 0.4f) << "a legendary glow stays";
+}
 
 TEST_F(RewardsTest, TheToursClaimGoesThroughThePage) {
     Open();

@@ -150,6 +150,43 @@ TEST_F(RosterTest, TheProfileFillsTheBarAndLocksCardsTheAccountLacks) {
     EXPECT_EQ(view->Flow().Inspected(), "FlameNova");
 }
 
+// Signed in without a profile, nothing is owned: every card is locked, the hint says why, and the
+// profile is asked again until it comes, bringing the saved team with it.
+TEST_F(RosterTest, WithoutAProfileNothingIsOpenUntilItIsAskedAgainAndComes) {
+    server.Reply("POST", "/api/auth/login", ScriptedReply{200, AuthAnswer});
+    server.Reply("GET", "/api/player/profile", ScriptedReply{503, R"({"error":"Sunucu meşgul."})"});
+    LaunchPastSplash();
+    SubmitSignIn();
+    ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Roster; }));
+    ASSERT_TRUE(StepUntilIdle());
+    host.Step(Frame);
+    for (const char* name : {"NeonRay", "IronBulk", "FlameNova"}) {
+        EXPECT_TRUE(Active(std::string("Card_") + name).FindChild("Lock")->Active()) << name;
+        EXPECT_FALSE(Enabled(std::string("Card_") + name + "/Take")) << name;
+    }
+    EXPECT_FALSE(view->GameServer()->OwnsItem("w_plazma"));
+    EXPECT_EQ(TextAt("RosterScreen/Hint"),
+              "Profilin gelmedi: kartların ve eşyaların gelene dek kilitli, yeniden soruluyor. Sunucu meşgul.");
+    EXPECT_EQ(LabelAt("RosterScreen/Hint").Tint, UiTheme::Bad);
+
+    const auto asked = [this] {
+        const auto paths = server.Paths();
+        return std::count(paths.begin(), paths.end(), std::string("GET /api/player/profile"));
+    };
+    const auto before = asked();
+    StepSettled(1.0f);
+    EXPECT_EQ(asked(), before) << "not asked every frame";
+    server.Reply("GET", "/api/player/profile",
+                 ScriptedReply{200, R"({"playerId":"p1","unlockedCharacters":["NeonRay","IronBulk","ByteHex"],)"
+                                    R"("selectedTeam":["NeonRay","IronBulk","ByteHex"]})"});
+    ASSERT_TRUE(StepUntil([this] { return view->GameServer()->Player().has_value(); }));
+    host.Step(Frame);
+    EXPECT_FALSE(Active("Card_NeonRay").FindChild("Lock")->Active());
+    EXPECT_TRUE(Active("Card_FlameNova").FindChild("Lock")->Active());
+    EXPECT_EQ(view->Flow().Team().size(), 3u) << "the saved team came with the profile";
+    EXPECT_EQ(TextAt("RosterScreen/Hint"), "Takımını kur. DETAY: kartı tanı ve kuşan. Kilitli kartlar oynanamaz.");
+}
+
 TEST_F(RosterTest, GearThatRaisesAStatShowsItInGoodAndColoursTheFirstDot) {
     SignIn(RichProfile);
     // The first stat of a card is its attack.
@@ -209,6 +246,7 @@ TEST_F(RosterTest, SettingsToggleTheSoundAndStoreTheSwitch) {
     Tap("TopBar/Settings");
     Settle();
     ASSERT_TRUE(Active("SettingsScreen").Active());
+    EXPECT_NE(TextAt("SettingsScreen/Credits").find("game-icons.net"), std::string::npos) << "CC BY asks for credit";
     EXPECT_EQ(Caption("SettingsScreen/Sound"), "SES: AÇIK");
     Tap("SettingsScreen/Sound");
     EXPECT_EQ(Caption("SettingsScreen/Sound"), "SES: KAPALI");

@@ -372,22 +372,26 @@ TEST_P(CommandLineTest, AcceptsTheGamesOptionsOnly) {
     EXPECT_EQ(result.Error.empty(), c.Accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest,
-                         ::testing::Values(CommandCase{{}, true},
-                                           CommandCase{{"--window", "1920x1080", "--fullscreen"}, true},
-                                           CommandCase{{"--server", "http://127.0.0.1:9000", "--assets", "a"}, true},
-                                           CommandCase{{"--server=http://127.0.0.1:9000"}, true},
-                                           CommandCase{{"-shot", "x.png", "-shotAfter", "2", "-netcheck"}, true},
-                                           CommandCase{{"-tour"}, true}, CommandCase{{"--help"}, true},
-                                           CommandCase{{"--version"}, true}, CommandCase{{"--bogus"}, false},
-                                           CommandCase{{"plain"}, false}, CommandCase{{"--window", "0x720"}, false},
-                                           CommandCase{{"--window", "1280*720"}, false},
-                                           CommandCase{{"--window", "99999x720"}, false},
-                                           CommandCase{{"--window"}, false}, CommandCase{{"--server"}, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineTest,
+    ::testing::Values(CommandCase{{}, true}, CommandCase{{"--window", "1920x1080", "--fullscreen"}, true},
+                      CommandCase{{"--server", "http://127.0.0.1:9000", "--assets", "a"}, true},
+                      CommandCase{{"--server=http://127.0.0.1:9000"}, true},
+                      CommandCase{{"-shot", "x.png", "-shotAfter", "2", "-netcheck"}, true},
+                      CommandCase{{"-tour"}, true}, CommandCase{{"--help"}, true}, CommandCase{{"--version"}, true},
+                      CommandCase{{"--bogus"}, false}, CommandCase{{"plain"}, false},
+                      CommandCase{{"--window", "0x720"}, false}, CommandCase{{"--window", "1280*720"}, false},
+                      CommandCase{{"--window", "99999x720"}, false}, CommandCase{{"--window"}, false},
+                      CommandCase{{"--server"}, false}, CommandCase{{"--density", "2.625"}, true},
+                      CommandCase{{"--density", "0"}, false}, CommandCase{{"--density", "2,5"}, false},
+                      CommandCase{{"--density", "nan"}, false}, CommandCase{{"--density", "9"}, false},
+                      CommandCase{{"--density"}, false}));
 
 TEST(CommandLine, WindowSizeAndAssetsAreRead) {
-    const auto result = ParseCommandLine({"--window", "2400x1080", "--assets", "/tmp/x"});
+    const auto result = ParseCommandLine({"--window", "2400x1080", "--assets", "/tmp/x", "--density", "2.625"});
     ASSERT_TRUE(result.Options);
+    EXPECT_EQ(result.Options->Density, 2.625f);
+    EXPECT_FALSE(ParseCommandLine({}).Options->Density) << "the display's";
     EXPECT_EQ(result.Options->Width, 2400);
     EXPECT_EQ(result.Options->Height, 1080);
     EXPECT_EQ(result.Options->Assets, std::filesystem::path("/tmp/x"));

@@ -25,23 +25,30 @@ TEST_F(BattleSceneTest, TheStandardPlacementStandsOnTheBackRowsOfTheBoard) {
                           Case{"e0_VoltEdge", {2, 7}}, Case{"e1_GlacierMind", {3, 7}}, Case{"e2_EmberFang", {4, 7}}}) {
         SCOPED_TRACE(c.Id);
         ASSERT_NE(view->VisualOf(c.Id), nullptr);
-        EXPECT_EQ(Figure(*view, c.Id), glm::vec3(float(c.Tile.X), 0.02f, float(c.Tile.Y))) << "placed at once";
+        EXPECT_EQ(Figure(*view, c.Id), glm::vec3(float(c.Tile.X), BattleView::FootHeight, float(c.Tile.Y)))
+            << "placed at once, the foot on the tile's centre";
         EXPECT_TRUE(view->VisualOf(c.Id)->Root->Active());
     }
     EXPECT_TRUE(view->Numbers().empty()) << "the first refresh shows no numbers";
-    // 64 tile blocks on the flat floor, tinted by their marker.
+    // 64 tile blocks on the flat floor in the arena's tile colour, each under a soft overlay that
+    // shows its marker in the marker's colour and is off while there is none.
     for (int32_t x = 0; x < 8; ++x) {
         for (int32_t y = 0; y < 8; ++y) {
             const Host::Node* block = view->TileBlock({x, y});
             ASSERT_NE(block, nullptr);
             EXPECT_FLOAT_EQ(block->LocalScale().y, 0.1f);
-            EXPECT_EQ(block->Renderer()->Material().Tint, BattleView::ColorFor(Model().MarkerAt({x, y})));
+            EXPECT_EQ(block->Renderer()->Material().Tint, ArenaStyle::Default().Tile);
+            const Host::Node* overlay = view->TileOverlay({x, y});
+            const TileMarker marker = Model().MarkerAt({x, y});
+            EXPECT_EQ(overlay->Active(), marker != TileMarker::None);
+            if (overlay->Active()) {
+                EXPECT_EQ(overlay->Renderer()->Material().Tint, BattleView::ColorFor(marker));
+                EXPECT_TRUE(overlay->Renderer()->Material().IsBlended());
+            }
         }
     }
-    // Without a portrait the portrait square (after the marker frame and the plate) wears the
-    // side colour; own side green, the other red.
-    const auto& panel = *view->VisualOf("p0_NeonRay")->Root->FindChild("Panel");
-    EXPECT_EQ(panel.Children()[2]->Renderer()->Material().Tint, BattleColors::PlayerUnit);
+    // Without a portrait the portrait square wears the side colour; own side green, the other red.
+    EXPECT_EQ(view->VisualOf("p0_NeonRay")->Portrait->Renderer()->Material().Tint, BattleColors::PlayerUnit);
     EXPECT_EQ(view->VisualOf("e0_VoltEdge")->SideColor, BattleColors::EnemyUnit);
 }
 
@@ -52,7 +59,7 @@ TEST_F(BattleSceneTest, ATenWideArenaCentresEachSideOnColumnsThreeToFiveAndRaise
     EXPECT_EQ(view->width, 10);
     EXPECT_EQ(Figure(*view, "p0_NeonRay").x, 3);
     EXPECT_EQ(Figure(*view, "p2_ByteHex").x, 5);
-    EXPECT_EQ(Figure(*view, "e1_GlacierMind"), glm::vec3(4, 0.02f, 7));
+    EXPECT_EQ(Figure(*view, "e1_GlacierMind"), glm::vec3(4, BattleView::FootHeight, 7));
     ASSERT_EQ(view->RaisedTiles().size(), arena->BlockedTiles().size());
     for (const GridPosition& tile : arena->BlockedTiles()) {
         const Host::Node* block = view->TileBlock(tile);
@@ -118,7 +125,7 @@ TEST(BoardGeometryTest, TheCameraFitsTheBoardBetweenTheBands) {
 TEST_F(BattleSceneTest, TheViewPlacesTheCameraAndRefitsItWhenTheWindowChanges) {
     Open();
     const Host::Camera& camera = host.Scene().MainCamera();
-    EXPECT_EQ(camera.ClearColor(), BattleColors::CameraClear);
+    EXPECT_EQ(camera.ClearColor(), ArenaStyle::Default().Ground);
     // The board with its letters in front, its row numbers on the left and its far row's labels
     // behind stays inside the part of the screen the panels leave: between the status panel and
     // the turn band, and clear of the side panels of a wide screen or the stacked ones of a
@@ -219,6 +226,56 @@ TEST_F(BattleSceneTest, ATapOnTheBorderBetweenTwoTilesPicksTheEvenOne) {
     TapAt({640, rowOne});
     EXPECT_EQ(Model().MarkerAt({4, 1}), TileMarker::PreviewStand);
     EXPECT_NE(Model().MarkerAt({3, 1}), TileMarker::PreviewStand);
+}
+
+} // namespace
+} // namespace Quorvane::BattleScene::Testing
+
+namespace Quorvane::BattleScene::Testing {
+namespace {
+
+// The second player of a match against a player (and a replay watched from that side) sees the
+// board turned: their own unit at the bottom, the letters and numbers running the other way, and a
+// tap still names the tile it lands on, so the commands on the wire are the unturned board's.
+TEST_F(BattleSceneTest, EachPlayerSeesTheirOwnSideAtTheBottom) {
+    struct Case {
+        int32_t YourTeam;
+        bool WatchOnly, Turned;
+    };
+    for (const Case c : {Case{0, false, false}, Case{1, false, true}, Case{1, true, true}, Case{0, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.YourTeam) + (c.WatchOnly ? " watched" : " played"));
+        if (view != nullptr) {
+            host.Remove(*view);
+        }
+        std::vector<Core::BattleCommand> sent;
+        // The local side's unit is the faster, so it acts first.
+        const int32_t ownSpeed = 9, otherSpeed = 2;
+        Open([&](BattleView& v) {
+            v.ConfigurePvp(
+                PvpSetup(6, 6,
+                         {Unit("p", "IronBulk", 0, 1, 0, 5, 5, c.YourTeam == 0 ? ownSpeed : otherSpeed),
+                          Unit("q", "VoltEdge", 1, 4, 5, 5, 5, c.YourTeam == 1 ? ownSpeed : otherSpeed)},
+                         c.YourTeam),
+                [&](std::span<const Core::BattleCommand> commands) { sent.assign(commands.begin(), commands.end()); });
+            v.SetWatchOnly(c.WatchOnly);
+        });
+        EXPECT_EQ(view->Turned(), c.Turned);
+        const GridPosition own = c.YourTeam == 1 ? GridPosition{4, 5} : GridPosition{1, 0};
+        const GridPosition other = c.YourTeam == 1 ? GridPosition{1, 0} : GridPosition{4, 5};
+        EXPECT_LT(ScreenOfTile(own).y, ScreenOfTile(other).y) << "one's own side is nearer the bottom";
+        EXPECT_EQ(ScreenOfTile({0, 2}).x > ScreenOfTile({5, 2}).x, c.Turned) << "column A on the right";
+        ASSERT_TRUE(Item("A") && Item("F") && Item("1") && Item("6"));
+        EXPECT_EQ(Item("A")->Rect.X > Item("F")->Rect.X, c.Turned);
+        EXPECT_EQ(Item("1")->Rect.Y < Item("6")->Rect.Y, c.Turned) << "row 1 at the top when turned";
+        const std::string mover = c.YourTeam == 1 ? "q" : "p";
+        const GridPosition step{own.X, c.YourTeam == 1 ? 4 : 1};
+        TapTwice(step);
+        if (c.WatchOnly) {
+            EXPECT_TRUE(sent.empty()) << "a replay takes no taps";
+        } else {
+            EXPECT_EQ(sent, std::vector{Core::BattleCommand::Move(mover, step)}) << "the tile as the wire names it";
+        }
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "battle_scene/BattleColors.h"
+#include "battle_scene/BoardGeometry.h"
 #include "core/BattleCommand.h"
 #include "tests/battle_scene/BattleSceneFixture.h"
 
@@ -82,7 +83,8 @@ TEST_F(HitTest, AHitShowsItsNumberAndFlashesTheFigure) {
     ASSERT_EQ(view->Numbers().size(), 1u);
     const FloatingNumber number = view->Numbers()[0];
     EXPECT_EQ(number.Text, "-10");
-    EXPECT_EQ(number.World, glm::vec3(2, 0.02f + 1.6f, 2));
+    const glm::vec3 top = glm::vec3(2, BattleView::FootHeight, 2) + BoardGeometry::FigureUp();
+    EXPECT_EQ(number.World, top) << "from the figure's top";
     EXPECT_FLOAT_EQ(number.Life, BattleView::NumberSeconds);
     EXPECT_EQ(number.Color, BattleColors::DamageNumber);
     const UnitVisual& hit = *view->VisualOf("b");
@@ -96,15 +98,13 @@ TEST_F(HitTest, AHitShowsItsNumberAndFlashesTheFigure) {
     EXPECT_NEAR(hit.Flash, 0.15f, 1e-5f);
     const Host::Color half = hit.Back->Renderer()->Material().Tint;
     EXPECT_NEAR(half.R, (hit.PlateColor.R + 1) / 2, 1e-4f) << "the flash fades";
-    EXPECT_NEAR(view->Numbers()[0].World.y, 1.62f + 0.9f * 0.15f, 1e-4f) << "the number rises";
+    EXPECT_NEAR(view->Numbers()[0].World.y, top.y + 0.9f * 0.15f, 1e-4f) << "the number rises";
     EXPECT_NEAR(hit.ShownHealth, 1.0f - 1.6f * 0.15f, 1e-4f) << "the bar drains at 1.6 a second";
     host.Step(0.2f);
     EXPECT_EQ(hit.Flash, 0.0f);
     EXPECT_EQ(hit.Back->Renderer()->Material().Tint, hit.PlateColor);
     host.Step(0.2f);
     EXPECT_FLOAT_EQ(hit.ShownHealth, hit.TargetHealth);
-    EXPECT_FLOAT_EQ(hit.HealthFill->LocalScale().x, 0.92f * 2 / 12);
-    EXPECT_FLOAT_EQ(hit.HealthFill->LocalPosition().x, -(0.92f - 0.92f * 2 / 12) / 2) << "left-aligned";
     host.Step(0.6f);
     EXPECT_TRUE(view->Numbers().empty()) << "gone after 1.1 s";
 }
@@ -116,7 +116,15 @@ TEST_F(HitTest, AKillingHitShowsItsNumberPlaysTheDefeatCueAndHidesTheFigure) {
     Remote({BattleCommand::Attack("a", "b")});
     EXPECT_EQ(view->Numbers().back().Text, "-2");
     EXPECT_EQ(CueCount("down"), 1u);
-    EXPECT_FALSE(view->VisualOf("b")->Root->Active());
+    const UnitVisual& fallen = *view->VisualOf("b");
+    EXPECT_TRUE(fallen.Root->Active()) << "the defeat plays first";
+    host.Step(BattleView::DefeatSeconds / 2);
+    // Remote() stepped 0.06 s already.
+    const float left = BattleView::DefeatSeconds / 2 - 0.06f;
+    EXPECT_NEAR(fallen.Back->Renderer()->Material().Tint.A, left / BattleView::DefeatSeconds, 1e-3f) << "it fades";
+    EXPECT_LT(fallen.Root->LocalPosition().y, BattleView::FootHeight) << "and sinks";
+    host.Step(BattleView::DefeatSeconds / 2 + 0.05f);
+    EXPECT_FALSE(fallen.Root->Active());
     EXPECT_TRUE(view->VisualOf("c")->Root->Active());
     host.Step(1.2f);
     EXPECT_EQ(view->Numbers().size(), 0u);
@@ -129,7 +137,7 @@ TEST_F(HitTest, RefusedRemoteCommandsAreSilentAndTheRestStillApply) {
     EXPECT_EQ(Core::BattleCommandExtensions::StateFingerprint(*view->GetBattle()), before);
     Remote({BattleCommand::Attack("c", "a"), BattleCommand::Move("a", {1, 1}), BattleCommand::Move("b", {0, 0})});
     EXPECT_EQ(Cues(), std::vector<std::string>{"step"});
-    EXPECT_EQ(view->VisualOf("a")->TargetPosition, glm::vec3(1, 0.02f, 1));
+    EXPECT_EQ(view->VisualOf("a")->TargetPosition, glm::vec3(1, BattleView::FootHeight, 1));
     ASSERT_EQ(view->Log().size(), 1u) << "only the applied remote command is logged";
     EXPECT_EQ(view->Log().front().substr(view->Log().front().size() - 6), "→ B2");
     const std::string now = Core::BattleCommandExtensions::StateFingerprint(*view->GetBattle());

@@ -120,11 +120,12 @@ TEST_F(AccountTest, ConcurrentWrongSignInsCheckAtMostFivePasswords) {
     EXPECT_EQ(SignIn("target", "secret1").status, 429);
 }
 
-// Sign-ups at once never fail for their contention: distinct names all succeed, and of many
-// sign-ups for one name one succeeds and the rest are told it is taken.
+// Sign-ups at once never fail for their contention: distinct names all succeed, and of several
+// sign-ups for one name one succeeds and the rest are told it is taken. (Eight at once: one
+// address's share of the hashing queue.)
 TEST_F(AccountTest, ConcurrentSignUpsAreDecidedByTheirNamesNeverByAFailure) {
-    constexpr int Distinct = 32;
-    constexpr int SameName = 16;
+    constexpr int Distinct = 5;
+    constexpr int SameName = 3;
     const auto statuses = ConcurrentPosts(
         {_app->Port()}, Distinct + SameName, "/api/auth/register",
         [](int i) {

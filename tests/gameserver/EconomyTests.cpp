@@ -225,6 +225,7 @@ TEST_F(EconomyTest, GrantIsClaimedOnceAndOnlyByItsOwner) {
     ASSERT_EQ(claim.status, 200) << claim.text;
     EXPECT_EQ(claim.body["grantId"], grantId);
     EXPECT_EQ(claim.body["opened"], "20 izotop");
+    EXPECT_EQ(claim.body["granted"], json({{"kind", "Izotop"}, {"key", ""}, {"amount", 20}}));
     EXPECT_EQ(Izotop(), 60);
 
     const Reply twice = Post("/api/player/rewards/" + grantId + "/claim", "{}", _token);
@@ -241,11 +242,13 @@ TEST_F(EconomyTest, BoxesOpenIntoItemsOrFragmentsThatUnlockAtTen) {
     _random->Queue({10, 0, 0}); // an item, standard rarity, the first standard item
     const Reply item = Post("/api/player/rewards/" + grantId + "/claim", "{}", other);
     EXPECT_EQ(item.body["opened"], "Plazma Kesik");
+    EXPECT_EQ(item.body["granted"], json({{"kind", "Item"}, {"key", "w_plazma"}, {"amount", 1}}));
 
     const std::string box = Get("/api/player/rewards", _token).body[0]["grantId"];
     _random->Queue({50, 0, 4}); // fragments of the first locked character, 4 of them
     const Reply fragments = Post("/api/player/rewards/" + box + "/claim", "{}", _token);
     EXPECT_EQ(fragments.body["opened"], "4 CipherWraith parçası");
+    EXPECT_EQ(fragments.body["granted"], json({{"kind", "Fragment"}, {"key", "CipherWraith"}, {"amount", 4}}));
     EXPECT_EQ(Profile(_token)["fragmentLines"], json({"CipherWraith=4"}));
 }
 

@@ -1,6 +1,5 @@
 // The caps on a player's friends and unanswered requests, on lists filled straight in the store.
 #include "gameserver/ApiError.h"
-#include "gameserver/Mailer.h"
 #include "gameserver/Social.h"
 #include "tests/gameserver/ScratchStore.h"
 
@@ -10,11 +9,6 @@
 
 namespace Quorvane::GameServer::Testing {
 namespace {
-
-class NoMail final : public IMailer {
-public:
-    void Send(const MailMessage&) override {}
-};
 
 constexpr int64_t Now = 1767225600;
 constexpr int64_t Friends = Social::MaxFriends;
@@ -32,7 +26,7 @@ struct Lists {
 class TwoPlayers {
 public:
     TwoPlayers(const Lists& me, const Lists& you) {
-        _store.Get().Write([&](StoreTransaction& tx) {
+        _scratch.GetStore().Write([&](StoreTransaction& tx) {
             AddAccount(tx, "me");
             AddAccount(tx, "you");
             for (int64_t i = 0; i < Friends + 2 * Pending; ++i) {
@@ -54,12 +48,12 @@ public:
     // A request as it would have been stored before the lists filled up.
     std::string StoredRequest(const std::string& from, const std::string& to) {
         const std::string id = from + "-" + to;
-        _store.Get().Write([&](StoreTransaction& tx) { tx.InsertFriendship({id, from, to, false, Now}, id); });
+        _scratch.GetStore().Write([&](StoreTransaction& tx) { tx.InsertFriendship({id, from, to, false, Now}, id); });
         return id;
     }
 
     std::string FriendshipId(const std::string& of, const std::string& with) {
-        return _store.Get().Reading([&](StoreTransaction& tx) {
+        return _scratch.GetStore().Reading([&](StoreTransaction& tx) {
             for (const FriendView& view : tx.FriendshipsOf(of)) {
                 if (view.otherId == with) {
                     return view.friendshipId;
@@ -102,14 +96,9 @@ private:
         add(lists.outgoing, false, true);
     }
 
-    ScratchStore _store;
-    ManualClock _clock{Now};
-    Foundation::SeededRandom _random{7};
-    NoMail _mail;
-    ServerContext _context{_store.Get(), _clock, _random, KeyedHasher("secret"), PasswordHashCost::Fast(), _mail,
-                           "",           0,      false};
-    Pvp _pvp{_context};
-    Social _social{_context, _pvp};
+    ScratchContext _scratch{Now};
+    Pvp _pvp{_scratch.Get()};
+    Social _social{_scratch.Get(), _pvp};
 };
 
 constexpr const char* YourListFull = "Arkadaş listen dolu: en çok 200 arkadaşın olabilir.";

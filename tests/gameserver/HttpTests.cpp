@@ -6,6 +6,8 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <latch>
 #include <netinet/in.h>
@@ -138,6 +140,28 @@ TEST_F(HttpTest, RateLimitsAnswerTooManyRequests) {
     EXPECT_EQ(client.Get("/healthz")->status, 200) << "monitoring is not limited";
 }
 
+TEST_F(HttpTest, OneAddressOpensOnlyItsHourOfAccounts) {
+    ServerSettings settings;
+    settings.listenPort = 0;
+    settings.dataDir = (_dataDir / "registrations").string();
+    settings.accessLog = false;
+    settings.ratePerAddress = 100000;
+    settings.registrationsPerAddress = 3;
+    settings.passwordCost = PasswordHashCost::Fast();
+    App limited(settings);
+    limited.Start();
+    httplib::Client client("127.0.0.1", limited.Port());
+    std::vector<int> statuses;
+    for (int i = 0; i < 5; ++i) {
+        const std::string body = R"({"userName":"yeni)" + std::to_string(i) + R"(","password":"secret1"})";
+        statuses.push_back(client.Post("/api/auth/register", body, "application/json")->status);
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429, 429}));
+    const auto signIn =
+        client.Post("/api/auth/login", R"({"userName":"yeni0","password":"secret1"})", "application/json");
+    EXPECT_EQ(signIn->status, 200) << "signing in is not registering";
+}
+
 // Behind a balancer every connection comes from its address: the balancer's X-Forwarded-For
 // names the player, and is believed from a trusted balancer only.
 TEST(Balancer, ATrustedBalancerNamesEachPlayersAddress) {
@@ -242,42 +266,87 @@ TEST_F(HttpTest, ConnectionCapsHoldBackOrCloseTheConnectionsBeyondThem) {
             answered = result && result->status == 200;
         },
         [&] { return answered; }));
+}
 
-    settings.dataDir = (_dataDir / "full").string();
-    settings.maxConnectionsPerAddress = 100;
-    settings.maxConnections = 1;
-    App full(settings);
-    full.Start();
-    auto holder = std::make_unique<httplib::Client>("127.0.0.1", full.Port());
-    holder->set_keep_alive(true);
-    ASSERT_EQ(holder->Get("/healthz")->status, 200);
-    // Beyond the overall cap a connection waits in the backlog instead of being dropped, and is
-    // served once a place frees.
-    std::thread waiting([&] {
-        httplib::Client later("127.0.0.1", full.Port());
-        later.set_read_timeout(60);
-        const auto result = later.Get("/healthz");
-        EXPECT_TRUE(result && result->status == 200);
-    });
-    holder.reset();
-    waiting.join();
+// A plain connection to a local port that sends nothing.
+int IdleConnection(uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return fd;
+}
+
+// Whether the server has closed the connection, without waiting.
+bool ClosedNow(int fd) {
+    char byte = 0;
+    const ssize_t got = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+// At the overall cap idle connections would hold a new player back until the idle time-out: the
+// one idle longest (here, those that never sent a request, oldest first) is closed to make room.
+TEST(ConnectionCap, AtTheCapTheConnectionIdleLongestMakesRoom) {
+    HttpServerOptions options;
+    options.port = 0;
+    options.threads = 2;
+    options.maxConnections = 6;
+    options.idleTimeout = std::chrono::minutes(10); // only the cap closes anything here
+    HttpServer server(
+        options, [](Request&) { return Response::Json("{}"); }, [](const Request&, const Response&, double) {});
+    server.Start();
+    const auto openAre = [&](size_t count) {
+        return Quorvane::Testing::StepUntil([] {}, [&] { return server.Connections().open == count; });
+    };
+    std::vector<int> idle;
+    for (size_t i = 0; i < 5; ++i) {
+        idle.push_back(IdleConnection(server.Port()));
+        ASSERT_TRUE(openAre(i + 1)); // accepted one after another, so their order is known
+    }
+    httplib::Client player("127.0.0.1", server.Port());
+    player.set_keep_alive(true);
+    ASSERT_EQ(player.Get("/")->status, 200);
+
+    std::vector<std::unique_ptr<httplib::Client>> newcomers;
+    for (size_t count = 1; count <= 2; ++count) {
+        newcomers.push_back(std::make_unique<httplib::Client>("127.0.0.1", server.Port()));
+        newcomers.back()->set_keep_alive(true);
+        newcomers.back()->set_read_timeout(std::chrono::minutes(3));
+        const auto result = newcomers.back()->Get("/");
+        ASSERT_TRUE(result && result->status == 200) << "newcomer " << count;
+        // The eviction runs on the evicted connection's own thread, maybe after the answer.
+        ASSERT_TRUE(Quorvane::Testing::StepUntil([] {}, [&] { return server.Connections().evictedIdle == count; }));
+        for (size_t i = 0; i < idle.size(); ++i) {
+            EXPECT_EQ(ClosedNow(idle[i]), i < count) << "idle connection " << i << ", newcomer " << count;
+        }
+        ASSERT_TRUE(openAre(6)); // still at the cap
+    }
+    EXPECT_EQ(player.Get("/")->status, 200) << "the player who asked last is kept";
+    for (const int fd : idle) {
+        ::close(fd);
+    }
 }
 
 TEST(WorkerPool, AFullQueueRefusesFurtherJobs) {
-    WorkerPool pool(1, 1);
+    WorkerPool pool(1, 1, 1);
     std::latch started(1);
     std::latch release(1);
-    ASSERT_TRUE(pool.TrySubmit([&] {
+    const auto submit = [&pool](std::function<void()> job) {
+        return pool.TrySubmit(std::move(job), HashLane::SignIn, {"address:127.0.0.1"});
+    };
+    ASSERT_TRUE(submit([&] {
         started.count_down();
         release.wait();
     }));
     started.wait(); // the one thread is busy now
     std::atomic<int> ran{0};
-    EXPECT_TRUE(pool.TrySubmit([&] { ++ran; })) << "one may wait";
-    EXPECT_FALSE(pool.TrySubmit([&] { ++ran; })) << "the second waiting one is refused";
+    EXPECT_TRUE(submit([&] { ++ran; })) << "one may wait";
+    EXPECT_FALSE(submit([&] { ++ran; })) << "the second waiting one is refused";
     release.count_down();
     std::latch done(1);
-    while (!pool.TrySubmit([&] { done.count_down(); })) {
+    while (!submit([&] { done.count_down(); })) {
         std::this_thread::yield(); // the queue frees as soon as the thread takes the next job
     }
     done.wait();
@@ -292,6 +361,7 @@ TEST_F(HttpTest, AFullHashingQueueAnswersBusyAndEveryOtherRequestGoesOn) {
     settings.ratePerAddress = 100000;
     settings.hashThreads = 1;
     settings.hashQueue = 1; // the secure hash cost: each sign-up holds the one thread a while
+    settings.registrationsPerAddress = 1000;
     App busy(settings);
     busy.Start();
     const std::vector<int> statuses =

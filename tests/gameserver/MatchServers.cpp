@@ -49,6 +49,7 @@ void MatchServers::StartServers() {
         settings.threads = 2;
         settings.accessLog = false;
         settings.ratePerAddress = 100000;
+        settings.registrationsPerAddress = 1000000;
         settings.maxConnectionsPerAddress = 1000000;
         settings.ratePerToken = 100000;
         settings.passwordCost = PasswordHashCost::Fast();

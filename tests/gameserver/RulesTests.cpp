@@ -257,7 +257,8 @@ auto Fields(const ServerSettings& s) {
     return std::tie(s.listenHost, s.listenPort, s.dataDir, s.database, s.tlsCertFile, s.tlsKeyFile, s.mailDir,
                     s.smtpUrl, s.mailFrom, s.downloadsDir, s.secret, s.secretFile, s.threads, s.seasonStartDay, s.seed,
                     s.accessLog, s.ratePerAddress, s.ratePerToken, s.maxConnections, s.maxConnectionsPerAddress,
-                    s.trustedProxies, s.hashThreads, s.hashQueue, s.drainSeconds, s.storeConnectSeconds);
+                    s.trustedProxies, s.hashThreads, s.hashQueue, s.registrationsPerAddress, s.drainSeconds,
+                    s.storeConnectSeconds);
 }
 
 TEST_F(SettingsFileTest, EverySettingComesFromTheFlagTheEnvironmentAndTheFileAndIsInTheUsage) {

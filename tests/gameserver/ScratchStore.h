@@ -1,5 +1,9 @@
 #pragma once
 
+#include "foundation/Random.h"
+#include "gameserver/Clock.h"
+#include "gameserver/Context.h"
+#include "gameserver/Mailer.h"
 #include "gameserver/store/Store.h"
 #include "tests/gameserver/ScratchDatabase.h"
 
@@ -24,6 +28,29 @@ private:
     std::unique_ptr<ScratchDatabase> _database;
     std::filesystem::path _folder;
     std::unique_ptr<Store> _store;
+};
+
+// What the route logic shares, over a scratch store, with a manual clock and mail that goes nowhere.
+class ScratchContext {
+public:
+    explicit ScratchContext(int64_t now) : _clock(now) {}
+
+    ManualClock& Clock() { return _clock; }
+    ServerContext& Get() { return _context; }
+    Store& GetStore() { return _store.Get(); }
+
+private:
+    class NoMail final : public IMailer {
+    public:
+        void Send(const MailMessage&) override {}
+    };
+
+    ScratchStore _store;
+    ManualClock _clock;
+    Foundation::SeededRandom _random{7};
+    NoMail _mail;
+    ServerContext _context{_store.Get(), _clock, _random, KeyedHasher("scratch"), PasswordHashCost::Fast(), _mail,
+                           "",           0,      false};
 };
 
 } // namespace Quorvane::GameServer::Testing

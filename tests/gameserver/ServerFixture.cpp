@@ -71,6 +71,7 @@ void ServerFixture::StartServer() {
     settings.threads = 2;
     settings.accessLog = false;
     settings.ratePerAddress = 100000;
+    settings.registrationsPerAddress = 1000000;
     settings.ratePerToken = 100000;
     settings.passwordCost = PasswordHashCost::Fast();
     settings.downloadsDir = (_dataDir / "indir").string();

@@ -40,10 +40,12 @@ ServerProcess::ServerProcess(const std::vector<std::string>& options, std::files
     : ServerProcess(Program{ServerArguments(options)}, std::move(logFile)) {}
 
 std::vector<std::string> ServerProcess::ServerArguments(const std::vector<std::string>& options) {
-    std::vector<std::string> arguments{
-        ServerExecutable(), "--listen",         "127.0.0.1:0", "--rate-per-address",
-        "1000000",          "--rate-per-token", "1000000",     "--max-connections-per-address",
-        "1000000"};
+    std::vector<std::string> arguments{ServerExecutable(), "--listen",
+                                       "127.0.0.1:0",      "--rate-per-address",
+                                       "1000000",          "--rate-per-token",
+                                       "1000000",          "--max-connections-per-address",
+                                       "1000000",          "--registrations-per-address",
+                                       "1000000"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     return arguments;
 }

@@ -226,6 +226,7 @@ TEST_F(StoreTest, ADatabaseOfAnEarlierVersionIsBroughtForwardWithItsRows) {
         tx.PutResetBudget(alice.id, 19000, {1, 2});
         tx.InsertMatch(match);
         tx.InsertCommand(match.id, 0, move);
+        tx.SetItemCount(alice.id, "NeonBlade", 2);
     });
     const auto current = SchemaFacts();
     Sql("DROP TABLE reset_budgets");
@@ -238,16 +239,29 @@ TEST_F(StoreTest, ADatabaseOfAnEarlierVersionIsBroughtForwardWithItsRows) {
     }
     Sql("DROP INDEX matches_by_end");
     Sql("CREATE INDEX matches_by_turn ON matches(ended_at, turn_started_at)");
+    for (const char* index : {"accounts_names", "presence_seen", "reset_tokens_by_account", "reset_tokens_by_expiry",
+                              "tokens_by_last_use", "sign_in_failures_by_time", "grants_claimed_by_time",
+                              "syntheses_by_time", "friendships_of_requester", "friendships_of_addressee"}) {
+        Sql(std::string("DROP INDEX ") + index);
+    }
+    Sql("CREATE INDEX friendships_by_requester ON friendships(requester_id)");
+    Sql("CREATE INDEX friendships_by_addressee ON friendships(addressee_id)");
+    Sql("ALTER TABLE syntheses DROP COLUMN created_at");
+    if (OnPostgres()) {
+        Sql("DROP INDEX match_results_newest_first");
+    }
     Sql("DELETE FROM schema_migrations WHERE version > 2");
     ASSERT_NE(SchemaFacts(), current);
 
     std::optional<AccountRecord> kept;
     ResetBudgetRecord budget{-1, -1};
     std::vector<StoredCommand> commands;
+    std::vector<ItemCount> items;
     EXPECT_EQ(OpenStore([&](StoreTransaction& tx) {
                   kept = tx.AccountById(alice.id);
                   budget = tx.ResetBudgetOf(alice.id, 19000);
                   commands = tx.CommandsOf(match.id, 0);
+                  items = tx.ItemsOf(alice.id);
               }),
               MigrationCount());
     ASSERT_TRUE(kept);
@@ -256,6 +270,8 @@ TEST_F(StoreTest, ADatabaseOfAnEarlierVersionIsBroughtForwardWithItsRows) {
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].unitId, move.unitId);
     EXPECT_EQ(commands[0].y, move.y);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].count, 2);
     EXPECT_EQ(SchemaFacts(), current);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM schema_migrations"),
               std::vector<std::string>{std::to_string(MigrationCount())});

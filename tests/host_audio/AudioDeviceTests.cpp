@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace Quorvane::Host;
@@ -132,4 +137,34 @@ TEST(RecordingAudioDevice, RecordsWhatEachChannelWasAskedToPlay) {
     const auto& samples = dynamic_cast<const RecordingAudioDevice::Clip&>(*record->Plays[0].Clip).Samples();
     EXPECT_EQ(samples, ShortTone);
     EXPECT_EQ(device.Channel("other"), nullptr);
+}
+
+// Without a sound card (as on this build machine) and with no driver named, opening the output
+// writes nothing to standard error: no "ALSA lib …" lines at the game's start.
+TEST(SdlAudioDevice, OpensWithoutWritingToStandardErrorWhenNoDriverIsNamed) {
+    const char* named = std::getenv("SDL_AUDIODRIVER");
+    const std::string kept = named != nullptr ? named : "";
+    ::unsetenv("SDL_AUDIODRIVER");
+    std::FILE* capture = std::tmpfile();
+    ASSERT_NE(capture, nullptr);
+    std::fflush(stderr);
+    const int standardError = ::dup(STDERR_FILENO);
+    ::dup2(::fileno(capture), STDERR_FILENO);
+    {
+        SdlAudioDevice device;
+        auto channel = device.CreateChannel("test");
+    }
+    std::fflush(stderr);
+    ::dup2(standardError, STDERR_FILENO);
+    ::close(standardError);
+    if (named != nullptr) {
+        ::setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
+    }
+    std::string written;
+    std::rewind(capture);
+    for (int c = std::fgetc(capture); c != EOF; c = std::fgetc(capture)) {
+        written += char(c);
+    }
+    std::fclose(capture);
+    EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
 }

@@ -76,6 +76,45 @@ TEST_F(Dispatch, HitsTheTopmostTakerThroughClipsAndGroups) {
     EXPECT_EQ(canvas.HitTest({100, 900}), faded.FindChild("Hidden"));
 }
 
+// On a phone (2.625 pixels per dp, the canvas at its smallest scale) a small button takes touches
+// out to 44 dp about its centre, but never from a target it borders nor through a panel over it.
+TEST_F(Dispatch, SmallTargetsTakeTouchesOutToTheMinimumSize) {
+    canvas.SetScreenSize(2400, 1080, 2.625f); // 0.55 dp a unit: 44 dp are 80 units
+    const float scale = canvas.ScaleFactor();
+    int small = 0, neighbour = 0, covered = 0;
+    Element& card = At(canvas.Root(), "Card", {0, 0}, {1000, 600});
+    card.Add<Image>();
+    Element& tiny = MakeButton(card, "Tiny", {100, 100}, {40, 40}, small);       // reaches 80..160
+    Element& next = MakeButton(card, "Next", {150, 100}, {200, 100}, neighbour); // right beside it
+    MakeButton(canvas.Root(), "Under", {700, 100}, {40, 40}, covered);
+    At(canvas.Root(), "Modal", {600, 0}, {400, 600}).Add<Image>();
+    canvas.Layout();
+
+    struct Case {
+        glm::vec2 Units;
+        const Element* Expected;
+    };
+    const Case cases[] = {
+        {{120, 120}, &tiny},  // on it
+        {{85, 150}, &tiny},   // on the card, within its reach
+        {{120, 75}, &card},   // beyond its reach
+        {{155, 120}, &next},  // the neighbour's own rectangle stays the neighbour's
+        {{705, 95}, nullptr}, // under the modal panel: the panel takes it
+    };
+    for (const Case& c : cases) {
+        const Element* hit = canvas.HitTest(c.Units * scale);
+        EXPECT_EQ(hit, c.Expected != nullptr ? c.Expected : canvas.Root().FindChild("Modal"))
+            << c.Units.x << "," << c.Units.y;
+    }
+    const UiRect area = canvas.TouchArea(tiny);
+    EXPECT_NEAR(area.Size().x * scale / 2.625f, 44, 0.01f);
+    EXPECT_EQ(canvas.TouchArea(next).Size(), glm::vec2(200, 100)) << "a large target keeps its rectangle";
+    EXPECT_EQ(next.Rect().Size(), glm::vec2(200, 100));
+    Tap(glm::vec2(85, 150) * scale);
+    EXPECT_EQ(small, 1);
+    EXPECT_EQ(covered, 0);
+}
+
 TEST_F(Dispatch, ClickRunsListenersInOrderOnlyWhenReleasedOnTheSameButton) {
     int clicks = 0;
     Element& ok = MakeButton(canvas.Root(), "Ok", {100, 100}, {200, 96}, clicks);

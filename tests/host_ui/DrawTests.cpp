@@ -116,5 +116,45 @@ TEST_F(Draw, WhatCannotShowIsLeftOutOfTheList) {
     EXPECT_EQ(quads(), 3u) << "a picture may let what lies under it show";
 }
 
+// The report lists what is seen as it is drawn: a text's cap height at its drawn size and
+// scale, a target cut by a clip with its whole rectangle; nothing hidden, faded out or clipped away.
+TEST_F(Draw, ReportListsVisibleTextsAndTargets) {
+    canvas.SetScreenSize(1280, 720); // 2/3 pixel per unit
+    Element& title = At(canvas.Root(), "Title", {100, 900}, {800, 100});
+    TextLabel& label = title.Add<TextLabel>();
+    label.Text = "HESAP";
+    label.Size = 30;
+    Element& big = At(canvas.Root(), "Big", {100, 700}, {800, 100});
+    big.Add<TextLabel>().Text = "BÜYÜK";
+    big.Get<TextLabel>()->Size = 30;
+    big.SetScale({2, 2});
+    At(canvas.Root(), "Faded", {100, 500}, {800, 100}).Add<TextLabel>().Text = "yok";
+    canvas.Root().FindChild("Faded")->Add<GroupOpacity>().Opacity = 0;
+    Element& list = At(canvas.Root(), "List", {1000, 0}, {400, 300});
+    list.Add<RectClip>();
+    Element& row = At(list, "Row", {0, 250}, {400, 100}); // its top 50 units lie outside the list
+    row.Add<Button>().Target = &row.Add<Image>();
+    At(list, "Gone", {0, 400}, {400, 100}).Add<Button>();
+    canvas.Layout();
+    DrawList drawn;
+    canvas.Draw(drawn);
+
+    const LayoutReport report = canvas.Report();
+    EXPECT_EQ(report.Width, 1280);
+    EXPECT_EQ(report.Height, 720);
+    ASSERT_EQ(report.Texts.size(), 2u);
+    const float cap = Testing::SharedText().Fonts().Face(FontWeight::Regular)->CapHeightEm();
+    EXPECT_NEAR(cap, 0.727f, 0.01f) << "Inter's capital H";
+    EXPECT_EQ(report.Texts[0].Text, "HESAP");
+    EXPECT_NEAR(report.Texts[0].CapPixels, 30 * cap * 2 / 3.0f, 0.01f);
+    EXPECT_NEAR(report.Texts[0].Rect.Y, 720 - 1000 * 2 / 3.0f, 1) << "from the top, as in a screenshot";
+    EXPECT_NEAR(report.Texts[1].CapPixels, 2 * 30 * cap * 2 / 3.0f, 0.01f) << "the element's scale counts";
+    ASSERT_EQ(report.Targets.size(), 1u);
+    const ReportedTarget& target = report.Targets[0];
+    EXPECT_TRUE(target.Cut);
+    EXPECT_NEAR(target.Rect.Height, 50 * 2 / 3.0f, 1);
+    EXPECT_NEAR(target.Full.Height, 100 * 2 / 3.0f, 1);
+}
+
 } // namespace
 } // namespace Quorvane::Host::Ui

@@ -44,16 +44,17 @@ inline bool ShootWindow(SdlHost& host, const std::filesystem::path& path, float 
     return drawn;
 }
 
-// A window of the given size with no packaged assets (they are looked for in DIR/no-assets); null,
-// with the reason on standard error under the tool's name, when none can be opened.
+// A window of the given size with no packaged assets (they are looked for in DIR/no-assets, unless
+// `assets` names a folder); null, with the reason on standard error under the tool's name, when none
+// can be opened.
 inline std::unique_ptr<SdlHost> OpenShotWindow(const char* tool, const std::string& title,
                                                const std::filesystem::path& dir, int32_t width = 1280,
-                                               int32_t height = 720) {
+                                               int32_t height = 720, const std::filesystem::path& assets = {}) {
     SdlHostOptions options;
     options.Title = title;
     options.Width = width;
     options.Height = height;
-    options.AssetsRoot = dir / "no-assets";
+    options.AssetsRoot = assets.empty() ? dir / "no-assets" : assets;
     std::string error;
     auto host = SdlHost::Create(options, error);
     if (!host) {

@@ -97,6 +97,15 @@ TEST(JsonReadTest, ABareListReadsAsAList) {
 
 // The same texts under the three rules: answers (lenient), request bodies (strict) and the
 // runner's command lines (exact). "ok" is a read; otherwise the problem and the key at fault.
+// An object of twenty keys k0…k19 and then `last`, left open when `last` is new.
+std::string ManyKeysThen(const std::string& last) {
+    std::string text = "{";
+    for (int i = 0; i < 20; ++i) {
+        text += "\"k" + std::to_string(i) + "\":1,";
+    }
+    return text + "\"" + last + "\":1" + (last == "k20" ? "" : "}");
+}
+
 TEST(JsonRulesTest, EachRuleTakesWhatItsWriterMaySend) {
     using Kind = Problem::Kind;
     struct Outcome {
@@ -124,6 +133,11 @@ TEST(JsonRulesTest, EachRuleTakesWhatItsWriterMaySend) {
         {R"({"nested":{"id":"a","other":1}})", ok, ok, {false, Kind::UnknownKey, "other"}},
         {R"({"count":1,"count":2})", ok, ok, {false, Kind::DuplicateKey, "count"}},
         {R"({"nested":{"id":"a","id":"b"}})", ok, ok, {false, Kind::DuplicateKey, "id"}},
+        // Keys of sibling objects are each object's own.
+        {R"({"nested":{"id":"a"},"other":{"id":"b"}})", ok, ok, {false, Kind::UnknownKey, "other"}},
+        // Past the first few keys an object's keys are kept in a tree.
+        {ManyKeysThen("k3"), ok, ok, {false, Kind::DuplicateKey, "k3"}},
+        {ManyKeysThen("k20") + R"(,"k3":1})", ok, ok, {false, Kind::DuplicateKey, "k3"}},
         {"[1]", {false, Kind::NotObject}, {false, Kind::NotObject}, {false, Kind::NotObject}},
         {R"({"count":1)", {false, Kind::NotJson}, {false, Kind::NotJson}, {false, Kind::NotJson}},
         {R"({"count":1e999})", {false, Kind::NotJson}, {false, Kind::NotJson}, {false, Kind::NotJson}},

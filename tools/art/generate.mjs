@@ -18,7 +18,7 @@ import { pictures } from "./pictures.mjs";
 const here = path.dirname(fileURLToPath(import.meta.url));
 const committed = path.resolve(here, "../../assets");
 // Only what this generator makes is compared; CREDITS.md and any other hand-written file stay out.
-const generatedFolders = ["Portraits", "Items", "Icons", "Textures", "Backgrounds", "Brand"];
+const generatedFolders = ["Portraits", "Items", "Icons", "Textures", "Backgrounds", "Brand", "Effects"];
 
 function parseArguments(argv) {
   const options = { out: committed, check: false };

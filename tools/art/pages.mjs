@@ -4,6 +4,9 @@
 import { blurFilter, document, glowFilter, icon, linear, radial, sequence } from "./svg.mjs";
 
 const W = 960, H = 540; // backgrounds: 16:9, the screens cover the window with them
+// Rendered smaller than drawn: the pictures are soft, and every texel stays in the atlas for the
+// whole run (see docs/art.md, Budgets).
+const BackgroundWidth = 640, BackgroundHeight = 360;
 const accent = "#4598ee", gem = "#56c9ea", violet = "#a57cf5";
 
 // A perspective grid on the ground, running to the horizon at `horizon`.
@@ -51,7 +54,7 @@ function login() {
     `<g filter="url(#far)">${groundGrid(horizon, accent, 0.4)}</g>`,
     `<rect y="${horizon - 2}" width="${W}" height="3" fill="${gem}" opacity="0.6" filter="url(#haze)"/>`,
   ];
-  return { path: "Backgrounds/login", width: W, height: H, svg: document(W, H, defs, content) };
+  return { path: "Backgrounds/login", width: BackgroundWidth, height: BackgroundHeight, svg: document(W, H, defs, content) };
 }
 
 function splash() {
@@ -73,7 +76,7 @@ function splash() {
     `<g filter="url(#soft)" fill="none" stroke="${gem}" opacity="0.5">` +
       `<circle cx="${W / 2}" cy="${H * 0.45}" r="150" stroke-width="3"/><circle cx="${W / 2}" cy="${H * 0.45}" r="210" stroke-width="1.5" stroke-dasharray="14 18"/></g>`,
   ];
-  return { path: "Backgrounds/splash", width: W, height: H, svg: document(W, H, defs, content) };
+  return { path: "Backgrounds/splash", width: BackgroundWidth, height: BackgroundHeight, svg: document(W, H, defs, content) };
 }
 
 // The logo: an emblem (a hexagon shell around the reactor's atom) over the name in wide capitals.
@@ -95,7 +98,7 @@ function logo() {
     `<text x="${w / 2}" y="262" text-anchor="middle" font-family="Inter" font-weight="800" font-size="104" letter-spacing="14" fill="url(#ink)" filter="url(#glow)">QUORVANE</text>`,
     `<rect x="164" y="288" width="440" height="4" rx="2" fill="url(#shell)"/>`,
   ];
-  return { path: "Brand/game-logo", width: w, height: h, svg: document(w, h, defs, content) };
+  return { path: "Brand/game-logo", width: 576, height: 240, svg: document(w, h, defs, content) };
 }
 
 // The studio's mark: two pieces on a board's point, white, since the pages tint it.

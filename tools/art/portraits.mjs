@@ -3,7 +3,7 @@
 // palette, object and the side it holds it on, so no two are alike even at a roster card's size.
 import { blurFilter, document, glowFilter, icon, linear, mix, radial } from "./svg.mjs";
 
-export const PortraitSide = 384;
+export const PortraitSide = 256;
 const S = 512; // drawing units; the picture is rendered at PortraitSide
 
 // Class colours as the interface has them (UiTheme::ClassColour), for the frame.
