@@ -122,6 +122,7 @@ void RewardsPage::BuildReveal(Element& panel) {
     UiKit::Stretch(root);
     Element& card = UiKit::Card("Card", root, UiTheme::SurfaceRaised, UiTheme::Gold, UiTheme::RadiusModal);
     UiKit::Center(card, 880, 520);
+    _revealBorder = card.FindChild("Border")->Get<Image>();
     // The celebration's rays and glow lie behind the picture, centred on it.
     const glm::vec2 pictureCentre{0, -120};
     Element& burst = UiKit::Picture("Burst", card);
@@ -381,6 +382,7 @@ void RewardsPage::SetReveal(std::string text, std::string title, const RevealLoo
     SetText(*_revealTitle, _sonOdulBaslik);
     ShowPicture(*_revealIcon, PictureAt(_services.Sprites, look.Picture, look.Colour));
     _revealText->Tint = look.Tier == RevealTier::Small ? UiTheme::Gold : look.Colour;
+    _revealBorder->Tint = look.Colour; // an item's card is framed in its rarity
     _revealCelebration->Play(look.Tier, look.Colour);
 }
 

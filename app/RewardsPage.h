@@ -98,6 +98,7 @@ private:
     Element* _revealPanel = nullptr;
     Host::Ui::Image* _revealIcon = nullptr;
     RevealCelebration* _revealCelebration = nullptr;
+    Host::Ui::Image* _revealBorder = nullptr;
     Host::Ui::TextLabel* _revealTitle = nullptr;
     Host::Ui::TextLabel* _revealText = nullptr;
 };

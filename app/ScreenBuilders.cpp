@@ -15,6 +15,9 @@ namespace {
 constexpr Color LockedPortrait{0.34f, 0.34f, 0.38f, 1};
 // The stand-in portrait's sign is drawn on this share of white; its backing matches it.
 constexpr float EmblemBackground = 0.62f;
+// A packaged portrait is square: a wider box shows it whole, centred on a dark band of the class
+// colour, rather than squeezed.
+constexpr float PortraitBand = 0.22f;
 
 Color Scaled(const Color& c, float by) { return {c.R * by, c.G * by, c.B * by, c.A}; }
 
@@ -25,6 +28,18 @@ Element& BuildScreenRoot(const char* name, Element& parent) {
     UiKit::Stretch(screen);
     screen.SetActive(false);
     return screen;
+}
+
+Element& TallPage(const char* name, Element& screen) {
+    Element& page = UiKit::Scroll(name, screen, 0);
+    page.Remove<Host::Ui::StackLayout>();
+    page.Remove<Host::Ui::ContentSizeFitter>();
+    page.Parent()->Parent()->Get<Host::Ui::ScrollView>()->Movement = Host::Ui::MovementType::Clamped;
+    return page;
+}
+
+void FitTallPage(Element& page, float minHeight) {
+    page.SetSizeAlong(1, std::max(page.Parent()->Rect().Size().y, minHeight));
 }
 
 Element& SizedLabel(const char* name, Element& parent, std::string text, float size, Color color, TextAlign align,
@@ -90,17 +105,17 @@ void SetPortrait(PortraitWidget& portrait, SpriteLibrary& sprites, const Core::C
     portrait.StandIn = picture == nullptr;
     portrait.Class = character.Class;
     portrait.Picture->Picture = picture ? picture : Host::Sprite::Whole(BattleScene::ClassEmblem(character.Class));
-    portrait.Picture->PreserveAspect = portrait.StandIn;
-    portrait.Back->Enabled = portrait.StandIn;
+    portrait.Picture->PreserveAspect = true;
 }
 
 void TintPortrait(const PortraitWidget& portrait, bool unlocked) {
+    const Color tint = unlocked ? UiTheme::ClassColour(portrait.Class) : LockedPortrait;
     if (!portrait.StandIn) {
         portrait.Picture->Tint = unlocked ? Color{1, 1, 1, 1} : LockedPortrait;
+        portrait.Back->Tint = Scaled(tint, PortraitBand);
         return;
     }
     // The stand-in's sign in the class colour, on a backing of the sign's own background.
-    const Color tint = unlocked ? UiTheme::ClassColour(portrait.Class) : LockedPortrait;
     portrait.Picture->Tint = tint;
     portrait.Back->Tint = Scaled(tint, EmblemBackground);
 }

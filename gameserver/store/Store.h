@@ -48,6 +48,11 @@ public:
     // unique index decides between them. PostgreSQL runs it without serializable isolation, whose
     // read conflicts a crowd of sign-ups would spend its retries on.
     virtual void WriteNewKeys(const std::function<void(StoreTransaction&)>& work) { Write(work); }
+    // For a function that runs one statement, which sees a snapshot of its own: where the database
+    // allows, no transaction is opened around it (on PostgreSQL that saves BEGIN and COMMIT, two
+    // of its three round trips). Every read of one statement goes this way: a signed-in request's
+    // token on PostgreSQL, the friend list, the history, the catalog, a poll.
+    virtual void ReadStatement(const std::function<void(StoreTransaction&)>& work) { Read(work); }
 
     template <class F>
     auto Reading(F&& work) {
@@ -60,6 +65,10 @@ public:
     template <class F>
     auto WritingNewKeys(F&& work) {
         return Run(&Store::WriteNewKeys, std::forward<F>(work));
+    }
+    template <class F>
+    auto ReadingStatement(F&& work) {
+        return Run(&Store::ReadStatement, std::forward<F>(work));
     }
 
 private:

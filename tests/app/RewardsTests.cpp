@@ -239,6 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the name shows the gem. A packaged picture shows its own colours; an icon takes the kind's.
 struct PictureCase {
     const char* Granted;
+    const char* Item; // the gear id granted, if any
     int32_t Width;
     RevealTier Tier;
     Color Tint;
@@ -265,20 +266,23 @@ TEST_P(RevealPictureTest, TheRevealShowsThePictureOfWhatCameOut) {
     EXPECT_EQ(picture.Picture->Rect.Width, GetParam().Width);
     EXPECT_EQ(picture.Tint, GetParam().Tint);
     EXPECT_EQ(Active(icon).GetBehaviour<RevealCelebration>()->Tier(), GetParam().Tier);
+    if (const Core::GearDefinition* gear = GearCatalog::ById(GetParam().Item)) {
+        EXPECT_EQ(Tint("MenuPanel/Reveal/Card/Border"), UiTheme::RarityColour(gear->Rarity)) << "framed in its rarity";
+    }
 }
 
 constexpr Color AsItIs{1, 1, 1, 1};
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RevealPictureTest,
-    ::testing::Values(PictureCase{R"({"kind":"Item","key":"w_golge","amount":1})", 11, RevealTier::Grand, AsItIs},
-                      PictureCase{R"({"kind":"Item","key":"w_ark","amount":1})", 12, RevealTier::Rare, AsItIs},
-                      PictureCase{R"({"kind":"Item","key":"w_nabiz","amount":1})", 13, RevealTier::Small, AsItIs},
-                      PictureCase{R"({"kind":"Fragment","key":"ByteHex","amount":3})", 14, RevealTier::Rare, AsItIs},
-                      PictureCase{R"({"kind":"Character","key":"FlameNova","amount":1})", 15, RevealTier::Grand,
-                                  AsItIs},
-                      PictureCase{R"({"kind":"Izotop","key":"","amount":20})", 16, RevealTier::Small, UiTheme::Gold},
-                      PictureCase{R"({"kind":"Credits","key":"","amount":75})", 17, RevealTier::Small, UiTheme::Gem},
-                      PictureCase{"null", 17, RevealTier::Small, UiTheme::Gem}));
+    ::testing::Values(
+        PictureCase{R"({"kind":"Item","key":"w_golge","amount":1})", "w_golge", 11, RevealTier::Grand, AsItIs},
+        PictureCase{R"({"kind":"Item","key":"w_ark","amount":1})", "w_ark", 12, RevealTier::Rare, AsItIs},
+        PictureCase{R"({"kind":"Item","key":"w_nabiz","amount":1})", "w_nabiz", 13, RevealTier::Small, AsItIs},
+        PictureCase{R"({"kind":"Fragment","key":"ByteHex","amount":3})", "", 14, RevealTier::Rare, AsItIs},
+        PictureCase{R"({"kind":"Character","key":"FlameNova","amount":1})", "", 15, RevealTier::Grand, AsItIs},
+        PictureCase{R"({"kind":"Izotop","key":"","amount":20})", "", 16, RevealTier::Small, UiTheme::Gold},
+        PictureCase{R"({"kind":"Credits","key":"","amount":75})", "", 17, RevealTier::Small, UiTheme::Gem},
+        PictureCase{"null", "", 17, RevealTier::Small, UiTheme::Gem}));
 
 // The celebration lands within its time whatever the tier: the picture ends at its full size.
 TEST_F(RewardsTest, TheCelebrationSettlesAtFullSize) {
