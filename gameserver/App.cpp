@@ -213,7 +213,8 @@ struct App::Impl {
     static std::unique_ptr<Store> Open(const ServerSettings& settings) {
         if (settings.UsesPostgres()) {
             // One connection per I/O thread, one for the sweeper.
-            return std::make_unique<PostgresStore>(settings.database, settings.threads + 1);
+            return std::make_unique<PostgresStore>(settings.database, settings.threads + 1,
+                                                   std::chrono::seconds(settings.storeConnectSeconds));
         }
         return std::make_unique<SqliteStore>(settings.SqlitePath(), settings.threads + 1);
     }
@@ -237,6 +238,8 @@ struct App::Impl {
             return work();
         } catch (const ApiError& error) {
             return Response::Error(error.Status(), error.what());
+        } catch (const StoreBusy& error) {
+            return Failure(503, Texts::ServerBusy, error.what());
         } catch (const std::exception& error) {
             return Failure(500, Texts::InternalError, error.what());
         }
@@ -585,6 +588,11 @@ void App::Start() {
 }
 
 void App::Stop() {
+    // First the requests already read are answered (hashing included), then the rest stops.
+    if (!_impl->http->Drain(std::chrono::seconds(_impl->settings.drainSeconds))) {
+        std::clog << "quorvane-server: stopped with " << _impl->http->Connections().open
+                  << " connections still busy after " << _impl->settings.drainSeconds << " s\n";
+    }
     _impl->StopSweeper();
     // Before the listener: a hash finishing later would answer into a server that is gone.
     _impl->hashing.Stop();
