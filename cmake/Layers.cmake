@@ -6,9 +6,9 @@
 # layer and of the layers its library links, and an include of any other layer fails to compile.
 # What a library may link is checked against the table below when the build is generated.
 #
-# A split layer goes one step further: each of its subfolders is a part with an include root of its
-# own and a table of the parts it may use, so inside the layer, too, a library sees only the parts
-# it links and may link only the parts its table allows.
+# A split layer goes one step further: each of its subfolders has an include root of its own and a
+# table of the folders it may use, so inside the layer, too, a library sees only the folders it
+# links and may link only the folders its table allows.
 
 # The layers in the order they join the build: each may use only layers listed before it.
 set(QUORVANE_LAYERS foundation core wire replay presentation host gameclient audio ui battle_scene app tools game cli gameserver)
@@ -38,23 +38,23 @@ set(QUORVANE_LAYER_USES_gameserver core wire replay)
 # `host/` is split: its sixteen libraries are small platform services, and the table keeps the
 # plain ones (assets, time, net, prefs) from growing a taste for the window or the interface.
 set(QUORVANE_SPLIT_LAYERS host)
-set(QUORVANE_PART_USES_host_assets "")
-set(QUORVANE_PART_USES_host_input "")
-set(QUORVANE_PART_USES_host_net "")
-set(QUORVANE_PART_USES_host_prefs "")
-set(QUORVANE_PART_USES_host_time "")
-set(QUORVANE_PART_USES_host_gfx assets)
-set(QUORVANE_PART_USES_host_audio assets)
-set(QUORVANE_PART_USES_host_scene gfx)
-set(QUORVANE_PART_USES_host_text gfx assets)
-set(QUORVANE_PART_USES_host_app assets gfx input scene)
-set(QUORVANE_PART_USES_host_headless app)
+set(QUORVANE_FOLDER_USES_host_assets "")
+set(QUORVANE_FOLDER_USES_host_input "")
+set(QUORVANE_FOLDER_USES_host_net "")
+set(QUORVANE_FOLDER_USES_host_prefs "")
+set(QUORVANE_FOLDER_USES_host_time "")
+set(QUORVANE_FOLDER_USES_host_gfx assets)
+set(QUORVANE_FOLDER_USES_host_audio assets)
+set(QUORVANE_FOLDER_USES_host_scene gfx)
+set(QUORVANE_FOLDER_USES_host_text gfx assets)
+set(QUORVANE_FOLDER_USES_host_app assets gfx input scene)
+set(QUORVANE_FOLDER_USES_host_headless app)
 # The interface reads the frame clock, which lives with the frame loop in `host/app/`.
-set(QUORVANE_PART_USES_host_ui app gfx input text)
-set(QUORVANE_PART_USES_host_overlay ui text)
-set(QUORVANE_PART_USES_host_ui_layer app overlay ui)
-set(QUORVANE_PART_USES_host_ui_gallery ui_layer)
-set(QUORVANE_PART_USES_host_demo app scene)
+set(QUORVANE_FOLDER_USES_host_ui app gfx input text)
+set(QUORVANE_FOLDER_USES_host_overlay ui text)
+set(QUORVANE_FOLDER_USES_host_ui_layer app overlay ui)
+set(QUORVANE_FOLDER_USES_host_ui_gallery ui_layer)
+set(QUORVANE_FOLDER_USES_host_demo app scene)
 
 # Test, benchmark and fuzz support code is included as "tests/support/X.h" and "bench/support/X.h"
 # from this root, which shows none of the game's layers.
@@ -70,7 +70,7 @@ function(quorvane_make_include_root root)
 endfunction()
 
 # Adds every layer folder in order. Inside a layer's folder QUORVANE_LAYER names the layer and
-# QUORVANE_LAYER_ROOT is its include root (a split layer's part roots are made as its parts join).
+# QUORVANE_LAYER_ROOT is its include root (a split layer's folder roots are made as its libraries join).
 # A missing layer folder is an error, not a smaller game.
 macro(quorvane_add_layers)
   foreach(QUORVANE_LAYER IN LISTS QUORVANE_LAYERS)
@@ -90,35 +90,51 @@ macro(quorvane_add_layers)
   quorvane_check_layers()
 endmacro()
 
-# Sets OUT to the part of the split layer LAYER that the current source folder belongs to: the
-# first folder below the layer's. A library outside the parts, or in a part the table does not
+# Sets OUT to the folder of the split layer LAYER that the current source folder belongs to: the
+# first folder below the layer's. A library outside those folders, or in one the table does not
 # list, is an error.
-function(quorvane_layer_part target layer out)
+function(quorvane_split_folder target layer out)
   file(RELATIVE_PATH inside ${PROJECT_SOURCE_DIR}/${layer} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" part "${inside}")
   if(part STREQUAL "" OR part MATCHES "^[.][.]")
-    message(FATAL_ERROR "${target} belongs to the split layer ${layer}/ but is not in one of its parts")
+    message(FATAL_ERROR "${target} belongs to the split layer ${layer}/ but is not in one of its folders")
   endif()
-  if(NOT DEFINED QUORVANE_PART_USES_${layer}_${part})
-    message(FATAL_ERROR "${layer}/${part}/ has no entry QUORVANE_PART_USES_${layer}_${part} in the table")
+  if(NOT DEFINED QUORVANE_FOLDER_USES_${layer}_${part})
+    message(FATAL_ERROR "${layer}/${part}/ has no entry QUORVANE_FOLDER_USES_${layer}_${part} in the table")
   endif()
   set(${out} ${part} PARENT_SCOPE)
 endfunction()
 
 # Makes TARGET, defined in the current layer folder, a library of that layer: it exports the
-# layer's include root (a split layer's: its part's) and its links are checked against the table.
+# layer's include root (a split layer's: its folder's) and its links are checked against the table.
+#
+# With PARTS (paths inside the layer's folder: a subfolder, a header) the library is one part of
+# its layer and exports an include root of its own that shows only those paths. The layer's other
+# libraries, which see the whole folder, may then include the part, while the part's own files
+# cannot include the rest of the layer; and a part may link only other parts of its layer.
 function(quorvane_join_layer target)
+  cmake_parse_arguments(Q "" "" "PARTS" ${ARGN})
   if(NOT QUORVANE_LAYER)
     message(FATAL_ERROR "${target} is a layer library but ${CMAKE_CURRENT_SOURCE_DIR} is no layer folder")
   endif()
   set(root ${QUORVANE_LAYER_ROOT})
   if(QUORVANE_LAYER IN_LIST QUORVANE_SPLIT_LAYERS)
-    quorvane_layer_part(${target} ${QUORVANE_LAYER} part)
+    quorvane_split_folder(${target} ${QUORVANE_LAYER} part)
     set(root ${PROJECT_BINARY_DIR}/layers/${QUORVANE_LAYER}_${part})
     if(NOT EXISTS ${root}/${QUORVANE_LAYER}/${part})
       quorvane_make_include_root(${root} ${QUORVANE_LAYER}/${part})
     endif()
-    set_target_properties(${target} PROPERTIES QUORVANE_LAYER_PART ${part})
+    set_target_properties(${target} PROPERTIES QUORVANE_SPLIT_FOLDER ${part})
+  elseif(Q_PARTS)
+    set(root ${PROJECT_BINARY_DIR}/layers/parts/${target})
+    foreach(part IN LISTS Q_PARTS)
+      if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${QUORVANE_LAYER}/${part})
+        message(FATAL_ERROR "${target}: its part ${QUORVANE_LAYER}/${part} does not exist")
+      endif()
+      get_filename_component(folder ${root}/${QUORVANE_LAYER}/${part} DIRECTORY)
+      file(MAKE_DIRECTORY ${folder})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${QUORVANE_LAYER}/${part} ${root}/${QUORVANE_LAYER}/${part} SYMBOLIC)
+    endforeach()
   endif()
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
@@ -126,12 +142,12 @@ function(quorvane_join_layer target)
   else()
     target_include_directories(${target} PUBLIC ${root})
   endif()
-  set_target_properties(${target} PROPERTIES QUORVANE_LAYER ${QUORVANE_LAYER})
+  set_target_properties(${target} PROPERTIES QUORVANE_LAYER ${QUORVANE_LAYER} QUORVANE_LAYER_PART "${Q_PARTS}")
   set_property(GLOBAL APPEND PROPERTY QUORVANE_LAYER_LIBRARIES ${target})
 endfunction()
 
 # Sets OUT to everything ENTRY may use by the table TABLE (QUORVANE_LAYER_USES_ for layers,
-# QUORVANE_PART_USES_<layer>_ for the parts of a split layer): its own entries and, below them, theirs.
+# QUORVANE_FOLDER_USES_<layer>_ for the folders of a split layer): its own entries and, below them, theirs.
 function(quorvane_layer_reach table entry out)
   set(reach "")
   foreach(used IN LISTS ${table}${entry})
@@ -143,8 +159,8 @@ function(quorvane_layer_reach table entry out)
 endfunction()
 
 # Appends to the variable OFFENCES a line for LIBRARY (of LAYER) linking LINK when the tables forbid
-# it: LINK's layer lies outside LAYER's reach, or, inside a split layer, LINK's part lies outside
-# the reach of LIBRARY's part.
+# it: LINK's layer lies outside LAYER's reach; LIBRARY is a part and LINK shows the whole layer; or,
+# inside a split layer, LINK's folder lies outside the reach of LIBRARY's folder.
 function(quorvane_check_link library layer link offences)
   get_target_property(linked_layer ${link} QUORVANE_LAYER)
   if(NOT linked_layer)
@@ -159,8 +175,15 @@ function(quorvane_check_link library layer link offences)
   endif()
   get_target_property(part ${library} QUORVANE_LAYER_PART)
   get_target_property(linked_part ${link} QUORVANE_LAYER_PART)
+  if(part AND NOT linked_part)
+    set(${offences} "${${offences}}\n  ${library} (part of ${layer}/) links ${link} (the whole of ${layer}/)"
+        PARENT_SCOPE)
+    return()
+  endif()
+  get_target_property(part ${library} QUORVANE_SPLIT_FOLDER)
+  get_target_property(linked_part ${link} QUORVANE_SPLIT_FOLDER)
   if(part AND linked_part AND NOT part STREQUAL linked_part)
-    quorvane_layer_reach(QUORVANE_PART_USES_${layer}_ ${part} allowed)
+    quorvane_layer_reach(QUORVANE_FOLDER_USES_${layer}_ ${part} allowed)
     if(NOT linked_part IN_LIST allowed)
       set(${offences} "${${offences}}\n  ${library} (${layer}/${part}/) links ${link} (${layer}/${linked_part}/)"
           PARENT_SCOPE)
@@ -169,8 +192,8 @@ function(quorvane_check_link library layer link offences)
 endfunction()
 
 # Fails the build's generation, naming every offender, when a layer library links a library of a
-# layer, or of a part of its own split layer, it may not use (that link would also hand it the
-# other's include root).
+# layer it may not use, a part of a layer links a library that shows the whole layer, or a folder of
+# a split layer links a folder outside its table (each link would also hand it the other's root).
 function(quorvane_check_layers)
   get_property(libraries GLOBAL PROPERTY QUORVANE_LAYER_LIBRARIES)
   set(offences "")
