@@ -7,7 +7,7 @@
 # What a library may link is checked against the table below when the build is generated.
 
 # The layers in the order they join the build: each may use only layers listed before it.
-set(QUORVANE_LAYERS foundation core wire replay presentation host server audio ui battle_scene app tools game cli gameserver)
+set(QUORVANE_LAYERS foundation core wire replay presentation host gameclient audio ui battle_scene app tools game cli gameserver)
 
 # What each layer may use, as the house plan draws it; a layer may also use whatever those use.
 # `foundation/` holds the standard-library helpers every layer shares.
@@ -20,11 +20,11 @@ set(QUORVANE_LAYER_USES_wire "")
 set(QUORVANE_LAYER_USES_replay core wire)
 set(QUORVANE_LAYER_USES_presentation core)
 set(QUORVANE_LAYER_USES_host foundation)
-set(QUORVANE_LAYER_USES_server foundation core host wire)
+set(QUORVANE_LAYER_USES_gameclient foundation core host wire)
 set(QUORVANE_LAYER_USES_audio host)
 set(QUORVANE_LAYER_USES_ui host audio)
-set(QUORVANE_LAYER_USES_battle_scene core replay presentation host audio server)
-set(QUORVANE_LAYER_USES_app foundation core wire replay presentation host server audio ui battle_scene)
+set(QUORVANE_LAYER_USES_battle_scene core replay presentation host audio gameclient)
+set(QUORVANE_LAYER_USES_app foundation core wire replay presentation host gameclient audio ui battle_scene)
 set(QUORVANE_LAYER_USES_tools app)
 # The game's executable: the composition root that puts the shell, the tools and the window together.
 set(QUORVANE_LAYER_USES_game app tools host)
