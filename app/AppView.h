@@ -3,6 +3,8 @@
 #include "app/Navigation.h"
 #include "app/ScreenServices.h"
 #include "foundation/Random.h"
+#include "gameclient/GameServer.h"
+#include "gameclient/VersionCheck.h"
 #include "host/app/Component.h"
 #include "host/audio/AudioDevice.h"
 #include "host/net/HttpClient.h"
@@ -10,8 +12,6 @@
 #include "host/ui/Canvas.h"
 #include "host/ui_layer/UiLayer.h"
 #include "presentation/AppFlow.h"
-#include "server/GameServer.h"
-#include "server/VersionCheck.h"
 
 #include <functional>
 #include <memory>

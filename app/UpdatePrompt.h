@@ -2,7 +2,7 @@
 
 #include "app/ScreenServices.h"
 #include "app/ShellPart.h"
-#include "server/VersionCheck.h"
+#include "gameclient/VersionCheck.h"
 
 namespace Quorvane::App {
 
