@@ -8,6 +8,9 @@
 #include "audio/UiSound.h"
 #include "ui/UiSprites.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Quorvane::App {
 
 using Host::TextAlign;
@@ -150,6 +153,18 @@ void MenuPanel::FitTabs() {
     const float bottom = below ? PagesBottom : TabEdge;
     for (Element* page : {&_forge.Root(), &_account.Root()}) {
         page->SetOffsetMin({page->OffsetMin().x, bottom});
+    }
+    FitGrids(size.x - 2 * TabEdge);
+}
+
+// The card and material grids take as many columns as fit and widen them to fill the width, so a
+// row's stat line has the room the columns left over (a phone held sideways has two columns and a
+// third of the width to spare).
+void MenuPanel::FitGrids(float width) {
+    const float columns = std::max(1.0f, std::floor((width + GridSpacing.x) / (GridCell.x + GridSpacing.x)));
+    const float cell = std::max(GridCell.x, (width - (columns - 1) * GridSpacing.x) / columns);
+    for (Element* grid : {_menuList, _materialList}) {
+        grid->Get<Host::Ui::GridLayout>()->CellSize = {cell, GridCell.y};
     }
 }
 

@@ -79,6 +79,7 @@ private:
     void SelectPage(std::string_view key);
     void SelectInventoryTab(std::string_view key);
     void FitTabs();
+    void FitGrids(float width);
     void RefreshTabs(std::string_view page);
     void PlaceBody(bool besideInventoryTabs);
     static void ShowTab(TabWidget& tab, bool selected);
