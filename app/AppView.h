@@ -7,6 +7,8 @@
 #include "app/SplashScreen.h"
 #include "app/TitleScreen.h"
 #include "foundation/Random.h"
+#include "gameclient/GameServer.h"
+#include "gameclient/VersionCheck.h"
 #include "host/app/Component.h"
 #include "host/audio/AudioDevice.h"
 #include "host/gfx/Sprite.h"
@@ -15,8 +17,6 @@
 #include "host/ui/Canvas.h"
 #include "host/ui_layer/UiLayer.h"
 #include "presentation/AppFlow.h"
-#include "server/GameServer.h"
-#include "server/VersionCheck.h"
 
 #include <cstdint>
 #include <functional>

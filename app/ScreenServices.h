@@ -1,10 +1,10 @@
 #pragma once
 
 #include "foundation/Random.h"
+#include "gameclient/GameServer.h"
 #include "host/prefs/PreferenceStore.h"
 #include "host/ui_layer/UiLayer.h"
 #include "presentation/AppFlow.h"
-#include "server/GameServer.h"
 #include "ui/UiKit.h"
 #include "ui/UiTheme.h"
 

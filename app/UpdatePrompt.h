@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ScreenServices.h"
-#include "server/VersionCheck.h"
+#include "gameclient/VersionCheck.h"
 
 namespace Quorvane::App {
 

@@ -22,13 +22,13 @@
 #include "core/Battle.h"
 #include "core/BattleCommand.h"
 #include "core/LoadoutLines.h"
+#include "gameclient/Records.h"
 #include "host/app/Component.h"
 #include "host/gfx/Material.h"
 #include "host/overlay/Overlay.h"
 #include "host/scene/Node.h"
 #include "host/ui_layer/UiLayer.h"
 #include "presentation/BattlePresenter.h"
-#include "server/Records.h"
 
 namespace Quorvane::BattleScene {
 

@@ -7,7 +7,7 @@
 # What a library may link is checked against the table below when the build is generated.
 
 # The layers in the order they join the build: each may use only layers listed before it.
-set(QUORVANE_LAYERS foundation core wire replay presentation host server audio ui battle_scene app tools game cli gameserver)
+set(QUORVANE_LAYERS foundation core wire replay presentation host gameclient audio ui battle_scene app tools game cli gameserver)
 
 # What each layer may use, as the house plan draws it; a layer may also use whatever those use.
 # `foundation/` holds the standard-library helpers every layer shares.
@@ -20,11 +20,11 @@ set(QUORVANE_LAYER_USES_wire "")
 set(QUORVANE_LAYER_USES_replay core wire)
 set(QUORVANE_LAYER_USES_presentation core)
 set(QUORVANE_LAYER_USES_host foundation)
-set(QUORVANE_LAYER_USES_server foundation core host wire)
+set(QUORVANE_LAYER_USES_gameclient foundation core host wire)
 set(QUORVANE_LAYER_USES_audio host)
 set(QUORVANE_LAYER_USES_ui host audio)
-set(QUORVANE_LAYER_USES_battle_scene core replay presentation host audio server)
-set(QUORVANE_LAYER_USES_app foundation core wire replay presentation host server audio ui battle_scene)
+set(QUORVANE_LAYER_USES_battle_scene core replay presentation host audio gameclient)
+set(QUORVANE_LAYER_USES_app foundation core wire replay presentation host gameclient audio ui battle_scene)
 set(QUORVANE_LAYER_USES_tools app)
 # The game's executable: the composition root that puts the shell, the tools and the window together.
 set(QUORVANE_LAYER_USES_game app tools host)
@@ -63,17 +63,35 @@ endmacro()
 
 # Makes TARGET, defined in the current layer folder, a library of that layer: it exports the
 # layer's include root and its links are checked against the table.
+#
+# With PARTS (paths inside the layer's folder: a subfolder, a header) the library is one part of
+# its layer and exports an include root of its own that shows only those paths. The layer's other
+# libraries, which see the whole folder, may then include the part, while the part's own files
+# cannot include the rest of the layer; and a part may link only other parts of its layer.
 function(quorvane_join_layer target)
+  cmake_parse_arguments(Q "" "" "PARTS" ${ARGN})
   if(NOT QUORVANE_LAYER)
     message(FATAL_ERROR "${target} is a layer library but ${CMAKE_CURRENT_SOURCE_DIR} is no layer folder")
   endif()
+  set(root ${QUORVANE_LAYER_ROOT})
+  if(Q_PARTS)
+    set(root ${PROJECT_BINARY_DIR}/layers/parts/${target})
+    foreach(part IN LISTS Q_PARTS)
+      if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${QUORVANE_LAYER}/${part})
+        message(FATAL_ERROR "${target}: its part ${QUORVANE_LAYER}/${part} does not exist")
+      endif()
+      get_filename_component(folder ${root}/${QUORVANE_LAYER}/${part} DIRECTORY)
+      file(MAKE_DIRECTORY ${folder})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${QUORVANE_LAYER}/${part} ${root}/${QUORVANE_LAYER}/${part} SYMBOLIC)
+    endforeach()
+  endif()
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
-    target_include_directories(${target} INTERFACE ${QUORVANE_LAYER_ROOT})
+    target_include_directories(${target} INTERFACE ${root})
   else()
-    target_include_directories(${target} PUBLIC ${QUORVANE_LAYER_ROOT})
+    target_include_directories(${target} PUBLIC ${root})
   endif()
-  set_target_properties(${target} PROPERTIES QUORVANE_LAYER ${QUORVANE_LAYER})
+  set_target_properties(${target} PROPERTIES QUORVANE_LAYER ${QUORVANE_LAYER} QUORVANE_LAYER_PART "${Q_PARTS}")
   set_property(GLOBAL APPEND PROPERTY QUORVANE_LAYER_LIBRARIES ${target})
 endfunction()
 
@@ -89,12 +107,14 @@ function(quorvane_layer_reach layer out)
 endfunction()
 
 # Fails the build's generation, naming every offender, when a layer library links a library of a
-# layer it may not use (that link would also hand it the other layer's include root).
+# layer it may not use, or a part of a layer links a library that shows the whole layer (either
+# link would also hand it the other's include root).
 function(quorvane_check_layers)
   get_property(libraries GLOBAL PROPERTY QUORVANE_LAYER_LIBRARIES)
   set(offences "")
   foreach(library IN LISTS libraries)
     get_target_property(layer ${library} QUORVANE_LAYER)
+    get_target_property(part ${library} QUORVANE_LAYER_PART)
     quorvane_layer_reach(${layer} allowed)
     get_target_property(type ${library} TYPE)
     if(type STREQUAL "INTERFACE_LIBRARY")
@@ -107,8 +127,11 @@ function(quorvane_check_layers)
         continue()
       endif()
       get_target_property(linked_layer ${link} QUORVANE_LAYER)
+      get_target_property(linked_part ${link} QUORVANE_LAYER_PART)
       if(linked_layer AND NOT linked_layer STREQUAL layer AND NOT linked_layer IN_LIST allowed)
         string(APPEND offences "\n  ${library} (${layer}/) links ${link} (${linked_layer}/)")
+      elseif(part AND linked_layer STREQUAL layer AND NOT linked_part)
+        string(APPEND offences "\n  ${library} (part of ${layer}/) links ${link} (the whole of ${layer}/)")
       endif()
     endforeach()
   endforeach()

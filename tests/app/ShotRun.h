@@ -11,8 +11,8 @@
 
 #include "app/AppView.h"
 #include "battle_scene/BattleView.h"
+#include "gameclient/GameServer.h"
 #include "host/app/SdlHost.h"
-#include "server/GameServer.h"
 #include "tests/app/RegisterAccount.h"
 #include "tests/battle_scene/ScriptedPlayer.h"
 #include "tests/support/Screenshots.h"
