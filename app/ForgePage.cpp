@@ -50,6 +50,8 @@ Color WithAlpha(Color colour, float alpha) {
 constexpr float PreviewEnd = 0.26f, ReactorEnd = 0.72f;
 constexpr float NarrowPreviewEnd = 0.22f, NarrowReactorEnd = 0.6f;
 constexpr float NarrowPage = 1800;
+// The reactor card's height on the reference screen: its contents' layout needs all of it.
+constexpr float ReactorHeight = 1080 - 150 - 24;
 
 // A column of the page: the band from `from` to `to` of its width, `left` and `right` units in.
 Element& ColumnCard(const char* name, Element& page, float from, float to, float left, float right) {
@@ -134,7 +136,10 @@ Element& ForgePage::Build(Element& parent) {
     grid.Get<Image>()->HitTestable = false;
     UiKit::NeonBorder(reactor, WithAlpha(UiTheme::Accent, 0.35f), UiTheme::RadiusCard, 8);
     UiKit::Brackets(reactor, WithAlpha(UiTheme::Accent, 0.55f), 30);
-    _reactor.Build(reactor, {[this] { ReaktoruBosalt(); }, [this] { IzotopYukle(); }, [this] { Sentezle(); }});
+    // A screen shorter than the reference (a phone held sideways) scrolls the reactor's contents
+    // inside its card rather than cutting off the chamber, the cost and the odds.
+    _reactorStage = &TallPage("Stage", reactor);
+    _reactor.Build(*_reactorStage, {[this] { ReaktoruBosalt(); }, [this] { IzotopYukle(); }, [this] { Sentezle(); }});
 
     BuildPicker(page);
     return page;
@@ -437,6 +442,7 @@ void ForgePage::FitColumns() {
     _previewColumn->SetAnchors({0, 0}, {previewEnd, 1});
     _reactorColumn->SetAnchors({previewEnd, 0}, {reactorEnd, 1});
     _pickerColumn->SetAnchors({reactorEnd, 0}, {1, 1});
+    FitTallPage(*_reactorStage, ReactorHeight);
 }
 
 void ForgePage::RefreshForge() {

@@ -136,6 +136,7 @@ private:
     Element* _forgePanel = nullptr;
     Element* _previewColumn = nullptr;
     Element* _reactorColumn = nullptr;
+    Element* _reactorStage = nullptr;
     Element* _pickerColumn = nullptr;
     Host::Ui::TextLabel* _forgeBalance = nullptr;
     Element* _forgePickerRoot = nullptr;
