@@ -83,7 +83,7 @@ private:
     void RefreshSlots(const std::string& name);
     void RefreshUnlock(const std::string& name);
     void RefreshGearRow(GearWidget& row, const Shown& shown);
-    void FitToWidth();
+    void FitToWindow();
     // The entry of a key the grid may list; null for any other text.
     const GearKey* KeyEntry(std::string_view key) const;
 
@@ -105,7 +105,7 @@ private:
     // stat card; and the slot line, narrowed so it never runs into the name.
     std::array<Element*, 5> _loreColumn{};
     Element* _slotLine = nullptr;
-    float _fittedWidth = 0;
+    glm::vec2 _fittedTo{-1, -1};
     Element* _unlockButton = nullptr;
     Element* _unlockNote = nullptr;
     Host::Ui::Button* _loadUnlock = nullptr;

@@ -25,10 +25,15 @@ public:
     bool Back() override;
 
 private:
+    void FitColumn();
+
     ScreenServices& _services;
     const MatchStage& _stage;
     PvpMatch& _pvp;
     Element* _matchScreen = nullptr;
+    Element* _column = nullptr;
+    Element* _gap = nullptr;
+    glm::vec2 _fittedTo{-1, -1};
     Host::Ui::TextLabel* _matchInfo = nullptr;
     Host::Ui::TextLabel* _matchFound = nullptr;
     Host::Ui::TextLabel* _matchNotice = nullptr;

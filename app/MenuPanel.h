@@ -86,6 +86,8 @@ private:
     TabWidget MakeTab(Element& button, std::string_view key);
     void SelectPage(std::string_view key);
     void SelectInventoryTab(std::string_view key);
+    void FitTabs();
+    void FitGrids(float width);
     void RefreshTabs(std::string_view page);
     void PlaceBody(bool besideInventoryTabs);
     static void ShowTab(TabWidget& tab, bool selected);
@@ -105,6 +107,8 @@ private:
 
     Element* _menuPanel = nullptr;
     std::vector<TabWidget> _menuTabs;
+    Element* _tabStrip = nullptr;
+    glm::vec2 _tabsFittedTo{-1, -1};
     Element* _menuBodyLine = nullptr;
     Host::Ui::TextLabel* _menuBody = nullptr;
     bool _bodyPlaced = false;

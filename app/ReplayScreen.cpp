@@ -9,6 +9,7 @@
 #include "ui/UiTheme.h"
 #include "wire/Json.h"
 
+#include <algorithm>
 #include <fstream>
 #include <unistd.h>
 
@@ -21,6 +22,11 @@ using Host::Ui::TextLabel;
 namespace {
 
 constexpr glm::vec2 Bottom{0.5f, 0};
+constexpr glm::vec2 ControlsSize{1460, 120};
+constexpr float ControlsMargin = 24;
+// On a screen narrower than the bar (a portrait window) its buttons give up to this share of
+// their width, every one alike, rather than running off the edge.
+constexpr float NarrowestShare = 0.75f;
 
 std::string Format(std::string pattern, const std::string& value) {
     const size_t at = pattern.find("{0}");
@@ -56,16 +62,16 @@ void ReplayScreen::Build(Element& parent) {
 void ReplayScreen::BuildControls(Element& parent) {
     Element& bar = UiKit::Card("Controls", parent, UiTheme::Surface, UiTheme::Line, 8);
     _controls = &bar;
-    UiKit::Place(bar, Bottom, Bottom, {0, 24}, {1460, 120}, Bottom);
+    UiKit::Place(bar, Bottom, Bottom, {0, ControlsMargin}, ControlsSize, Bottom);
     UiKit::Row(bar, 16, {20, 20, 12, 12}, TextAlign::MiddleCenter);
     Element& status = UiKit::Label("Status", bar, "", 26, UiTheme::InkSoft, TextAlign::MiddleLeft);
-    UiKit::FixedSize(status, 200, 96);
+    UiKit::FixedSize(status, 200, 96).MinWidth = NarrowestShare * 200;
     _status = &LabelOf(status);
     _status->Wrap = false;
     const auto button = [&bar](const char* name, const char* text, float width, auto action, bool primary) {
         Element& b = primary ? UiKit::PrimaryButton(name, bar, text, action, 28)
                              : UiKit::SecondaryButton(name, bar, text, action, 28);
-        UiKit::FixedSize(b, width, 96);
+        UiKit::FixedSize(b, width, 96).MinWidth = NarrowestShare * width;
         NoWrap(b);
         return &CaptionOf(b);
     };
@@ -306,6 +312,7 @@ void ReplayScreen::Refresh() {
     if (!_open) {
         return;
     }
+    _controls->SetSizeAlong(0, std::min(ControlsSize.x, _root->Rect().Size().x - 2 * ControlsMargin));
     const bool loaded = _player != nullptr;
     SetText(*_status,
             loaded ? "Hamle " + std::to_string(_player->Position()) + " / " + std::to_string(_player->Count()) : "");

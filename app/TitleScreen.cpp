@@ -342,14 +342,15 @@ void TitleScreen::FitAuthPanel() {
     _authContent->SetSizeAlong(1, std::max(available, shown));
 }
 
-// Side by side while the stage has room for both with some margin (the reference look on every
-// desktop and tablet); else the panel in the middle, under the branding where the stage is tall
+// Side by side while a landscape stage has room for both with some margin (the reference look on
+// every desktop and tablet); else the panel in the middle, under the branding where the stage is tall
 // enough (a portrait window) and alone where it is not (a phone held sideways).
 void TitleScreen::ArrangeStage() {
     const glm::vec2 area = SafeAreaSize();
     const float width = std::min(area.x, StageWidth);
     const float side = std::min(Side, (width - BrandingWidth - PanelWidth) / 2);
-    const bool sideBySide = side >= MinSide;
+    // A portrait window stacks them even where both would fit across, so that they use its height.
+    const bool sideBySide = side >= MinSide && area.y <= area.x;
     const bool stacked = !sideBySide && area.y >= StackedHeight;
     _brandingArea->SetActive(sideBySide || stacked);
     _brandRow->SetActive(sideBySide || stacked);

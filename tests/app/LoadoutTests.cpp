@@ -7,6 +7,7 @@
 #include "ui/UiTheme.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <tuple>
@@ -141,6 +142,38 @@ TEST_F(LoadoutTest, AGuestSeesTheLoreAndBaseStatsOfAnEmptyCharacter) {
     EXPECT_EQ(Badge("t_kara"), "EFSANEVI");
     EXPECT_EQ(Toggle("w_plazma"), "TAK");
     EXPECT_EQ(Requests("GET /api/shop/catalog"), 0);
+}
+
+// Three columns of gear rows across a landscape screen; two of taller rows in a portrait window,
+// with the row's texts kept on its middle beside the icon and the button.
+TEST_F(LoadoutTest, APortraitWindowListsTheGearInTwoColumnsOfTallerRows) {
+    EnterAsGuest();
+    Open("NeonRay");
+    struct Window {
+        int32_t Width, Height;
+        float Density;
+        size_t Columns;
+        float RowHeight;
+    };
+    for (const Window w : {Window{1920, 1080, 1, 3, 132}, Window{1080, 1920, 1, 2, 176}, Window{720, 1280, 1, 2, 176},
+                           Window{1536, 2048, 2, 2, 176}}) {
+        SCOPED_TRACE(std::to_string(w.Width) + "x" + std::to_string(w.Height));
+        host.Resize(w.Width, w.Height);
+        host.App().SetDensity(w.Density);
+        host.StepFor(0.2f, Frame);
+        std::set<int> lefts;
+        for (const std::string& key : ListedKeys()) {
+            lefts.insert(int(std::lround(Active("Gear_" + key).Rect().Min.x)));
+        }
+        EXPECT_EQ(lefts.size(), w.Columns);
+        const Host::Ui::UiRect row = Active("Gear_w_plazma").Rect();
+        EXPECT_NEAR(row.Size().y, w.RowHeight, 0.5f);
+        const Host::Ui::UiRect name = Active(Gear("w_plazma", "Name")).Rect();
+        const Host::Ui::UiRect toggle = Active(Gear("w_plazma", "Toggle")).Rect();
+        EXPECT_NEAR(row.Max.y - name.Max.y, 12 + (w.RowHeight - 132) / 2, 0.5f) << "the texts stay on the middle";
+        EXPECT_NEAR((toggle.Min.y + toggle.Max.y) / 2, (row.Min.y + row.Max.y) / 2, 0.5f);
+        EXPECT_LE(Active("GearScroll").Rect().Max.x, Active("LoadoutScreen").Rect().Max.x);
+    }
 }
 
 TEST_F(LoadoutTest, AGuestsGearChangesStayOnTheDevice) {

@@ -217,6 +217,41 @@ TEST_F(CollectionTest, AServerNeedingOneFragmentFillsTheBarWithOne) {
     EXPECT_FLOAT_EQ(Active(Row("ByteHex", "FragTrack/FragFill")).AnchorMax().x, 1.0f);
 }
 
+// A portrait window takes the tabs to the bottom edge, under the thumb, and the pages that reach
+// down end above them; a landscape screen keeps them along the top beside the close button.
+TEST_F(MenuTest, ThePortraitMenuRunsItsTabsAlongTheBottomUnderThePages) {
+    EnterAsGuest();
+    OpenMenu("reaktor");
+    struct Window {
+        int32_t Width, Height;
+        float Density;
+        bool Portrait;
+    };
+    for (const Window w : {Window{1920, 1080, 1, false}, Window{2400, 1080, 2.625f, false}, Window{720, 1280, 1, true},
+                           Window{1536, 2048, 2, true}}) {
+        SCOPED_TRACE(std::to_string(w.Width) + "x" + std::to_string(w.Height));
+        host.Resize(w.Width, w.Height);
+        host.App().SetDensity(w.Density);
+        Settle();
+        const Host::Ui::UiRect panel = Active("MenuPanel").Rect();
+        const Host::Ui::UiRect strip = Active("MenuPanel/TabStrip").Rect();
+        const Host::Ui::UiRect close = Active("MenuPanel/Close").Rect();
+        for (const auto& [tab, page] :
+             {std::pair{"reaktor", "MenuPanel/ForgePage"}, {"profil", "MenuPanel/ProfilePanel"}}) {
+            Tap(std::string("MenuPanel/Tab_") + tab);
+            const Host::Ui::UiRect shown = Active(page).Rect();
+            EXPECT_GE(w.Portrait ? shown.Min.y : strip.Min.y, (w.Portrait ? strip.Max.y : shown.Max.y) - 0.5f) << page;
+        }
+        if (w.Portrait) {
+            EXPECT_NEAR(strip.Min.y, panel.Min.y + 24, 0.5f);
+            EXPECT_NEAR(strip.Max.x, panel.Max.x - 24, 0.5f) << "the whole width: the close button stays on top";
+        } else {
+            EXPECT_NEAR(strip.Max.y, panel.Max.y - 24, 0.5f);
+            EXPECT_LE(strip.Max.x, close.Min.x) << "beside the close button";
+        }
+    }
+}
+
 TEST_F(CollectionTest, StatsAndGearDotsShowTheGearWorn) {
     EXPECT_EQ(TextAt(Row("NeonRay", "Sub")), "<color=#55D68B>13</color> SAL / 3 SAV / 6 HIZ")
         << "the plasma blade's 3 raise the attack";
