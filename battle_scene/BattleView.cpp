@@ -367,7 +367,7 @@ void BattleView::FitCamera() {
     _screenHeight = screenHeight;
     const float aspect = screenHeight > 0 ? float(screenWidth) / float(screenHeight) : 0.0f;
     // The board keeps clear of the overlay's panels, laid out as the next pass will draw them.
-    const float scale = Host::OverlayScale(screenWidth, screenHeight, ReferenceHeight);
+    const float scale = Host::OverlayScale(screenWidth, screenHeight, ReferenceHeight, GetHost().App().Density());
     const float overlayWidth = float(screenWidth) / scale;
     const float overlayHeight = float(screenHeight) / scale;
     const BoardGeometry::BoardFrame frame =
