@@ -54,13 +54,16 @@ TextBlock& Overlay::NextBlock(std::vector<std::unique_ptr<TextBlock>>& pool, siz
     return *pool[used++];
 }
 
+Overlay::PixelRect Overlay::Pixels(const OverlayRect& rect) const {
+    return {std::round(rect.X * _scale), std::round(_screen.y - (rect.Y + rect.Height) * _scale),
+            std::round((rect.X + rect.Width) * _scale), std::round(_screen.y - rect.Y * _scale)};
+}
+
 void Overlay::SolidRect(const OverlayRect& rect, const Color& color) {
     if (_out == nullptr) {
         return;
     }
-    const float x0 = std::round(rect.X * _scale), x1 = std::round((rect.X + rect.Width) * _scale);
-    const float y1 = std::round(_screen.y - rect.Y * _scale);
-    const float y0 = std::round(_screen.y - (rect.Y + rect.Height) * _scale);
+    const auto [x0, y0, x1, y1] = Pixels(rect);
     _out->AddRect(nullptr, ClipRect{}, x0, y0, x1, y1, 0, 0, 1, 1, color.PackRgba8());
 }
 
@@ -80,9 +83,7 @@ void Overlay::Corner(glm::vec2 centre, float from, float inner, float outer, uin
 // The straight parts are pixel-snapped rectangles like SolidRect's; the corners are fans round
 // the centres of their arcs.
 void Overlay::RoundedFill(const OverlayRect& rect, float radius, const Color& color) {
-    const float x0 = std::round(rect.X * _scale), x1 = std::round((rect.X + rect.Width) * _scale);
-    const float y1 = std::round(_screen.y - rect.Y * _scale);
-    const float y0 = std::round(_screen.y - (rect.Y + rect.Height) * _scale);
+    const auto [x0, y0, x1, y1] = Pixels(rect);
     const float r = std::min({std::round(radius * _scale), (x1 - x0) / 2, (y1 - y0) / 2});
     const uint32_t rgba = color.PackRgba8();
     if (r <= 0) {
@@ -100,9 +101,7 @@ void Overlay::RoundedFill(const OverlayRect& rect, float radius, const Color& co
 }
 
 void Overlay::RoundedOutline(const OverlayRect& rect, float radius, const Color& color) {
-    const float x0 = std::round(rect.X * _scale), x1 = std::round((rect.X + rect.Width) * _scale);
-    const float y1 = std::round(_screen.y - rect.Y * _scale);
-    const float y0 = std::round(_screen.y - (rect.Y + rect.Height) * _scale);
+    const auto [x0, y0, x1, y1] = Pixels(rect);
     const float line = std::max(1.0f, std::round(_look.LineWidth * _scale)); // at least one pixel
     const float r = std::max(line, std::min({std::round(radius * _scale), (x1 - x0) / 2, (y1 - y0) / 2}));
     const uint32_t rgba = color.PackRgba8();

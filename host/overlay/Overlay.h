@@ -86,6 +86,11 @@ public:
 
 private:
     TextBlock& NextBlock(std::vector<std::unique_ptr<TextBlock>>& pool, size_t& used);
+    // A rectangle in whole window pixels (lower-left origin): left, bottom, right, top.
+    struct PixelRect {
+        float X0, Y0, X1, Y1;
+    };
+    PixelRect Pixels(const OverlayRect& rect) const;
     // A rectangle with corners of `radius` overlay units, filled, and its outline inside its edge.
     void RoundedFill(const OverlayRect& rect, float radius, const Color& color);
     void RoundedOutline(const OverlayRect& rect, float radius, const Color& color);
