@@ -71,6 +71,12 @@ void AppView::Start() {
                                               _random);
     UiKit::BindSound(_sound.get());
     _ui.Canvas().OnBack = [this] { Geri(); };
+    // The title's auth panel is fitted to the texts of the frame's own layout, before drawing.
+    _ui.Canvas().AfterLayout = [this] {
+        if (_title->Root().Active()) {
+            _title->FitAuthPanel();
+        }
+    };
     MakeScreens();
     BuildInterface();
     Refresh();
@@ -163,7 +169,6 @@ void AppView::Update() {
     _stage->BattleCleanUpStep();
     _replay->ReplayStep(GetHost().Clock().DeltaTime());
     Refresh();
-    LayoutStep();
 }
 
 // Escape closes the menu when it shows; otherwise it steps back as the flow says.
@@ -172,16 +177,6 @@ void AppView::MatchmakingStep() {
         _pvp->PvpAramasiIlerlet();
     } else {
         _solo->MatchmakingStep();
-    }
-}
-
-// After Refresh: the title's auth panel is fitted to this frame's texts. The interface layer runs
-// the behaviours (fades, the safe area), lays out again and draws after every component's Update,
-// so a screen shown this frame starts its fade in this frame's drawing.
-void AppView::LayoutStep() {
-    _ui.Canvas().Layout();
-    if (_title->Root().Active()) {
-        _title->FitAuthPanel();
     }
 }
 

@@ -148,7 +148,6 @@ private:
     void MakeScreens();
     void BuildInterface();
     void MatchmakingStep();
-    void LayoutStep();
     void Back();
 
     AppServices _appServices;
