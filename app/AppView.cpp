@@ -56,6 +56,12 @@ void AppView::Start() {
                                               _random);
     UiKit::BindSound(_sound.get());
     _ui.Canvas().OnBack = [this] { Back(); };
+    // The title's auth panel is fitted to the texts of the frame's own layout, before drawing.
+    _ui.Canvas().AfterLayout = [this] {
+        if (_title->Root().Active()) {
+            _title->FitAuthPanel();
+        }
+    };
     MakeScreens();
     BuildInterface();
     Refresh();
@@ -155,17 +161,6 @@ void AppView::Update() {
         part->Step();
     }
     Refresh();
-    LayoutStep();
-}
-
-// After Refresh: the title's auth panel is fitted to this frame's texts. The interface layer runs
-// the behaviours (fades, the safe area), lays out again and draws after every component's Update,
-// so a screen shown this frame starts its fade in this frame's drawing.
-void AppView::LayoutStep() {
-    _ui.Canvas().Layout();
-    if (_title->Root().Active()) {
-        _title->FitAuthPanel();
-    }
 }
 
 // The screens the flow names are shown and the others hidden; then the shown ones are refreshed,

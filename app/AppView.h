@@ -79,7 +79,6 @@ private:
     void MakeScreens();
     void BuildInterface();
     void ArrangeWalks();
-    void LayoutStep();
     // The Back key.
     void Back();
 
