@@ -237,6 +237,10 @@ TEST_F(BattleSceneTest, WideWindowsGiveTheBoardTheHeightAndAWatchedBoardKeepsAbo
         const float scale = Host::OverlayScale(c.Width, c.Height, BattleView::ReferenceHeight);
         const float letterBottom = (Item("A")->Rect.Y + Item("A")->Rect.Height) * scale;
         EXPECT_LE(letterBottom, float(c.Height) - covered) << "the letters stay above the controls";
+        // The side panels too (a portrait window's stacked status strip lies under the controls).
+        for (const Host::OverlayRect& box : Boxes(*view)) {
+            EXPECT_TRUE(c.Width < c.Height || (box.Y + box.Height) * scale <= float(c.Height) - covered + 1);
+        }
     }
 }
 
