@@ -41,7 +41,7 @@ void MatchmakingScreen::Build(Element& parent) {
         &LabelOf(SizedLabel("Notice", column, "", UiTheme::SizeSmall, UiTheme::Gold, TextAlign::MiddleCenter, 40));
     UiKit::FixedHeight(UiKit::Rect("Gap", column), 30);
     Element& cancel = UiKit::Button(
-        "Cancel", column, "VAZGEÇ", [this] { EslesmeyiIptal(); }, UiTheme::Surface, 30);
+        "Cancel", column, "VAZGEÇ", [this] { CancelSearch(); }, UiTheme::Surface, 30);
     UiKit::FixedHeight(cancel, UiTheme::TouchMin);
 }
 
@@ -49,13 +49,13 @@ bool MatchmakingScreen::Back() {
     if (_services.Flow.Screen() != Presentation::AppScreen::Matchmaking) {
         return false;
     }
-    EslesmeyiIptal();
+    CancelSearch();
     return true;
 }
 
-void MatchmakingScreen::EslesmeyiIptal() {
+void MatchmakingScreen::CancelSearch() {
     if (_services.Flow.IsPvpSearch()) {
-        _pvp.AramayiBirak();
+        _pvp.LeaveSearch();
     } else {
         _services.Flow.Back();
     }
