@@ -87,19 +87,20 @@ void AppView::MakeScreens() {
     _roster = std::make_unique<RosterScreen>(services, *_solo, *_pvp, *_setupSave);
     _loadout = std::make_unique<LoadoutScreen>(services, *_setupSave);
     _matchmaking = std::make_unique<MatchmakingScreen>(services, *_stage, *_pvp);
-    _menu = std::make_unique<MenuPanel>(services, *_title, *_pvp);
+    _menu = std::make_unique<MenuPanel>(
+        services, [this] { _title->Cikis(); }, *_pvp);
     _item = std::make_unique<ItemScreen>(services, _menu->Forge());
     _menu->OnItemOpened([this](const std::string& key) { _item->ItemDetayiAc(key); });
-    _title->OnOturumDegisti([this] {
+    _title->OnSessionChanged([this] {
         _menu->ResetPages();
         _item->ItemDetayiniKapat();
     });
-    _title->OnOturumDegisti([this] { _loadout->ForgetCatalog(); });
-    _result->OnSavastanCik([this] { _menu->Rewards().ForgetRewards(); });
+    _title->OnSessionChanged([this] { _loadout->ForgetCatalog(); });
+    _result->OnLeaveBattle([this] { _menu->Rewards().ForgetRewards(); });
     _settings = std::make_unique<SettingsPanel>(services);
     _replay = std::make_unique<ReplayScreen>(services);
-    _menu->OnIzle([this](const std::string& matchId) { _replay->Izle(matchId); });
-    _title->OnOturumDegisti([this] { _replay->Close(); });
+    _menu->OnWatch([this](const std::string& matchId) { _replay->Watch(matchId); });
+    _title->OnSessionChanged([this] { _replay->Close(); });
     // An item's detail belongs to the menu: it closes with it.
     _menu->OnClosed([this] { _item->ItemDetayiniKapat(); });
 }

@@ -217,7 +217,7 @@ void ForgePage::ReaktoruDoldur(const std::string& key) {
     if (_forgeBusy || Core::GearCatalog::ById(key) == nullptr) {
         return;
     }
-    ReaktoreAl(key);
+    TakeIntoReactor(key);
     const Server::ForgeRecipe* recipe = ReceteFor(_services.Server, Core::GearCatalog::LevelOf(key));
     const int32_t copies = recipe != nullptr ? recipe->items : DefaultCopies;
     for (size_t i = 0; i < _forgeSeat.size(); ++i) {
@@ -226,7 +226,7 @@ void ForgePage::ReaktoruDoldur(const std::string& key) {
     _services.Sound.ForgeItemSelect();
 }
 
-void ForgePage::ReaktoreAl(const std::string& key) {
+void ForgePage::TakeIntoReactor(const std::string& key) {
     const Core::GearDefinition* item = Core::GearCatalog::ById(key);
     if (_forgeBusy || item == nullptr) {
         return;
@@ -308,7 +308,7 @@ void ForgePage::Sentezle() {
                                 });
 }
 
-void ForgePage::ReceteleriIste() {
+void ForgePage::RequestRecipes() {
     if (_services.Server.Recipes() || !_recipeRetry.Due(_services.Host.Clock())) {
         return;
     }
@@ -448,10 +448,10 @@ void ForgePage::FitColumns() {
 void ForgePage::RefreshForge() {
     FitColumns();
     if (!_shownBefore) {
-        ReceteleriTekrarDene();
+        RetryRecipes();
     }
     _shownNow = true;
-    ReceteleriIste();
+    RequestRecipes();
     _candidates.Follow(_services.Server.Player());
     const std::optional<Server::Profile>& profile = _services.Server.Player();
     FixedText<48> balance;

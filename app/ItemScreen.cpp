@@ -106,7 +106,7 @@ void ItemScreen::BuildCard(Element& card) {
     UiKit::Row(buttons, 16, {}, TextAlign::MiddleCenter);
     Element& close = UiKit::SecondaryButton("Close", buttons, CloseText, [this] { ItemDetayiniKapat(); });
     UiKit::FixedSize(close, 340, 96);
-    Element& forge = UiKit::PrimaryButton("Forge", buttons, ForgeText, [this] { Reaktore(); });
+    Element& forge = UiKit::PrimaryButton("Forge", buttons, ForgeText, [this] { SendToReactor(); });
     UiKit::FixedSize(forge, 380, 96);
     NoWrap(forge);
     _itemForge = forge.Get<Host::Ui::Button>();
@@ -120,7 +120,7 @@ void ItemScreen::ItemDetayiAc(const std::string& key) {
         return;
     }
     _itemKey = key;
-    _forge.ReceteleriTekrarDene();
+    _forge.RetryRecipes();
     ShowKey(key);
     _itemPanel->SetActive(true);
     _itemPanel->SetAsLastSibling();
@@ -142,11 +142,11 @@ void ItemScreen::ItemDetayiniKapat() {
     }
 }
 
-void ItemScreen::Reaktore() {
+void ItemScreen::SendToReactor() {
     const std::string key = _itemKey.value_or("");
     ItemDetayiniKapat();
     _services.Navigation.SetMenuPage("reaktor");
-    _forge.ReaktoreAl(key);
+    _forge.TakeIntoReactor(key);
 }
 
 // --- Refresh ------------------------------------------------------------------------------------
@@ -201,7 +201,7 @@ void ItemScreen::RefreshItemDetail() {
     _itemWhere->Tint = holder ? UiTheme::Accent : UiTheme::InkFaint;
 
     if (_services.Server.IsSignedIn()) {
-        _forge.ReceteleriIste();
+        _forge.RequestRecipes();
     }
     ShowForge(level, count);
 }

@@ -36,7 +36,7 @@ private:
     void BuildCard(Element& card);
     void ShowKey(const std::string& key);
     void ShowForge(int32_t level, int32_t count);
-    void Reaktore();
+    void SendToReactor();
 
     ScreenServices& _services;
     ForgePage& _forge;

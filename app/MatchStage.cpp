@@ -38,11 +38,11 @@ bool MatchStage::Back() {
     if (_services.Flow.Screen() != Presentation::AppScreen::Battle) {
         return false;
     }
-    SavastanCikisIste();
+    AskToLeaveBattle();
     return true;
 }
 
-void MatchStage::SavastanCikisIste() {
+void MatchStage::AskToLeaveBattle() {
     if (_battle == nullptr) {
         _services.Flow.Back();
         return;

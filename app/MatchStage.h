@@ -40,7 +40,7 @@ public:
     void OnBoardGone(std::function<void()> step) { _boardGoneSteps.push_back(std::move(step)); }
     // The shell's Back during a battle: an ongoing battle is surrendered once the player confirms;
     // a decided one is left at once.
-    void SavastanCikisIste();
+    void AskToLeaveBattle();
     // Back during a battle asks as above.
     bool Back() override;
 

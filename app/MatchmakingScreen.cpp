@@ -51,7 +51,7 @@ void MatchmakingScreen::Build(Element& parent) {
     _gap = &UiKit::Rect("Gap", column);
     UiKit::FixedHeight(*_gap, GapHeight);
     Element& cancel = UiKit::Button(
-        "Cancel", column, "VAZGEÇ", [this] { EslesmeyiIptal(); }, UiTheme::Surface, 30);
+        "Cancel", column, "VAZGEÇ", [this] { CancelSearch(); }, UiTheme::Surface, 30);
     UiKit::FixedHeight(cancel, UiTheme::TouchMin);
 }
 
@@ -59,13 +59,13 @@ bool MatchmakingScreen::Back() {
     if (_services.Flow.Screen() != Presentation::AppScreen::Matchmaking) {
         return false;
     }
-    EslesmeyiIptal();
+    CancelSearch();
     return true;
 }
 
-void MatchmakingScreen::EslesmeyiIptal() {
+void MatchmakingScreen::CancelSearch() {
     if (_services.Flow.IsPvpSearch()) {
-        _pvp.AramayiBirak();
+        _pvp.LeaveSearch();
     } else {
         _services.Flow.Back();
     }

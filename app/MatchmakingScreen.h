@@ -20,7 +20,7 @@ public:
     void RefreshMatchmaking();
     void Refresh() override { RefreshMatchmaking(); }
     // "VAZGEÇ" and the shell's Back: back to the roster; a player search leaves the queue.
-    void EslesmeyiIptal();
+    void CancelSearch();
     // Back during the search cancels it.
     bool Back() override;
 

@@ -49,9 +49,9 @@ Element& GridArea(const char* name, Element& panel) {
 
 } // namespace
 
-MenuPanel::MenuPanel(ScreenServices& services, TitleScreen& title, PvpMatch& pvp)
-    : _services(services), _collection(services), _account(services, title), _shop(services), _history(services),
-      _rewards(services), _friends(services, pvp), _forge(services),
+MenuPanel::MenuPanel(ScreenServices& services, std::function<void()> signOut, PvpMatch& pvp)
+    : _services(services), _collection(services), _account(services, std::move(signOut)), _shop(services),
+      _history(services), _rewards(services), _friends(services, pvp), _forge(services),
       _materials(services, [this](const std::string& key) {
           if (_openItem) {
               _openItem(key);

@@ -21,7 +21,6 @@
 namespace Quorvane::App {
 
 class PvpMatch;
-class TitleScreen;
 
 // The menu's pages in tab order: the keys the game uses for them and their tab labels.
 inline constexpr std::array<std::string_view, 7> MenuPageKeys{"profil",  "kartlar",  "reaktor", "magaza",
@@ -40,7 +39,8 @@ public:
 
     // The menu owns its pages; the profile page signs out through the title screen, and the
     // friends page starts a friendly match through the match against a player.
-    MenuPanel(ScreenServices& services, TitleScreen& title, PvpMatch& pvp);
+    // `signOut` is the profile page's sign-out.
+    MenuPanel(ScreenServices& services, std::function<void()> signOut, PvpMatch& pvp);
 
     // The container and, inside it, every page.
     void Build(Element& parent) override;
@@ -57,7 +57,7 @@ public:
     // On sign-out and on every new sign-in: the pages forget the player before.
     void ResetPages();
     // A history row's watch button opens the match's replay this way.
-    void OnIzle(std::function<void(const std::string& matchId)> izle) { _history.OnIzle(std::move(izle)); }
+    void OnWatch(std::function<void(const std::string& matchId)> watch) { _history.OnWatch(std::move(watch)); }
 
     const std::string& InventoryTab() const { return _inventoryTab; }
     RewardsPage& Rewards() { return _rewards; }

@@ -36,7 +36,7 @@ public:
     // starts nothing).
     void DostlukMaciniBaslat(const std::string& matchId);
     // The matchmaking screen's step while a player is searched for.
-    void PvpAramasiIlerlet();
+    void PvpSearchStep();
     // Frame step of the battle: the state is fetched once per second while a match is played.
     void PvpMaciniIlerlet();
     // Frame step on the roster, once after start and after every setup save: a match the server
@@ -46,10 +46,10 @@ public:
     // the running-match check, in that order.
     void Step() override;
     // Arms the running-match check again and forgets the match id (after a setup save).
-    void SurenMaciYenidenAra();
+    void LookForRunningMatchAgain();
     // Every way out of a player search ("VAZGEÇ", Back, a set-up that failed): the server's queue
     // is left, the match being set up forgotten, and the flow steps back to the roster.
-    void AramayiBirak();
+    void LeaveSearch();
 
     const std::optional<std::string>& PvpMatchId() const { return _pvpMatchId; }
     int32_t PvpSince() const { return _pvpSince; }
@@ -59,8 +59,8 @@ public:
 private:
     // A search, a friendly match or a way back into a running one starts: nothing of an earlier
     // match (its opponent, its commands, its announcement) carries over.
-    void AramayaBasla(std::optional<std::string> matchId);
-    bool PvpZamaniGeldi(float dt);
+    void BeginSearch(std::optional<std::string> matchId);
+    bool PvpPollDue(float dt);
     void PvpMaciniKur();
     void PvpSavasiBaslat();
     void PvpHamleGonder(std::span<const Core::BattleCommand> commands);

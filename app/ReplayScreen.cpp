@@ -76,22 +76,22 @@ void ReplayScreen::BuildControls(Element& parent) {
         return &CaptionOf(b);
     };
     button(
-        "Back", "◀ GERİ", 180, [this] { GeriAdim(); }, false);
+        "Back", "◀ GERİ", 180, [this] { StepBack(); }, false);
     _playCaption = button(
-        "Play", "OYNAT", 220, [this] { OynatDuraklat(); }, true);
+        "Play", "OYNAT", 220, [this] { PlayOrPause(); }, true);
     button(
-        "Forward", "İLERİ ▶", 180, [this] { IleriAdim(); }, false);
+        "Forward", "İLERİ ▶", 180, [this] { StepForward(); }, false);
     _speedCaption = button(
-        "Speed", "1×", 120, [this] { HiziDegistir(); }, false);
+        "Speed", "1×", 120, [this] { ChangeSpeed(); }, false);
     button(
-        "Export", "DIŞA AKTAR", 240, [this] { DisaAktar(); }, false);
+        "Export", "DIŞA AKTAR", 240, [this] { Export(); }, false);
     button(
         "Close", "KAPAT", 180, [this] { Close(); }, false);
 }
 
 // --- Opening and closing ------------------------------------------------------------------------
 
-void ReplayScreen::Izle(const std::string& matchId) {
+void ReplayScreen::Watch(const std::string& matchId) {
     Close();
     _open = true;
     _message = LoadingText;
@@ -100,7 +100,7 @@ void ReplayScreen::Izle(const std::string& matchId) {
                                  [this, request](bool ok, const std::string& error) { OnReplay(request, ok, error); });
 }
 
-void ReplayScreen::BosAc() {
+void ReplayScreen::OpenEmpty() {
     Close();
     _open = true;
     _message = NothingToWatchText;
@@ -169,7 +169,7 @@ void ReplayScreen::Step() {
         _timer += dt * float(Speed());
         while (_timer >= StepSeconds && _playing) {
             _timer -= StepSeconds;
-            IleriAdim();
+            StepForward();
         }
     }
     // A board shows commands only once it has built its battle, on the frame after it was added.
@@ -190,7 +190,7 @@ void ReplayScreen::Step() {
     }
 }
 
-void ReplayScreen::OynatDuraklat() {
+void ReplayScreen::PlayOrPause() {
     if (!_player) {
         return;
     }
@@ -202,7 +202,7 @@ void ReplayScreen::OynatDuraklat() {
     _timer = 0;
 }
 
-void ReplayScreen::IleriAdim() {
+void ReplayScreen::StepForward() {
     if (!_player) {
         return;
     }
@@ -213,7 +213,7 @@ void ReplayScreen::IleriAdim() {
     }
 }
 
-void ReplayScreen::GeriAdim() {
+void ReplayScreen::StepBack() {
     if (!_player || !_player->StepBack()) {
         return;
     }
@@ -222,7 +222,7 @@ void ReplayScreen::GeriAdim() {
     OpenBoard();
 }
 
-void ReplayScreen::HiziDegistir() { _speedIndex = (_speedIndex + 1) % std::size(Speeds); }
+void ReplayScreen::ChangeSpeed() { _speedIndex = (_speedIndex + 1) % std::size(Speeds); }
 
 std::filesystem::path ReplayScreen::ExportPath(const std::filesystem::path& folder, const std::string& matchId) {
     // The id comes from the server: only its plain letters and digits make the file name.
@@ -236,7 +236,7 @@ std::filesystem::path ReplayScreen::ExportPath(const std::filesystem::path& fold
 }
 
 // Written beside the preferences, whole or not at all: a temporary file, then renamed.
-void ReplayScreen::DisaAktar() {
+void ReplayScreen::Export() {
     if (!_replay) {
         return;
     }

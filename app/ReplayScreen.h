@@ -48,10 +48,10 @@ public:
     bool IsOpen() const { return _open; }
 
     // Opens the screen and asks the server for the match; the board comes with the answer.
-    void Izle(const std::string& matchId);
+    void Watch(const std::string& matchId);
     void Close() override;
     // Opens the screen with nothing to watch (the tour, before any match was played).
-    void BosAc();
+    void OpenEmpty();
     // Frame step while open: playback, and the board catching up with the shown command.
     void Step() override;
     // Shows the screen while a replay is open, and its board's state.
@@ -59,11 +59,11 @@ public:
     // Back closes an open replay.
     bool Back() override;
 
-    void OynatDuraklat();
-    void IleriAdim();
-    void GeriAdim();
-    void HiziDegistir();
-    void DisaAktar();
+    void PlayOrPause();
+    void StepForward();
+    void StepBack();
+    void ChangeSpeed();
+    void Export();
 
     const Replay::ReplayPlayer* Player() const { return _player.get(); }
     BattleScene::BattleView* Board() const { return _board; }

@@ -47,7 +47,7 @@ void ResultPanel::Build(Element& parent) {
     _resultBox = modal.Card.FindChild("Box");
     // The line leads to the rewards page, where the box waits.
     box.HitTestable = true;
-    _resultBox->Add<Host::Ui::Button>().OnClick.push_back([this] { OdulleriAc(); });
+    _resultBox->Add<Host::Ui::Button>().OnClick.push_back([this] { OpenRewards(); });
     _resultDetail = &line("Detail", "", 24, UiTheme::InkSoft, 76, Host::FontWeight::Regular);
     Element& ok = UiKit::PrimaryButton(
         "Ok", modal.Card, "TAMAM", [this] { SonucuKapat(); }, 30);
@@ -103,11 +103,11 @@ void ResultPanel::SavastanCik() {
     ProfiliTazele(_services.Server);
 }
 
-void ResultPanel::OdulleriAc() {
+void ResultPanel::OpenRewards() {
     SavastanCik();
     _services.Navigation.ShowMenuPage("oduller");
 }
 
-void ResultPanel::OnSavastanCik(std::function<void()> step) { _leaveSteps.push_back(std::move(step)); }
+void ResultPanel::OnLeaveBattle(std::function<void()> step) { _leaveSteps.push_back(std::move(step)); }
 
 } // namespace Quorvane::App

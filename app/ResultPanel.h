@@ -27,7 +27,7 @@ public:
     // pages have asked for, then the panel goes, the flow steps back and the profile is fetched.
     void SavastanCik();
     // Adds a step to every leaving, in the order added (the match against a player forgets its id).
-    void OnSavastanCik(std::function<void()> step);
+    void OnLeaveBattle(std::function<void()> step);
     // Closing the panel, and Back while it shows, leave the match.
     void Close() override { SavastanCik(); }
     bool Back() override;
@@ -35,7 +35,7 @@ public:
 private:
     void SonucuKapat();
     // Leaves the match for the rewards page, from the line of a dropped box.
-    void OdulleriAc();
+    void OpenRewards();
 
     ScreenServices& _services;
     std::vector<std::function<void()>> _leaveSteps;

@@ -50,8 +50,8 @@ private:
     void RefreshWallet();
     void FitTopBar();
     void RefreshCard(CardWidget& card);
-    void KartiAl(const std::string& name);
-    void KartDetayi(const std::string& name);
+    void TakeCard(const std::string& name);
+    void OpenCardDetail(const std::string& name);
     void AskForMissingProfile();
 
     ScreenServices& _services;

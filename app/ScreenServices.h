@@ -83,6 +83,6 @@ void ProfiliTazele(Server::GameServer& server);
 int32_t ShopFiyati(const Server::GameServer& server, std::string_view sku);
 
 // Puts a failed request's error on the roster's notice line and plays the error cue.
-void RosterHatasi(ScreenServices& services, const std::string& error);
+void ShowRosterError(ScreenServices& services, const std::string& error);
 
 } // namespace Quorvane::App

@@ -32,10 +32,10 @@ void SettingsPanel::Build(Element& parent) {
     UiKit::FixedHeight(sound, 96);
     _soundLabel = &CaptionOf(sound);
     Element& motion = UiKit::SecondaryButton(
-        "Motion", modal.Card, "", [this] { HareketiDegistir(); }, 30);
+        "Motion", modal.Card, "", [this] { ToggleMotion(); }, 30);
     UiKit::FixedHeight(motion, 96);
     _motionLabel = &CaptionOf(motion);
-    HareketEtiketiniTazele();
+    RefreshMotionLabel();
     Element& close = UiKit::PrimaryButton(
         "Close", modal.Card, "KAPAT", [this] { Close(); }, 30);
     UiKit::FixedHeight(close, 96);
@@ -67,15 +67,15 @@ void SettingsPanel::SesiDegistir() {
     _services.Soundtrack.MusicStep();
 }
 
-void SettingsPanel::HareketEtiketiniTazele() {
+void SettingsPanel::RefreshMotionLabel() {
     _motionLabel->Text = ReducedMotion(_services.Preferences) ? "AZ HAREKET: AÇIK" : "AZ HAREKET: KAPALI";
 }
 
 // Read by every battle board when it opens.
-void SettingsPanel::HareketiDegistir() {
+void SettingsPanel::ToggleMotion() {
     _services.Preferences.SetInt(ReducedMotionKey, ReducedMotion(_services.Preferences) ? 0 : 1);
     _services.Preferences.Save();
-    HareketEtiketiniTazele();
+    RefreshMotionLabel();
 }
 
 } // namespace Quorvane::App

@@ -22,8 +22,8 @@ public:
 
     void SesiDegistir();
     void SesEtiketiniTazele();
-    void HareketiDegistir();
-    void HareketEtiketiniTazele();
+    void ToggleMotion();
+    void RefreshMotionLabel();
 
 private:
     ScreenServices& _services;

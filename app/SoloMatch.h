@@ -32,7 +32,7 @@ public:
 
 private:
     void MatchmakingStep();
-    bool SoloMaciHazirla();
+    bool PrepareSoloMatch();
     void SoloKurulumuIste(bool ranked);
     void BattleyiKur();
     void MaciBildir(const std::vector<Core::BattleCommand>& transcript, bool surrendered);

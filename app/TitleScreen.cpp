@@ -189,7 +189,7 @@ void TitleScreen::BuildAuthPanel(Element& stage) {
 
     _authGuest = &UiKit::GhostButton("Guest", panel, GuestText, [this] {
         _services.Notices.ServerError.reset();
-        OturumDegisti();
+        SessionChanged();
         _services.Flow.SignIn(SignInMethod::Guest);
     });
 
@@ -432,7 +432,7 @@ void TitleScreen::ProfiliCekVeGir(const std::string& user, const std::string& pa
             _services.Notices.ServerError = error;
         }
         _setupSave.RestoreFromProfile();
-        OturumDegisti();
+        SessionChanged();
         _services.Flow.SignIn(user, password);
     });
 }
@@ -447,7 +447,7 @@ void TitleScreen::Cikis() {
     // Best effort: the server revokes the token when it can be reached; offline the local
     // sign-out stands all the same.
     _services.Server.Logout(nullptr);
-    OturumDegisti();
+    SessionChanged();
     _services.Notices.RosterNotice.reset();
     _services.Notices.RewardMessage.reset();
     _setupSave.Cancel();
@@ -463,18 +463,18 @@ bool TitleScreen::Back() {
     if (_services.Flow.Screen() != Presentation::AppScreen::Roster) {
         return false;
     }
-    CikisIste();
+    AskToSignOut();
     return true;
 }
 
-void TitleScreen::CikisIste() {
+void TitleScreen::AskToSignOut() {
     _services.Confirm.OnayIste(
         SignOutTitle, SignOutQuestion, [this] { Cikis(); }, SignOutTitle);
 }
 
-void TitleScreen::OnOturumDegisti(std::function<void()> step) { _sessionSteps.push_back(std::move(step)); }
+void TitleScreen::OnSessionChanged(std::function<void()> step) { _sessionSteps.push_back(std::move(step)); }
 
-void TitleScreen::OturumDegisti() {
+void TitleScreen::SessionChanged() {
     for (const auto& step : _sessionSteps) {
         step();
     }

@@ -41,12 +41,12 @@ public:
     // Back). It ends the client's session and resets what outlives a sign-in.
     void Cikis();
     // The roster's Back: asks in the confirm panel, then signs out.
-    void CikisIste();
+    void AskToSignOut();
     // Back on the roster asks as above: the sign-out is the title's.
     bool Back() override;
     // Adds a step to every sign-out and every new sign-in, in the order added: what a page keeps of
     // one player (typed texts, messages, requests under way) must not show to the next.
-    void OnOturumDegisti(std::function<void()> step);
+    void OnSessionChanged(std::function<void()> step);
 
     // The panel in account-creation mode (true) or sign-in mode.
     void SetMode(bool registering);
@@ -72,7 +72,7 @@ private:
     std::string CodeStepIntro() const;
     void ArrangeStage();
     glm::vec2 SafeAreaSize() const;
-    void OturumDegisti();
+    void SessionChanged();
 
     ScreenServices& _services;
     SetupSave& _setupSave;

@@ -172,13 +172,13 @@ Host::Routine ScreenTour::Run(TourArguments arguments) {
     App::ReplayScreen& replay = _view.Parts().Replay;
     const auto& history = _view.GameServer()->History();
     if (_view.GameServer()->IsSignedIn() && history && !history->empty()) {
-        replay.Izle(history->front().matchId);
+        replay.Watch(history->front().matchId);
     } else {
-        replay.BosAc(); // the replay screen saying there is nothing to watch
+        replay.OpenEmpty(); // the replay screen saying there is nothing to watch
     }
     co_await UntilOr([&replay] { return replay.Message() != App::ReplayScreen::LoadingText; }, ReplayLimitSeconds);
     for (int step = 0; step < ReplayShotCommands; ++step) {
-        replay.IleriAdim();
+        replay.StepForward();
     }
     co_await Host::Wait(BattleSettleSeconds);
     co_await TakeShot("8g-tekrar");

@@ -40,7 +40,7 @@ TEST_F(PvpMatchTest, TwoPlayersPlayAWholeMatchAndEachSeesItsOwnResult) {
     ASSERT_TRUE(until([&] { return replay.Player() != nullptr; }));
     EXPECT_FALSE(replay.Player()->Broken());
     while (!replay.Player()->AtEnd()) {
-        replay.IleriAdim();
+        replay.StepForward();
     }
     a->Tap("ReplayScreen/Controls/Back", Device::FadeSeconds);
     a->Tap("ReplayScreen/Controls/Forward", Device::FadeSeconds);
