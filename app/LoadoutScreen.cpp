@@ -129,7 +129,7 @@ const char* LoadoutScreen::SlotIcon(Core::GearSlot slot) {
 
 // --- Building -----------------------------------------------------------------------------------
 
-Element& LoadoutScreen::Build(Element& parent) {
+void LoadoutScreen::Build(Element& parent) {
     Element& root = BuildScreenRoot("LoadoutScreen", parent);
     _loadoutScreen = &root;
     UiKit::Atmosphere(root, UiTheme::Accent);
@@ -168,7 +168,6 @@ Element& LoadoutScreen::Build(Element& parent) {
     }
     _listed.assign(_keys.size(), false);
     _activeRows.reserve(_keys.size());
-    return screen;
 }
 
 void LoadoutScreen::BuildHeader(Element& screen) {

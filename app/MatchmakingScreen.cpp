@@ -29,7 +29,7 @@ constexpr const char* QueueNote = "\n<color=#8E96A6>Kuyruktasın. Rakip bulununc
 MatchmakingScreen::MatchmakingScreen(ScreenServices& services, const MatchStage& stage, PvpMatch& pvp)
     : _services(services), _stage(stage), _pvp(pvp) {}
 
-Element& MatchmakingScreen::Build(Element& parent) {
+void MatchmakingScreen::Build(Element& parent) {
     Element& screen = BuildScreenRoot("MatchScreen", parent);
     _matchScreen = &screen;
     UiKit::Atmosphere(screen, UiTheme::Accent);
@@ -53,7 +53,14 @@ Element& MatchmakingScreen::Build(Element& parent) {
     Element& cancel = UiKit::Button(
         "Cancel", column, "VAZGEÇ", [this] { EslesmeyiIptal(); }, UiTheme::Surface, 30);
     UiKit::FixedHeight(cancel, UiTheme::TouchMin);
-    return screen;
+}
+
+bool MatchmakingScreen::Back() {
+    if (_services.Flow.Screen() != Presentation::AppScreen::Matchmaking) {
+        return false;
+    }
+    EslesmeyiIptal();
+    return true;
 }
 
 void MatchmakingScreen::EslesmeyiIptal() {

@@ -60,7 +60,7 @@ MenuPanel::MenuPanel(ScreenServices& services, TitleScreen& title, PvpMatch& pvp
 
 // --- Building -----------------------------------------------------------------------------------
 
-Element& MenuPanel::Build(Element& parent) {
+void MenuPanel::Build(Element& parent) {
     Element& panel = UiKit::Panel("MenuPanel", parent, UiTheme::Background);
     UiKit::Stretch(panel);
     panel.SetActive(false);
@@ -90,7 +90,6 @@ Element& MenuPanel::Build(Element& parent) {
     _forge.Build(panel);
     // A reveal lies over whichever page is shown.
     _rewards.BuildReveal(panel);
-    return panel;
 }
 
 void MenuPanel::BuildTabs(Element& panel) {
@@ -250,7 +249,25 @@ void MenuPanel::SelectPage(std::string_view key) {
 
 void MenuPanel::SelectInventoryTab(std::string_view key) { _inventoryTab = key; }
 
-void MenuPanel::Close() { _services.Navigation.CloseMenu(); }
+void MenuPanel::Step() {
+    _forge.SentezIlerlet();
+    _forge.ReaktorIlerlet();
+}
+
+bool MenuPanel::Back() {
+    if (_services.Flow.Screen() != Presentation::AppScreen::Roster || !_services.Navigation.MenuOpen()) {
+        return false;
+    }
+    Close();
+    return true;
+}
+
+void MenuPanel::Close() {
+    if (_closed) {
+        _closed();
+    }
+    _services.Navigation.CloseMenu();
+}
 
 void MenuPanel::ResetPages() {
     _account.Reset();

@@ -43,7 +43,7 @@ ReplayScreen::~ReplayScreen() = default;
 
 // Everything sits in the bottom strip, where a played match has its action panel, so the board,
 // its turn band and its side panels stay in view; the result comes up over the board's middle.
-Element& ReplayScreen::Build(Element& parent) {
+void ReplayScreen::Build(Element& parent) {
     Element& root = BuildScreenRoot("ReplayScreen", parent);
     _root = &root;
     _resultCard = &UiKit::Card("ResultCard", root, UiTheme::Surface, UiTheme::Line, 8);
@@ -57,7 +57,6 @@ Element& ReplayScreen::Build(Element& parent) {
     _messageLabel = &ShrinkingLabel("ReplayNotice", *_messageCard, 24, UiTheme::InkSoft, {0.5f, 0.5f}, {0, 0},
                                     {1200, 40}, TextAlign::MiddleCenter);
     BuildControls(root);
-    return root;
 }
 
 void ReplayScreen::BuildControls(Element& parent) {
@@ -87,13 +86,13 @@ void ReplayScreen::BuildControls(Element& parent) {
     button(
         "Export", "DIŞA AKTAR", 240, [this] { DisaAktar(); }, false);
     button(
-        "Close", "KAPAT", 180, [this] { Kapat(); }, false);
+        "Close", "KAPAT", 180, [this] { Close(); }, false);
 }
 
 // --- Opening and closing ------------------------------------------------------------------------
 
 void ReplayScreen::Izle(const std::string& matchId) {
-    Kapat();
+    Close();
     _open = true;
     _message = LoadingText;
     const uint32_t request = ++_request;
@@ -102,7 +101,7 @@ void ReplayScreen::Izle(const std::string& matchId) {
 }
 
 void ReplayScreen::BosAc() {
-    Kapat();
+    Close();
     _open = true;
     _message = NothingToWatchText;
 }
@@ -127,7 +126,7 @@ void ReplayScreen::OnReplay(uint32_t request, bool ok, const std::string& error)
     OpenBoard();
 }
 
-void ReplayScreen::Kapat() {
+void ReplayScreen::Close() {
     ++_request;
     _open = false;
     _playing = false;
@@ -161,10 +160,11 @@ void ReplayScreen::RemoveBoard() {
 
 // --- Steps --------------------------------------------------------------------------------------
 
-void ReplayScreen::ReplayStep(float dt) {
+void ReplayScreen::Step() {
     if (!_open || !_player) {
         return;
     }
+    const float dt = _services.Host.Clock().DeltaTime();
     if (_playing) {
         _timer += dt * float(Speed());
         while (_timer >= StepSeconds && _playing) {
@@ -299,7 +299,19 @@ std::string_view ReplayScreen::EndingText() const {
     return {};
 }
 
-void ReplayScreen::RefreshReplay() {
+bool ReplayScreen::Back() {
+    if (!_open) {
+        return false;
+    }
+    Close();
+    return true;
+}
+
+void ReplayScreen::Refresh() {
+    _root->SetActive(_open);
+    if (!_open) {
+        return;
+    }
     _controls->SetSizeAlong(0, std::min(ControlsSize.x, _root->Rect().Size().x - 2 * ControlsMargin));
     const bool loaded = _player != nullptr;
     SetText(*_status,

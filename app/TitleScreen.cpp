@@ -105,7 +105,7 @@ TitleScreen::TitleScreen(ScreenServices& services, SetupSave& setupSave) : _serv
 
 // --- Building -----------------------------------------------------------------------------------
 
-Element& TitleScreen::Build(Element& parent) {
+void TitleScreen::Build(Element& parent) {
     _titleScreen = &UiKit::Rect("TitleScreen", parent);
     UiKit::Stretch(*_titleScreen);
     auto keyArt = _services.Sprites.LoadSprite("Backgrounds/login");
@@ -118,7 +118,6 @@ Element& TitleScreen::Build(Element& parent) {
     BuildBranding(*_titleStage);
     BuildAuthPanel(*_titleStage);
     BuildBrandRow(*_titleStage);
-    return *_titleScreen;
 }
 
 void TitleScreen::BuildBranding(Element& stage) {
@@ -239,7 +238,7 @@ void TitleScreen::BuildBrandRow(Element& stage) {
 
 // --- Refresh ------------------------------------------------------------------------------------
 
-void TitleScreen::RefreshTitle() {
+void TitleScreen::Refresh() {
     _titleStage->SetSizeAlong(0, std::min(SafeAreaSize().x, StageWidth));
     ArrangeStage();
     if (_resetStep != ResetStep::None) {
@@ -460,6 +459,14 @@ void TitleScreen::Cikis() {
     _services.Flow.Back();
 }
 
+bool TitleScreen::Back() {
+    if (_services.Flow.Screen() != Presentation::AppScreen::Roster) {
+        return false;
+    }
+    CikisIste();
+    return true;
+}
+
 void TitleScreen::CikisIste() {
     _services.Confirm.OnayIste(
         SignOutTitle, SignOutQuestion, [this] { Cikis(); }, SignOutTitle);
@@ -475,7 +482,7 @@ void TitleScreen::OturumDegisti() {
 
 // --- Password recovery --------------------------------------------------------------------------
 
-void TitleScreen::ResetCountdownStep() {
+void TitleScreen::Step() {
     if (_resetStep == ResetStep::Code && _resetSeconds > 0) {
         _resetSeconds -= _services.Host.Clock().DeltaTime();
     }
@@ -489,7 +496,7 @@ void TitleScreen::SetResetStep(ResetStep step) {
         _resetToken.reset();
         _resetAccount.reset();
     }
-    RefreshTitle();
+    Refresh();
 }
 
 void TitleScreen::ResetFailed(const std::string& error) {

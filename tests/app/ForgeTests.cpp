@@ -444,7 +444,7 @@ TEST_F(ForgeTest, ASignOutEmptiesTheReactor) {
     Enter({{"w_plazma", 2}}, 40);
     Pick(0);
     Charge();
-    view->Cikis();
+    view->Parts().Title.Cikis();
     host.StepFor(0.5f, Frame);
     EXPECT_FALSE(Forge().ForgeKey().has_value());
     EXPECT_EQ(Forge().IzotopLoaded(), 0);

@@ -62,25 +62,8 @@ protected:
         host.StepFor(0.4f, Frame);
     }
 
-    void Tap(std::string_view path) {
-        ASSERT_TRUE(Host::Testing::TapElement(host, view->Interface(), path, Frame)) << path;
-    }
     Element* Showing(std::string_view path) { return Host::Testing::FindElement(view->Interface(), path); }
-    Element& Active(std::string_view path) {
-        Element* element = Showing(path);
-        if (element == nullptr) {
-            ADD_FAILURE() << "nothing active on " << path;
-            return view->Canvas().Root();
-        }
-        return *element;
-    }
-    std::string TextAt(std::string_view path) {
-        const Host::Ui::TextLabel* label = Active(path).Get<Host::Ui::TextLabel>();
-        return label != nullptr ? label->Text : "(no label on " + std::string(path) + ")";
-    }
     Color LabelTint(std::string_view path) { return Active(path).Get<Host::Ui::TextLabel>()->Tint; }
-    bool Enabled(std::string_view button) { return Active(button).Get<Host::Ui::Button>()->Interactable; }
-    Color Tint(std::string_view path) { return Active(path).Get<Host::Ui::Image>()->Tint; }
 
     std::string Gear(const std::string& key, const char* part) { return "Gear_" + key + "/" + part; }
     std::string Sub(const std::string& key) { return TextAt(Gear(key, "Sub")); }
@@ -117,10 +100,6 @@ protected:
             }
         }
         return keys;
-    }
-    int Requests(const std::string& methodAndPath) const {
-        const auto paths = server.Paths();
-        return int(std::count(paths.begin(), paths.end(), methodAndPath));
     }
     // The loadout lines of the last setup the server received.
     std::vector<std::string> SavedLines() const {
@@ -202,7 +181,7 @@ TEST_F(LoadoutTest, AGuestsGearChangesStayOnTheDevice) {
     Open("NeonRay");
     Tap(Gear("w_plazma", "Toggle"));
     EXPECT_EQ(view->Flow().Loadout().EquippedOn("NeonRay"), (std::vector<std::string>{"w_plazma"}));
-    EXPECT_TRUE(view->KurulumKirli());
+    EXPECT_TRUE(view->Parts().Setup.KurulumKirli());
     host.StepFor(2.0f, Frame);
     EXPECT_EQ(Requests("POST /api/player/setup"), 0);
 }
@@ -472,7 +451,7 @@ TEST_F(LoadoutTest, TheUnlockPriceComesBackAfterSigningInAgain) {
     Open("FlameNova");
     ASSERT_TRUE(StepUntil([this] { return TextAt("Unlock/Label") == "KİLİDİ AÇ  ·  500"; }));
     Tap("LoadoutScreen/Back");
-    view->Cikis();
+    view->Parts().Title.Cikis();
     host.StepFor(0.4f, Frame);
     SubmitSignIn();
     ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Roster; }));
