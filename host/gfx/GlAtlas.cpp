@@ -183,7 +183,7 @@ void GlAtlas::Release(const AtlasSlot& slot) {
     Page& page = _pages[slot.Page - 1];
     if (page.Tenants > 0 && --page.Tenants == 0) {
         // Nothing lives in the page any more: it is packed again from the start, at its size.
-        page.ShelfX = WhiteSide, page.ShelfY = 0, page.ShelfHeight = WhiteSide;
+        ResetSkyline(page);
     }
 }
 
@@ -215,22 +215,61 @@ bool GlAtlas::ReserveIn(Page& page, int32_t width, int32_t height, int32_t& x, i
     if (width > PageWidth || height > MaxPageHeight) {
         return false;
     }
-    x = page.ShelfX, y = page.ShelfY;
-    int32_t shelfHeight = page.ShelfHeight;
-    if (x + width > PageWidth) {
-        y += shelfHeight;
-        x = 0;
-        shelfHeight = 0;
+    // Bottom-left on the skyline: the place whose top is lowest, the leftmost among equals.
+    size_t best = page.Skyline.size();
+    int32_t bestTop = MaxPageHeight + 1;
+    for (size_t i = 0; i < page.Skyline.size(); ++i) {
+        const int32_t left = page.Skyline[i].X;
+        if (left + width > PageWidth) {
+            break;
+        }
+        int32_t floor = 0;
+        for (size_t j = i; j < page.Skyline.size() && page.Skyline[j].X < left + width; ++j) {
+            floor = std::max(floor, page.Skyline[j].Y);
+        }
+        if (floor + height < bestTop) {
+            best = i, bestTop = floor + height, y = floor;
+        }
     }
-    if (y + height > MaxPageHeight) {
+    if (best == page.Skyline.size() || bestTop > MaxPageHeight) {
         return false;
     }
-    if (y + height > page.Height) {
-        Grow(page, std::min(MaxPageHeight, RoundUp(y + height, GrowthStep)));
+    x = page.Skyline[best].X;
+    if (bestTop > page.Height) {
+        Grow(page, std::min(MaxPageHeight, RoundUp(bestTop, GrowthStep)));
     }
-    page.ShelfX = x + width, page.ShelfY = y;
-    page.ShelfHeight = std::max(shelfHeight, height);
+    RaiseSkyline(page, x, width, bestTop);
     return true;
+}
+
+void GlAtlas::RaiseSkyline(Page& page, int32_t x, int32_t width, int32_t top) {
+    std::vector<SkylineStep>& steps = page.Skyline;
+    const int32_t right = x + width;
+    // Steps wholly under the new one go; one that reaches past its right edge keeps that part.
+    auto first = std::find_if(steps.begin(), steps.end(), [&](const SkylineStep& s) { return s.X >= x; });
+    auto last = first;
+    while (last != steps.end() && last->X + last->Width <= right) {
+        ++last;
+    }
+    if (last != steps.end() && last->X < right) {
+        last->Width -= right - last->X;
+        last->X = right;
+    }
+    first = steps.erase(first, last);
+    first = steps.insert(first, SkylineStep{x, top, width});
+    // Neighbours at the same height are one step.
+    if (first + 1 != steps.end() && (first + 1)->Y == top) {
+        first->Width += (first + 1)->Width;
+        steps.erase(first + 1);
+    }
+    if (first != steps.begin() && (first - 1)->Y == top) {
+        (first - 1)->Width += first->Width;
+        steps.erase(first);
+    }
+}
+
+void GlAtlas::ResetSkyline(Page& page) {
+    page.Skyline = {{0, WhiteSide, WhiteSide}, {WhiteSide, 0, PageWidth - WhiteSide}};
 }
 
 void GlAtlas::AddPage() {
@@ -243,7 +282,7 @@ void GlAtlas::AddPage() {
         255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, WhiteSide, WhiteSide, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    page.ShelfX = WhiteSide, page.ShelfHeight = WhiteSide;
+    ResetSkyline(page);
     _pages.push_back(page);
 }
 

@@ -31,9 +31,10 @@ void UploadPixels(const Image& image, int32_t sourceX, int32_t sourceY, int32_t 
 // beyond its edge (its edge again, or the opposite edge for a repeating texture): bilinear sampling
 // at its edge then reads what GL_CLAMP_TO_EDGE or GL_REPEAT would, so nothing drawn changes. The
 // 2D list's coordinates stay within 0-1 (tiles are quads of their own), so they map into the page
-// as they stand. Each page holds a small white square for untextured quads. Pages are packed in shelves
-// and grow in height as needed (copied on the GPU, so no CPU image is kept); a page whose textures
-// are all gone is packed again from the start. Needs a current GLES 3 context for its whole life.
+// as they stand. Each page holds a small white square for untextured quads. Pages are packed on a
+// skyline (each texture as low as it goes, so small ones fill the gaps beside large ones) and grow
+// in height as needed (copied on the GPU, so no CPU image is kept); a page whose textures are all
+// gone is packed again from the start. Needs a current GLES 3 context for its whole life.
 class GlAtlas {
 public:
     static constexpr int32_t PageWidth = 2048;
@@ -61,16 +62,22 @@ public:
     size_t Bytes() const;
 
 private:
+    // The skyline of a page's packed textures: from X, Width columns are taken up to row Y.
+    struct SkylineStep {
+        int32_t X = 0, Y = 0, Width = 0;
+    };
     struct Page {
         uint32_t Handle = 0;
         int32_t Height = 0;
-        int32_t ShelfX = 0, ShelfY = 0, ShelfHeight = 0;
+        std::vector<SkylineStep> Skyline;
         size_t Tenants = 0;
     };
 
     static bool Accepts(const Texture& texture);
     bool Reserve(int32_t width, int32_t height, AtlasSlot& slot);
     bool ReserveIn(Page& page, int32_t width, int32_t height, int32_t& x, int32_t& y);
+    static void RaiseSkyline(Page& page, int32_t x, int32_t width, int32_t top);
+    static void ResetSkyline(Page& page);
     void AddPage();
     void Grow(Page& page, int32_t height);
     void Upload(const AtlasSlot& slot, const Image& image, TextureWrap wrap, const ImageRegion& region);

@@ -23,6 +23,19 @@ Texture::Texture(Image image, TextureFilter filter, TextureWrap wrap)
     LiveTextures().insert(this);
 }
 
+Texture::Texture(int32_t width, int32_t height, PixelSource source, TextureFilter filter, TextureWrap wrap)
+    : _source(std::move(source)), _width(width), _height(height), _changed{0, 0, width, height}, _filter(filter),
+      _wrap(wrap) {
+    LiveTextures().insert(this);
+}
+
+const Image& Texture::Pixels() const {
+    if (_source && _image.Pixels.empty()) {
+        _image = _source();
+    }
+    return _image;
+}
+
 Texture::~Texture() {
     LiveTextures().erase(this);
     if (_gpuHandle != 0 && g_deleter != nullptr) {
@@ -37,7 +50,7 @@ TextureMemory LiveTextureMemory() {
     TextureMemory memory;
     for (const Texture* texture : LiveTextures()) {
         ++memory.Count;
-        memory.CpuBytes += texture->Pixels().Pixels.capacity();
+        memory.CpuBytes += texture->CpuBytes();
         if (texture->GpuHandle() != 0) {
             memory.GpuBytes += size_t(texture->Width()) * size_t(texture->Height()) * 4;
         }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "host/gfx/Image.h"
@@ -27,9 +28,18 @@ struct AtlasSlot {
 // Once uploaded, the GPU renderer lets the CPU image go (the driver holds the pixels), unless
 // `KeepPixels()` was called: a texture edited after its first draw (the glyph atlas) keeps them.
 // Width and height stay known either way.
+//
+// A texture made from a pixel source (a packaged picture) holds no pixels until something reads
+// them, and reads them from the source again whenever they were let go: after a screen built at
+// start-up draws it for the first time, and after the GPU copies are lost and uploaded again. It
+// is not edited.
 class Texture {
 public:
     Texture(Image image, TextureFilter filter = TextureFilter::Bilinear, TextureWrap wrap = TextureWrap::Clamp);
+    // The source gives the pixels each time they are needed: `width` x `height` RGBA.
+    using PixelSource = std::function<Image()>;
+    Texture(int32_t width, int32_t height, PixelSource source, TextureFilter filter = TextureFilter::Bilinear,
+            TextureWrap wrap = TextureWrap::Clamp);
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
     ~Texture();
@@ -42,8 +52,11 @@ public:
     int32_t Width() const { return _width; }
     int32_t Height() const { return _height; }
     bool Empty() const { return _width <= 0 || _height <= 0; }
-    // Empty once a GPU renderer uploaded a texture that does not keep its pixels.
-    const Image& Pixels() const { return _image; }
+    // Empty once a GPU renderer uploaded a texture that does not keep its pixels, unless a pixel
+    // source gives them again.
+    const Image& Pixels() const;
+    // What the CPU image holds now (without reading a pixel source).
+    size_t CpuBytes() const { return _image.Pixels.capacity(); }
     // Edit the pixels in place, then call MarkChanged() so the GPU copy is refreshed: all of it
     // (also after a new size), or only the region given. A texture edited after it was first drawn
     // must call KeepPixels() before that draw.
@@ -86,6 +99,7 @@ public:
 
 private:
     mutable Image _image;
+    PixelSource _source;
     int32_t _width, _height;
     mutable ImageRegion _changed;
     bool _keepPixels = false;
