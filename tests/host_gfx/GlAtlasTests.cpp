@@ -1,6 +1,7 @@
 // The renderer's shared atlas pages on Mesa's GLES (SDL's offscreen driver, no display needed):
 // sprites drawn from a page look as they would from textures of their own, quads of many textures
-// share one draw call, a page is used again once its textures are gone, and meshes that follow one
+// share one draw call, small textures fill the gaps beside large ones, a page is used again once
+// its textures are gone, and meshes that follow one
 // another with one mesh and one page are drawn as instances of one call.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -183,6 +184,28 @@ TEST_F(GlAtlasTest, APageIsPackedAgainOnceItsTexturesAreGone) {
         firstBytes = round == 0 ? _renderer->AtlasBytes() : firstBytes;
     }
     EXPECT_EQ(_renderer->AtlasBytes(), firstBytes);
+}
+
+TEST_F(GlAtlasTest, SmallTexturesFillTheRowsBesideALargeOne) {
+    // A background, then a row of portraits, then icons: the icons go beside the background and
+    // the portraits instead of opening rows of their own above them.
+    std::vector<std::shared_ptr<Texture>> textures{Texture::Create(Image(640, 360))};
+    for (int i = 0; i < 5; ++i) {
+        textures.push_back(Texture::Create(Image(256, 256)));
+    }
+    for (int i = 0; i < 24; ++i) {
+        textures.push_back(Texture::Create(Image(62, 62)));
+    }
+    DrawList list;
+    for (const auto& texture : textures) {
+        list.AddRect(texture.get(), {}, 0, 0, 8, 8, 0, 0, 1, 1, 0xFFFFFFFFu);
+    }
+    Draw(list);
+    for (const auto& texture : textures) {
+        ASSERT_EQ(texture->Slot().Page, textures.front()->Slot().Page);
+    }
+    // The background's 362 rows, rounded up to the page's growth step.
+    EXPECT_EQ(_renderer->AtlasBytes(), size_t(GlAtlas::PageWidth) * 384 * 4);
 }
 
 // A mesh draw of the unit quad, scaled to `side` and centred at (x, y) in clip space.
