@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace Quorvane::Host {
 
@@ -119,6 +120,7 @@ bool GlAtlas::Accepts(const Texture& texture) {
 }
 
 bool GlAtlas::Place(const Texture& texture) {
+    texture.SetAtlasFrame(_frame);
     AtlasSlot slot = texture.Slot();
     if (slot.Page != 0) {
         if (slot.Version == texture.Version()) {
@@ -144,7 +146,7 @@ bool GlAtlas::Place(const Texture& texture) {
     slot.Version = texture.Version();
     const Image& image = texture.Pixels();
     Upload(slot, image, texture.Wrap(), {0, 0, image.Width, image.Height});
-    ++_pages[slot.Page - 1].Tenants;
+    _pages[slot.Page - 1].Tenants.push_back(&texture);
     texture.SetSlot(slot);
     texture.ReleasePixelsUnlessKept();
     return true;
@@ -181,7 +183,13 @@ void GlAtlas::Release(const AtlasSlot& slot) {
         return;
     }
     Page& page = _pages[slot.Page - 1];
-    if (page.Tenants > 0 && --page.Tenants == 0) {
+    const auto tenant = std::find_if(page.Tenants.begin(), page.Tenants.end(),
+                                     [&](const Texture* t) { return t->Slot().X == slot.X && t->Slot().Y == slot.Y; });
+    if (tenant == page.Tenants.end()) {
+        return;
+    }
+    page.Tenants.erase(tenant);
+    if (page.Tenants.empty()) {
         // Nothing lives in the page any more: it is packed again from the start, at its size.
         ResetSkyline(page);
     }
@@ -234,6 +242,9 @@ bool GlAtlas::ReserveIn(Page& page, int32_t width, int32_t height, int32_t& x, i
     if (best == page.Skyline.size() || bestTop > MaxPageHeight) {
         return false;
     }
+    if (bestTop > page.Height && Compact(page)) {
+        return ReserveIn(page, width, height, x, y);
+    }
     x = page.Skyline[best].X;
     if (bestTop > page.Height) {
         Grow(page, std::min(MaxPageHeight, RoundUp(bestTop, GrowthStep)));
@@ -276,14 +287,75 @@ void GlAtlas::AddPage() {
     Page page;
     page.Height = GrowthStep;
     page.Handle = NewPageTexture(page.Height);
+    FillWhite();
+    ResetSkyline(page);
+    _pages.push_back(page);
+}
+
+void GlAtlas::FillWhite() {
     const uint8_t white[WhiteSide * WhiteSide * 4] = {
         255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
         255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
         255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, WhiteSide, WhiteSide, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    ResetSkyline(page);
-    _pages.push_back(page);
+}
+
+bool GlAtlas::Stale(const Texture& texture) const { return texture.AtlasFrame() < _frame && texture.CanUploadAgain(); }
+
+bool GlAtlas::Compact(Page& page) {
+    if (std::none_of(page.Tenants.begin(), page.Tenants.end(), [&](const Texture* t) { return Stale(*t); })) {
+        return false;
+    }
+    // The scratch lists are members: after the first time, packing again allocates nothing.
+    _kept.clear();
+    std::copy_if(page.Tenants.begin(), page.Tenants.end(), std::back_inserter(_kept),
+                 [&](const Texture* texture) { return !Stale(*texture); });
+    // The tallest first packs tightest. Every place is found before anything moves.
+    std::sort(_kept.begin(), _kept.end(),
+              [](const Texture* a, const Texture* b) { return a->Slot().Height > b->Slot().Height; });
+    _packed.Height = MaxPageHeight;
+    ResetSkyline(_packed);
+    _places.clear();
+    for (const Texture* texture : _kept) {
+        AtlasSlot place = texture->Slot();
+        int32_t x = 0, y = 0;
+        if (!ReserveIn(_packed, place.Width + 2 * Border, place.Height + 2 * Border, x, y)) {
+            return false;
+        }
+        place.X = uint16_t(x), place.Y = uint16_t(y);
+        _places.push_back(place);
+    }
+    int32_t top = 0;
+    for (const SkylineStep& step : _packed.Skyline) {
+        top = std::max(top, step.Y);
+    }
+    const int32_t height = std::max(GrowthStep, RoundUp(top, GrowthStep));
+    const GLuint handle = NewPageTexture(height);
+    FillWhite();
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _copyFramebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, page.Handle, 0);
+    for (size_t i = 0; i < _kept.size(); ++i) {
+        const AtlasSlot& from = _kept[i]->Slot();
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, _places[i].X, _places[i].Y, from.X, from.Y, from.Width + 2 * Border,
+                            from.Height + 2 * Border);
+        _kept[i]->SetSlot(_places[i]);
+    }
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
+    for (const Texture* texture : page.Tenants) {
+        if (Stale(*texture)) {
+            texture->SetSlot({});
+        }
+    }
+    glDeleteTextures(1, &page.Handle);
+    page.Handle = handle;
+    page.Height = height;
+    page.Skyline.swap(_packed.Skyline);
+    page.Tenants.swap(_kept);
+    return true;
 }
 
 void GlAtlas::Grow(Page& page, int32_t height) {

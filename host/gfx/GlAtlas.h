@@ -34,7 +34,11 @@ void UploadPixels(const Image& image, int32_t sourceX, int32_t sourceY, int32_t 
 // as they stand. Each page holds a small white square for untextured quads. Pages are packed on a
 // skyline (each texture as low as it goes, so small ones fill the gaps beside large ones) and grow
 // in height as needed (copied on the GPU, so no CPU image is kept); a page whose textures are all
-// gone is packed again from the start. Needs a current GLES 3 context for its whole life.
+// gone is packed again from the start. Before a page grows, the textures it holds that were not drawn
+// this frame and can be uploaded again (packaged pictures, which are decoded from the
+// store again) leave it, and the rest are copied together into a page just tall enough: the
+// pages hold what the screens show now, not every picture shown since start-up. Needs a current
+// GLES 3 context for its whole life.
 class GlAtlas {
 public:
     static constexpr int32_t PageWidth = 2048;
@@ -57,6 +61,15 @@ public:
     // coordinate maps to its centre.
     TextureView White(uint16_t page);
 
+    // Counts the frames, so that a page can tell the textures of this frame from those of screens
+    // no longer shown.
+    void BeginFrame() { ++_frame; }
+    // Marks a texture (or none) as drawn in this frame.
+    void MarkDrawn(const Texture* texture) const {
+        if (texture != nullptr) {
+            texture->SetAtlasFrame(_frame);
+        }
+    }
     void Release(const AtlasSlot& slot);
     // What the pages hold on the GPU, at 4 bytes a pixel.
     size_t Bytes() const;
@@ -70,7 +83,7 @@ private:
         uint32_t Handle = 0;
         int32_t Height = 0;
         std::vector<SkylineStep> Skyline;
-        size_t Tenants = 0;
+        std::vector<const Texture*> Tenants;
     };
 
     static bool Accepts(const Texture& texture);
@@ -78,12 +91,22 @@ private:
     bool ReserveIn(Page& page, int32_t width, int32_t height, int32_t& x, int32_t& y);
     static void RaiseSkyline(Page& page, int32_t x, int32_t width, int32_t top);
     static void ResetSkyline(Page& page);
+    // Not drawn this frame, and able to be uploaded again.
+    bool Stale(const Texture& texture) const;
+    // Lets the stale textures go and packs the rest into a new page; false when none is stale or
+    // the rest do not fit.
+    bool Compact(Page& page);
+    static void FillWhite();
     void AddPage();
     void Grow(Page& page, int32_t height);
     void Upload(const AtlasSlot& slot, const Image& image, TextureWrap wrap, const ImageRegion& region);
 
     std::vector<Page> _pages;
     uint32_t _copyFramebuffer = 0;
+    uint64_t _frame = 2;
+    Page _packed;
+    std::vector<const Texture*> _kept;
+    std::vector<AtlasSlot> _places;
 };
 
 } // namespace Quorvane::Host

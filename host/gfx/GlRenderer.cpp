@@ -252,6 +252,17 @@ void GlRenderer::DrawFrame(const RenderQueue& scene, const DrawList& draw2D, int
         glDeleteSync(done);
         _lastFrameDone = nullptr;
     }
+    // Every texture of this frame is marked first, so that a page about to grow never lets one go
+    // that is still to be placed.
+    _atlas.BeginFrame();
+    for (const std::vector<MeshDraw>* draws : {&scene.Opaque, &scene.Blended}) {
+        for (const MeshDraw& draw : *draws) {
+            _atlas.MarkDrawn(draw.Surface->MainTexture.get());
+        }
+    }
+    for (const DrawCommand& command : draw2D.Commands()) {
+        _atlas.MarkDrawn(command.Source);
+    }
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE); // quads are seen from either side

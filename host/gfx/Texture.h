@@ -84,6 +84,11 @@ public:
     // A texture lives either in a GPU texture of its own (GpuHandle) or in an atlas page (Slot).
     const AtlasSlot& Slot() const { return _slot; }
     void SetSlot(const AtlasSlot& slot) const { _slot = slot; }
+    // The renderer's frame count when the texture was last drawn from a page.
+    uint64_t AtlasFrame() const { return _atlasFrame; }
+    void SetAtlasFrame(uint64_t frame) const { _atlasFrame = frame; }
+    // Whether the pixels can be read for another upload: a pixel source, or pixels still held.
+    bool CanUploadAgain() const { return _source != nullptr || !_image.Pixels.empty(); }
     // What changed since the last upload (all of it before the first).
     const ImageRegion& Changed() const { return _changed; }
     bool ChangedWhole() const {
@@ -109,6 +114,7 @@ private:
     mutable uint32_t _gpuHandle = 0;
     mutable uint64_t _gpuVersion = 0;
     mutable AtlasSlot _slot;
+    mutable uint64_t _atlasFrame = 0;
 };
 
 // What the live textures hold: their CPU images, and the pixels uploaded to the GPU (what the

@@ -1,7 +1,7 @@
 // The renderer's shared atlas pages on Mesa's GLES (SDL's offscreen driver, no display needed):
 // sprites drawn from a page look as they would from textures of their own, quads of many textures
 // share one draw call, small textures fill the gaps beside large ones, a page is used again once
-// its textures are gone, and meshes that follow one
+// its textures are gone or no longer drawn, and meshes that follow one
 // another with one mesh and one page are drawn as instances of one call.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -206,6 +206,40 @@ TEST_F(GlAtlasTest, SmallTexturesFillTheRowsBesideALargeOne) {
     }
     // The background's 362 rows, rounded up to the page's growth step.
     EXPECT_EQ(_renderer->AtlasBytes(), size_t(GlAtlas::PageWidth) * 384 * 4);
+}
+
+TEST_F(GlAtlasTest, APageAboutToGrowLetsGoOfPicturesNotDrawnNowAndKeepsTheRest) {
+    const auto solid = [](Color colour) {
+        Image image(1000, 1000);
+        for (int32_t y = 0; y < image.Height; ++y) {
+            for (int32_t x = 0; x < image.Width; ++x) {
+                image.SetPixel(x, y, colour);
+            }
+        }
+        return image;
+    };
+    // A picture of the last screen, which its source gives again; two textures of this one.
+    const auto picture = std::make_shared<Texture>(1000, 1000, [&] { return solid(Red); });
+    const auto drawn = Texture::Create(solid(Blue));
+    const auto added = Texture::Create(solid(Green));
+    const auto draw = [&](std::initializer_list<const Texture*> textures) {
+        DrawList list;
+        int32_t x = 0;
+        for (const Texture* texture : textures) {
+            list.AddRect(texture, {}, float(x), 0, float(x + 8), 8, 0, 0, 1, 1, 0xFFFFFFFFu);
+            x += 8;
+        }
+        Draw(list);
+        return _renderer->ReadPixels(Side, Side);
+    };
+    draw({picture.get(), drawn.get()});
+    const Image frame = draw({drawn.get(), added.get()});
+    EXPECT_EQ(picture->Slot().Page, 0);
+    EXPECT_EQ(_renderer->AtlasBytes(), size_t(GlAtlas::PageWidth) * 1024 * 4);
+    EXPECT_EQ(frame.GetPixel(4, 4), Blue);
+    EXPECT_EQ(frame.GetPixel(12, 4), Green);
+    // Shown again, the picture is read from its source once more.
+    EXPECT_EQ(draw({picture.get()}).GetPixel(4, 4), Red);
 }
 
 // A mesh draw of the unit quad, scaled to `side` and centred at (x, y) in clip space.
