@@ -156,11 +156,16 @@ void AccountPage::BuildAccountCards(Element& panel) {
     _profileEmailField = &Typed(UiKit::Input("Email", email, "e-posta"));
     _profileEmailState =
         &LabelOf(SizedLabel("State", email, "", UiTheme::SizeTiny, UiTheme::InkFaint, TextAlign::MiddleLeft, 30));
+    // Reset codes go to this address, so moving it takes the password: a stolen sign-in alone
+    // cannot take the account.
+    _profileEmailPass = &Typed(UiKit::Field("EmailPassword", email, "MEVCUT ŞİFRE", "mevcut şifre", true));
     HesapDugmesi(email, "E-POSTAYI KAYDET", [this](AccountCard& card) {
         const std::string text = _profileEmailField->Text;
+        const std::string current = _profileEmailPass->Text;
         Gonder(
-            card, [this, text](Server::Done done) { _services.Server.SetEmail(text, std::move(done)); },
-            "E-postan değişti — yeniden doğrulanması gerekiyor.");
+            card,
+            [this, text, current](Server::Done done) { _services.Server.SetEmail(text, current, std::move(done)); },
+            "E-postan değişti — yeniden doğrulanması gerekiyor.", [this] { _profileEmailPass->Text.clear(); });
     });
 
     Element& phone = HesapKarti(content, "TELEFON");
@@ -268,14 +273,20 @@ void AccountPage::ShowMessage(AccountCard& card, std::string_view text, const Co
     SetText(*card.Message, text);
     card.Message->Tint = colour;
     card.MessageLine->SetActive(!text.empty());
+    if (!text.empty()) {
+        // The answer lengthens its card: the next refreshes scroll the button back into view
+        // (the first one still sees the card as the last layout left it).
+        _answeredCard = card.MessageLine->Parent();
+        _answeredFrames = 2;
+    }
 }
 
 void AccountPage::Reset() {
     ++_oturum;
     _profileFieldsFilled = false;
     _playerCodeRequested = false;
-    for (InputField* field :
-         {_profileNameField, _profileEmailField, _profilePhoneField, _profileCurrentPass, _profileNewPass}) {
+    for (InputField* field : {_profileNameField, _profileEmailField, _profileEmailPass, _profilePhoneField,
+                              _profileCurrentPass, _profileNewPass}) {
         field->Text.clear();
         field->Caret = 0;
     }
@@ -302,16 +313,20 @@ void AccountPage::RefreshProfile(const std::optional<Server::Profile>& profile, 
     for (AccountCard& card : _cards) {
         card.Save->Interactable = !card.InFlight;
     }
-    KeepFocusedCardInView();
+    KeepCardInView();
 }
 
-// Tab may move the focus to a field below the fold: the list then scrolls the field's card, with its
-// button, into view.
-void AccountPage::KeepFocusedCardInView() {
+// Tab may move the focus to a field below the fold, and an answer may push its card's button below
+// it: the list then scrolls that card, with its button, into view.
+void AccountPage::KeepCardInView() {
     const Element* focused = _services.Ui.Canvas().FocusedField();
     const Element* card = focused;
     while (card != nullptr && card->Parent() != _accountContent) {
         card = card->Parent();
+    }
+    if (card == nullptr && _answeredFrames > 0) {
+        --_answeredFrames;
+        card = _answeredCard;
     }
     if (card == nullptr) {
         return;

@@ -65,7 +65,7 @@ private:
     void RefreshSignedIn(const Server::Profile& profile);
     void RefreshOffline();
     std::string_view OfflineName() const;
-    void KeepFocusedCardInView();
+    void KeepCardInView();
 
     ScreenServices& _services;
     TitleScreen& _title;
@@ -78,6 +78,8 @@ private:
 
     Element* _profilePanel = nullptr;
     Element* _accountViewport = nullptr;
+    const Element* _answeredCard = nullptr; // the card whose answer last appeared
+    int _answeredFrames = 0;                // refreshes left that keep it in view
     Element* _accountContent = nullptr;
     Element* _mark = nullptr;
     Host::Ui::TextLabel* _profileName = nullptr;
@@ -87,6 +89,7 @@ private:
     Host::Ui::TextLabel* _profileUserName = nullptr;
     Host::Ui::InputField* _profileNameField = nullptr;
     Host::Ui::InputField* _profileEmailField = nullptr;
+    Host::Ui::InputField* _profileEmailPass = nullptr;
     Host::Ui::TextLabel* _profileEmailState = nullptr;
     Host::Ui::InputField* _profilePhoneField = nullptr;
     Host::Ui::InputField* _profileCurrentPass = nullptr;

@@ -23,6 +23,32 @@ namespace Quorvane::App {
 
 using Presentation::AppScreen;
 
+namespace {
+
+// The battle's panels and buttons in the menus' palette: surfaces framed by the line colour,
+// raised secondary buttons, the main action in the accent.
+Host::OverlayLook BattleControlsLook() {
+    const auto lighter = [](Host::Color c, float by) {
+        return Host::Color{std::min(1.0f, c.R + by), std::min(1.0f, c.G + by), std::min(1.0f, c.B + by), c.A};
+    };
+    Host::OverlayLook look;
+    look.BoxFill = UiTheme::Surface;
+    look.BoxFill.A = 0.93f;
+    look.BoxLine = UiTheme::Line;
+    look.ButtonFill = UiTheme::SurfaceRaised;
+    look.ButtonHover = lighter(UiTheme::SurfaceRaised, 0.06f);
+    look.ButtonDown = UiTheme::Surface;
+    look.ButtonLine = lighter(UiTheme::Line, 0.08f);
+    look.PrimaryFill = UiTheme::AccentDim;
+    look.PrimaryHover = UiTheme::Accent;
+    look.PrimaryDown = UiTheme::Surface;
+    // The menus' border, in the overlay's units of a 720-high screen.
+    look.LineWidth = float(UiTheme::BorderWidth) * 720.0f / UiTheme::ReferenceHeight;
+    return look;
+}
+
+} // namespace
+
 AppView& AddAppView(Host::Host& host, AppServices services) {
     Host::UiLayer& ui = host.Add<Host::UiLayer>(host.Assets());
     return host.Add<AppView>(std::move(services), ui);
@@ -40,6 +66,7 @@ void AppView::Start() {
     Host::Host& host = GetHost();
     _server = std::make_unique<Server::GameServer>(_http, _appServices.ServerOrigin);
     host.Scene().MainCamera().SetClearColor(UiTheme::Background);
+    _ui.Overlay().SetLook(BattleControlsLook());
     _sound = std::make_unique<Audio::UiSound>(_appServices.Audio, _appServices.Preferences, host.Assets(), host.Clock(),
                                               _random);
     UiKit::BindSound(_sound.get());

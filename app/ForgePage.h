@@ -113,7 +113,7 @@ private:
     float _forgeAnim = 0;
     std::optional<Server::ForgeResult> _forgeResult;
     std::optional<std::string> _forgeError;
-    std::array<float, 3> _forgeSeat{};
+    std::array<float, ReactorCard::MaxCopies> _forgeSeat{};
     std::array<float, 3> _forgeSparkLife{};
     float _forgePuffLife = 0;
     float _forgeSpin = 0;

@@ -7,6 +7,7 @@
 #include "audio/UiSound.h"
 #include "foundation/Text.h"
 #include "host/app/Host.h"
+#include <algorithm>
 
 namespace Quorvane::App {
 
@@ -157,6 +158,7 @@ void FriendsPage::Reset() {
     _friendsArrived = false;
     _challengesArrived = false;
     _invitationWasOut = false;
+    _friendsStamp.clear();
     _friendNameField->Text.clear();
     _friendNameField->Caret = 0;
     _services.Notices.ArkadasMesaji.reset();
@@ -208,6 +210,7 @@ void FriendsPage::Poll() {
             if (ok && oturum == _oturum) {
                 _challengesArrived = true;
                 DavetiIzle();
+                FollowFriendsStamp();
             }
         });
     }
@@ -224,9 +227,35 @@ void FriendsPage::DavetiIzle() {
     _invitationWasOut = out;
 }
 
+// The invitations poll runs far more often than the friends poll: its stamp says when the friends
+// changed, so a request the other player accepted shows within seconds, with its DÜELLO.
+void FriendsPage::FollowFriendsStamp() {
+    const auto& challenges = _services.Server.Challenges();
+    if (!challenges || challenges->friendsStamp.empty()) {
+        return;
+    }
+    if (!_friendsStamp.empty() && challenges->friendsStamp != _friendsStamp) {
+        _friendsRequested = false;
+    }
+    _friendsStamp = challenges->friendsStamp;
+}
+
 bool FriendsPage::DavetGonderildiMi() const {
     const auto& challenges = _services.Server.Challenges();
     return _challengesArrived && challenges && !challenges->outgoing.empty();
+}
+
+// An invitation names the friendship it came through; an older server's only by the name.
+bool FriendsPage::HasInvitedUs(const Server::Friend& entry) const {
+    const auto& challenges = _services.Server.Challenges();
+    if (!_challengesArrived || !challenges) {
+        return false;
+    }
+    return std::any_of(challenges->incoming.begin(), challenges->incoming.end(),
+                       [&](const Server::IncomingChallenge& invitation) {
+                           return invitation.friendshipId.empty() ? invitation.fromName == entry.displayName
+                                                                  : invitation.friendshipId == entry.friendshipId;
+                       });
 }
 
 size_t FriendsPage::DavetSatirlariniDoldur(size_t first) {
@@ -263,6 +292,9 @@ size_t FriendsPage::ArkadasSatirlariniDoldur(const std::vector<Server::Friend>& 
     for (const Server::Friend& entry : list) {
         if (k >= RowCount) {
             break;
+        }
+        if (kind == RowKind::Friend && HasInvitedUs(entry)) {
+            continue; // one row per friend: the invitation's row is this friend's
         }
         FriendWidget& row = _friendWidgets[k++];
         row.Root->SetActive(true);

@@ -39,6 +39,8 @@ public:
 
     // True while the player has a duel invitation out.
     bool DavetGonderildiMi() const;
+    bool HasInvitedUs(const Server::Friend& entry) const;
+    void FollowFriendsStamp();
 
 private:
     // What a row shows; the kind decides its actions.
@@ -90,6 +92,9 @@ private:
     bool _challengesArrived = false;
     // An invitation of the player's was out at the last look.
     bool _invitationWasOut = false;
+    // The friends stamp of the last invitations poll: when the next one differs, the friends
+    // list changed (a request accepted, a friend removed) and is fetched at once.
+    std::string _friendsStamp;
 
     Element* _friendsPanel = nullptr;
     Host::Ui::InputField* _friendNameField = nullptr;

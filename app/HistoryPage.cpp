@@ -19,9 +19,14 @@ using namespace UiKit::Anchor;
 constexpr float RowHeight = 96;
 constexpr float ChartHeight = 200;
 constexpr float ChartGap = 12;
+constexpr float RowSpacing = 8;
+// The page reaches down to the menu's margin: no empty band under the list.
+constexpr float PageBottom = 24;
 
 constexpr const char* WinText = "GALİBİYET";
 constexpr const char* LossText = "MAĞLUBİYET";
+// A challenge between friends: no rating change and no rewards to show.
+constexpr const char* FriendlyText = "DOSTLUK MAÇI  ·  sıralamaya sayılmaz, ödül yok";
 constexpr const char* UnknownOpponent = "bilinmeyen rakip";
 constexpr const char* EmptyText = "\n<color=#6E7580>Henüz maç oynamadın. Oynadığın her maç buraya düşecek.</color>";
 constexpr const char* Minus = "\u2212";
@@ -32,7 +37,7 @@ constexpr const char* GainHex = "4AC486";
 bool SameMatch(const MatchRow& a, const MatchRow& b) {
     const auto fields = [](const MatchRow& m) {
         return std::tie(m.matchId, m.endedAt, m.rounds, m.opponentName, m.won, m.creditDelta, m.ratingBefore,
-                        m.ratingAfter, m.bySurrender);
+                        m.ratingAfter, m.bySurrender, m.friendly);
     };
     return fields(a) == fields(b);
 }
@@ -65,7 +70,7 @@ std::string HistoryPage::TarihSaat(std::string_view endedAt, Host::Time::TimePoi
 Element& HistoryPage::Build(Element& parent) {
     Element& page = UiKit::Rect("HistoryPage", parent);
     page.SetAnchors({0, 0}, {1, 1});
-    page.SetOffsetMin({24, 144});
+    page.SetOffsetMin({24, PageBottom});
     page.SetOffsetMax({-24, -250});
     page.SetActive(false);
     _historyPage = &page;
@@ -81,7 +86,7 @@ Element& HistoryPage::Build(Element& parent) {
     area.SetOffsetMin({0, 0});
     area.SetOffsetMax({0, -ChartHeight - ChartGap});
     _historyScrollRoot = &area;
-    Element& list = UiKit::Scroll("HistoryList", area, 8);
+    Element& list = UiKit::Scroll("HistoryList", area, RowSpacing);
     for (size_t i = 0; i < RowCount; ++i) {
         _historyWidgets[i] = BuildHistoryRow(list, i);
     }
@@ -145,6 +150,16 @@ void HistoryPage::RefreshHistory(TextLabel& body, const std::optional<Server::Pr
     FetchWhenDue();
     WriteSummary(body, profile);
     FillRows(profile);
+    FitListToRows();
+}
+
+// The list shows whole rows: its bottom edge lies under a row, never across one, and what is left
+// of the page's height stays under the list.
+void HistoryPage::FitListToRows() {
+    const float room = _historyPage->Rect().Size().y - ChartHeight - ChartGap;
+    const float step = RowHeight + RowSpacing;
+    const float rows = std::max(1.0f, std::floor((room + RowSpacing) / step));
+    _historyScrollRoot->SetOffsetMin({0, std::max(0.0f, room - (rows * step - RowSpacing))});
 }
 
 // Once a sign-in, and again whenever the profile has been asked for since: a match's end, an
@@ -225,8 +240,12 @@ void HistoryPage::FillRow(HistoryWidget& row, const MatchRow& match, Host::Time:
 
     const int32_t change = match.ratingAfter - match.ratingBefore;
     FixedText<160> rating;
-    rating << UiTheme::RatingNameUpper << "  " << match.ratingBefore << " → " << match.ratingAfter << "   <color=#"
-           << (change < 0 ? LossHex : GainHex) << ">(" << (change > 0 ? "+" : "") << change << ")</color>";
+    if (match.friendly) {
+        rating << FriendlyText;
+    } else {
+        rating << UiTheme::RatingNameUpper << "  " << match.ratingBefore << " → " << match.ratingAfter << "   <color=#"
+               << (change < 0 ? LossHex : GainHex) << ">(" << (change > 0 ? "+" : "") << change << ")</color>";
+    }
     SetText(*row.Rating, rating.View());
 
     FixedText<64> credits;

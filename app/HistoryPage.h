@@ -60,6 +60,7 @@ private:
     void FetchWhenDue();
     void WriteSummary(Host::Ui::TextLabel& body, const std::optional<Server::Profile>& profile) const;
     void FillRows(const std::optional<Server::Profile>& profile);
+    void FitListToRows();
     // `today` is the local date of `now`: a row written on another day is written again ("dün").
     static void FillRow(HistoryWidget& row, const Server::MatchRow& match, Host::Time::TimePoint now,
                         std::chrono::sys_days today);

@@ -40,7 +40,13 @@ constexpr const char* GreyTag = "<color=#6F7683>";
 constexpr const char* BaseStatTag = "<color=#6E7580>";
 constexpr const char* EndTag = "</color>";
 
-constexpr glm::vec2 GearCell{596, 104};
+// A row: the name, two lines for the status, the tier badge, each band clear of the others and
+// of the row's edges.
+constexpr glm::vec2 GearCell{596, 132};
+constexpr float GearTextX = 108, ToggleWidth = 120, ToggleInset = 14;
+// The gear grid starts this far below the top; the page keeps room for two of its rows under it.
+constexpr float GearTop = 628;
+constexpr float PageHeight = GearTop + 2 * GearCell.y + 12 + 24;
 // The lore column starts right of the portrait; the stat card stands at the right edge.
 constexpr float LoreLeft = 414, LoreWidth = 620, StatCardWidth = 420, Margin = 24;
 // The slot line keeps clear of the name's place.
@@ -122,9 +128,11 @@ const char* LoadoutScreen::SlotIcon(Core::GearSlot slot) {
 // --- Building -----------------------------------------------------------------------------------
 
 Element& LoadoutScreen::Build(Element& parent) {
-    Element& screen = BuildScreenRoot("LoadoutScreen", parent);
-    _loadoutScreen = &screen;
-    UiKit::Atmosphere(screen, UiTheme::Accent);
+    Element& root = BuildScreenRoot("LoadoutScreen", parent);
+    _loadoutScreen = &root;
+    UiKit::Atmosphere(root, UiTheme::Accent);
+    Element& screen = TallPage("Page", root);
+    _loadoutPage = &screen;
     BuildHeader(screen);
     BuildStatCard(screen);
     BuildUnlock(screen);
@@ -135,7 +143,7 @@ Element& LoadoutScreen::Build(Element& parent) {
     Element& gearArea = UiKit::Rect("GearScroll", screen);
     gearArea.SetAnchors({0, 0}, {1, 1});
     gearArea.SetOffsetMin({24, 24});
-    gearArea.SetOffsetMax({-24, -628});
+    gearArea.SetOffsetMax({-24, -GearTop});
     _gearGrid = &UiKit::ScrollGrid("GearGrid", gearArea, GearCell, {16, 12});
     // The rows start under the title rather than centred in whatever width is left over.
     _gearGrid->Get<Host::Ui::GridLayout>()->ChildAlignment = TextAlign::UpperLeft;
@@ -264,8 +272,12 @@ void LoadoutScreen::BuildUnlock(Element& screen) {
     _loadUnlock = unlock.Get<Host::Ui::Button>();
     _loadUnlockLabel = &CaptionOf(unlock);
 
-    Element& note = UiKit::Label("UnlockNote", screen, "", 20, UiTheme::InkFaint, TextAlign::MiddleCenter);
-    UiKit::Place(note, {1, 1}, {1, 1}, {-24, -590}, {420, 56}, glm::vec2(1, 1));
+    // Between the button and the gear grid, clear of both.
+    Element& note =
+        UiKit::Label("UnlockNote", screen, "", UiTheme::SizeTiny, UiTheme::InkFaint, TextAlign::MiddleCenter);
+    UiKit::Place(note, {1, 1}, {1, 1}, {-24, -584}, {420, GearTop - 584 - 4}, glm::vec2(1, 1));
+    LabelOf(note).AutoSize = true; // a long refusal shrinks as far as it stays readable
+    LabelOf(note).MaxSize = UiTheme::SizeTiny;
     _unlockNote = &note;
     _loadUnlockNote = &LabelOf(note);
 }
@@ -294,19 +306,18 @@ LoadoutScreen::GearWidget& LoadoutScreen::BuildGearRow(Element& parent, const Ge
     row.Icon->PreserveAspect = true;
     row.Icon->HitTestable = false;
 
+    const float textWidth = GearCell.x - GearTextX - ToggleInset - ToggleWidth - 12;
     Element& name = UiKit::Label("Name", cell, key.Name, 30, UiTheme::Ink);
-    UiKit::Place(name, {0, 1}, {0, 1}, {108, -14}, {330, 34});
+    UiKit::Place(name, {0, 1}, {0, 1}, {GearTextX, -12}, {textWidth, 34});
     row.Name = &Styled(name, Host::FontWeight::Bold, false);
-    Element& badge = UiKit::Label("Rarity", cell, key.Badge, 20, rarity);
-    UiKit::Place(badge, {0, 1}, {0, 1}, {108, -84}, {200, 26});
+    // The status line reaches up to the button and wraps onto a second line before it: every row
+    // of the grid shows it at the same size.
+    Element& sub = UiKit::Label("Sub", cell, "", UiTheme::SizeTiny, UiTheme::InkSoft);
+    UiKit::Place(sub, {0, 1}, {0, 1}, {GearTextX, -48}, {textWidth, 50});
+    row.Sub = &Styled(sub, Host::FontWeight::Regular, true);
+    Element& badge = UiKit::Label("Rarity", cell, key.Badge, UiTheme::SizeTiny, rarity);
+    UiKit::Place(badge, {0, 1}, {0, 1}, {GearTextX, -98}, {200, 24});
     row.Badge = &Styled(badge, Host::FontWeight::Bold, false);
-    // The status line reaches up to the button and shrinks to stay on one line before it.
-    Element& sub = UiKit::Label("Sub", cell, "", 20, UiTheme::InkSoft);
-    UiKit::Place(sub, {0, 1}, {0, 1}, {108, -50}, {GearCell.x - 108 - 14 - 120 - 12, 36});
-    row.Sub = &Styled(sub, Host::FontWeight::Regular, false);
-    row.Sub->AutoSize = true;
-    row.Sub->MinSize = 14;
-    row.Sub->MaxSize = 20;
 
     Element& toggle = UiKit::Button(
         "Toggle", cell, EquipText,
@@ -317,7 +328,7 @@ LoadoutScreen::GearWidget& LoadoutScreen::BuildGearRow(Element& parent, const Ge
             }
         },
         UiTheme::SurfaceRaised, 24);
-    UiKit::Place(toggle, {1, 0.5f}, {1, 0.5f}, {-14, 0}, {120, 72}, glm::vec2(1, 0.5f));
+    UiKit::Place(toggle, {1, 0.5f}, {1, 0.5f}, {-ToggleInset, 0}, {ToggleWidth, 72}, glm::vec2(1, 0.5f));
     row.Toggle = toggle.Get<Host::Ui::Button>();
     row.ToggleLabel = &CaptionOf(toggle);
     return _gearRows.emplace(key.Key, row).first->second;
@@ -359,6 +370,7 @@ void LoadoutScreen::RefreshLoadout() {
     }
     const Shown shown{character, _services.Server.IsUnlocked(character->Name)};
     FitToWidth();
+    FitTallPage(*_loadoutPage, PageHeight);
     ShowCharacter(shown);
     RefreshStats(shown);
     RefreshSlots(character->Name);

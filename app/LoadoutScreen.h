@@ -88,6 +88,7 @@ private:
     ScreenServices& _services;
     SetupSave& _setupSave;
     Element* _loadoutScreen = nullptr;
+    Element* _loadoutPage = nullptr; // what the screen shows, scrolling on a short screen
     Host::Ui::TextLabel* _loadName = nullptr;
     Host::Ui::TextLabel* _loadClass = nullptr;
     Host::Ui::TextLabel* _loadStory = nullptr;

@@ -1,6 +1,7 @@
 #include "app/MatchStage.h"
 
 #include "app/ConfirmPanel.h"
+#include "app/SettingsPanel.h"
 #include "battle_scene/BattleView.h"
 #include "host/app/Host.h"
 
@@ -17,6 +18,7 @@ MatchStage::MatchStage(ScreenServices& services) : _services(services) {}
 
 BattleScene::BattleView& MatchStage::OpenBattle() {
     BattleScene::BattleView& battle = _services.Host.Add<BattleScene::BattleView>(_services.Ui, &_services.Sound);
+    battle.reducedMotion = SettingsPanel::ReducedMotion(_services.Preferences);
     _battle = &battle;
     return battle;
 }

@@ -37,7 +37,7 @@ Element& GridArea(const char* name, Element& panel) {
     Element& area = UiKit::Rect(name, panel);
     area.SetAnchors({0, 0}, {1, 1});
     area.SetOffsetMin({24, 144});
-    area.SetOffsetMax({-24, -250});
+    area.SetOffsetMax({-24, -266}); // clear of the inventory tabs above, which end 250 from the top
     return area;
 }
 
@@ -87,11 +87,26 @@ Element& MenuPanel::Build(Element& parent) {
 }
 
 void MenuPanel::BuildTabs(Element& panel) {
-    Element& row = UiKit::Rect("Tabs", panel);
-    row.SetAnchors({0, 1}, {1, 1});
-    row.SetPivot({0.5f, 1});
-    row.SetOffsetMin({24, -24 - TabHeight});
-    row.SetOffsetMax({-144, -24});
+    Element& strip = UiKit::Rect("TabStrip", panel);
+    strip.SetAnchors({0, 1}, {1, 1});
+    strip.SetPivot({0.5f, 1});
+    strip.SetOffsetMin({24, -24 - TabHeight});
+    strip.SetOffsetMax({-144, -24});
+    // Where the seven tabs are wider than the screen (a portrait window), the strip slides sideways
+    // instead of squeezing their names.
+    Element& row = UiKit::Scroll("Tabs", strip, 12);
+    Host::Ui::ScrollView& slide = *row.Parent()->Parent()->Get<Host::Ui::ScrollView>();
+    slide.Horizontal = true;
+    slide.Vertical = false;
+    slide.Movement = Host::Ui::MovementType::Clamped;
+    row.Remove<Host::Ui::StackLayout>();
+    row.SetAnchors({0, 0}, {0, 1});
+    row.SetPivot({0, 0.5f});
+    row.SetOffsetMin({0, 0});
+    row.SetOffsetMax({0, 0});
+    Host::Ui::ContentSizeFitter& fit = *row.Get<Host::Ui::ContentSizeFitter>();
+    fit.Horizontal = Host::Ui::FitMode::PreferredSize;
+    fit.Vertical = Host::Ui::FitMode::Unconstrained;
     UiKit::Row(row, 12, {}, TextAlign::MiddleLeft);
     for (size_t i = 0; i < MenuPageKeys.size(); ++i) {
         const std::string_view key = MenuPageKeys[i];

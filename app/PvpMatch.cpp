@@ -17,6 +17,9 @@ constexpr const char* WonTitle = "KAZANDIN";
 constexpr const char* LostTitle = "KAYBETTİN";
 constexpr const char* WonDetail = "Rakibini yendin.";
 constexpr const char* LostDetail = "Bu sefer olmadı.";
+// A challenge between friends changes no rating and pays nothing; the panel says so.
+constexpr const char* FriendlyWonDetail = "Dostluk maçı: sıralamaya sayılmaz, ödül yok. Rakibini yendin.";
+constexpr const char* FriendlyLostDetail = "Dostluk maçı: sıralamaya sayılmaz, ödül yok.";
 constexpr const char* NotFoundText = "Maç sunucuda bulunamadı — sonucu geçmişten görebilirsin.";
 constexpr const char* DriftText = "Sunucuyla ayrışma oluştu — maç bırakıldı.";
 constexpr const char* SurrenderText = "Teslim oldun — mağlubiyet kaydedildi, ödül yok.";
@@ -213,8 +216,10 @@ void PvpMatch::PvpDurumuUygula() {
     if (state->over && _pvpMatchId) {
         _stage.SonucuGoster(state->youWon ? WonTitle : LostTitle);
         _stage.Battle()->SetGuiVisible(false);
-        _result.SonucEkraniniAc(state->youWon, state->creditDelta, state->youWon ? WonDetail : LostDetail,
-                                state->ratingAfter - state->ratingBefore, state->boxDropped, state->izotopDelta);
+        const char* detail = state->friendly ? (state->youWon ? FriendlyWonDetail : FriendlyLostDetail)
+                                             : (state->youWon ? WonDetail : LostDetail);
+        _result.SonucEkraniniAc(state->youWon, state->creditDelta, detail, state->ratingAfter - state->ratingBefore,
+                                state->boxDropped, state->izotopDelta);
         ProfiliTazele(_services.Server);
         PvpBitir();
         return;

@@ -70,10 +70,10 @@ Element& RatingChart::Build(Element& parent) {
         line.SetPivot({0.5f, 0.5f});
         line.SetSizeDelta({0, BandWidth});
         // The league's name stands just past the right end of its line, written only while shown.
-        Element& name = UiKit::Label("BandName", plot, "", 18, BandCaptionColour);
+        Element& name = UiKit::Label("BandName", plot, "", UiTheme::SizeTiny, BandCaptionColour);
         name.SetAnchors({1, 0}, {1, 0});
         name.SetPivot({0, 0.5f});
-        name.SetSizeDelta({104, 24});
+        name.SetSizeDelta({104, 26});
         LabelOf(name).Wrap = false;
         _bands[i] = Band{&line, &name};
     }

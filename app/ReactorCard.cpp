@@ -116,15 +116,17 @@ void ReactorCard::Build(Element& card, const Actions& actions) {
 }
 
 void ReactorCard::BuildSlots(Element& card, const std::function<void()>& empty) {
-    for (size_t i = 0; i < 3; ++i) {
-        const float x = (float(i) - 1) * SlotSpacing;
+    for (size_t i = 0; i < MaxCopies; ++i) {
+        const float x = (float(i) - 1) * SlotSpacing; // placed again by ShowSlots for the recipe
         Element& line = UiKit::Panel("Line" + std::to_string(i), card, UiTheme::Line);
         AtTopCentre(line, x, LineY, 4, 46);
+        _lineRoots[i] = &line;
         _forgeLines[i] = line.Get<Image>();
         _forgeLines[i]->HitTestable = false;
 
         Element& slot = UiKit::Card("Slot" + std::to_string(i), card, UiTheme::Background, std::nullopt, 8);
         AtTopCentre(slot, x, SlotY, 130, 130);
+        _slotRoots[i] = &slot;
         _forgeSlots[i] = slot.Get<Image>();
         Host::Ui::Button& button = slot.Add<Host::Ui::Button>();
         button.Target = _forgeSlots[i];
@@ -200,9 +202,21 @@ void ReactorCard::GuncelleReaktorGorunumu(const ReactorFrame& frame) {
 // A copy shrinks into its slot and turns solid as its seating timer runs out; the slots fill only
 // once every copy the recipe needs is owned.
 void ReactorCard::ShowSlots(const ReactorFrame& frame) {
-    for (size_t i = 0; i < 3; ++i) {
+    const size_t drawn = std::clamp<size_t>(size_t(std::max(frame.CopiesNeeded, 1)), 1, MaxCopies);
+    for (size_t i = 0; i < MaxCopies; ++i) {
+        // As many slots as the recipe burns copies, centred over the pool.
+        const bool inUse = i < drawn;
+        Element& slot = *_slotRoots[i];
+        Element& line = *_lineRoots[i];
+        slot.SetActive(inUse);
+        line.SetActive(inUse);
+        if (!inUse) {
+            continue;
+        }
+        const float x = (float(i) - float(drawn - 1) / 2) * SlotSpacing;
+        slot.SetAnchoredPosition({x, slot.AnchoredPosition().y});
+        line.SetAnchoredPosition({x, line.AnchoredPosition().y});
         const float s = Unit(frame.Seat[i] / SeatNormalSeconds);
-        const bool inUse = int32_t(i) < frame.CopiesNeeded;
         const bool filled = inUse && frame.CopiesReady;
         _forgeSlotButtons[i]->Interactable = filled && !frame.Busy;
         Image& picture = *_forgeSlotPictures[i]->Get<Image>();
@@ -212,12 +226,8 @@ void ReactorCard::ShowSlots(const ReactorFrame& frame) {
             picture.Tint = WithAlpha(PictureTint(*frame.Picture), 1 - 0.85f * s);
             _forgeSlotPictures[i]->SetScale({1 + 0.5f * s, 1 + 0.5f * s});
         }
-        _forgeSlotNeon[i]->Tint = filled  ? Blend(UiTheme::Accent, White, s)
-                                  : inUse ? WithAlpha(UiTheme::Line, 0.9f)
-                                          : WithAlpha(UiTheme::Line, 0.25f);
-        _forgeLines[i]->Tint = filled  ? WithAlpha(UiTheme::Accent, 0.85f)
-                               : inUse ? WithAlpha(UiTheme::Line, 0.5f)
-                                       : WithAlpha(UiTheme::Line, 0.15f);
+        _forgeSlotNeon[i]->Tint = filled ? Blend(UiTheme::Accent, White, s) : WithAlpha(UiTheme::Line, 0.9f);
+        _forgeLines[i]->Tint = filled ? WithAlpha(UiTheme::Accent, 0.85f) : WithAlpha(UiTheme::Line, 0.5f);
     }
 }
 

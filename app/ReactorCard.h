@@ -31,7 +31,7 @@ struct ReactorFrame {
     bool Busy = false;
     int32_t Loaded = 0;
     int32_t LoadTarget = 0;
-    std::array<float, 3> Seat{};
+    std::array<float, 4> Seat{};
     std::array<float, 3> Spark{};
     float Puff = 0;
     float Spin = 0;
@@ -47,6 +47,8 @@ class ReactorCard {
 public:
     static constexpr int32_t IzotopCellMax = 16;
     static constexpr float SeatNormalSeconds = 0.28f;
+    // A recipe burns two to four copies; the card draws a slot for each copy it needs.
+    static constexpr size_t MaxCopies = 4;
 
     struct Actions {
         std::function<void()> Empty; // a slot pressed
@@ -69,11 +71,13 @@ private:
     void ShowTexts(const ReactorFrame& frame);
     void ShowButtons(const ReactorFrame& frame);
 
-    std::array<Host::Ui::Image*, 3> _forgeSlots{};
-    std::array<Element*, 3> _forgeSlotPictures{};
-    std::array<Host::Ui::Image*, 3> _forgeSlotNeon{};
-    std::array<Host::Ui::Image*, 3> _forgeLines{};
-    std::array<Host::Ui::Button*, 3> _forgeSlotButtons{};
+    std::array<Element*, MaxCopies> _slotRoots{};
+    std::array<Element*, MaxCopies> _lineRoots{};
+    std::array<Host::Ui::Image*, MaxCopies> _forgeSlots{};
+    std::array<Element*, MaxCopies> _forgeSlotPictures{};
+    std::array<Host::Ui::Image*, MaxCopies> _forgeSlotNeon{};
+    std::array<Host::Ui::Image*, MaxCopies> _forgeLines{};
+    std::array<Host::Ui::Button*, MaxCopies> _forgeSlotButtons{};
     Host::Ui::Image* _forgePool = nullptr;
     Element* _forgePoolGlow = nullptr;
     Element* _forgeRing = nullptr;

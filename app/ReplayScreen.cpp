@@ -1,6 +1,7 @@
 #include "app/ReplayScreen.h"
 
 #include "app/ScreenBuilders.h"
+#include "app/SettingsPanel.h"
 #include "battle_scene/BattleView.h"
 #include "core/ArgumentError.h"
 #include "host/app/Host.h"
@@ -55,6 +56,7 @@ Element& ReplayScreen::Build(Element& parent) {
 
 void ReplayScreen::BuildControls(Element& parent) {
     Element& bar = UiKit::Card("Controls", parent, UiTheme::Surface, UiTheme::Line, 8);
+    _controls = &bar;
     UiKit::Place(bar, Bottom, Bottom, {0, 24}, {1460, 120}, Bottom);
     UiKit::Row(bar, 16, {20, 20, 12, 12}, TextAlign::MiddleCenter);
     Element& status = UiKit::Label("Status", bar, "", 26, UiTheme::InkSoft, TextAlign::MiddleLeft);
@@ -138,6 +140,7 @@ void ReplayScreen::OpenBoard() {
     board.SetPlayerName(_replay->setup.yourName);
     board.SetOpponentName(_replay->setup.opponentName);
     board.SetWatchOnly(true);
+    board.reducedMotion = SettingsPanel::ReducedMotion(_services.Preferences);
     _board = &board;
     _boardShown = 0;
 }
@@ -174,6 +177,10 @@ void ReplayScreen::ReplayStep(float dt) {
     }
     if (_board != nullptr && _player->AtEnd()) {
         _board->SetResultText(ResultText());
+    }
+    // The board and its letters keep above the control bar, at every window shape.
+    if (_board != nullptr) {
+        _board->SetCoveredBottom(_controls->Rect().Max.y * _services.Ui.Canvas().ScaleFactor());
     }
 }
 
@@ -257,11 +264,33 @@ std::string ReplayScreen::ResultText() const {
         return BrokenText;
     }
     const Core::BattleOutcome outcome = _player->Battle().Outcome();
-    if (outcome == Core::BattleOutcome::Ongoing) {
-        return "";
+    if (outcome != Core::BattleOutcome::Ongoing) {
+        const bool teamZeroWon = outcome == Core::BattleOutcome::PlayerWins;
+        return teamZeroWon == (_replay->setup.yourTeam == 0) ? WonText : LostText;
     }
-    const bool teamZeroWon = outcome == Core::BattleOutcome::PlayerWins;
-    return teamZeroWon == (_replay->setup.yourTeam == 0) ? WonText : LostText;
+    // A match that ended with units still standing ends where its record says.
+    if (_replay->ending && _replay->ending->reason != Wire::EndingResult) {
+        return _replay->ending->winnerTeam == _replay->setup.yourTeam ? WonText : LostText;
+    }
+    return "";
+}
+
+std::string_view ReplayScreen::EndingText() const {
+    if (!_replay->ending || _player->Broken() || _player->Battle().Outcome() != Core::BattleOutcome::Ongoing) {
+        return {};
+    }
+    const std::string& reason = _replay->ending->reason;
+    const bool mine = _replay->ending->winnerTeam != _replay->setup.yourTeam; // the loser did it
+    if (reason == Wire::EndingSurrender) {
+        return mine ? YouSurrenderedText : TheySurrenderedText;
+    }
+    if (reason == Wire::EndingTimeout) {
+        return mine ? YouTimedOutText : TheyTimedOutText;
+    }
+    if (reason == Wire::EndingAbandon) {
+        return mine ? YouLeftText : TheyLeftText;
+    }
+    return {};
 }
 
 void ReplayScreen::RefreshReplay() {
@@ -272,7 +301,9 @@ void ReplayScreen::RefreshReplay() {
     SetText(*_result, result);
     _result->Tint = result == WonText ? UiTheme::Good : UiTheme::Bad;
     _resultCard->SetActive(!result.empty());
-    const std::string message = result == BrokenText ? std::string(BrokenDetail) : _message;
+    const std::string message = result == BrokenText                                ? std::string(BrokenDetail)
+                                : !_message.empty() || !loaded || !_player->AtEnd() ? _message
+                                                                                    : std::string(EndingText());
     SetText(*_messageLabel, message);
     _messageCard->SetActive(!message.empty());
     SetText(*_playCaption, _playing ? "DURAKLAT" : "OYNAT");

@@ -29,6 +29,12 @@ public:
     static constexpr const char* ExportFailedText = "Kayıt yazılamadı.";
     static constexpr const char* WonText = "GALİBİYET";
     static constexpr const char* LostText = "MAĞLUBİYET";
+    static constexpr const char* YouSurrenderedText = "Teslim oldun.";
+    static constexpr const char* TheySurrenderedText = "Rakibin teslim oldu.";
+    static constexpr const char* YouTimedOutText = "Süren üst üste doldu: maç rakibine yazıldı.";
+    static constexpr const char* TheyTimedOutText = "Rakibinin süresi üst üste doldu: maç sana yazıldı.";
+    static constexpr const char* YouLeftText = "Maçı yarıda bıraktın.";
+    static constexpr const char* TheyLeftText = "Rakibin maçı yarıda bıraktı.";
     // One command every this many seconds at 1×.
     static constexpr float StepSeconds = 0.8f;
     static constexpr int Speeds[] = {1, 2, 4};
@@ -68,12 +74,16 @@ private:
     void OpenBoard();
     void RemoveBoard();
     std::string ResultText() const;
+    // What ended a match the board did not decide (a surrender, a forfeit, a match left), from the
+    // watching player's side; empty otherwise.
+    std::string_view EndingText() const;
     void BuildControls(Element& parent);
 
     ScreenServices& _services;
     Element* _root = nullptr;
     Element* _resultCard = nullptr;
     Element* _messageCard = nullptr;
+    Element* _controls = nullptr;
     Host::Ui::TextLabel* _status = nullptr;
     Host::Ui::TextLabel* _result = nullptr;
     Host::Ui::TextLabel* _messageLabel = nullptr;

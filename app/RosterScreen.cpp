@@ -31,13 +31,26 @@ constexpr const char* ProfileMissingText =
     "Profilin gelmedi: kartların ve eşyaların gelene dek kilitli, yeniden soruluyor.";
 constexpr const char* BotMatchText = "BOTA KARŞI OYNA";
 constexpr const char* PlayerMatchText = "OYUNCUYA KARŞI";
-constexpr const char* PickThreeText = "3 KARAKTER SEÇ";
+// Until the team is ready each button still names its match, over what it waits for, so the two
+// never read the same.
+constexpr const char* BotWaitingText = "BOTA KARŞI OYNA\n3 KARAKTER SEÇ";
+constexpr const char* PlayerWaitingText = "OYUNCUYA KARŞI\n3 KARAKTER SEÇ";
 constexpr const char* OfflineText = "ÇEVRİMDIŞI";
 constexpr const char* TakeText = "AL";
 constexpr const char* DropText = "ÇIKAR";
 constexpr const char* LockedText = "KİLİTLİ";
 
 constexpr float TopBarHeight = 140;
+// The bar's name, wallet and team count side by side need this much width; on a narrower screen
+// the name and count narrow and the wallet shrinks between them, or, where that would shrink it
+// much and the screen is tall (a portrait window), it takes a row of its own under them.
+constexpr glm::vec2 WalletSize{880, 84};
+constexpr float NameX = 144, NameWidth = 380, TeamRight = 136, TeamWidth = 300;
+constexpr float NarrowNameWidth = 300, NarrowTeamWidth = 200, BarGap = 24;
+constexpr float BarRowWidth = NameX + NameWidth + BarGap + WalletSize.x + BarGap + TeamWidth + TeamRight;
+constexpr float StackedBarHeight = 1200, MinWalletScale = 0.9f;
+constexpr float WalletRow = WalletSize.y + 16;
+constexpr float HintTop = 152, GridTop = 198;
 constexpr glm::vec2 CardSize{288, 392};
 constexpr glm::vec2 PortraitSize{272, 186};
 
@@ -61,13 +74,15 @@ Element& RosterScreen::Build(Element& parent) {
     BuildRosterTopBar(screen);
 
     Element& hint = UiKit::Label("Hint", screen, "", 24, UiTheme::InkFaint);
-    UiKit::Place(hint, {0, 1}, {0, 1}, {24, -152}, {1400, 34});
+    UiKit::Place(hint, {0, 1}, {0, 1}, {24, -HintTop}, {1400, 34});
     _rosterHint = &LabelOf(hint);
+    _hintLine = &hint;
 
     Element& gridArea = UiKit::Rect("GridScroll", screen);
     gridArea.SetAnchors({0, 0}, {1, 1});
     gridArea.SetOffsetMin({24, 152});
-    gridArea.SetOffsetMax({-24, -198});
+    gridArea.SetOffsetMax({-24, -GridTop});
+    _gridArea = &gridArea;
     Element& grid = UiKit::ScrollGrid("Grid", gridArea, CardSize, {16, 16});
     for (const Core::CharacterDefinition& character : Core::Roster::Characters()) {
         BuildCard(grid, character);
@@ -98,13 +113,14 @@ Element& RosterScreen::Build(Element& parent) {
 void RosterScreen::BuildRosterTopBar(Element& screen) {
     Element& bar = UiKit::Panel("TopBar", screen, UiTheme::Surface);
     UiKit::TopBar(bar, TopBarHeight);
+    _topBar = &bar;
 
     // The menu and settings buttons: a square with a centred sign.
     const auto barButton = [&bar](const char* name, float side, Ui::SpritePtr sign, float signSize,
                                   UiKit::Action onClick) {
         Element& button = UiKit::Button(name, bar, "", std::move(onClick), UiTheme::SurfaceRaised, 30);
-        UiKit::Place(button, {side, 0.5f}, {side, 0.5f}, {side == 0 ? 24.0f : -24.0f, 0}, {96, 96},
-                     glm::vec2(side, 0.5f));
+        UiKit::Place(button, {side, 1}, {side, 1}, {side == 0 ? 24.0f : -24.0f, -(TopBarHeight - 96) / 2}, {96, 96},
+                     glm::vec2(side, 1));
         Element& icon = UiKit::Picture("Icon", button, nullptr, UiTheme::Ink);
         Image& image = *icon.Get<Image>();
         image.Picture = std::move(sign);
@@ -116,16 +132,19 @@ void RosterScreen::BuildRosterTopBar(Element& screen) {
     barButton("Settings", 1, Ui::UiSprites::Gear(), 44, [this] { _services.Navigation.OpenSettings(); });
 
     Element& name = UiKit::Label("Name", bar, Dash, 40, UiTheme::Ink);
-    UiKit::Place(name, {0, 1}, {0, 1}, {144, -24}, {380, 46});
+    UiKit::Place(name, {0, 1}, {0, 1}, {NameX, -24}, {NameWidth, 46});
+    _nameLine = &name;
     _barName = &LabelOf(name);
     _barName->Weight = Host::FontWeight::Bold;
     _barName->Wrap = false;
     Element& meta = UiKit::Label("Meta", bar, OfflineMeta, 24, UiTheme::InkSoft);
-    UiKit::Place(meta, {0, 1}, {0, 1}, {144, -80}, {380, 34});
+    UiKit::Place(meta, {0, 1}, {0, 1}, {NameX, -80}, {NameWidth, 34});
+    _metaLine = &meta;
     _barMeta = &LabelOf(meta);
 
     Element& wallet = UiKit::Rect("Wallet", bar);
-    UiKit::Center(wallet, 880, 84);
+    _wallet = &wallet;
+    UiKit::Center(wallet, WalletSize.x, WalletSize.y);
     UiKit::Row(wallet, 12, {}, TextAlign::MiddleCenter).ControlHeight = false;
     _barSignal = &ParaKutusu(_services.Sprites, wallet, "Icons/kupa", UiTheme::Accent, 190);
     _barIzotop = &ParaKutusu(_services.Sprites, wallet, "izotop", UiTheme::Gold, 190,
@@ -134,7 +153,8 @@ void RosterScreen::BuildRosterTopBar(Element& screen) {
     _barRecord = &ParaKutusu(_services.Sprites, wallet, "kilic", UiTheme::InkSoft, 250, Ui::UiSprites::Swords());
 
     Element& team = UiKit::Label("TeamCount", bar, "0/3", 24, UiTheme::InkSoft, TextAlign::MiddleRight);
-    UiKit::Place(team, {1, 1}, {1, 1}, {-136, -28}, {300, 40}, glm::vec2(1, 1));
+    UiKit::Place(team, {1, 1}, {1, 1}, {-TeamRight, -28}, {TeamWidth, 40}, glm::vec2(1, 1));
+    _teamLine = &team;
     _barTeam = &LabelOf(team);
 }
 
@@ -226,6 +246,7 @@ void RosterScreen::AskForMissingProfile() {
 }
 
 void RosterScreen::RefreshRoster() {
+    FitTopBar();
     AskForMissingProfile();
     RefreshWallet();
     SetText(*_barTeam, std::to_string(_services.Flow.Team().size()) + "/" +
@@ -246,10 +267,44 @@ void RosterScreen::RefreshRoster() {
 
     const bool ready = _services.Flow.IsTeamReady();
     _startButton->Interactable = ready;
-    SetText(*_startLabel, ready ? BotMatchText : PickThreeText);
+    SetText(*_startLabel, ready ? BotMatchText : BotWaitingText);
     const bool signedIn = _services.Server.IsSignedIn();
     _pvpButton->Interactable = ready && signedIn;
-    SetText(*_pvpLabel, !signedIn ? OfflineText : ready ? PlayerMatchText : PickThreeText);
+    SetText(*_pvpLabel, !signedIn ? OfflineText : ready ? PlayerMatchText : PlayerWaitingText);
+}
+
+void RosterScreen::FitTopBar() {
+    const glm::vec2 size = _rosterScreen->Rect().Size();
+    if (size == _barFittedTo) {
+        return;
+    }
+    _barFittedTo = size;
+    const bool sideBySide = size.x >= BarRowWidth;
+    // Between a narrowed name and count the wallet keeps nearly its size on a tablet or a phone
+    // held sideways; only a much narrower screen (a portrait window) gives it a row of its own.
+    const float narrowedRoom = size.x - TeamRight - NarrowTeamWidth - NameX - NarrowNameWidth - 2 * BarGap;
+    const bool stacked = !sideBySide && size.y >= StackedBarHeight && narrowedRoom < MinWalletScale * WalletSize.x;
+    const bool narrowed = !sideBySide && !stacked;
+    const float extra = stacked ? WalletRow : 0;
+    UiKit::TopBar(*_topBar, TopBarHeight + extra);
+    const float nameWidth = narrowed ? NarrowNameWidth : NameWidth;
+    const float teamWidth = narrowed ? NarrowTeamWidth : TeamWidth;
+    _nameLine->SetSizeAlong(0, nameWidth);
+    _metaLine->SetSizeAlong(0, nameWidth);
+    _teamLine->SetSizeAlong(0, teamWidth);
+    _wallet->SetScale({1, 1});
+    if (sideBySide) {
+        UiKit::Center(*_wallet, WalletSize.x, WalletSize.y);
+    } else if (stacked) {
+        UiKit::Place(*_wallet, {0.5f, 0}, {0.5f, 0}, {0, 12}, WalletSize, glm::vec2(0.5f, 0));
+    } else {
+        // Centred in the room between the name and the count, no wider than that room.
+        const float left = NameX + nameWidth + BarGap, right = size.x - TeamRight - teamWidth - BarGap;
+        UiKit::Place(*_wallet, {0, 0.5f}, {0, 0.5f}, {(left + right) / 2, 0}, WalletSize, glm::vec2(0.5f, 0.5f));
+        _wallet->SetScale(glm::vec2(std::clamp((right - left) / WalletSize.x, 0.5f, 1.0f)));
+    }
+    _hintLine->SetAnchoredPosition({24, -HintTop - extra});
+    _gridArea->SetOffsetMax({-24, -GridTop - extra});
 }
 
 void RosterScreen::RefreshWallet() {

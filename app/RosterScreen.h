@@ -46,6 +46,7 @@ private:
     void BuildRosterTopBar(Element& screen);
     void BuildCard(Element& parent, const Core::CharacterDefinition& character);
     void RefreshWallet();
+    void FitTopBar();
     void RefreshCard(CardWidget& card);
     void KartiAl(const std::string& name);
     void KartDetayi(const std::string& name);
@@ -56,6 +57,14 @@ private:
     PvpMatch& _pvp;
     SetupSave& _setupSave;
     Element* _rosterScreen = nullptr;
+    Element* _topBar = nullptr;
+    Element* _wallet = nullptr;
+    Element* _hintLine = nullptr;
+    Element* _gridArea = nullptr;
+    Element* _nameLine = nullptr;
+    Element* _metaLine = nullptr;
+    Element* _teamLine = nullptr;
+    glm::vec2 _barFittedTo{0, 0}; // the screen size the bar was last arranged for
     std::vector<CardWidget> _cards;
     Host::Ui::TextLabel* _barName = nullptr;
     Host::Ui::TextLabel* _barMeta = nullptr;

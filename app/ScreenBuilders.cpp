@@ -30,6 +30,18 @@ Element& BuildScreenRoot(const char* name, Element& parent) {
     return screen;
 }
 
+Element& TallPage(const char* name, Element& screen) {
+    Element& page = UiKit::Scroll(name, screen, 0);
+    page.Remove<Host::Ui::StackLayout>();
+    page.Remove<Host::Ui::ContentSizeFitter>();
+    page.Parent()->Parent()->Get<Host::Ui::ScrollView>()->Movement = Host::Ui::MovementType::Clamped;
+    return page;
+}
+
+void FitTallPage(Element& page, float minHeight) {
+    page.SetSizeAlong(1, std::max(page.Parent()->Rect().Size().y, minHeight));
+}
+
 Element& SizedLabel(const char* name, Element& parent, std::string text, float size, Color color, TextAlign align,
                     float height) {
     Element& element = UiKit::Label(name, parent, std::move(text), size, color, align);

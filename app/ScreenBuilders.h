@@ -18,6 +18,12 @@ namespace Quorvane::App {
 
 // A screen root over the whole safe area, hidden until its screen shows.
 Element& BuildScreenRoot(const char* name, Element& parent);
+// The page of a screen that needs some height to show all it holds: stretched over the screen,
+// and scrolling as a whole where the screen is shorter (a phone held sideways). Children are
+// placed against its edges as against the screen's.
+Element& TallPage(const char* name, Element& screen);
+// At each refresh: the page is as tall as the screen, or `minHeight` where that is more.
+void FitTallPage(Element& page, float minHeight);
 // A label of fixed layout height, for the columns of the screens and panels.
 Element& SizedLabel(const char* name, Element& parent, std::string text, float size, Color color, Host::TextAlign align,
                     float height);

@@ -19,6 +19,10 @@ constexpr const char* CreditsText = "Görseller: game-icons.net sembolleri (Lorc
 
 SettingsPanel::SettingsPanel(ScreenServices& services) : _services(services) {}
 
+bool SettingsPanel::ReducedMotion(const Host::PreferenceStore& preferences) {
+    return preferences.GetInt(ReducedMotionKey) != 0;
+}
+
 Element& SettingsPanel::Build(Element& parent) {
     const ModalParts modal = BuildModal("SettingsScreen", parent, 0.72f, 0.2f, 720, UiTheme::Line, 12);
     Element& title = SizedLabel("Title", modal.Card, "AYARLAR", 40, UiTheme::Ink, TextAlign::MiddleCenter, 54);
@@ -27,6 +31,11 @@ Element& SettingsPanel::Build(Element& parent) {
         "Sound", modal.Card, "SES", [this] { SesiDegistir(); }, 30);
     UiKit::FixedHeight(sound, 96);
     _soundLabel = &CaptionOf(sound);
+    Element& motion = UiKit::SecondaryButton(
+        "Motion", modal.Card, "", [this] { HareketiDegistir(); }, 30);
+    UiKit::FixedHeight(motion, 96);
+    _motionLabel = &CaptionOf(motion);
+    HareketEtiketiniTazele();
     Element& close = UiKit::PrimaryButton(
         "Close", modal.Card, "KAPAT", [this] { _services.Navigation.CloseSettings(); }, 30);
     UiKit::FixedHeight(close, 96);
@@ -54,6 +63,17 @@ void SettingsPanel::SesiDegistir() {
     _services.Sound.SetMuted(!_services.Sound.Muted());
     SesEtiketiniTazele();
     _services.Soundtrack.MusicStep();
+}
+
+void SettingsPanel::HareketEtiketiniTazele() {
+    _motionLabel->Text = ReducedMotion(_services.Preferences) ? "AZ HAREKET: AÇIK" : "AZ HAREKET: KAPALI";
+}
+
+// Read by every battle board when it opens.
+void SettingsPanel::HareketiDegistir() {
+    _services.Preferences.SetInt(ReducedMotionKey, ReducedMotion(_services.Preferences) ? 0 : 1);
+    _services.Preferences.Save();
+    HareketEtiketiniTazele();
 }
 
 } // namespace Quorvane::App

@@ -4,10 +4,14 @@
 
 namespace Quorvane::App {
 
-// The settings dialog with the sound switch. It shows while the roster's settings button has
-// opened it and until its "KAPAT".
+// The settings dialog with the sound switch and the reduced-motion switch. It shows while the
+// roster's settings button has opened it and until its "KAPAT".
 class SettingsPanel {
 public:
+    // The preference that keeps the battle's motion to its meaning (see BattleView::reducedMotion).
+    static constexpr const char* ReducedMotionKey = "reduced_motion";
+    static bool ReducedMotion(const Host::PreferenceStore& preferences);
+
     explicit SettingsPanel(ScreenServices& services);
 
     Element& Build(Element& parent);
@@ -16,11 +20,14 @@ public:
 
     void SesiDegistir();
     void SesEtiketiniTazele();
+    void HareketiDegistir();
+    void HareketEtiketiniTazele();
 
 private:
     ScreenServices& _services;
     Element* _settingsPanel = nullptr;
     Host::Ui::TextLabel* _soundLabel = nullptr;
+    Host::Ui::TextLabel* _motionLabel = nullptr;
 };
 
 } // namespace Quorvane::App

@@ -18,10 +18,12 @@ using Presentation::UnitView;
 namespace {
 
 constexpr float PanelPadding = 4;
+constexpr float PanelMaxHeight = 140;
 constexpr float SidePadding = 10;
 constexpr float ColumnGap = 28;
-constexpr float LeaveWidth = 150;
-constexpr float LeaveHeight = 44;
+// Buttons are as tall as the menus' (96 of 1080, here 64 of 720), thumb-sized on a phone.
+constexpr float LeaveWidth = 160;
+constexpr float LeaveHeight = 64;
 constexpr float BandHeight = 34;
 constexpr float BandPadding = 48;
 constexpr float BandMinWidth = 560;
@@ -31,6 +33,13 @@ constexpr float SidePanelShare = 0.2f;
 constexpr float SidePanelMinWidth = 120;
 constexpr float SidePanelMinHeight = 140;
 constexpr float SidePanelGap = 24;
+// The wide layout (20:9 and wider): wider side panels, the status panel at the foot of the left
+// one, and the board down to a thin margin at the bottom.
+constexpr float WideAspect = 2.0f;
+constexpr float WidePanelMaxWidth = 420;
+constexpr float WidePanelShare = 0.24f;
+constexpr float WideStatusHeight = 190;
+constexpr float WideBottomShare = 0.03f;
 // A portrait screen stacks the move log under the turn band and the teams over the status panel,
 // each as wide as the screen, with these shares of the height (clamped).
 constexpr float StackGap = 8;
@@ -57,9 +66,21 @@ constexpr float TagPadding = 2;
 // a tenth of the screen high, so its status lines run across in columns.
 class LineFlow {
 public:
-    LineFlow(OverlayRecorder& pen, const OverlayRect& area) : _pen(pen), _area(area), _x(area.X), _y(area.Y) {}
+    // `wrapped`: one column whose lines wrap at its width instead (a panel taller than wide).
+    LineFlow(OverlayRecorder& pen, const OverlayRect& area, bool wrapped)
+        : _pen(pen), _area(area), _x(area.X), _y(area.Y), _wrapped(wrapped) {}
 
     void Add(std::string_view text, const Host::LabelStyle& style) {
+        if (_wrapped) {
+            Host::LabelStyle wrapping = style;
+            wrapping.Wrap = true;
+            const glm::vec2 size = _pen.Measure(text, wrapping, _area.Width);
+            if (_y + size.y <= _area.Y + _area.Height) {
+                _pen.Label({_area.X, _y, _area.Width, size.y}, text, wrapping);
+                _y += size.y;
+            }
+            return;
+        }
         const float room = _area.X + _area.Width - _x;
         glm::vec2 size = _pen.Measure(text, style, room);
         if (_y + size.y > _area.Y + _area.Height && _y > _area.Y) {
@@ -80,6 +101,7 @@ private:
     OverlayRecorder& _pen;
     OverlayRect _area;
     float _x, _y;
+    bool _wrapped;
     float _columnWidth = 0;
 };
 
@@ -126,8 +148,12 @@ BattleView::Layout BattleView::ComputeLayout(float width, float height, float sc
     Layout layout;
     layout.Edges = ComputeInsets(scale);
     const Insets& e = layout.Edges;
-    layout.PanelHeight = UiBandFraction * height - Margin;
+    // A tall portrait window needs no more than two lines of buttons' height for the status.
+    layout.PanelHeight = std::min(UiBandFraction * height, PanelMaxHeight) - Margin;
     layout.Stacked = width < height;
+    const OverlayRect bottomStrip{e.Left, height - e.Bottom - layout.PanelHeight, width - e.Left - e.Right,
+                                  layout.PanelHeight};
+    layout.Status = bottomStrip;
     if (layout.Stacked) {
         const float fullWidth = width - e.Left - e.Right;
         const float logTop = e.Top + BackButtonClearance + BandHeight + StackGap;
@@ -138,8 +164,20 @@ BattleView::Layout BattleView::ComputeLayout(float width, float height, float sc
                                    teamsHeight};
         return layout;
     }
-    const float panelWidth = std::min(SidePanelMaxWidth, SidePanelShare * width);
+    // A window of 20:9 and wider has room beside the board: the panels keep to the sides, wider,
+    // and the status panel goes to the foot of the left one, so the board takes the whole height.
     const float top = e.Top + BackButtonClearance;
+    const float columnHeight = height - top - e.Bottom;
+    layout.Wide = width >= WideAspect * height && columnHeight >= 2 * SidePanelMinHeight;
+    const float panelWidth = layout.Wide ? std::min(WidePanelMaxWidth, WidePanelShare * width)
+                                         : std::min(SidePanelMaxWidth, SidePanelShare * width);
+    if (layout.Wide) {
+        const float statusHeight = std::min(WideStatusHeight, columnHeight / 2);
+        layout.Log = OverlayRect{e.Left, top, panelWidth, columnHeight - statusHeight - StackGap};
+        layout.Teams = OverlayRect{width - e.Right - panelWidth, top, panelWidth, columnHeight};
+        layout.Status = OverlayRect{e.Left, height - e.Bottom - statusHeight, panelWidth, statusHeight};
+        return layout;
+    }
     const float sideHeight = height - top - layout.PanelHeight - e.Bottom - SidePanelGap;
     if (panelWidth > SidePanelMinWidth && sideHeight > SidePanelMinHeight) {
         layout.Log = OverlayRect{e.Left, top, panelWidth, sideHeight};
@@ -153,8 +191,15 @@ BoardGeometry::BoardFrame BattleView::FrameFor(const Layout& layout, float width
     if (layout.Stacked) {
         frame.Top = (layout.Log->Y + layout.Log->Height + StackGap) / height;
         frame.Bottom = (height - layout.Teams->Y + StackGap) / height;
-    } else if (layout.Log) {
-        frame.Side = (layout.Log->X + layout.Log->Width + StackGap) / width;
+    } else {
+        if (layout.Log) {
+            frame.Side = (layout.Log->X + layout.Log->Width + StackGap) / width;
+        }
+        frame.Bottom = layout.Wide ? WideBottomShare : (height - layout.Status.Y + StackGap) / height;
+    }
+    // What the screen that drives a watched board keeps at the bottom (a replay's controls).
+    if (_coveredBottom > 0 && _screenHeight > 0) {
+        frame.Bottom = std::max(frame.Bottom, _coveredBottom / float(_screenHeight) + StackGap / height);
     }
     return frame;
 }
@@ -171,13 +216,14 @@ void BattleView::DrawOverlay() {
         return;
     }
     if (!_watchOnly) {
-        DrawPanel(layout.Edges, layout.PanelHeight);
+        DrawPanel(layout.Status);
     }
     // What belongs to the board first, so that the band and the button stay on top of figures
     // that reach into the top band.
     DrawBoardLabels();
-    DrawDamageBadges();
     DrawUnitTags();
+    // A damage preview matters more than a name: it goes over the names of figures in front.
+    DrawDamageBadges();
     DrawFloatingNumbers();
     SiraBandiniCiz(layout);
     if (!_watchOnly) {
@@ -186,20 +232,26 @@ void BattleView::DrawOverlay() {
     DrawSidePanels(layout);
 }
 
-void BattleView::DrawPanel(const Insets& insets, float panelHeight) {
-    const float screenHeight = _overlay.Height();
-    const OverlayRect panel{insets.Left, screenHeight - insets.Bottom - panelHeight,
-                            _overlay.Width() - insets.Left - insets.Right, panelHeight};
+void BattleView::DrawPanel(const OverlayRect& panel) {
     _recorder.Box(panel);
     const OverlayRect inner = Inset(panel, PanelPadding);
-    DrawStatus({inner.X, inner.Y, inner.Width - ActionWidth - PanelPadding, inner.Height});
+    if (panel.Height >= 2 * ActionHeight + PanelPadding) {
+        // A tall panel (the wide layout's) puts the button under the lines.
+        DrawStatus({inner.X + SidePadding, inner.Y + SidePadding, inner.Width - 2 * SidePadding,
+                    inner.Height - ActionHeight - 2 * SidePadding},
+                   true);
+        DrawAction({inner.X + SidePadding, inner.Y + inner.Height - ActionHeight - SidePadding,
+                    inner.Width - 2 * SidePadding, ActionHeight});
+        return;
+    }
+    DrawStatus({inner.X, inner.Y, inner.Width - ActionWidth - PanelPadding, inner.Height}, false);
     DrawAction({panel.X + panel.Width - ActionWidth - PanelPadding, panel.Y, ActionWidth, panel.Height});
 }
 
-void BattleView::DrawStatus(const OverlayRect& area) {
+void BattleView::DrawStatus(const OverlayRect& area, bool wrapped) {
     namespace T = BattleTexts;
     const BattleViewModel& model = *_model;
-    LineFlow lines(_recorder, area);
+    LineFlow lines(_recorder, area, wrapped);
     lines.Add(_recorder.Compose(T::Round, model.Round), _defaultStyle);
     if (model.Outcome != Core::BattleOutcome::Ongoing) {
         const Core::Team winner =
@@ -264,7 +316,7 @@ void BattleView::DrawAction(const OverlayRect& area) {
     }
     const OverlayRect button{area.X, area.Y + (area.Height - ActionHeight) / 2, area.Width, ActionHeight};
     const char* label = _model->Previews.empty() ? BattleTexts::EndTurn : BattleTexts::EndTurnAfterPreview;
-    if (_recorder.Button(button, label)) {
+    if (_recorder.Button(button, label, true)) {
         _presenter->Wait(); // not logged: the player chose to pass
         Refresh();
     }
@@ -272,7 +324,9 @@ void BattleView::DrawAction(const OverlayRect& area) {
 
 void BattleView::SiraBandiniCiz(const Layout& layout) {
     const Insets& insets = layout.Edges;
-    if (_model->Outcome != Core::BattleOutcome::Ongoing) {
+    // A watched match given its result at its end (a surrender, with units still standing) has no
+    // turn left to name.
+    if (_model->Outcome != Core::BattleOutcome::Ongoing || (_watchOnly && !_resultText.empty())) {
         return;
     }
     namespace T = BattleTexts;

@@ -40,11 +40,13 @@ constexpr float GroundDepth = -0.08f;
 // The ground reaches this far past the board on every side, so it fills the widest window.
 constexpr float GroundReach = 40.0f;
 
-// The key light comes from the viewer's upper left and a little from the front: tile tops and
-// block tops are brightest, the fronts and left sides of the blocks lit less, their right sides in
-// the ambient alone, so a block reads as solid.
-constexpr glm::vec3 KeyLight{-0.45f, 0.85f, -0.3f};
-constexpr float Ambient = 0.5f;
+// The key light comes from the viewer's upper left (the board's far left): tile tops and block
+// tops are brightest, the blocks' left sides lit less, their fronts and right sides in the ambient
+// alone, so a block reads as solid; each block casts a soft shadow toward the lower right.
+constexpr glm::vec3 KeyLight{-0.5f, 0.8f, 0.35f};
+constexpr float Ambient = 0.45f;
+constexpr glm::vec2 ShadowOffset{0.26f, -0.2f}; // along x and z, away from the light
+constexpr Color ShadowTint{0, 0, 0, 0.55f};
 
 const std::shared_ptr<const Host::Mesh>& DuzlemMesh() {
     static const auto mesh = Host::MakeQuadMesh();
@@ -140,6 +142,13 @@ const Node* BattleView::TileOverlay(GridPosition tile) const {
 glm::vec3 BattleView::FigureTop() const {
     const glm::vec3 up = BoardGeometry::FigureUp();
     return Turned() ? glm::vec3(up.x, up.y, -up.z) : up;
+}
+
+void BattleView::SetCoveredBottom(float pixels) {
+    if (pixels != _coveredBottom) {
+        _coveredBottom = pixels;
+        _screenWidth = 0; // the camera fits again in the next frame
+    }
 }
 
 bool BattleView::Turned() const { return _presenter && _presenter->MyTeam() == Team::Enemy; }
@@ -280,7 +289,13 @@ void BattleView::BuildTiles() {
                                  : MakeCube(*_root, {float(x), 0.0f, float(y)}, {TileSize, TileThickness, TileSize},
                                             _style.Tile, floor);
             _tiles[tile] = &block;
-            if (!raised) {
+            if (raised) {
+                // Away from the light as the viewer sees it, so the other way on a turned board.
+                const glm::vec2 away = turned ? -ShadowOffset : ShadowOffset;
+                MakeQuad(*_root, {float(x) + away.x, OverlayHeight, float(y) + away.y}, {1.0f, 1.0f, 1.0f}, ShadowTint,
+                         BoardTextures::SoftShadow(), Shading::Blended)
+                    .SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+            } else {
                 Node& overlay = MakeQuad(*_root, {float(x), OverlayHeight, float(y)}, {TileSize, TileSize, 1.0f},
                                          BattleColors::White, nullptr, Shading::Blended);
                 overlay.SetLocalEulerAngles({90.0f, 0.0f, 0.0f});

@@ -88,7 +88,7 @@ public:
     using TranscriptCallback = std::function<void(const std::vector<Core::BattleCommand>&)>;
     using CommandsCallback = std::function<void(std::span<const Core::BattleCommand>)>;
 
-    static constexpr float BlockHeight = 0.55f;
+    static constexpr float BlockHeight = 0.75f;
     // A figure's foot, on its tile's top.
     static constexpr float FootHeight = 0.052f;
     // A move glides this long per tile, eased, and never longer than MoveLimitSeconds in all.
@@ -105,10 +105,10 @@ public:
     // Overlay layout, in overlay units (window pixels / the overlay's scale).
     static constexpr float ReferenceHeight = 720;
     static constexpr float Margin = 12;
-    static constexpr float ActionWidth = 150;
-    static constexpr float ActionHeight = 54;
-    static constexpr float BackButtonClearance = 52;
-    static constexpr float UiBandFraction = 0.1f;
+    static constexpr float ActionWidth = 170;
+    static constexpr float ActionHeight = 64;
+    static constexpr float BackButtonClearance = 72;
+    static constexpr float UiBandFraction = 0.12f;
 
     // The overlay is drawn in `ui`'s overlay pass, under the interface's screens and panels; a tap
     // the interface takes never reaches the board. `sound` (may be null) plays the battle cues.
@@ -151,6 +151,9 @@ public:
     // band, the log and the teams but leaves the action panel and the leave button to the screen
     // that drives it.
     void SetWatchOnly(bool watchOnly) { _watchOnly = watchOnly; }
+    // Window pixels at the bottom that the driving screen covers (a replay's control bar): the
+    // board, its letters included, keeps above them.
+    void SetCoveredBottom(float pixels);
 
     // Executes and animates commands that came back from the game server; refused ones are
     // skipped silently.
@@ -240,14 +243,17 @@ private:
         Insets Edges;
         float PanelHeight = 0;
         bool Stacked = false;
+        bool Wide = false;
+        Host::OverlayRect Status;
         std::optional<Host::OverlayRect> Log, Teams;
     };
     Layout ComputeLayout(float width, float height, float scale) const;
     // The shares of the screen the board keeps clear of, from the layout.
     BoardGeometry::BoardFrame FrameFor(const Layout& layout, float width, float height) const;
     void DrawOverlay();
-    void DrawPanel(const Insets& insets, float panelHeight);
-    void DrawStatus(const Host::OverlayRect& area);
+    void DrawPanel(const Host::OverlayRect& panel);
+    // Lines top to bottom, continuing in columns to the right, or `wrapped` at the area's width.
+    void DrawStatus(const Host::OverlayRect& area, bool wrapped);
     void DrawAction(const Host::OverlayRect& area);
     void SiraBandiniCiz(const Layout& layout);
     void DrawLeaveButton(const Insets& insets);
@@ -280,6 +286,7 @@ private:
     float _turnSecondsLeft = -1;
     bool _guiVisible = true;
     bool _watchOnly = false;
+    float _coveredBottom = 0;
     std::optional<Server::MatchSetup> _pvpSetup;
     CommandsCallback _onPvpCommands;
     std::function<void()> _onLeave;

@@ -64,15 +64,14 @@ glm::vec3 Turn(const glm::vec3& point, int32_t width, int32_t height, bool turne
 
 // A figure stands on its tile: a panel whose foot lies on the tile's centre and which leans back
 // by FigureLean degrees, so that it faces the camera nearly square while a raised block on the
-// tile behind never cuts into it (a block one tile back rises 0.55 over its front face, 0.53 behind
-// the foot; the panel passes that line at 0.53 / tan(38) = 0.68 high). It shows FigureSize board
-// units wide and high on screen, less than the 0.9 units between two rows, so figures of
-// neighbouring tiles never overlap.
-inline constexpr float FigureLean = 38.0f;
+// tile behind never hides it (the block's front face stands 0.53 behind the foot, and the panel
+// reaches only 0.51 back). It shows FigureSize board units wide and high on screen, less than the
+// 0.9 units between two rows, so figures of neighbouring tiles never overlap.
+inline constexpr float FigureLean = 32.0f;
 inline constexpr float FigureSize = 0.82f;
 // The panel's height in the scene that shows FigureSize high on screen: it is seen at
 // CameraPitch - FigureLean from square.
-inline constexpr float FigurePanelHeight = FigureSize / 0.89879405f; // cos(64 - 38) = sin(64)
+inline constexpr float FigurePanelHeight = FigureSize / 0.84804810f; // cos(64 - 32)
 // From the foot to the top of the panel, in the figure's own (unturned) frame.
 glm::vec3 FigureUp();
 

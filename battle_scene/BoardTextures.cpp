@@ -58,7 +58,7 @@ Color Pattern(TileMarker marker, float u, float v) {
     const float edge = EdgeDistance(u, v);
     const float inside = edge >= 0.06f ? 1.0f : 0.0f;
     switch (marker) {
-    case TileMarker::Reachable: return Cover(std::max(0.26f * inside, 0.8f * Band(edge, 0.07f, 0.10f)));
+    case TileMarker::Reachable: return Cover(std::max(0.36f * inside, 0.9f * Band(edge, 0.06f, 0.11f)));
     case TileMarker::PreviewStand: {
         const float dot = Band(std::hypot(u - 0.5f, v - 0.5f), 0.0f, 0.11f);
         return Cover(std::max({0.45f * inside, Band(edge, 0.06f, 0.12f), dot}));
@@ -100,6 +100,14 @@ std::shared_ptr<const Host::Texture> BlockFace() {
         const float rim = Band(edge, 0.0f, 0.06f);
         const float brushed = 0.04f * std::sin(v * 90.0f);
         return Grey(std::min(1.0f, 0.74f + brushed + 0.26f * rim + 0.12f * Band(edge, 0.12f, 0.14f)));
+    });
+    return texture;
+}
+
+std::shared_ptr<const Host::Texture> SoftShadow() {
+    static const auto texture = Paint([](float u, float v) {
+        const float edge = EdgeDistance(u, v);
+        return Grey(0, std::clamp(edge / 0.18f, 0.0f, 1.0f));
     });
     return texture;
 }

@@ -15,6 +15,8 @@ namespace BoardTextures {
 std::shared_ptr<const Host::Texture> FloorPlate();
 // A raised block's face: bright edges that catch the light around a faintly brushed middle.
 std::shared_ptr<const Host::Texture> BlockFace();
+// A block's shadow on the floor: black, its coverage soft toward the edges.
+std::shared_ptr<const Host::Texture> SoftShadow();
 // The ring a figure stands in: a soft dark contact shadow with a bright ring at its rim.
 std::shared_ptr<const Host::Texture> BaseRing();
 // A tile's marker as a soft overlay. Each marker has a pattern of its own, so it reads without its

@@ -56,9 +56,12 @@ void OverlayRecorder::Label(const Host::OverlayRect& rect, std::string_view text
     _overlay.Label(rect, text, style);
 }
 
-bool OverlayRecorder::Button(const Host::OverlayRect& rect, std::string_view text) {
+bool OverlayRecorder::Button(const Host::OverlayRect& rect, std::string_view text, bool primary) {
     Record(OverlayItem::Kind::Button, rect, text);
-    return _overlay.Button(rect, text);
+    Host::LabelStyle style = Host::Overlay::ButtonStyle();
+    style.Size = ButtonTextSize;
+    style.Bold = true;
+    return _overlay.Button(rect, text, style, primary);
 }
 
 } // namespace Quorvane::BattleScene

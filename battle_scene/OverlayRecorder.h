@@ -48,7 +48,9 @@ public:
     void SolidRect(const Host::OverlayRect& rect, const Host::Color& color);
     void Box(const Host::OverlayRect& rect);
     void Label(const Host::OverlayRect& rect, std::string_view text, const Host::LabelStyle& style);
-    bool Button(const Host::OverlayRect& rect, std::string_view text);
+    // A button captioned in bold at ButtonTextSize; `primary` for the screen's main action.
+    bool Button(const Host::OverlayRect& rect, std::string_view text, bool primary = false);
+    static constexpr float ButtonTextSize = 16;
     glm::vec2 Measure(std::string_view text, const Host::LabelStyle& style, float wrapWidth = 0) {
         return _overlay.Measure(text, style, wrapWidth);
     }

@@ -16,7 +16,8 @@ constexpr std::chrono::milliseconds FlushInterval{200};
 
 } // namespace
 
-AccessLog::AccessLog() {
+AccessLog::AccessLog(const IClock& clock, int fd, size_t bytesPerSecond)
+    : _clock(clock), _fd(fd), _bytesPerSecond(bytesPerSecond) {
     _flusher = std::thread([this] {
         std::unique_lock lock(_stopMutex);
         while (!_stop.wait_for(lock, FlushInterval, [this] { return _stopping; })) {
@@ -37,17 +38,45 @@ AccessLog::~AccessLog() {
     Flush();
 }
 
+bool AccessLog::Admit(int64_t second, size_t size, uint64_t& leftOutBefore) {
+    int64_t current = _budgetSecond.load();
+    if (second > current && _budgetSecond.compare_exchange_strong(current, second)) {
+        _bytesThisSecond.store(0);
+        leftOutBefore = _leftOut.exchange(0);
+    }
+    if (_bytesThisSecond.fetch_add(size) + size > _bytesPerSecond) {
+        _leftOut.fetch_add(1);
+        return false;
+    }
+    return true;
+}
+
 void AccessLog::Write(const Request& request, int status, double seconds) {
+    const int64_t now = _clock.NowSeconds();
+    const std::string address = request.remoteAddress.empty() ? "-" : request.remoteAddress;
+    const size_t size = 20 + 1 + address.size() + 1 + request.method.size() + 1 + request.route.size() + 16;
+    uint64_t leftOutBefore = 0;
+    const bool admitted = Admit(now, size, leftOutBefore);
     auto& slot = _buffers.Local();
     std::lock_guard lock(slot.mutex);
     Buffer& buffer = slot.value;
-    const std::time_t now = std::time(nullptr);
     if (now != buffer.second) {
         buffer.second = now;
         buffer.secondText = IsoUtc(now);
     }
     std::string& lines = buffer.lines;
+    if (leftOutBefore > 0) {
+        lines.append(buffer.secondText)
+            .append(" access log: ")
+            .append(std::to_string(leftOutBefore))
+            .append(" lines left out, over the budget of a second\n");
+    }
+    if (!admitted) {
+        return;
+    }
     lines.append(buffer.secondText)
+        .append(1, ' ')
+        .append(address)
         .append(1, ' ')
         .append(request.method.empty() ? "-" : request.method)
         .append(1, ' ')
@@ -62,10 +91,10 @@ void AccessLog::Write(const Request& request, int status, double seconds) {
     }
 }
 
-void AccessLog::WriteOut(std::string& lines) {
+void AccessLog::WriteOut(std::string& lines) const {
     size_t written = 0;
     while (written < lines.size()) {
-        const ssize_t n = ::write(STDERR_FILENO, lines.data() + written, lines.size() - written);
+        const ssize_t n = ::write(_fd, lines.data() + written, lines.size() - written);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -78,7 +107,7 @@ void AccessLog::WriteOut(std::string& lines) {
 }
 
 void AccessLog::Flush() {
-    _buffers.ForEach([](Buffer& buffer) {
+    _buffers.ForEach([this](Buffer& buffer) {
         if (!buffer.lines.empty()) {
             WriteOut(buffer.lines);
         }

@@ -40,6 +40,10 @@ bool IsInvisibleOrReordering(char32_t c) {
     }
 }
 
+// Letters that draw as blanks: the Hangul fillers and the empty Braille pattern. A name of them
+// shows as nothing at all, and one beside ordinary letters looks like the name without it.
+bool IsBlankLookAlike(char32_t c) { return c == 0x3164 || c == 0x2800 || c == 0x115F || c == 0x1160 || c == 0xFFA0; }
+
 struct ScriptRange {
     char32_t first, last;
     int script;
@@ -110,7 +114,7 @@ bool IsValidUserName(std::string_view userName) {
     }
     const std::vector<char32_t> codePoints = Foundation::DecodeUtf8(userName);
     for (char32_t c : codePoints) {
-        if (!IsLetterOrDigit(c) && c != U'_' && c != U'.' && c != U'-') {
+        if ((!IsLetterOrDigit(c) && c != U'_' && c != U'.' && c != U'-') || IsBlankLookAlike(c)) {
             return false;
         }
     }
@@ -143,7 +147,7 @@ bool IsValidDisplayName(std::string_view displayName) {
         return false;
     }
     for (char32_t c : Foundation::DecodeUtf8(displayName)) {
-        if (IsInvisibleOrReordering(c) || c == 0xFFFD) {
+        if (IsInvisibleOrReordering(c) || IsBlankLookAlike(c) || c == 0xFFFD) {
             return false;
         }
     }

@@ -70,7 +70,11 @@ bool Accounts::LockedOut(const std::vector<int64_t>& failures, int64_t now) {
 
 std::string Accounts::IssueToken(StoreTransaction& tx, const std::string& accountId) {
     const std::string token = RandomToken();
-    tx.InsertToken(_context.hasher.Hash("token", token), accountId, _context.clock.NowSeconds());
+    const int64_t now = _context.clock.NowSeconds();
+    tx.InsertToken(_context.hasher.Hash("token", token), accountId, now);
+    // Signing in again and again must not pile up tokens: beyond its few devices the least
+    // recently used one goes (the trims delete expired ones).
+    tx.KeepNewestTokensOf(accountId, TokensPerAccount);
     return token;
 }
 
@@ -190,12 +194,17 @@ std::string Accounts::SignIn(const LoginBody& body, const std::string& address) 
     if (!matches) {
         throw ApiError(401, WrongCredentials);
     }
-    return _context.store.Writing([&](StoreTransaction& tx) {
+    std::string answer = _context.store.Writing([&](StoreTransaction& tx) {
         tx.LockSignInFailures();
         ReleaseAttempt(tx, {AddressScope(address)}, now);
         tx.ClearSignInFailures(AccountScope(account->id));
         return AuthAnswer(IssueToken(tx, account->id), *account);
     });
+    // The token that made room for this one may be held in memory.
+    if (_tokens) {
+        _tokens->ForgetAccount(account->id);
+    }
+    return answer;
 }
 
 void Accounts::RequestPasswordCode(const ForgotBody& body) {
@@ -314,7 +323,7 @@ std::string Accounts::Authenticate(const std::string& authorization) {
     const bool cached = entry.has_value();
     if (!cached) {
         const std::string hash = TokenHash(authorization);
-        const auto record = _context.store.Reading([&](StoreTransaction& tx) { return tx.TokenByHash(hash); });
+        const auto record = _context.store.ReadingStatement([&](StoreTransaction& tx) { return tx.TokenByHash(hash); });
         if (!record) {
             throw ApiError(401, Texts::NotSignedIn);
         }
@@ -350,27 +359,35 @@ void Accounts::SetDisplayName(const std::string& accountId, const NameBody& body
     WriteOnce(_context, [&](StoreTransaction& tx) { tx.SetDisplayName(accountId, name); });
 }
 
-void Accounts::SetEmail(const std::string& accountId, const EmailBody& body) {
+void Accounts::SetEmail(const std::string& accountId, const EmailBody& body, const SignedRequest& caller) {
     const std::string email = Foundation::TrimUnicode(body.email);
     if (!IsValidEmail(email)) {
         throw ApiError(400, BadEmail);
     }
     const std::string key = CaseFoldKey(email);
-    const auto previous = WriteOnce(_context, [&](StoreTransaction& tx) {
+    // A repeat is answered before it counts as an attempt or costs a hash.
+    ThrowIfAnswered(_context.store);
+    const int64_t now = _context.clock.NowSeconds();
+    const auto [previous, scopes] = VerifyCurrentPassword(accountId, body.currentPassword, caller, now);
+    WriteOnce(_context, [&](StoreTransaction& tx) {
+        tx.LockSignInFailures();
+        ReleaseAttempt(tx, scopes, now);
         const auto owner = tx.AccountByEmailKey(key);
         const auto nameOwner = tx.AccountByUserNameKey(key);
         if ((owner && owner->id != accountId) || (nameOwner && nameOwner->id != accountId)) {
             throw ApiError(409, EmailTaken);
         }
-        auto account = tx.AccountById(accountId);
         tx.SetEmail(accountId, email, key);
-        return account;
+        // Whoever else is signed in (a thief among them) is signed out; this device stays.
+        tx.DeleteTokensOfExcept(accountId, TokenHash(caller.authorization));
     });
-    // Reset codes now go to the new address; the previous one hears of it, so a stolen sign-in
-    // cannot take the account over unnoticed.
-    if (previous && !previous->email.empty() && CaseFoldKey(previous->email) != key) {
-        Deliver({_context.mailFrom, previous->email, EmailChangedSubject,
-                 "Merhaba " + previous->displayName +
+    if (_tokens) {
+        _tokens->ForgetAccount(accountId);
+    }
+    // Reset codes now go to the new address; the previous one hears of it.
+    if (!previous.email.empty() && CaseFoldKey(previous.email) != key) {
+        Deliver({_context.mailFrom, previous.email, EmailChangedSubject,
+                 "Merhaba " + previous.displayName +
                      ",\n\nQuorvane hesabının e-posta adresi değiştirildi. Şifre sıfırlama kodları artık yeni "
                      "adrese gidecek.\n\nBu değişikliği sen yapmadıysan hemen şifreni değiştir.\n"});
     }
@@ -384,11 +401,10 @@ void Accounts::SetPhone(const std::string& accountId, const PhoneBody& body) {
     WriteOnce(_context, [&](StoreTransaction& tx) { tx.SetPhone(accountId, phone); });
 }
 
-void Accounts::ChangePassword(const std::string& accountId, const PasswordBody& body, const SignedRequest& caller) {
-    RequirePassword(body.newPassword);
-    // A repeat is answered before it counts as an attempt or costs a hash.
-    ThrowIfAnswered(_context.store);
-    const int64_t now = _context.clock.NowSeconds();
+std::pair<AccountRecord, std::vector<std::string>> Accounts::VerifyCurrentPassword(const std::string& accountId,
+                                                                                   const std::string& password,
+                                                                                   const SignedRequest& caller,
+                                                                                   int64_t now) {
     // A wrong current password counts toward the sign-in lockout: a stolen token must not become
     // a way to guess the password without limit.
     std::vector<std::string> scopes;
@@ -399,9 +415,18 @@ void Accounts::ChangePassword(const std::string& accountId, const PasswordBody& 
         ReserveAttempt(tx, scopes, now);
         return found;
     });
-    if (!account || !VerifyPassword(account->passwordHash, body.currentPassword)) {
+    if (!account || !VerifyPassword(account->passwordHash, password)) {
         throw ApiError(401, WrongCurrentPassword);
     }
+    return {*account, std::move(scopes)};
+}
+
+void Accounts::ChangePassword(const std::string& accountId, const PasswordBody& body, const SignedRequest& caller) {
+    RequirePassword(body.newPassword);
+    // A repeat is answered before it counts as an attempt or costs a hash.
+    ThrowIfAnswered(_context.store);
+    const int64_t now = _context.clock.NowSeconds();
+    const auto scopes = VerifyCurrentPassword(accountId, body.currentPassword, caller, now).second;
     const std::string hash = HashPassword(body.newPassword, _context.passwordCost);
     WriteOnce(_context, [&](StoreTransaction& tx) {
         tx.LockSignInFailures();

@@ -21,6 +21,8 @@ struct SignedRequest {
 class Accounts {
 public:
     static constexpr int64_t TokenLifetimeSeconds = 30 * SecondsPerDay;
+    // Sign-ins one account keeps; a further one ends the least recently used.
+    static constexpr int32_t TokensPerAccount = 10;
     static constexpr int64_t LockoutWindowSeconds = 600;
     static constexpr int LockoutFailures = 5;
     static constexpr int64_t CodeLifetimeSeconds = 300;
@@ -46,7 +48,9 @@ public:
     std::string LimitKey(const std::string& authorization);
 
     void SetDisplayName(const std::string& accountId, const NameBody& body);
-    void SetEmail(const std::string& accountId, const EmailBody& body);
+    // Needs the current password (a wrong one counts as a failed sign-in, as for a password
+    // change), tells the previous address, and revokes every other token of the account.
+    void SetEmail(const std::string& accountId, const EmailBody& body, const SignedRequest& caller);
     void SetPhone(const std::string& accountId, const PhoneBody& body);
     // Revokes every other token of the account; a wrong current password counts as a failed
     // sign-in of the caller's address and the account.
@@ -65,6 +69,12 @@ private:
     // Refuses with 429 while any scope is locked out, else records the attempt as a failure in
     // each scope; `LockSignInFailures` must have begun the transaction.
     static void ReserveAttempt(StoreTransaction& tx, const std::vector<std::string>& scopes, int64_t now);
+    // Checks a signed-in player's current password under the sign-in lockout; refuses with 401
+    // (or 429) and otherwise returns the account and the scopes whose reserved attempt the
+    // change's transaction must take back.
+    std::pair<AccountRecord, std::vector<std::string>> VerifyCurrentPassword(const std::string& accountId,
+                                                                             const std::string& password,
+                                                                             const SignedRequest& caller, int64_t now);
     // Takes back a reservation made at `at` (the password was right).
     static void ReleaseAttempt(StoreTransaction& tx, const std::vector<std::string>& scopes, int64_t at);
     // Refuses with 409 when the user name or the e-mail is someone's already.

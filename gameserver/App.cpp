@@ -41,8 +41,6 @@ namespace {
 // The answer to forgot is held back to this floor, so a known and an unknown account take alike.
 constexpr std::chrono::milliseconds ForgotAnswerTime{400};
 const std::string& OkAnswer = OkAnswerText();
-// Password jobs one share (an address, an account) may have waiting for the hashing threads.
-constexpr size_t HashJobsPerShare = 8;
 constexpr const char* TooManyRegistrations =
     "Bu adresten kısa sürede çok fazla hesap açıldı. Biraz sonra yeniden dene.";
 constexpr const char* BadRequestKey = "İstek anahtarı geçersiz.";
@@ -170,12 +168,12 @@ struct App::Impl {
                                          settings.seasonStartDay,
                                          !settings.UsesPostgres()},
           accounts(context), economy(context), solo(context), pvp(context), social(context, pvp), replays(context),
-          keptRequests(context), addressLimiter(settings.ratePerAddress), tokenLimiter(settings.ratePerToken),
+          addressLimiter(settings.ratePerAddress), tokenLimiter(settings.ratePerToken),
           // New accounts from one address: all of an hour's at once (a family, a classroom behind
           // one address), then refilled over the hour. Each costs a hash and a starting player.
           registrationLimiter(settings.registrationsPerAddress / 3600.0, settings.registrationsPerAddress),
-          hashing(settings.hashThreads, size_t(settings.hashQueue), HashJobsPerShare),
-          accessLog(settings.accessLog ? std::make_unique<AccessLog>() : nullptr) {
+          hashing(settings.hashThreads, size_t(settings.hashQueue), size_t(settings.hashQueuePerShare)),
+          accessLog(settings.accessLog ? std::make_unique<AccessLog>(context.clock) : nullptr) {
         AddRoutes();
         HttpServerOptions options;
         options.host = settings.listenHost;
@@ -219,15 +217,14 @@ struct App::Impl {
     }
 
     Response Handle(Request& request) {
-        const bool monitoring = request.path == "/healthz" || request.path == "/readyz" || request.path == "/metrics";
-        if (!monitoring) {
-            const bool allowed =
-                addressLimiter.Allow(request.remoteAddress) &&
-                (request.authorization.empty() || tokenLimiter.Allow(accounts.LimitKey(request.authorization)));
-            if (!allowed) {
-                request.route = "limited";
-                return Response::Error(429, Texts::TooManyRequests);
-            }
+        // Monitoring routes too: a pipelined /healthz kept a core busy and filled the log, and each
+        // /readyz writes.
+        const bool allowed =
+            addressLimiter.Allow(request.remoteAddress) &&
+            (request.authorization.empty() || tokenLimiter.Allow(accounts.LimitKey(request.authorization)));
+        if (!allowed) {
+            request.route = "limited";
+            return Response::Error(429, Texts::TooManyRequests);
         }
         return Answer([&] { return router.Dispatch(request); });
     }
@@ -335,7 +332,6 @@ struct App::Impl {
                 try {
                     social.WritePresence();
                     pvp.Sweep();
-                    keptRequests.Sweep();
                     trims.Sweep();
                 } catch (const std::exception& error) {
                     std::clog << "quorvane-server: sweep failed: " << error.what() << "\n";
@@ -409,10 +405,11 @@ struct App::Impl {
                 accounts.SetDisplayName(id, ReadBody<NameBody>(r.body));
                 return ok();
             }));
-        Add("POST", "/api/account/email", SignedOnce([this, ok](R& r, Id id) {
-                accounts.SetEmail(id, ReadBody<EmailBody>(r.body));
-                return ok();
-            }));
+        Add("POST", "/api/account/email",
+            Hashing(HashLane::SignIn, SignedOnce([this, ok](R& r, Id id) {
+                        accounts.SetEmail(id, ReadBody<EmailBody>(r.body), {r.authorization, r.remoteAddress});
+                        return ok();
+                    })));
         Add("POST", "/api/account/phone", SignedOnce([this, ok](R& r, Id id) {
                 accounts.SetPhone(id, ReadBody<PhoneBody>(r.body));
                 return ok();
@@ -548,7 +545,6 @@ struct App::Impl {
     Pvp pvp;
     Social social;
     Replays replays;
-    KeptRequests keptRequests;
     Trims trims{context};
     RateLimiter addressLimiter;
     RateLimiter tokenLimiter;

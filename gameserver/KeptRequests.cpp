@@ -55,16 +55,4 @@ const std::string& OkAnswerText() {
     return text;
 }
 
-void KeptRequests::Sweep() {
-    const int64_t now = _context.clock.NowSeconds();
-    if (now - _lastSweep < SweepSeconds) {
-        return;
-    }
-    _context.store.Write([&](StoreTransaction& tx) {
-        tx.DeleteKeptRequestsBefore(now - KeptSeconds);
-        tx.DeleteServerMarksBefore(now - KeptSeconds);
-    });
-    _lastSweep = now;
-}
-
 } // namespace Quorvane::GameServer

@@ -85,19 +85,7 @@ auto WriteOnce(ServerContext& context, F&& work) {
     });
 }
 
-// Forgets kept answers (and the readiness marks of servers long gone) after a day; the sweeper
-// calls it, and it works at most once an hour.
-class KeptRequests {
-public:
-    static constexpr int64_t KeptSeconds = SecondsPerDay;
-    static constexpr int64_t SweepSeconds = 3600;
-
-    explicit KeptRequests(ServerContext& context) : _context(context) {}
-    void Sweep();
-
-private:
-    ServerContext& _context;
-    int64_t _lastSweep = 0;
-};
+// Kept answers, and the readiness marks of servers long gone, are kept a day (`Trims` removes them).
+inline constexpr int64_t KeptRequestSeconds = SecondsPerDay;
 
 } // namespace Quorvane::GameServer

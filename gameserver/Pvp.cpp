@@ -120,13 +120,14 @@ int SideIn(const MatchRecord& m, const std::string& accountId) {
 }
 
 // Each player keeps the finished match, seen from their own side.
-void KeepReplays(StoreTransaction& tx, const MatchRecord& m, const Core::Battle& final) {
+void KeepReplays(StoreTransaction& tx, const MatchRecord& m, const Core::Battle& final, Wire::MatchEnding ending) {
     Wire::MatchReplay replay{m.id,
                              Wire::ReplayKindPvp,
                              Replay::SetupFromPlacement(m.id, PlacementOf(m)),
                              std::nullopt,
                              {},
-                             Core::BattleCommandExtensions::StateFingerprint(final)};
+                             Core::BattleCommandExtensions::StateFingerprint(final),
+                             std::move(ending)};
     for (const StoredCommand& c : tx.CommandsOf(m.id, 0)) {
         replay.commands.push_back(ToDto(c));
     }
@@ -187,18 +188,25 @@ std::string StateAnswer(const MatchRecord& m, int side, int64_t now, std::span<c
     answer.creditDelta = result.creditDelta;
     answer.ratingBefore = result.ratingBefore;
     answer.ratingAfter = result.ratingAfter;
+    answer.friendly = m.friendly;
     return Wire::Json::Write(answer);
 }
 
-// The same with the commands and the result read from the store.
-std::string StateAnswer(StoreTransaction& tx, const MatchRecord& m, int side, int32_t since, int64_t now) {
+// The same with the commands and the result read from the store, a statement at a time: a
+// command at a position below the count and the result of an ended match never change once
+// written, so each read agrees with the match as read before, whatever was written meanwhile.
+std::string StateAnswer(Store& store, const MatchRecord& m, int side, int32_t since, int64_t now) {
     std::vector<StoredCommand> commands;
     if (since < m.commandCount) {
-        commands = tx.CommandsOf(m.id, since);
+        commands = store.ReadingStatement(
+            [&](StoreTransaction& tx) { return tx.CommandsBetween(m.id, since, m.commandCount); });
     }
     MatchResultRecord result;
     if (!Running(m)) {
-        result = tx.MatchResultOf(m.id, m.players[size_t(side)]).value_or(result);
+        result =
+            store
+                .ReadingStatement([&](StoreTransaction& tx) { return tx.MatchResultOf(m.id, m.players[size_t(side)]); })
+                .value_or(result);
     }
     return StateAnswer(m, side, now, commands, result);
 }
@@ -380,7 +388,7 @@ void Pvp::PairQueue(int64_t now) {
             for (size_t j = i + 1; j < entries.size() && !taken[i]; ++j) {
                 if (!taken[j] && RatingsFit(entries[i].rating, entries[j].rating, now - entries[i].queuedAt)) {
                     CreateMatch(tx, {entries[i].accountId, entries[j].accountId}, {entries[i].team, entries[j].team},
-                                now);
+                                now, false);
                     taken[i] = taken[j] = true;
                 }
             }
@@ -389,8 +397,9 @@ void Pvp::PairQueue(int64_t now) {
 }
 
 std::string Pvp::CreateMatch(StoreTransaction& tx, const std::array<std::string, 2>& players,
-                             const std::array<std::vector<std::string>, 2>& teams, int64_t now) {
+                             const std::array<std::vector<std::string>, 2>& teams, int64_t now, bool friendly) {
     MatchRecord m;
+    m.friendly = friendly;
     for (size_t side = 0; side < 2; ++side) {
         if (tx.RunningMatchOf(players[side])) {
             throw ApiError(409, AlreadyPlaying);
@@ -417,7 +426,7 @@ std::string Pvp::CreateMatch(StoreTransaction& tx, const std::array<std::string,
 
 std::string Pvp::Setup(const std::string& accountId, const std::string& matchId) {
     const int64_t now = _context.clock.NowSeconds();
-    const auto m = _context.store.Reading([&](StoreTransaction& tx) { return tx.MatchById(matchId); });
+    const auto m = _context.store.ReadingStatement([&](StoreTransaction& tx) { return tx.MatchById(matchId); });
     const int side = SideOf(m, accountId, now);
     Wire::MatchSetup setup = Replay::SetupFromPlacement(m->id, PlacementOf(*m));
     setup.yourTeam = side;
@@ -446,16 +455,11 @@ std::string Pvp::Poll(const std::string& accountId, const std::string& matchId,
             return *answer;
         }
     }
-    const auto quick = _context.store.Reading([&](StoreTransaction& tx) -> std::optional<std::string> {
-        const auto m = tx.MatchProgressById(matchId);
-        const int side = SideOf(m, accountId, now);
-        if (!timerRunning(*m)) {
-            return std::nullopt;
-        }
-        return StateAnswer(tx, *m, side, since, now);
-    });
-    if (quick) {
-        return *quick;
+    // One round trip on PostgreSQL when nothing is new, a second one for the new commands.
+    const auto m = _context.store.ReadingStatement([&](StoreTransaction& tx) { return tx.MatchProgressById(matchId); });
+    const int side = SideOf(m, accountId, now);
+    if (timerRunning(*m)) {
+        return StateAnswer(_context.store, *m, side, since, now);
     }
     return Advance(accountId, matchId, since, now, [](Progress&) {});
 }
@@ -474,7 +478,7 @@ std::string Pvp::Commands(const std::string& accountId, const std::string& match
 std::string Pvp::Surrender(const std::string& accountId, const std::string& matchId) {
     return Advance(accountId, matchId, std::nullopt, _context.clock.NowSeconds(), [&](Progress& progress) {
         if (Running(progress.match)) {
-            Finish(progress, 1 - progress.side, true);
+            Finish(progress, 1 - progress.side, Wire::EndingSurrender);
         }
     });
 }
@@ -568,7 +572,7 @@ void Pvp::RunTimers(Progress& progress) {
         progress.Append(wait);
         m.turnStartedAt += TurnSeconds;
         if (++m.timeouts[side] >= TimeoutsToForfeit) {
-            Finish(progress, int(1 - side), true);
+            Finish(progress, int(1 - side), Wire::EndingTimeout);
         }
     }
 }
@@ -598,13 +602,16 @@ void Pvp::ApplyCommands(Progress& progress, const std::vector<CommandBody>& comm
         progress.match.turnStartedAt = progress.now;
     }
     if (battle.Outcome() != Core::BattleOutcome::Ongoing) {
-        Finish(progress, battle.Outcome() == Core::BattleOutcome::PlayerWins ? 0 : 1, false);
+        Finish(progress, battle.Outcome() == Core::BattleOutcome::PlayerWins ? 0 : 1, Wire::EndingResult);
     }
 }
 
 // Scores both players: Elo with K = 32 on the ratings before, credits, izotop and a chance of a
-// box for the winner. The loser of a surrender or a forfeit gets no credits.
-void Pvp::Finish(Progress& progress, int winner, bool bySurrender) {
+// box for the winner. The loser of a surrender or a forfeit gets no credits. A friendly match
+// counts for nothing: two accounts of one player challenging and surrendering in turn would
+// otherwise farm credits, izotop, boxes and a league.
+void Pvp::Finish(Progress& progress, int winner, const char* ending) {
+    const bool bySurrender = std::string_view(ending) != Wire::EndingResult;
     MatchRecord& m = progress.match;
     std::array<PlayerRecord, 2> players;
     for (size_t side = 0; side < 2; ++side) {
@@ -618,23 +625,26 @@ void Pvp::Finish(Progress& progress, int winner, bool bySurrender) {
     for (size_t side = 0; side < 2; ++side) {
         PlayerRecord& p = players[side];
         const bool won = int(side) == winner;
-        const int32_t credits = won ? PvpRewards.winCredits : bySurrender ? 0 : PvpRewards.lossCredits;
-        const int32_t izotop = won ? PvpRewards.winIzotop : PvpRewards.lossIzotop;
-        const bool box = won && _context.random.Next(100) < PvpRewards.boxPercent;
-        p.rating = std::max(0, before[side] + Solo::EloDelta(before[side], before[1 - side], won));
-        p.credits += credits;
-        p.izotop += izotop;
-        (won ? p.wins : p.losses) += 1;
-        progress.tx.UpdatePlayer(p);
+        const bool paid = !m.friendly;
+        const int32_t credits = !paid ? 0 : won ? PvpRewards.winCredits : bySurrender ? 0 : PvpRewards.lossCredits;
+        const int32_t izotop = !paid ? 0 : won ? PvpRewards.winIzotop : PvpRewards.lossIzotop;
+        const bool box = paid && won && _context.random.Next(100) < PvpRewards.boxPercent;
+        if (paid) {
+            p.rating = std::max(0, before[side] + Solo::EloDelta(before[side], before[1 - side], won));
+            p.credits += credits;
+            p.izotop += izotop;
+            (won ? p.wins : p.losses) += 1;
+            progress.tx.UpdatePlayer(p);
+        }
         if (box) {
             GrantBox(progress.tx, p.id, BoxLabel, progress.now);
         }
         RecordMatchResult(progress.tx,
                           {m.id, p.id, progress.now, progress.battle.Round(), m.names[1 - side], before[1 - side], won,
-                           credits, izotop, before[side], p.rating, box, bySurrender});
+                           credits, izotop, before[side], p.rating, box, bySurrender, m.friendly});
     }
     m.endedAt = progress.now;
-    KeepReplays(progress.tx, m, progress.battle);
+    KeepReplays(progress.tx, m, progress.battle, Wire::MatchEnding{ending, winner});
 }
 
 void Pvp::Sweep() {
@@ -642,19 +652,19 @@ void Pvp::Sweep() {
     if (QueueLength() > 0) {
         PairQueue(now);
     }
-    const auto due =
-        _context.store.Reading([&](StoreTransaction& tx) { return tx.RunningMatchesWithTurnSince(now - TurnSeconds); });
+    const auto due = _context.store.ReadingStatement(
+        [&](StoreTransaction& tx) { return tx.RunningMatchesWithTurnSince(now - TurnSeconds); });
     for (const std::string& matchId : due) {
         Advance("", matchId, std::nullopt, now, [](Progress&) {});
     }
 }
 
 int64_t Pvp::RunningMatches() {
-    return _context.store.Reading([](StoreTransaction& tx) { return tx.RunningMatchCount(); });
+    return _context.store.ReadingStatement([](StoreTransaction& tx) { return tx.RunningMatchCount(); });
 }
 
 int64_t Pvp::QueueLength() {
-    return _context.store.Reading([](StoreTransaction& tx) { return tx.QueueLength(); });
+    return _context.store.ReadingStatement([](StoreTransaction& tx) { return tx.QueueLength(); });
 }
 
 } // namespace Quorvane::GameServer

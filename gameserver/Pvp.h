@@ -53,8 +53,9 @@ public:
 
     // A new match of two players (index 0 plays team 0) with the given teams and the gear of their
     // saved loadouts; removes both from the queue. 409 when either already plays a running match.
+    // A friendly one (a challenge's) changes no rating and pays nothing.
     std::string CreateMatch(StoreTransaction& tx, const std::array<std::string, 2>& players,
-                            const std::array<std::vector<std::string>, 2>& teams, int64_t now);
+                            const std::array<std::vector<std::string>, 2>& teams, int64_t now, bool friendly);
 
     static bool RatingsFit(int32_t a, int32_t b, int64_t waitedSeconds);
 
@@ -78,7 +79,8 @@ private:
     LockedMatch LockMatch(StoreTransaction& tx, const std::string& matchId);
     void RunTimers(Progress& progress);
     void ApplyCommands(Progress& progress, const std::vector<CommandBody>& commands);
-    void Finish(Progress& progress, int winner, bool bySurrender);
+    // `ending` is one of Wire's Ending texts.
+    void Finish(Progress& progress, int winner, const char* ending);
 
     ServerContext& _context;
     std::unique_ptr<LiveMatches> _live;

@@ -1,5 +1,7 @@
 #include "gameserver/Settings.h"
 
+#include <sys/stat.h>
+
 #include <boost/algorithm/string/trim.hpp>
 #include <boost/asio/ip/address.hpp>
 
@@ -191,6 +193,10 @@ const std::vector<ServerSetting>& SettingsTable() {
          [](const std::string& v, ServerSettings& s) {
              return ParseCount(v, s.hashQueue) ? std::string() : "--hash-queue wants 1 to 1000000";
          }},
+        {"hash-queue-per-address", "N", "of them from one address or for one account (default 8)",
+         [](const std::string& v, ServerSettings& s) {
+             return ParseCount(v, s.hashQueuePerShare) ? std::string() : "--hash-queue-per-address wants 1 to 1000000";
+         }},
         {"max-connections", "N", "open connections at most (default 10000)",
          [](const std::string& v, ServerSettings& s) {
              return ParseCount(v, s.maxConnections) ? std::string() : "--max-connections wants 1 to 1000000";
@@ -333,6 +339,20 @@ std::optional<int64_t> ParseIsoDay(const std::string& text) {
     return era * 146097 + doe - 719468;
 }
 
+namespace {
+
+// Whether users other than the owner may read the file (its group or everyone).
+bool ReadableByOthers(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && (status.st_mode & (S_IRGRP | S_IROTH)) != 0;
+}
+
+std::string ExposedSecretWarning(const std::string& path, const char* what) {
+    return std::string(what) + " " + path + " holds the secret and is readable by other users; chmod 600 it";
+}
+
+} // namespace
+
 SettingsParse ParseSettings(const std::vector<std::string>& arguments, const EnvironmentLookup& environment) {
     SettingsParse result;
     ServerSettings settings;
@@ -340,6 +360,9 @@ SettingsParse ParseSettings(const std::vector<std::string>& arguments, const Env
         if (std::string error = ApplySettingsFile(config, settings); !error.empty()) {
             result.error = error;
             return result;
+        }
+        if (!settings.secret.empty() && ReadableByOthers(config)) {
+            result.warnings.push_back(ExposedSecretWarning(config, "the settings file"));
         }
     }
     for (const ServerSetting& setting : SettingsTable()) {
@@ -400,6 +423,9 @@ SettingsParse ParseSettings(const std::vector<std::string>& arguments, const Env
     if (!settings.secret.empty() && !settings.secretFile.empty()) {
         result.error = "--secret and --secret-file exclude each other";
         return result;
+    }
+    if (!settings.secretFile.empty() && ReadableByOthers(settings.secretFile)) {
+        result.warnings.push_back(ExposedSecretWarning(settings.secretFile, "the secret file"));
     }
     if (settings.tlsCertFile.empty() != settings.tlsKeyFile.empty()) {
         result.error = "--tls-cert and --tls-key go together";

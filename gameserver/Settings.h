@@ -57,6 +57,8 @@ struct ServerSettings {
     // further ones answer 503.
     int hashThreads = 2;
     int hashQueue = 64;
+    // Of them, at most this many from one address or for one account (see FairQueue).
+    int hashQueuePerShare = 8;
     // Not an option: tests and benchmarks may lower it in code, the process always uses the default.
     PasswordHashCost passwordCost;
 

@@ -61,7 +61,7 @@ int32_t ReadCount(const std::string& text) {
 
 std::string Economy::Catalog(const std::string& accountId) {
     const auto unlocked =
-        _context.store.Reading([&](StoreTransaction& tx) { return tx.UnlockedCharactersOf(accountId); });
+        _context.store.ReadingStatement([&](StoreTransaction& tx) { return tx.UnlockedCharactersOf(accountId); });
     std::vector<Wire::ShopEntry> entries;
     for (const auto& character : Core::Roster::Characters()) {
         if (std::find(unlocked.begin(), unlocked.end(), character.Name) == unlocked.end()) {

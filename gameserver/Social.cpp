@@ -21,6 +21,7 @@ constexpr const char* NotFriendsYet = "Önce arkadaş olmalısınız.";
 constexpr const char* ChallengeOpen = "Bu arkadaşınla zaten açık bir davetin var.";
 constexpr const char* ChallengeNotFound = "Davet bulunamadı ya da süresi doldu.";
 constexpr const char* OnlyChallengedAccepts = "Bu daveti yalnızca davet edilen kabul edebilir.";
+constexpr const char* TooManyFriendlyMatches = "Bu arkadaşınla kısa sürede çok fazla maç başlattın. Biraz bekle.";
 constexpr const char* YourListFull = "Arkadaş listen dolu: en çok 200 arkadaşın olabilir.";
 constexpr const char* TheirListFull = "Bu oyuncunun arkadaş listesi dolu.";
 constexpr const char* YourRequestsFull = "Yanıt bekleyen 50 isteğin var; yenisi için önce biri yanıtlansın.";
@@ -151,7 +152,8 @@ void Social::WritePresence() {
 std::string Social::Friends(const std::string& accountId) {
     WritePresence();
     const int64_t now = _context.clock.NowSeconds();
-    const auto views = _context.store.Reading([&](StoreTransaction& tx) { return tx.FriendshipsOf(accountId); });
+    const auto views =
+        _context.store.ReadingStatement([&](StoreTransaction& tx) { return tx.FriendshipsOf(accountId); });
     Wire::FriendList answer;
     for (const FriendView& view : views) {
         auto& list = view.accepted ? answer.friends : view.outgoing ? answer.outgoing : answer.incoming;
@@ -202,15 +204,17 @@ void Social::RemoveFriend(const std::string& accountId, const std::string& frien
 
 std::string Social::Challenges(const std::string& accountId) {
     const int64_t now = _context.clock.NowSeconds();
-    const auto views = _context.store.Reading(
-        [&](StoreTransaction& tx) { return tx.ChallengesOf(accountId, now - ChallengeSeconds); });
     Wire::ChallengeList answer;
+    const auto views = _context.store.Reading([&](StoreTransaction& tx) {
+        answer.friendsStamp = tx.FriendshipStamp(accountId);
+        return tx.ChallengesOf(accountId, now - ChallengeSeconds);
+    });
     for (const ChallengeView& view : views) {
         const auto secondsLeft = int32_t(view.createdAt + ChallengeSeconds - now);
         if (view.outgoing) {
-            answer.outgoing.push_back({view.id, secondsLeft});
+            answer.outgoing.push_back({view.id, secondsLeft, view.friendshipId});
         } else {
-            answer.incoming.push_back({view.id, view.challengerDisplayName, secondsLeft});
+            answer.incoming.push_back({view.id, view.challengerDisplayName, secondsLeft, view.friendshipId});
         }
     }
     return Wire::Json::Write(answer);
@@ -242,9 +246,12 @@ std::string Social::AcceptChallenge(const std::string& accountId, const std::str
         if (challenge.addresseeId != accountId) {
             throw ApiError(403, OnlyChallengedAccepts);
         }
+        if (tx.FriendlyMatchesOfPairSince(challenge.challengerId, accountId, now - 59) >= FriendlyMatchesPerMinute) {
+            throw ApiError(429, TooManyFriendlyMatches);
+        }
         const std::array<std::vector<std::string>, 2> teams{ReadyTeamOf(tx, challenge.challengerId),
                                                             ReadyTeamOf(tx, accountId)};
-        const std::string matchId = _pvp.CreateMatch(tx, {challenge.challengerId, accountId}, teams, now);
+        const std::string matchId = _pvp.CreateMatch(tx, {challenge.challengerId, accountId}, teams, now, true);
         tx.DeleteChallenge(challengeId);
         return Wire::Json::Write(Wire::MatchIdPayload{matchId});
     });
@@ -259,12 +266,12 @@ void Social::CancelChallenge(const std::string& accountId, const std::string& ch
 }
 
 std::string Social::History(const std::string& accountId) {
-    const auto results =
-        _context.store.Reading([&](StoreTransaction& tx) { return tx.RecentMatchResultsOf(accountId, HistoryLength); });
+    const auto results = _context.store.ReadingStatement(
+        [&](StoreTransaction& tx) { return tx.RecentMatchResultsOf(accountId, HistoryLength); });
     std::vector<Wire::MatchRow> matches;
     for (const MatchResultRecord& r : results) {
         matches.push_back({r.matchId, IsoUtc(r.endedAt), r.rounds, r.opponentRating, r.opponentName, r.won,
-                           r.creditDelta, r.ratingBefore, r.ratingAfter, r.bySurrender});
+                           r.creditDelta, r.ratingBefore, r.ratingAfter, r.bySurrender, r.friendly});
     }
     return Wire::Json::Write(Wire::HistoryPayload{std::move(matches)});
 }

@@ -19,6 +19,8 @@ class Social {
 public:
     static constexpr int64_t OnlineSeconds = 60;
     static constexpr int64_t ChallengeSeconds = 60;
+    // Friendly matches one pair of players may start in any minute.
+    static constexpr int64_t FriendlyMatchesPerMinute = 3;
     // Presence is written at most this often per player and process, so ordinary requests stay
     // reads; "online" is therefore exact to within this.
     static constexpr int64_t PresenceWriteSeconds = 10;

@@ -101,15 +101,20 @@ Core::MatchSetup BattleSetupOf(const Wire::SoloSetup& setup) {
     return match;
 }
 
-Wire::MatchReplay ReplayOf(const Wire::SoloSetup& setup, const std::string& playerName, const Verdict& verdict) {
+// `ending` is one of Wire's Ending texts; the player's team is the one the replay watches from.
+Wire::MatchReplay ReplayOf(const Wire::SoloSetup& setup, const std::string& playerName, const Verdict& verdict,
+                           const char* ending) {
     Wire::MatchReplay replay{setup.setupId,
                              Wire::ReplayKindSolo,
                              Replay::SetupFromPlacement(setup.setupId, Core::StandardPlacement(BattleSetupOf(setup))),
                              setup,
                              Replay::CommandsToWire(verdict.played),
-                             verdict.fingerprint};
+                             verdict.fingerprint,
+                             std::nullopt};
     replay.setup.yourName = playerName;
     replay.setup.opponentName = setup.opponentName;
+    const int32_t mine = replay.setup.yourTeam;
+    replay.ending = Wire::MatchEnding{ending, verdict.won ? mine : 1 - mine};
     return replay;
 }
 
@@ -199,7 +204,8 @@ std::string Solo::Report(const std::string& accountId, const ReportBody& body) {
             throw ApiError(404, SetupExpired);
         }
     };
-    const auto record = _context.store.Reading([&](StoreTransaction& tx) { return tx.SoloSetupById(body.setupId); });
+    const auto record =
+        _context.store.ReadingStatement([&](StoreTransaction& tx) { return tx.SoloSetupById(body.setupId); });
     checkOpen(record);
     const Wire::SoloSetup setup = StoredSetup(record->setupJson);
     // The replay runs outside the transaction; the setup is checked again inside it, so two
@@ -243,7 +249,9 @@ std::string Solo::Report(const std::string& accountId, const ReportBody& body) {
         RecordMatchResult(tx, {body.setupId, accountId, now, verdict.rounds, setup.opponentName, setup.opponentRating,
                                verdict.won, credits, izotop, ratingBefore, player->rating, box, verdict.surrendered});
         const auto account = tx.AccountById(accountId);
-        Replays::Keep(tx, accountId, now, ReplayOf(setup, account ? account->displayName : "", verdict));
+        Replays::Keep(tx, accountId, now,
+                      ReplayOf(setup, account ? account->displayName : "", verdict,
+                               verdict.surrendered ? Wire::EndingSurrender : Wire::EndingResult));
 
         return Wire::Json::Write(Wire::SoloResult{verdict.won, verdict.rounds, credits, ratingBefore, player->rating,
                                                   box, izotop, capReached, verdict.surrendered});
@@ -283,14 +291,19 @@ void Solo::Abandon(StoreTransaction& tx, const std::string& accountId, PlayerRec
     }
     ++player.losses;
     tx.MarkSoloSetupReported(setup.id);
-    // In the history as a surrender that paid nothing.
+    // In the history as a surrender that paid nothing, and a replay that ends before its first move.
     RecordMatchResult(tx, {setup.id, accountId, now, 0, drawn.opponentName, opponentRating, false, 0, 0, ratingBefore,
                            player.rating, false, true});
+    Verdict left;
+    left.fingerprint =
+        Core::BattleCommandExtensions::StateFingerprint(*Core::SoloReplay(BattleSetupOf(drawn), {}).FinalBattle);
+    const auto account = tx.AccountById(accountId);
+    Replays::Keep(tx, accountId, now, ReplayOf(drawn, account ? account->displayName : "", left, Wire::EndingAbandon));
 }
 
 int64_t Solo::OpenSetups() {
     const int64_t since = _context.clock.NowSeconds() - SetupLifetimeSeconds;
-    return _context.store.Reading([&](StoreTransaction& tx) { return tx.OpenSoloSetupsSince(since); });
+    return _context.store.ReadingStatement([&](StoreTransaction& tx) { return tx.OpenSoloSetupsSince(since); });
 }
 
 } // namespace Quorvane::GameServer

@@ -1,6 +1,7 @@
 #include "gameserver/Trims.h"
 
 #include "gameserver/Accounts.h"
+#include "gameserver/KeptRequests.h"
 #include "gameserver/Pvp.h"
 #include "gameserver/Social.h"
 
@@ -26,6 +27,8 @@ constexpr Rule Rules[] = {
     {Expired::SoloSetups, Trims::SoloSetupsKeptSeconds, Trims::BatchRows},
     {Expired::ClaimedGrants, Trims::ClaimedGrantsKeptSeconds, Trims::BatchRows},
     {Expired::Syntheses, Trims::SynthesesKeptSeconds, Trims::BatchRows},
+    {Expired::KeptRequests, KeptRequestSeconds, Trims::BatchRows},
+    {Expired::ServerMarks, KeptRequestSeconds, Trims::BatchRows},
 };
 
 } // namespace

@@ -18,8 +18,8 @@ public:
     static constexpr int64_t SynthesesKeptSeconds = 24 * 3600;
     // Rows per write. A finished match takes its commands with it (a few hundred rows), so fewer
     // of those go in one.
-    static constexpr int32_t BatchRows = 500;
-    static constexpr int32_t BatchMatches = 20;
+    static constexpr int32_t BatchRows = 200;
+    static constexpr int32_t BatchMatches = 5;
 
     explicit Trims(ServerContext& context) : _context(context) {}
 

@@ -270,8 +270,8 @@ void GameServer::SetDisplayName(const std::string& displayName, Done done) {
     HesapYaz("/api/account/display-name", Json::Write(NamePayload{displayName}), std::move(done));
 }
 
-void GameServer::SetEmail(const std::string& email, Done done) {
-    HesapYaz("/api/account/email", Json::Write(EmailPayload{email}), std::move(done));
+void GameServer::SetEmail(const std::string& email, const std::string& currentPassword, Done done) {
+    HesapYaz("/api/account/email", Json::Write(EmailPayload{email, currentPassword}), std::move(done));
 }
 
 void GameServer::SetPhone(const std::string& phone, Done done) {

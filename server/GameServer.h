@@ -95,7 +95,8 @@ public:
     // Profile and account changes; each change re-reads the profile before it reports success.
     void FetchProfile(Done done);
     void SetDisplayName(const std::string& displayName, Done done);
-    void SetEmail(const std::string& email, Done done);
+    // The current password proves the change is the player's own.
+    void SetEmail(const std::string& email, const std::string& currentPassword, Done done);
     void SetPhone(const std::string& phone, Done done);
     void ChangePassword(const std::string& current, const std::string& next, Done done);
     void EnsurePlayerCode(Done done);

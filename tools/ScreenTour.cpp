@@ -49,11 +49,14 @@ constexpr std::array<MenuStop, 2> LaterMenuStops{{{"reaktor", 2, "8c-reaktor"}, 
 
 constexpr std::array<std::string_view, 3> TourTeam{"NeonRay", "IronBulk", "VoltEdge"};
 constexpr std::string_view GearCharacter = "NeonRay";
-constexpr std::array<std::string_view, 2> TourGear{"w_plazma", "t_veri"};
+// One item per slot, each put on only when the account owns it (a new account owns all three; a
+// guest plays with everything).
+constexpr std::array<std::string_view, 3> TourGear{"w_plazma", "a_karbon", "t_neon"};
 
 constexpr float TitleSeconds = 1.4f;
 constexpr float AfterSignInSeconds = 3;
 constexpr float RewardRevealSeconds = 4;
+constexpr float RevealFadeSeconds = 0.5f;
 constexpr float BattleSettleSeconds = 2;
 constexpr float ReplayLimitSeconds = 10;
 constexpr int ReplayShotCommands = 6;
@@ -62,6 +65,22 @@ constexpr int ReplayShotCommands = 6;
 bool PassesSignInChecks(const std::string& user, const std::string& password) {
     AppFlow probe;
     return probe.SignIn(user, password);
+}
+
+// Presses the button `button` inside the shown element `parent` as a tap does: its listeners in
+// order (its cue, then its action). False when it is not shown or not enabled.
+bool PressShown(Host::Ui::Element& root, std::string_view parent, std::string_view button) {
+    Host::Ui::Element* holder = root.FindInSubtree(std::string(parent));
+    Host::Ui::Element* element =
+        holder != nullptr && holder->ActiveInHierarchy() ? holder->FindInSubtree(std::string(button)) : nullptr;
+    Host::Ui::Button* pressed = element != nullptr ? element->Get<Host::Ui::Button>() : nullptr;
+    if (pressed == nullptr || !pressed->Interactable) {
+        return false;
+    }
+    for (const auto& listener : pressed->OnClick) {
+        listener();
+    }
+    return true;
 }
 
 } // namespace
@@ -132,8 +151,10 @@ Host::Routine ScreenTour::Run(TourArguments arguments) {
     co_await TakeShot("3-kadro-secili");
 
     flow.OpenLoadout(GearCharacter);
+    const Server::GameServer* server = _view.GameServer();
     for (std::string_view gear : TourGear) {
-        if (!flow.Loadout().IsEquipped(GearCharacter, gear)) {
+        const bool owned = server == nullptr || server->OwnsItem(gear);
+        if (owned && !flow.Loadout().IsEquipped(GearCharacter, gear)) {
             flow.Loadout().Toggle(std::string(GearCharacter), std::string(gear));
         }
     }
@@ -161,6 +182,9 @@ Host::Routine ScreenTour::Run(TourArguments arguments) {
         _view.ClaimFirstRewardForTour();
         co_await Host::Wait(RewardRevealSeconds);
         co_await TakeShot("8b-odul-acilis");
+        // Closed with its own button, as a player would, so the pages after it show themselves.
+        PressShown(_view.Canvas().Root(), "Reveal", "Ok");
+        co_await Host::Wait(RevealFadeSeconds);
     }
     for (const MenuStop& stop : LaterMenuStops) {
         _view.ShowMenuPage(std::string(stop.Page));
@@ -176,6 +200,7 @@ Host::Routine ScreenTour::Run(TourArguments arguments) {
         _view.ItemDetayiAc(materials.front().Key);
     }
     co_await TakeShot("8f-esya");
+    PressShown(_view.Canvas().Root(), "ItemScreen", "Close");
 
     _view.CloseMenu();
     _view.StartBattle();

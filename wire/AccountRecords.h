@@ -125,9 +125,15 @@ struct NamePayload {
     static constexpr auto JsonFields() { return std::tuple{Json::Key("displayName", &NamePayload::displayName)}; }
 };
 
+// The current password proves the change is the player's own: whoever holds only a stolen token
+// cannot move the account's reset codes to an address of theirs.
 struct EmailPayload {
     std::string email;
-    static constexpr auto JsonFields() { return std::tuple{Json::Key("email", &EmailPayload::email)}; }
+    std::string currentPassword;
+    static constexpr auto JsonFields() {
+        return std::tuple{Json::Key("email", &EmailPayload::email),
+                          Json::Key("currentPassword", &EmailPayload::currentPassword)};
+    }
 };
 
 struct PhonePayload {

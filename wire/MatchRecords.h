@@ -180,6 +180,8 @@ struct MatchStateOf {
     int32_t creditDelta = 0;
     int32_t ratingBefore = 0;
     int32_t ratingAfter = 0;
+    // A friendly match (a challenge's): unranked, no rewards.
+    bool friendly = false;
     static constexpr auto JsonFields() {
         return std::tuple{Json::Key("snapshot", &MatchStateOf::snapshot),
                           Json::Key("turnSecondsLeft", &MatchStateOf::turnSecondsLeft),
@@ -190,7 +192,8 @@ struct MatchStateOf {
                           Json::Key("youWon", &MatchStateOf::youWon),
                           Json::Key("creditDelta", &MatchStateOf::creditDelta),
                           Json::Key("ratingBefore", &MatchStateOf::ratingBefore),
-                          Json::Key("ratingAfter", &MatchStateOf::ratingAfter)};
+                          Json::Key("ratingAfter", &MatchStateOf::ratingAfter),
+                          Json::Key("friendly", &MatchStateOf::friendly)};
     }
 };
 
@@ -200,6 +203,21 @@ using MatchState = MatchStateOf<std::optional<MatchSnapshot>>;
 // solo match too, so one reader rebuilds either kind; `solo` adds a solo match's own set-up (arena,
 // loadout lines, the computer opponent). `commands` lists both sides in the order played, and
 // `fingerprint` is the state they lead to.
+// How a finished match ended, kept with its replay so that a match no blow decided (a surrender,
+// a forfeit, a solo match left unreported) still plays to its end.
+inline constexpr const char* EndingResult = "result";       // the board decided it
+inline constexpr const char* EndingSurrender = "surrender"; // the loser gave up
+inline constexpr const char* EndingTimeout = "timeout";     // the loser let the turn time run out too often
+inline constexpr const char* EndingAbandon = "abandon";     // the loser left the match without an end
+
+struct MatchEnding {
+    std::string reason;     // one of the Ending texts
+    int32_t winnerTeam = 0; // the team that won; the other one surrendered, timed out or left
+    static constexpr auto JsonFields() {
+        return std::tuple{Json::Key("reason", &MatchEnding::reason), Json::Key("winnerTeam", &MatchEnding::winnerTeam)};
+    }
+};
+
 struct MatchReplay {
     std::string matchId;
     std::string kind; // ReplayKindSolo or ReplayKindPvp
@@ -207,11 +225,14 @@ struct MatchReplay {
     std::optional<SoloSetup> solo;
     std::vector<CommandDto> commands;
     std::string fingerprint;
+    // None from a server that did not record it.
+    std::optional<MatchEnding> ending;
     static constexpr auto JsonFields() {
         return std::tuple{
             Json::Key("matchId", &MatchReplay::matchId),   Json::Key("kind", &MatchReplay::kind),
             Json::Key("setup", &MatchReplay::setup),       Json::Key("solo", &MatchReplay::solo),
-            Json::Key("commands", &MatchReplay::commands), Json::Key("fingerprint", &MatchReplay::fingerprint)};
+            Json::Key("commands", &MatchReplay::commands), Json::Key("fingerprint", &MatchReplay::fingerprint),
+            Json::Key("ending", &MatchReplay::ending)};
     }
 };
 

@@ -36,27 +36,36 @@ struct IncomingChallenge {
     std::string id;
     std::string fromName;
     int32_t secondsLeft = 0;
+    // The friendship the invitation came through, so the friend's row can carry it.
+    std::string friendshipId;
     static constexpr auto JsonFields() {
         return std::tuple{Json::Key("id", &IncomingChallenge::id), Json::Key("fromName", &IncomingChallenge::fromName),
-                          Json::Key("secondsLeft", &IncomingChallenge::secondsLeft)};
+                          Json::Key("secondsLeft", &IncomingChallenge::secondsLeft),
+                          Json::Key("friendshipId", &IncomingChallenge::friendshipId)};
     }
 };
 
 struct OutgoingChallenge {
     std::string id;
     int32_t secondsLeft = 0;
+    std::string friendshipId;
     static constexpr auto JsonFields() {
         return std::tuple{Json::Key("id", &OutgoingChallenge::id),
-                          Json::Key("secondsLeft", &OutgoingChallenge::secondsLeft)};
+                          Json::Key("secondsLeft", &OutgoingChallenge::secondsLeft),
+                          Json::Key("friendshipId", &OutgoingChallenge::friendshipId)};
     }
 };
 
 struct ChallengeList {
     std::vector<IncomingChallenge> incoming;
     std::vector<OutgoingChallenge> outgoing;
+    // Changes whenever the player's friends list does, so the frequent poll of the invitations
+    // tells the client when to fetch the friends again; empty from a server that does not say.
+    std::string friendsStamp;
     static constexpr auto JsonFields() {
         return std::tuple{Json::Key("incoming", &ChallengeList::incoming),
-                          Json::Key("outgoing", &ChallengeList::outgoing)};
+                          Json::Key("outgoing", &ChallengeList::outgoing),
+                          Json::Key("friendsStamp", &ChallengeList::friendsStamp)};
     }
 };
 
@@ -76,6 +85,7 @@ struct MatchRow {
     int32_t ratingBefore = 0;
     int32_t ratingAfter = 0;
     bool bySurrender = false;
+    bool friendly = false; // unranked and unpaid
     static constexpr auto JsonFields() {
         return std::tuple{Json::Key("matchId", &MatchRow::matchId),
                           Json::Key("endedAt", &MatchRow::endedAt),
@@ -86,7 +96,8 @@ struct MatchRow {
                           Json::Key("creditDelta", &MatchRow::creditDelta),
                           Json::Key("ratingBefore", &MatchRow::ratingBefore),
                           Json::Key("ratingAfter", &MatchRow::ratingAfter),
-                          Json::Key("bySurrender", &MatchRow::bySurrender)};
+                          Json::Key("bySurrender", &MatchRow::bySurrender),
+                          Json::Key("friendly", &MatchRow::friendly)};
     }
 };
 

@@ -7,11 +7,13 @@
 //
 // SQLite databases are kept between runs in the temporary folder (quorvane-growth-N-vM.db, M the
 // schema version); PostgreSQL's run when QUORVANE_TEST_POSTGRES names a cluster (with-postgres.sh).
+// `BM_SweepBatchSqlite` times the sweep's batches, which must never hold the writer for long.
 #include "core/Gear.h"
 #include "foundation/Random.h"
 #include "gameserver/Accounts.h"
 #include "gameserver/Economy.h"
 #include "gameserver/Social.h"
+#include "gameserver/Trims.h"
 #include "gameserver/store/Migrations.h"
 #include "gameserver/store/PostgresStore.h"
 #include "gameserver/store/SqliteStore.h"
@@ -21,6 +23,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -219,6 +222,48 @@ const Work SignIn = [](Base& b, int i) { return b.accounts->SignIn({UserName(i),
 
 void BM_GrowthSqlite(benchmark::State& state, const Work& work) { Run(state, false, work); }
 void BM_GrowthPostgres(benchmark::State& state, const Work& work) { Run(state, true, work); }
+
+// How long one batch of the sweep holds SQLite's writer: finished matches of 240 commands each (a
+// long match), removed `Trims::BatchMatches` at a time, as the sweeper removes them.
+void BM_SweepBatchSqlite(benchmark::State& state) {
+    constexpr int Batches = 10;
+    constexpr int Commands = 240;
+    const auto folder = std::filesystem::temp_directory_path() / ("quorvane-sweep-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    double slowest = 0;
+    int64_t removed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(folder / "store.db");
+        SqliteStore store((folder / "store.db").string(), 1);
+        store.Write([&](StoreTransaction& tx) {
+            tx.InsertAccount({"p", "p", "", false, "", "P", "", "hash", Now}, "p", "");
+            for (int m = 0; m < Batches * Trims::BatchMatches; ++m) {
+                MatchRecord match;
+                match.id = "m" + std::to_string(m);
+                match.players = {"p", "p"};
+                match.endedAt = Now - 2 * Pvp::KeptSeconds;
+                tx.InsertMatch(match);
+                for (int c = 0; c < Commands; ++c) {
+                    tx.InsertCommand(match.id, c, {c % 3, "p0_NeonRay", c % 9, c % 7, ""});
+                }
+            }
+        });
+        state.ResumeTiming();
+        for (int batch = 0; batch < Batches; ++batch) {
+            const auto start = std::chrono::steady_clock::now();
+            removed += store.Writing([&](StoreTransaction& tx) {
+                return tx.RemoveExpired(Expired::EndedMatches, Now - Pvp::KeptSeconds, Trims::BatchMatches);
+            });
+            slowest = std::max(
+                slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::filesystem::remove_all(folder);
+    state.counters["slowest_batch_ms"] = slowest;
+    state.counters["matches_removed"] = double(removed) / double(state.iterations());
+}
+BENCHMARK(BM_SweepBatchSqlite)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Size by size, so that each store is filled once (a PostgreSQL one is filled anew every run).
 #define QV_GROWTH(Store, Players)                                                                                      \

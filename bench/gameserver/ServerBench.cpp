@@ -38,6 +38,7 @@ struct BenchServer {
         settings.accessLog = false;
         settings.ratePerAddress = 1e6;
         settings.registrationsPerAddress = 1000000;
+        settings.hashQueuePerShare = 1000000;
         settings.maxConnectionsPerAddress = 1000000;
         settings.ratePerToken = 1e6;
         app = std::make_unique<App>(settings);

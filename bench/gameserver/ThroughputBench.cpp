@@ -107,6 +107,7 @@ struct ProfileServer {
         settings.accessLog = false;
         settings.ratePerAddress = 1e9;
         settings.registrationsPerAddress = 1000000;
+        settings.hashQueuePerShare = 1000000;
         settings.ratePerToken = 1e9;
         settings.maxConnectionsPerAddress = 1000000;
         settings.passwordCost = PasswordHashCost::Fast();

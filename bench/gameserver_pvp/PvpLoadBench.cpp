@@ -15,7 +15,7 @@
 // QUORVANE_CLUSTER_ORIGIN, 1000 matches go through HAProxy to the cluster's three processes:
 // (its players all come from 127.0.0.1, so HAProxy's per-source limits are raised):
 //   QUORVANE_FRONT_CONNECTIONS_PER_SOURCE=100000 QUORVANE_FRONT_REQUESTS_PER_SOURCE=10000000
-//   QUORVANE_SERVER_REGISTRATIONS_PER_ADDRESS=1000000
+//   QUORVANE_SERVER_REGISTRATIONS_PER_ADDRESS=1000000 QUORVANE_SERVER_HASH_QUEUE_PER_ADDRESS=1000000
 //     deploy/cluster run gameserver_pvp_bench --benchmark_filter=Cluster      (one command line)
 #include "foundation/Random.h"
 #include "tests/gameserver/MatchCrowd.h"

@@ -44,6 +44,21 @@ std::string PlainAddress(const net::ip::address& address) {
     return address.to_string();
 }
 
+} // namespace
+
+std::string CountedAddress(const net::ip::address& address) {
+    if (address.is_v4() || address.to_v6().is_v4_mapped()) {
+        return PlainAddress(address);
+    }
+    // One subscriber gets a whole /64 and picks any address in it; the zone (fe80::1%eth0) names
+    // only the interface it came through.
+    auto bytes = address.to_v6().to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return net::ip::address_v6(bytes).to_string() + "/64";
+}
+
+namespace {
+
 struct Shared {
     HttpServerOptions options;
     HttpServer::Handler handler;
@@ -555,7 +570,7 @@ struct HttpServer::Impl {
         const auto opened = SteadyClock::now();
         beast::error_code ignored;
         const auto remote = socket.remote_endpoint(ignored);
-        std::string address = remote.address().to_string();
+        std::string address = CountedAddress(remote.address());
         const bool fromProxy = shared->IsTrustedProxy(remote.address());
         if (!counts.TryAdd(address, fromProxy)) {
             socket.close(ignored);
@@ -618,7 +633,7 @@ std::string ForwardedClient(std::string_view header) {
     boost::algorithm::trim(last);
     beast::error_code ec;
     const auto address = net::ip::make_address(last, ec);
-    return ec ? std::string() : address.to_string();
+    return ec ? std::string() : CountedAddress(address);
 }
 
 uint64_t RaiseOpenFileLimit() {

@@ -2,6 +2,8 @@
 
 #include "gameserver/http/Message.h"
 
+#include <boost/asio/ip/address.hpp>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -38,8 +40,13 @@ struct HttpServerOptions {
 };
 
 // The address a balancer appended last to an X-Forwarded-For header, written the way the server
-// writes peer addresses; empty when the last entry is not an IP address.
+// counts addresses (`CountedAddress`); empty when the last entry is not an IP address.
 std::string ForwardedClient(std::string_view header);
+
+// An address as the limits count it: IPv4 plainly (also when a dual-stack socket sees it as
+// ::ffff:a.b.c.d), IPv6 as its /64 without a zone ("2001:db8:1:2::/64"), since one subscriber holds
+// a whole /64 and could otherwise take a fresh address for every request.
+std::string CountedAddress(const boost::asio::ip::address& address);
 
 // Counts of the listener, for the metrics.
 struct ConnectionFigures {

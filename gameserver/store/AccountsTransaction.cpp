@@ -28,6 +28,9 @@ constexpr Statement TouchTokenSql{"UPDATE tokens SET last_used = $1 WHERE hash =
 constexpr Statement DeleteTokenSql{"DELETE FROM tokens WHERE hash = $1"};
 constexpr Statement DeleteTokensOfSql{"DELETE FROM tokens WHERE account_id = $1"};
 constexpr Statement DeleteTokensOfExceptSql{"DELETE FROM tokens WHERE account_id = $1 AND hash <> $2"};
+constexpr Statement KeepNewestTokensOfSql{
+    "DELETE FROM tokens WHERE account_id = $1 AND hash NOT IN "
+    "(SELECT hash FROM tokens WHERE account_id = $1 ORDER BY last_used DESC, hash LIMIT $2)"};
 
 constexpr Statement RecordSignInFailureSql{"INSERT INTO sign_in_failures (scope, at) VALUES ($1, $2)"};
 // The table has no key: two failures of one scope may fall in the same second.
@@ -57,11 +60,9 @@ constexpr Statement KeptRequestSql{
     "SELECT fingerprint, answer FROM kept_requests WHERE scope = $1 AND request_key = $2"};
 constexpr Statement KeepRequestSql{"INSERT INTO kept_requests (scope, request_key, fingerprint, answer, kept_at) "
                                    "VALUES ($1, $2, $3, $4, $5)"};
-constexpr Statement DeleteKeptRequestsBeforeSql{"DELETE FROM kept_requests WHERE kept_at < $1"};
 constexpr Statement MarkServerSql{
     "INSERT INTO server_marks (server_id, checks, written_at) VALUES ($1, 1, $2) "
     "ON CONFLICT (server_id) DO UPDATE SET checks = server_marks.checks + 1, written_at = excluded.written_at"};
-constexpr Statement DeleteServerMarksBeforeSql{"DELETE FROM server_marks WHERE written_at < $1"};
 
 } // namespace
 
@@ -106,6 +107,9 @@ void AccountsTransaction::TouchToken(const std::string& tokenHash, int64_t now) 
 }
 void AccountsTransaction::DeleteToken(const std::string& tokenHash) { _sql.Execute(DeleteTokenSql, tokenHash); }
 void AccountsTransaction::DeleteTokensOf(const std::string& accountId) { _sql.Execute(DeleteTokensOfSql, accountId); }
+void AccountsTransaction::KeepNewestTokensOf(const std::string& accountId, int32_t count) {
+    _sql.Execute(KeepNewestTokensOfSql, accountId, count);
+}
 void AccountsTransaction::DeleteTokensOfExcept(const std::string& accountId, const std::string& keptTokenHash) {
     _sql.Execute(DeleteTokensOfExceptSql, accountId, keptTokenHash);
 }
@@ -157,14 +161,8 @@ void AccountsTransaction::KeepRequest(const std::string& scope, const std::strin
     _sql.Execute(KeepRequestSql, scope, key, kept.fingerprint, kept.answer, now);
 }
 
-void AccountsTransaction::DeleteKeptRequestsBefore(int64_t before) {
-    _sql.Execute(DeleteKeptRequestsBeforeSql, before);
-}
-
 void AccountsTransaction::MarkServer(const std::string& serverId, int64_t now) {
     _sql.Execute(MarkServerSql, serverId, now);
 }
-
-void AccountsTransaction::DeleteServerMarksBefore(int64_t before) { _sql.Execute(DeleteServerMarksBeforeSql, before); }
 
 } // namespace Quorvane::GameServer

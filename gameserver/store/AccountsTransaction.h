@@ -75,6 +75,8 @@ public:
     void TouchToken(const std::string& tokenHash, int64_t now);
     void DeleteToken(const std::string& tokenHash);
     void DeleteTokensOf(const std::string& accountId);
+    // Keeps the account's `count` most recently used tokens and deletes the rest.
+    void KeepNewestTokensOf(const std::string& accountId, int32_t count);
     // Every token of the account but the one given (the device that changed the password).
     void DeleteTokensOfExcept(const std::string& accountId, const std::string& keptTokenHash);
 
@@ -104,11 +106,9 @@ public:
     // Writes sent with an idempotency key, by the key's scope and the key.
     std::optional<KeptRequestRecord> KeptRequest(const std::string& scope, const std::string& key);
     void KeepRequest(const std::string& scope, const std::string& key, const KeptRequestRecord& kept, int64_t now);
-    void DeleteKeptRequestsBefore(int64_t before);
 
     // Each server process's readiness mark: the time of its last check.
     void MarkServer(const std::string& serverId, int64_t now);
-    void DeleteServerMarksBefore(int64_t before);
 };
 
 } // namespace Quorvane::GameServer

@@ -32,8 +32,8 @@ constexpr Statement QueueLengthSql{"SELECT COUNT(*) FROM match_queue"};
 
 constexpr Statement InsertMatchSql{
     "INSERT INTO matches (id, player0, player1, name0, name1, arena_id, team0, team1, lines0, lines1, created_at, "
-    "command_count, turn_started_at, timeouts0, timeouts1, state, ended_at) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17)"};
+    "command_count, turn_started_at, timeouts0, timeouts1, state, ended_at, friendly) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18)"};
 constexpr Statement MatchByIdSql{QV_MATCH_COLUMNS "WHERE id = $1"};
 constexpr Statement MatchProgressByIdSql{QV_MATCH_PROGRESS_COLUMNS "WHERE id = $1"};
 constexpr Statement LockMatchSql{QV_MATCH_COLUMNS "WHERE id = $1{lock}"};
@@ -51,17 +51,23 @@ constexpr Statement RunningMatchOfSql{"SELECT id FROM matches WHERE player0 = $1
                                       "SELECT id FROM matches WHERE player1 = $1 AND ended_at = 0 LIMIT 1"};
 constexpr Statement RunningMatchesWithTurnSinceSql{
     "SELECT id FROM matches WHERE ended_at = 0 AND turn_started_at <= $1"};
+constexpr Statement FriendlyMatchesOfPairSinceSql{
+    "SELECT COUNT(*) FROM matches WHERE friendly = 1 AND created_at >= $3 AND "
+    "((player0 = $1 AND player1 = $2) OR (player0 = $2 AND player1 = $1))"};
 constexpr Statement RunningMatchCountSql{"SELECT COUNT(*) FROM matches WHERE ended_at = 0"};
 constexpr Statement InsertCommandSql{"INSERT INTO match_commands (match_id, position, kind, unit_id, x, y, target_id) "
                                      "VALUES ($1, $2, $3, $4, $5, $6, $7)"};
+constexpr Statement CommandsBetweenSql{
+    "SELECT kind, unit_id, x, y, target_id FROM match_commands WHERE match_id = $1 AND position >= $2 "
+    "AND position < $3 ORDER BY position"};
 constexpr Statement CommandsOfSql{
     "SELECT kind, unit_id, x, y, target_id FROM match_commands WHERE match_id = $1 AND position >= $2 "
     "ORDER BY position"};
 
 constexpr Statement InsertMatchResultSql{
     "INSERT INTO match_results (match_id, account_id, ended_at, rounds, opponent_name, opponent_rating, won, "
-    "credit_delta, izotop_delta, rating_before, rating_after, box_dropped, by_surrender) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)"};
+    "credit_delta, izotop_delta, rating_before, rating_after, box_dropped, by_surrender, friendly) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)"};
 constexpr Statement MatchResultOfSql{QV_RESULT_COLUMNS "WHERE match_id = $1 AND account_id = $2"};
 constexpr Statement RecentMatchResultsOfSql{QV_RESULT_COLUMNS
                                             "WHERE account_id = $1 ORDER BY ended_at DESC, {order} DESC LIMIT $2"};
@@ -104,7 +110,7 @@ std::vector<QueueEntryRecord> MatchesTransaction::LockQueue() { return _sql.All(
 int64_t MatchesTransaction::QueueLength() { return _sql.First(QueueLengthSql, ReadInt64).value_or(0); }
 
 void MatchesTransaction::InsertMatch(const MatchRecord& match) {
-    _sql.Execute(InsertMatchSql, match.id, MatchSetupParameters(match), MatchProgressParameters(match));
+    _sql.Execute(InsertMatchSql, match.id, MatchSetupParameters(match), MatchProgressParameters(match), match.friendly);
 }
 std::optional<MatchRecord> MatchesTransaction::MatchById(const std::string& id) {
     return _sql.First(MatchByIdSql, ReadMatch, id);
@@ -131,12 +137,18 @@ std::optional<std::string> MatchesTransaction::RunningMatchOf(const std::string&
 std::vector<std::string> MatchesTransaction::RunningMatchesWithTurnSince(int64_t time) {
     return _sql.All(RunningMatchesWithTurnSinceSql, ReadText, time);
 }
+int64_t MatchesTransaction::FriendlyMatchesOfPairSince(const std::string& a, const std::string& b, int64_t since) {
+    return _sql.First(FriendlyMatchesOfPairSinceSql, ReadInt64, a, b, since).value_or(0);
+}
 int64_t MatchesTransaction::RunningMatchCount() { return _sql.First(RunningMatchCountSql, ReadInt64).value_or(0); }
 void MatchesTransaction::InsertCommand(const std::string& matchId, int32_t position, const StoredCommand& command) {
     _sql.Execute(InsertCommandSql, matchId, position, CommandParameters(command));
 }
 std::vector<StoredCommand> MatchesTransaction::CommandsOf(const std::string& matchId, int32_t from) {
     return _sql.All(CommandsOfSql, ReadCommand, matchId, from);
+}
+std::vector<StoredCommand> MatchesTransaction::CommandsBetween(const std::string& matchId, int32_t from, int32_t to) {
+    return _sql.All(CommandsBetweenSql, ReadCommand, matchId, from, to);
 }
 
 void MatchesTransaction::InsertMatchResult(const MatchResultRecord& result) {

@@ -50,6 +50,8 @@ struct MatchRecord {
     std::string stateJson;
     // 0 while the match runs.
     int64_t endedAt = 0;
+    // Started by a challenge between friends: no rating, credits, izotop or boxes.
+    bool friendly = false;
 };
 
 // The figures of a match that change while it runs, its state aside.
@@ -84,6 +86,7 @@ struct MatchResultRecord {
     int32_t ratingAfter = 0;
     bool boxDropped = false;
     bool bySurrender = false;
+    bool friendly = false;
 };
 
 // One player's copy of a finished match to watch again (a `MatchReplay` JSON object).
@@ -133,9 +136,13 @@ public:
     // Running matches whose current activation began at or before `time`.
     std::vector<std::string> RunningMatchesWithTurnSince(int64_t time);
     int64_t RunningMatchCount();
+    // Friendly matches between the two (either side) created at `since` or later.
+    int64_t FriendlyMatchesOfPairSince(const std::string& a, const std::string& b, int64_t since);
     // Fails (throws) when the position is taken: a position holds one command forever.
     void InsertCommand(const std::string& matchId, int32_t position, const StoredCommand& command);
     std::vector<StoredCommand> CommandsOf(const std::string& matchId, int32_t from);
+    // The commands at positions from `from` up to, not including, `to`.
+    std::vector<StoredCommand> CommandsBetween(const std::string& matchId, int32_t from, int32_t to);
 
     // Results of finished matches, kept after the match itself is gone.
     void InsertMatchResult(const MatchResultRecord& result);

@@ -268,6 +268,11 @@ CREATE INDEX grants_claimed_by_time ON grants(claimed, created_at);
 ALTER TABLE syntheses ADD COLUMN created_at {time} NOT NULL DEFAULT 0;
 CREATE INDEX syntheses_by_time ON syntheses(created_at);
 )sql",
+    // A friendly match (started by a challenge) is unranked and pays nothing; its results say so.
+    R"sql(
+ALTER TABLE matches ADD COLUMN friendly INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE match_results ADD COLUMN friendly INTEGER NOT NULL DEFAULT 0;
+)sql",
 };
 
 constexpr const char* CreateVersions =

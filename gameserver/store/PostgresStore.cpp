@@ -179,6 +179,11 @@ void PostgresStore::Run(const char* begin, bool writing, const std::function<voi
                 PQreset(connection->db);
                 connection->statements.clear();
             }
+            if (*begin == '\0') {
+                StoreTransaction statement(*connection);
+                work(statement);
+                return;
+            }
             connection->RunScript(begin);
             StoreTransaction transaction(*connection);
             work(transaction);
@@ -202,6 +207,8 @@ void PostgresStore::Run(const char* begin, bool writing, const std::function<voi
 void PostgresStore::Read(const std::function<void(StoreTransaction&)>& work) {
     Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", false, work);
 }
+
+void PostgresStore::ReadStatement(const std::function<void(StoreTransaction&)>& work) { Run("", false, work); }
 
 void PostgresStore::Write(const std::function<void(StoreTransaction&)>& work) {
     Run("BEGIN ISOLATION LEVEL SERIALIZABLE", true, work);

@@ -26,12 +26,14 @@ public:
 
     void Read(const std::function<void(StoreTransaction&)>& work) override;
     void Write(const std::function<void(StoreTransaction&)>& work) override;
+    void ReadStatement(const std::function<void(StoreTransaction&)>& work) override;
 
     int SchemaVersion();
 
     struct Connection;
 
 private:
+    // `begin` empty: the work runs outside a transaction.
     void Run(const char* begin, bool writing, const std::function<void(StoreTransaction&)>& work);
 
     ConnectionPool<Connection> _pool;

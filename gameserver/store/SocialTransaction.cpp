@@ -42,9 +42,13 @@ constexpr Statement ChallengeByIdSql{QV_CHALLENGE_COLUMNS "WHERE id = $1"};
 constexpr Statement ChallengeOfFriendshipSql{QV_CHALLENGE_COLUMNS "WHERE friendship_id = $1"};
 constexpr Statement DeleteChallengeSql{"DELETE FROM challenges WHERE id = $1"};
 constexpr Statement ChallengesOfSql{
-    "SELECT c.id, a.display_name, c.challenger_id = $1, c.created_at FROM challenges c "
+    "SELECT c.id, a.display_name, c.challenger_id = $1, c.created_at, c.friendship_id FROM challenges c "
     "JOIN accounts a ON a.id = c.challenger_id "
     "WHERE (c.challenger_id = $1 OR c.addressee_id = $1) AND c.created_at > $2 ORDER BY c.created_at, c.id"};
+
+constexpr Statement FriendshipStampSql{
+    "SELECT COUNT(*), COALESCE(SUM(accepted), 0), COALESCE(MAX(created_at), 0) FROM friendships "
+    "WHERE requester_id = $1 OR addressee_id = $1"};
 
 FriendCounts ReadFriendCounts(const ResultRow& row) { return {row.Int64(0), row.Int64(1), row.Int64(2)}; }
 
@@ -90,6 +94,12 @@ std::optional<ChallengeRecord> SocialTransaction::ChallengeOfFriendship(const st
 void SocialTransaction::DeleteChallenge(const std::string& id) { _sql.Execute(DeleteChallengeSql, id); }
 std::vector<ChallengeView> SocialTransaction::ChallengesOf(const std::string& accountId, int64_t time) {
     return _sql.All(ChallengesOfSql, ReadChallengeView, accountId, time);
+}
+std::string SocialTransaction::FriendshipStamp(const std::string& accountId) {
+    std::string (*read)(const ResultRow&) = [](const ResultRow& row) {
+        return std::to_string(row.Int64(0)) + "." + std::to_string(row.Int64(1)) + "." + std::to_string(row.Int64(2));
+    };
+    return _sql.First(FriendshipStampSql, read, accountId).value_or("");
 }
 
 } // namespace Quorvane::GameServer

@@ -48,6 +48,7 @@ struct ChallengeView {
     std::string challengerDisplayName;
     bool outgoing = false;
     int64_t createdAt = 0;
+    std::string friendshipId;
 };
 
 // Presence, friendships and challenges, inside one transaction.
@@ -79,6 +80,9 @@ public:
     void DeleteChallenge(const std::string& id);
     // Challenges sent or received by the player, created after `time`, oldest first.
     std::vector<ChallengeView> ChallengesOf(const std::string& accountId, int64_t time);
+    // A text that changes whenever a friendship of the account is made, accepted or removed: how
+    // many there are, how many are accepted, and when the newest was made.
+    std::string FriendshipStamp(const std::string& accountId);
 };
 
 } // namespace Quorvane::GameServer

@@ -36,6 +36,11 @@ public:
 
     virtual void Read(const std::function<void(StoreTransaction&)>& work) = 0;
     virtual void Write(const std::function<void(StoreTransaction&)>& work) = 0;
+    // For a function that runs one statement, which sees a snapshot of its own: where the database
+    // allows, no transaction is opened around it (on PostgreSQL that saves BEGIN and COMMIT, two
+    // of its three round trips). Every read of one statement goes this way: a signed-in request's
+    // token on PostgreSQL, the friend list, the history, the catalog, a poll.
+    virtual void ReadStatement(const std::function<void(StoreTransaction&)>& work) { Read(work); }
 
     template <class F>
     auto Reading(F&& work) {
@@ -44,6 +49,10 @@ public:
     template <class F>
     auto Writing(F&& work) {
         return Run(&Store::Write, std::forward<F>(work));
+    }
+    template <class F>
+    auto ReadingStatement(F&& work) {
+        return Run(&Store::ReadStatement, std::forward<F>(work));
     }
 
 private:

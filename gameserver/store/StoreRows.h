@@ -152,12 +152,14 @@ inline auto QueueEntryParameters(const QueueEntryRecord& e) {
 // A match's progress comes first, so that the whole match reads as its progress followed by its
 // setup.
 #define QV_MATCH_PROGRESS_LIST                                                                                         \
-    "id, player0, player1, name0, name1, command_count, turn_started_at, timeouts0, timeouts1, state, ended_at"
+    "id, player0, player1, name0, name1, command_count, turn_started_at, timeouts0, timeouts1, state, ended_at, "      \
+    "friendly"
 #define QV_MATCH_PROGRESS_COLUMNS "SELECT " QV_MATCH_PROGRESS_LIST " FROM matches "
 #define QV_MATCH_COLUMNS                                                                                               \
     "SELECT " QV_MATCH_PROGRESS_LIST ", arena_id, team0, team1, lines0, lines1, created_at FROM matches "
 
-// A match without its setup (arena, teams, loadout lines, creation time).
+// A match without its setup (arena, teams, loadout lines, creation time); whether it is friendly
+// decides its scoring, so it comes along.
 inline MatchRecord ReadMatchProgress(const ResultRow& row) {
     MatchRecord m;
     m.id = row.Text(0);
@@ -168,6 +170,7 @@ inline MatchRecord ReadMatchProgress(const ResultRow& row) {
     m.timeouts = {row.Int32(7), row.Int32(8)};
     m.stateJson = row.Text(9);
     m.endedAt = row.Int64(10);
+    m.friendly = row.Bool(11);
     return m;
 }
 
@@ -178,10 +181,10 @@ inline MatchProgressMark ReadMatchProgressMark(const ResultRow& row) {
 
 inline MatchRecord ReadMatch(const ResultRow& row) {
     MatchRecord m = ReadMatchProgress(row);
-    m.arenaId = row.Text(11);
-    m.teams = {FromJsonList(row.Text(12)), FromJsonList(row.Text(13))};
-    m.loadoutLines = {FromJsonList(row.Text(14)), FromJsonList(row.Text(15))};
-    m.createdAt = row.Int64(16);
+    m.arenaId = row.Text(12);
+    m.teams = {FromJsonList(row.Text(13)), FromJsonList(row.Text(14))};
+    m.loadoutLines = {FromJsonList(row.Text(15)), FromJsonList(row.Text(16))};
+    m.createdAt = row.Int64(17);
     return m;
 }
 
@@ -213,17 +216,18 @@ inline auto CommandParameters(const StoredCommand& c) { return std::tuple(c.kind
 
 #define QV_RESULT_COLUMNS                                                                                              \
     "SELECT match_id, account_id, ended_at, rounds, opponent_name, opponent_rating, won, credit_delta, izotop_delta, " \
-    "rating_before, rating_after, box_dropped, by_surrender FROM match_results "
+    "rating_before, rating_after, box_dropped, by_surrender, friendly FROM match_results "
 
 inline MatchResultRecord ReadResult(const ResultRow& row) {
     return {row.Text(0),  row.Text(1),  row.Int64(2), row.Int32(3),  row.Text(4),  row.Int32(5), row.Bool(6),
-            row.Int32(7), row.Int32(8), row.Int32(9), row.Int32(10), row.Bool(11), row.Bool(12)};
+            row.Int32(7), row.Int32(8), row.Int32(9), row.Int32(10), row.Bool(11), row.Bool(12), row.Bool(13)};
 }
 
 // In the order of the select list.
 inline auto ResultParameters(const MatchResultRecord& r) {
     return std::tuple(r.matchId, r.accountId, r.endedAt, r.rounds, r.opponentName, r.opponentRating, r.won,
-                      r.creditDelta, r.izotopDelta, r.ratingBefore, r.ratingAfter, r.boxDropped, r.bySurrender);
+                      r.creditDelta, r.izotopDelta, r.ratingBefore, r.ratingAfter, r.boxDropped, r.bySurrender,
+                      r.friendly);
 }
 
 #define QV_FRIENDSHIP_COLUMNS "SELECT id, requester_id, addressee_id, accepted, created_at FROM friendships "
@@ -256,7 +260,7 @@ inline auto ChallengeParameters(const ChallengeRecord& c) {
 
 // Columns: challenge id, the challenger's display name, whether the viewer sent it, created at.
 inline ChallengeView ReadChallengeView(const ResultRow& row) {
-    return {row.Text(0), row.Text(1), row.Bool(2), row.Int64(3)};
+    return {row.Text(0), row.Text(1), row.Bool(2), row.Int64(3), row.Text(4)};
 }
 
 } // namespace Quorvane::GameServer::StoreRows

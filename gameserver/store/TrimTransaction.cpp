@@ -31,6 +31,12 @@ constexpr Statement DeleteClaimedGrantsSql{
 constexpr Statement DeleteSynthesesSql{
     "DELETE FROM syntheses WHERE (account_id, token) IN "
     "(SELECT account_id, token FROM syntheses WHERE created_at < $1 LIMIT $2) RETURNING 1"};
+constexpr Statement DeleteKeptRequestsSql{
+    "DELETE FROM kept_requests WHERE (scope, request_key) IN "
+    "(SELECT scope, request_key FROM kept_requests WHERE kept_at < $1 LIMIT $2) RETURNING 1"};
+constexpr Statement DeleteServerMarksSql{
+    "DELETE FROM server_marks WHERE server_id IN (SELECT server_id FROM server_marks WHERE written_at < $1 LIMIT $2) "
+    "RETURNING 1"};
 
 constexpr Statement TrimMatchResultsOfSql{
     "DELETE FROM match_results WHERE account_id = $1 AND ended_at < $3 AND {order} NOT IN "
@@ -44,9 +50,11 @@ const Statement& DeleteStatement(Expired what) {
     case Expired::ResetTokens: return DeleteResetTokensSql;
     case Expired::SoloSetups: return DeleteSoloSetupsSql;
     case Expired::ClaimedGrants: return DeleteClaimedGrantsSql;
-    case Expired::Syntheses: break;
+    case Expired::Syntheses: return DeleteSynthesesSql;
+    case Expired::KeptRequests: return DeleteKeptRequestsSql;
+    case Expired::ServerMarks: break;
     }
-    return DeleteSynthesesSql;
+    return DeleteServerMarksSql;
 }
 
 } // namespace

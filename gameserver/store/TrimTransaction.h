@@ -23,6 +23,10 @@ enum class Expired {
     ClaimedGrants,
     // Forge results kept for retried requests, made before it.
     Syntheses,
+    // Answers kept for requests sent again with their idempotency key, kept before it.
+    KeptRequests,
+    // Readiness marks of server processes, written before it.
+    ServerMarks,
 };
 
 // Removes what has run out, a bounded batch at a time, so that a sweep never holds the writer for

@@ -7,13 +7,6 @@ namespace Quorvane::Host {
 
 namespace {
 
-constexpr Color BoxFill{0.08f, 0.09f, 0.11f, 0.82f};
-constexpr Color BoxLine{1, 1, 1, 0.14f};
-constexpr Color ButtonFill{0.22f, 0.25f, 0.3f, 0.95f};
-constexpr Color ButtonHover{0.29f, 0.33f, 0.4f, 0.95f};
-constexpr Color ButtonDown{0.15f, 0.17f, 0.21f, 0.95f};
-constexpr Color ButtonLine{1, 1, 1, 0.25f};
-
 FontWeight WeightOf(const LabelStyle& style) { return style.Bold ? FontWeight::Bold : FontWeight::Regular; }
 
 } // namespace
@@ -70,7 +63,7 @@ void Overlay::SolidRect(const OverlayRect& rect, const Color& color) {
 }
 
 void Overlay::Outline(const OverlayRect& r, const Color& color) {
-    const float line = 1.0f / _scale * std::max(1.0f, std::round(_scale)); // at least one pixel
+    const float line = std::max(1.0f, std::round(_look.LineWidth * _scale)) / _scale; // at least one pixel
     SolidRect({r.X, r.Y, r.Width, line}, color);
     SolidRect({r.X, r.Y + r.Height - line, r.Width, line}, color);
     SolidRect({r.X, r.Y + line, line, r.Height - 2 * line}, color);
@@ -79,8 +72,8 @@ void Overlay::Outline(const OverlayRect& r, const Color& color) {
 
 void Overlay::Box(const OverlayRect& rect) {
     _controls.push_back(rect);
-    SolidRect(rect, BoxFill);
-    Outline(rect, BoxLine);
+    SolidRect(rect, _look.BoxFill);
+    Outline(rect, _look.BoxLine);
 }
 
 void Overlay::TextIn(const OverlayRect& rect, std::string_view text, const LabelStyle& style) {
@@ -105,7 +98,7 @@ void Overlay::Label(const OverlayRect& rect, std::string_view text, const LabelS
     }
 }
 
-bool Overlay::Button(const OverlayRect& rect, std::string_view text, const LabelStyle& style) {
+bool Overlay::Button(const OverlayRect& rect, std::string_view text, const LabelStyle& style, bool primary) {
     const int index = _buttonIndex++;
     const bool inside = rect.Contains(_pointerUnits);
     _controls.push_back(rect);
@@ -115,8 +108,14 @@ bool Overlay::Button(const OverlayRect& rect, std::string_view text, const Label
     const bool active = _activeButton == index;
     const bool clicked = active && _pointer.Released && inside;
     if (_out != nullptr) {
-        SolidRect(rect, active && inside ? ButtonDown : inside && _pointer.Present ? ButtonHover : ButtonFill);
-        Outline(rect, ButtonLine);
+        const bool down = active && inside, hover = inside && _pointer.Present;
+        SolidRect(rect, primary ? (down    ? _look.PrimaryDown
+                                   : hover ? _look.PrimaryHover
+                                           : _look.PrimaryFill)
+                                : (down    ? _look.ButtonDown
+                                   : hover ? _look.ButtonHover
+                                           : _look.ButtonFill));
+        Outline(rect, _look.ButtonLine);
         TextIn(rect, text, style);
     }
     return clicked;

@@ -29,6 +29,22 @@ struct LabelStyle {
     bool Wrap = false;
 };
 
+// The colours of the overlay's panels and buttons; the shell sets its interface's palette so the
+// overlay's controls look like the menus'. A primary button is the screen's main action.
+struct OverlayLook {
+    Color BoxFill{0.08f, 0.09f, 0.11f, 0.82f};
+    Color BoxLine{1, 1, 1, 0.14f};
+    Color ButtonFill{0.22f, 0.25f, 0.3f, 0.95f};
+    Color ButtonHover{0.29f, 0.33f, 0.4f, 0.95f};
+    Color ButtonDown{0.15f, 0.17f, 0.21f, 0.95f};
+    Color ButtonLine{1, 1, 1, 0.25f};
+    Color PrimaryFill{0.22f, 0.25f, 0.3f, 0.95f};
+    Color PrimaryHover{0.29f, 0.33f, 0.4f, 0.95f};
+    Color PrimaryDown{0.15f, 0.17f, 0.21f, 0.95f};
+    // Outlines this many overlay units wide (at least one pixel).
+    float LineWidth = 1;
+};
+
 // The immediate-mode pass over the scene. Each frame: Begin, then boxes, labels and buttons in
 // drawing order, then End. Everything is given in overlay units at the scale passed to Begin;
 // text is rasterised at the resulting pixel size, so it stays crisp at any scale. A label drawn
@@ -50,7 +66,10 @@ public:
     void Box(const OverlayRect& rect);
     void Label(const OverlayRect& rect, std::string_view text, const LabelStyle& style);
     // Draws a button; true in the frame it is clicked (pressed and released inside it).
-    bool Button(const OverlayRect& rect, std::string_view text, const LabelStyle& style = ButtonStyle());
+    bool Button(const OverlayRect& rect, std::string_view text, const LabelStyle& style = ButtonStyle(),
+                bool primary = false);
+    void SetLook(const OverlayLook& look) { _look = look; }
+    const OverlayLook& Look() const { return _look; }
     // Width and height of a text in a style; wrapped at `wrapWidth` when the style wraps.
     glm::vec2 Measure(std::string_view text, const LabelStyle& style, float wrapWidth = 0);
 
@@ -68,6 +87,7 @@ private:
     void TextIn(const OverlayRect& rect, std::string_view text, const LabelStyle& style);
 
     TextEngine& _text;
+    OverlayLook _look;
     DrawList* _out = nullptr;
     glm::vec2 _screen{1, 1};
     float _scale = 1;

@@ -9,6 +9,7 @@
 #include <glm/matrix.hpp>
 
 #include "foundation/Text.h"
+#include "host/text/Font.h"
 #include "host/ui/InputEditing.h"
 #include "host/ui/Layout.h"
 #include "host/ui/ScrollPhysics.h"
@@ -303,8 +304,14 @@ Element* Canvas::HitTest(glm::vec2 windowPixels) {
     return nearTarget != nullptr && (aimed == nullptr || !IsTapTarget(*aimed)) ? nearTarget : hit;
 }
 
-UiRect Canvas::TouchArea(const Element& element) const {
-    const float reach = MinimumTouchDp * _density / _scale;
+float Canvas::ReadableTextSize() const {
+    const FontFace* face = _text.Fonts().Face(FontWeight::Regular);
+    const float cap = face != nullptr && face->CapHeightEm() > 0 ? face->CapHeightEm() : 0.7f;
+    return MinimumCapDp * _density / (_scale * cap);
+}
+
+UiRect Canvas::TouchArea(const Element& element, float drawnScale) const {
+    const float reach = MinimumTouchDp * _density / (_scale * std::max(drawnScale, 1e-3f));
     UiRect area = element.Rect();
     for (int axis = 0; axis < 2; ++axis) {
         const float grow = std::max(0.0f, reach - area.Size()[axis]) * 0.5f;
@@ -350,7 +357,8 @@ Element* Canvas::HitRecursive(Element& element, glm::vec2 point, float alpha, co
     }
     // Children are above their parent and later siblings above earlier ones: the first near
     // target met in this walk is the topmost.
-    if (nearTarget == nullptr && IsTapTarget(element) && TouchArea(element).Contains(local)) {
+    if (nearTarget == nullptr && IsTapTarget(element) &&
+        TouchArea(element, transformed ? glm::length(glm::vec2(transform[1])) : 1.0f).Contains(local)) {
         nearTarget = &element;
     }
     return nullptr;

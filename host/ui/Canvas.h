@@ -43,6 +43,9 @@ public:
     // across (in dp) about its centre, however small it is drawn, as long as nothing that takes
     // touches lies there.
     static constexpr float MinimumTouchDp = 44;
+    // A label that shrinks to fit (auto-size) stops where its capital letters would be lower than
+    // this many dp, whatever its own minimum says: it then overflows rather than turn unreadable.
+    static constexpr float MinimumCapDp = 8;
 
     explicit Canvas(TextEngine& text);
     Canvas(const Canvas&) = delete;
@@ -60,10 +63,6 @@ public:
     // The canvas in units: 1920 x 1080 or longer along the axis the window's shape gives room,
     // smaller where the window is too small in dp to show the reference readably.
     glm::vec2 Size() const { return _size; }
-    // Whether the canvas is narrower than the 1920-unit reference: pages fold side columns under.
-    bool Narrow() const { return _size.x < ReferenceWidth - 0.5f; }
-    // Whether the canvas is taller than wide: pages stack what they lay side by side.
-    bool Portrait() const { return _size.y > _size.x; }
 
     // One frame: input, then animation, then layout. Draw() afterwards.
     void Update(const UiInput& input, const FrameClock& clock);
@@ -84,7 +83,10 @@ public:
     Element* HitTest(glm::vec2 windowPixels);
     // Where an element takes touches, in units: its rectangle, widened about its centre to
     // MinimumTouchDp on each axis where it is smaller.
-    UiRect TouchArea(const Element& element) const;
+    // `drawnScale` is the scale the element is drawn at (its own and its ancestors').
+    UiRect TouchArea(const Element& element, float drawnScale = 1) const;
+    // The smallest font size in units whose capital letters are MinimumCapDp high on this screen.
+    float ReadableTextSize() const;
 
     // Enter activates the default button of the topmost active screen that named one.
     void SetDefaultButton(Element& screen, Element& button);

@@ -183,7 +183,7 @@ void Canvas::ReportRecursive(Element& element, LayoutReport& report, float alpha
         }
     }
     if (IsTapTarget(element)) {
-        const PixelBox box = pixels(TouchArea(element));
+        const PixelBox box = pixels(TouchArea(element, ScaleOf(pixelTransform)));
         const PixelRect shown = VisiblePart(box, clip, width, height);
         if (shown.Width > 0 && shown.Height > 0) {
             const std::string* text = FirstText(element);
@@ -324,9 +324,11 @@ void Canvas::DrawLabel(Element& element, TextLabel& label, DrawList& list, float
                        const glm::mat3* transform) {
     const UiRect& rect = element.Rect();
     label.Block.SetContent(_text, label.Text, label.Weight, label.RichText);
-    label.ShownSize = label.AutoSize ? label.Block.FitSize(label.MinSize, label.MaxSize, label.CharacterSpacing,
-                                                           label.Wrap, rect.Size().x, rect.Size().y)
-                                     : label.Size;
+    const float least = std::max(label.MinSize, std::min(ReadableTextSize(), label.MaxSize));
+    label.ShownSize = label.AutoSize
+                          ? label.Block.FitSize(least, std::max(label.MaxSize, least), label.CharacterSpacing,
+                                                label.Wrap, rect.Size().x, rect.Size().y)
+                          : label.Size;
     TextDrawParams params;
     params.X0 = rect.Min.x, params.Y0 = rect.Min.y, params.X1 = rect.Max.x, params.Y1 = rect.Max.y;
     params.Scale = _scale;

@@ -111,8 +111,8 @@ const std::vector<Change>& Changes() {
         {"E-POSTA",
          "/api/account/email",
          "E-postan değişti — yeniden doğrulanması gerekiyor.",
-         {{"Email", "yeni@example.com"}},
-         {{"email", "yeni@example.com"}}},
+         {{"Email", "yeni@example.com"}, {"EmailPassword", "gizli123"}},
+         {{"email", "yeni@example.com"}, {"currentPassword", "gizli123"}}},
         {"TELEFON",
          "/api/account/phone",
          "Telefonun kaydedildi.",
@@ -175,6 +175,12 @@ TEST_P(AccountChangeTest, AnswersInItsCard) {
         EXPECT_EQ(FieldAt("MenuPanel/New").Text.empty(), emptied);
     }
     EXPECT_TRUE(ButtonEnabled(change.Card));
+    // The answer lengthens its card; the list keeps the card's button in view.
+    host.StepFor(0.1f, Frame);
+    const Host::Ui::UiRect list = Active("MenuPanel/AccountScroll").Rect();
+    const Host::Ui::UiRect button = Active(Card(change.Card, "Save")).Rect();
+    EXPECT_GE(button.Min.y, list.Min.y - 0.5f) << "the button went below the list";
+    EXPECT_LE(button.Max.y, list.Max.y + 0.5f);
     for (const Change& other : Changes()) {
         EXPECT_EQ(Answered(other.Card), &other == &change) << other.Card << ": only the card pressed answers";
     }
@@ -305,10 +311,11 @@ TEST_F(AccountTest, TabWalksTheFieldsThePhoneTakesDigitsAndEnterSendsTheFocusedC
         const Element* field = view->Canvas().FocusedField();
         return field != nullptr ? field->Name() : std::string("(none)");
     };
-    for (const char* name : {"DisplayName", "Email", "Phone", "Current", "New", "DisplayName"}) {
+    for (const char* name : {"DisplayName", "Email", "EmailPassword", "Phone", "Current", "New", "DisplayName"}) {
         Key(Host::Key::Tab);
         EXPECT_EQ(focused(), name);
     }
+    Key(Host::Key::Tab);
     Key(Host::Key::Tab);
     Key(Host::Key::Tab);
     ASSERT_EQ(focused(), "Phone");

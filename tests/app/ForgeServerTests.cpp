@@ -2,6 +2,7 @@
 // rings and enough isotope forges one ring one level up. The first answer is lost on its way back,
 // the player runs the reactor again, and the server applies the synthesis once: the copies are
 // gone, the forged ring is in the materials and on the loadout screen, and the isotopes fell once.
+#include "app/ForgeFigures.h"
 #include "app/ForgePage.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/ReferenceServer.h"
@@ -101,6 +102,14 @@ TEST_F(ForgeOnTheServer, ARetriedSynthesisIsAppliedOnceAndTheForgedItemShowsEver
     ASSERT_TRUE(StepUntil([this] { return TextAt("ItemScreen/Card/Buttons/Forge/Label") == "REAKTÖRE SÜR"; }));
     Tap("ItemScreen/Card/Buttons/Forge");
     ASSERT_EQ(view->Forge().ForgeKey(), "t_neon");
+    // The server's first recipe burns two copies: two slots, and the cost line says two.
+    EXPECT_EQ(TextAt("ForgePage/Reactor/Cost").rfind("2 × Neon Yüzük   +   ", 0), 0u)
+        << TextAt("ForgePage/Reactor/Cost");
+    EXPECT_NE(Host::Testing::FindElement(view->Interface(), "ForgePage/Reactor/Slot1"), nullptr);
+    EXPECT_EQ(Host::Testing::FindElement(view->Interface(), "ForgePage/Reactor/Slot2"), nullptr);
+    const Server::ForgeRecipe* last = ReceteFor(*view->GameServer(), 3);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->items, 4) << "the reactor's fourth slot is the server's +3 recipe";
     Tap("ForgePage/Reactor/Load");
     host.StepFor(2.0f, Frame);
     const int32_t cost = view->Forge().IzotopLoaded();

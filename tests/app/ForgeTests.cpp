@@ -48,8 +48,8 @@ TEST_F(ForgeTest, ChoosingSeatsTheCopiesLoadingChargesAndASuccessFillsTheReactor
     EXPECT_EQ(TextAt("ForgePage/Preview/InName"), "2 ×  Plazma Kesik");
     EXPECT_EQ(TextAt("ForgePage/Preview/OutName"), "Plazma Kesik +1");
     EXPECT_EQ(TextAt("ForgePage/Preview/Hint"), "Başarısızlıkta %50 ihtimalle 1 tanesi kurtulur.");
-    EXPECT_EQ(Tint("ForgePage/Reactor/Slot2/Neon"), WithAlpha(UiTheme::Line, 0.25f));
-    EXPECT_EQ(Tint("ForgePage/Reactor/Line2"), WithAlpha(UiTheme::Line, 0.15f));
+    EXPECT_FALSE(Shows("ForgePage/Reactor/Slot2")) << "two copies, two slots";
+    EXPECT_FALSE(Shows("ForgePage/Reactor/Line2"));
     EXPECT_EQ(Tint("ForgePage/Reactor/Line0"), WithAlpha(UiTheme::Accent, 0.85f));
     EXPECT_EQ(Reactor("Run/Label"), "ÖNCE İZOTOP YÜKLE");
     EXPECT_FALSE(Enabled("ForgePage/Reactor/Run"));
@@ -272,6 +272,41 @@ TEST_F(ForgeTest, TooFewIsotopesLoadNothing) {
     EXPECT_EQ(Plays("error"), errors + 1);
     host.StepFor(0.3f, Frame);
     EXPECT_EQ(Forge().IzotopLoaded(), 0);
+}
+
+// The reactor draws a slot for every copy the recipe burns, two to four, centred over the pool,
+// and the cost line names the same count.
+TEST_F(ForgeTest, TheReactorDrawsAsManySlotsAsTheRecipeBurnsCopies) {
+    server.Reply("GET", "/api/forge/recipes",
+                 ScriptedReply{200, R"({"maxLevel":4,"recipes":[)"
+                                    R"({"fromLevel":0,"items":2,"izotop":5,"successPercent":90},)"
+                                    R"({"fromLevel":1,"items":3,"izotop":5,"successPercent":90},)"
+                                    R"({"fromLevel":2,"items":4,"izotop":5,"successPercent":90}]})"});
+    Enter({{"w_plazma@2", 4}, {"w_plazma@1", 3}, {"w_plazma", 2}}, 40);
+    const struct {
+        int row;
+        size_t slots;
+        const char* cost;
+    } cases[] = {{0, 4, "4 × Plazma Kesik +2   +   5 izotop"},
+                 {1, 3, "3 × Plazma Kesik +1   +   5 izotop"},
+                 {2, 2, "2 × Plazma Kesik   +   5 izotop"}};
+    for (const auto& c : cases) {
+        Pick(c.row);
+        EXPECT_EQ(Reactor("Cost"), c.cost);
+        float left = 0;
+        float right = 0;
+        for (size_t i = 0; i < ReactorCard::MaxCopies; ++i) {
+            const std::string slot = "ForgePage/Reactor/Slot" + std::to_string(i);
+            EXPECT_EQ(Shows(slot), i < c.slots) << c.row << " slot " << i;
+            if (i < c.slots) {
+                EXPECT_TRUE(Part<Host::Ui::Image>(slot + "/Item").Enabled) << c.row << " slot " << i;
+                const float x = Active(slot).AnchoredPosition().x;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        EXPECT_FLOAT_EQ(left, -right) << "centred, row " << c.row;
+    }
 }
 
 TEST_F(ForgeTest, TwoCopiesOfThreeLeaveEverySlotEmpty) {

@@ -2,6 +2,7 @@
 // server in this process: one sends the other a friend request, the other accepts, the first
 // invites the second to a duel from the friends page, the second accepts, and both play the same
 // friendly match by taps, board for board, which then stands in both histories.
+#include "app/FriendsPage.h"
 #include "tests/app/ReferenceServer.h"
 #include "tests/app/TwoPlayers.h"
 
@@ -50,9 +51,11 @@ TEST_F(FriendlyMatchTest, ARequestAcceptedThenADuelAcceptedPutsBothInTheSameMatc
     b->Tap(Row("Primary"));
     ASSERT_TRUE(Until(*b, Message, "Arkadaş eklendi."));
 
-    // The inviting side looks again with the page's tab rather than wait for the next poll.
-    a->Tap("MenuPanel/Tab_arkadas");
+    // The inviting side sees it at its next invitations poll, whose stamp says the friends changed,
+    // long before the friends poll comes round.
+    const float asked = a->host.Clock().UnscaledTime();
     ASSERT_TRUE(Until(*a, Row("State"), "çevrimiçi"));
+    EXPECT_LE(a->host.Clock().UnscaledTime() - asked, FriendsPage::ChallengePollSeconds + 1.0f);
     ASSERT_EQ(a->TextAt(Row("Duel/Label")), "DÜELLO");
     a->Tap(Row("Duel"));
     ASSERT_TRUE(Until(*a, Message, "Düello daveti gitti — 60 saniye içinde kabul edilmeli."));

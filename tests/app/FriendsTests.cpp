@@ -39,8 +39,10 @@ std::string Friends(const std::vector<std::string>& incoming, const std::vector<
            Joined(outgoing) + "}";
 }
 
-std::string Invitation(const std::string& id, const std::string& from, int32_t seconds) {
-    return R"({"id":")" + id + R"(","fromName":")" + from + R"(","secondsLeft":)" + std::to_string(seconds) + "}";
+std::string Invitation(const std::string& id, const std::string& from, int32_t seconds,
+                       const std::string& friendship = {}) {
+    return R"({"id":")" + id + R"(","fromName":")" + from + R"(","secondsLeft":)" + std::to_string(seconds) +
+           R"(,"friendshipId":")" + friendship + R"("})";
 }
 
 std::string Challenges(const std::vector<std::string>& incoming, size_t outgoing = 0) {
@@ -51,11 +53,14 @@ std::string Challenges(const std::vector<std::string>& incoming, size_t outgoing
     return R"({"incoming":)" + Joined(incoming) + R"(,"outgoing":)" + Joined(out) + "}";
 }
 
-// Two invitations, one incoming request, an online and an offline friend, one request out.
+// Two invitations (one from the friend Ece), one incoming request, two online friends and an offline
+// one, one request out.
 const std::string SomeFriends =
-    Friends({Friend("f-in", "Cem", true)}, {Friend("f-on", "Ece", true), Friend("f-off", "Ufuk", false)},
+    Friends({Friend("f-in", "Cem", true)},
+            {Friend("f-on", "Ece", true), Friend("f-nur", "Nur", true), Friend("f-off", "Ufuk", false)},
             {Friend("f-out", "Zeki", false)});
-const std::string SomeChallenges = Challenges({Invitation("c1", "Ece", 42), Invitation("c2", "Kaan", 7)});
+// Ece, a friend, has invited the player: her one row is the invitation's.
+const std::string SomeChallenges = Challenges({Invitation("c1", "Ece", 42, "f-on"), Invitation("c2", "Kaan", 7)});
 
 class FriendsTest : public MenuTest {
 protected:
@@ -93,7 +98,7 @@ protected:
 
 TEST_F(FriendsTest, RowsListInvitationsThenRequestsThenFriendsThenRequestsOut) {
     Open(SomeFriends, SomeChallenges);
-    ASSERT_EQ(RowsShown(), 6u);
+    ASSERT_EQ(RowsShown(), 6u) << "one row per friend: Ece's is her invitation";
     struct Case {
         const char *Name, *State;
         Color Dot, StateColour;
@@ -105,7 +110,7 @@ TEST_F(FriendsTest, RowsListInvitationsThenRequestsThenFriendsThenRequestsOut) {
         {"Ece", "DÜELLO daveti  ·  42 sn", UiTheme::Good, UiTheme::Gold, "SAVAŞ", "REDDET", nullptr},
         {"Kaan", "DÜELLO daveti  ·  7 sn", UiTheme::Good, UiTheme::Gold, "SAVAŞ", "REDDET", nullptr},
         {"Cem", "seni arkadaş olarak eklemek istiyor", UiTheme::Good, UiTheme::InkFaint, "KABUL ET", "REDDET", nullptr},
-        {"Ece", "çevrimiçi", UiTheme::Good, UiTheme::Good, nullptr, "SİL", "DÜELLO"},
+        {"Nur", "çevrimiçi", UiTheme::Good, UiTheme::Good, nullptr, "SİL", "DÜELLO"},
         {"Ufuk", "çevrimdışı", UiTheme::InkFaint, UiTheme::InkFaint, nullptr, "SİL", nullptr},
         {"Zeki", "istek gönderildi, cevap bekliyor", UiTheme::InkFaint, UiTheme::InkFaint, nullptr, "SİL", nullptr},
     };
@@ -194,7 +199,7 @@ const ActionCase Actions[] = {
     {"refuse a request", 2, "Remove", "DELETE", "/api/friends/f-in", "Kaldırıldı.", "GET /api/friends", false},
     {"remove a friend", 4, "Remove", "DELETE", "/api/friends/f-off", "Kaldırıldı.", "GET /api/friends", false},
     {"take back a request", 5, "Remove", "DELETE", "/api/friends/f-out", "Kaldırıldı.", "GET /api/friends", false},
-    {"invite to a duel", 3, "Duel", "POST", "/api/friends/f-on/challenge",
+    {"invite to a duel", 3, "Duel", "POST", "/api/friends/f-nur/challenge",
      "Düello daveti gitti — 60 saniye içinde kabul edilmeli.", "GET /api/friends/challenges", true},
 };
 
@@ -262,6 +267,23 @@ TEST_F(FriendsTest, ThePlayerWhoInvitedLooksForTheMatchOnceTheInvitationIsTaken)
     EXPECT_EQ(view->PvpMatchId(), std::optional<std::string>("m-7"));
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
     server.Open("GET", "/api/match/m-7/setup");
+}
+
+// The invitations poll (every 4 s) carries a stamp of the friends list; when it changes (the other
+// player accepted the request) the friends are fetched then, not at the next 20 s poll.
+TEST_F(FriendsTest, AChangedFriendsStampFetchesTheFriendsAtOnce) {
+    const std::string stamped = R"({"incoming":[],"outgoing":[],"friendsStamp":")";
+    Open(Friends({}, {}, {Friend("f-out", "Zeki", true)}), stamped + R"(1.0.5"})");
+    ASSERT_EQ(TextAt(At(0, "State")), "istek gönderildi, cevap bekliyor");
+    const int fetched = Requests("GET /api/friends");
+    StepSettled(4.5f);
+    EXPECT_EQ(Requests("GET /api/friends"), fetched) << "an unchanged stamp asks for nothing more";
+
+    Script(Friends({}, {Friend("f-out", "Zeki", true)}, {}), stamped + R"(1.1.5"})");
+    StepSettled(4.5f); // one invitations poll, far short of the friends poll's 20 s
+    EXPECT_EQ(Requests("GET /api/friends"), fetched + 1);
+    EXPECT_EQ(TextAt(At(0, "State")), "çevrimiçi");
+    EXPECT_EQ(TextAt(At(0, "Duel/Label")), "DÜELLO");
 }
 
 TEST_F(FriendsTest, AnAcceptedInvitationWithoutAFullTeamAsksForTheTeamAndKeepsThePage) {

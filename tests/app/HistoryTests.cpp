@@ -228,6 +228,18 @@ TEST_F(HistoryTest, AtMostTwentyRowsShow) {
     Open(History(rows));
     EXPECT_EQ(RowsShown(), HistoryPage::RowCount);
     EXPECT_EQ(TextAt(At(19, "Opponent")), "R19");
+
+    // At rest the list ends under a whole row, never across one, and leaves no band of a row or
+    // more under it.
+    host.StepFor(0.2f, Frame);
+    const Host::Ui::UiRect list = Active("MenuPanel/HistoryScroll").Rect();
+    const Host::Ui::UiRect page = Active("MenuPanel/HistoryPage").Rect();
+    EXPECT_LT(list.Min.y - page.Min.y, 96 + 8) << "an empty band under the list";
+    for (size_t i = 0; i < HistoryPage::RowCount; ++i) {
+        const Host::Ui::UiRect row = Active("MenuPanel/HistoryList/Match" + std::to_string(i)).Rect();
+        const bool across = row.Min.y < list.Min.y - 0.5f && row.Max.y > list.Min.y + 0.5f;
+        EXPECT_FALSE(across) << "row " << i << " is cut by the list's bottom edge";
+    }
 }
 
 TEST_F(HistoryTest, AnEmptyHistorySaysSoUnderTheSummaryWithoutRowsOrChart) {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <tuple>
 
 namespace Quorvane::App::Testing {
 namespace {
@@ -138,7 +140,7 @@ TEST_F(LoadoutTest, AGuestSeesTheLoreAndBaseStatsOfAnEmptyCharacter) {
     EXPECT_EQ(TextAt("LoadoutScreen/Class"), "Sniper");
     // The four paragraphs, in drawing order: story, role, tactic, passive.
     std::vector<std::string> paragraphs;
-    Element& screen = Active("LoadoutScreen");
+    Element& screen = *Active("LoadoutScreen/Page").FindInSubtree("Content");
     for (size_t i = 0; i < screen.ChildCount(); ++i) {
         if (screen.Child(i).Name() == "Text") {
             paragraphs.push_back(screen.Child(i).Get<Host::Ui::TextLabel>()->Text);
@@ -318,8 +320,39 @@ TEST_F(LoadoutTest, ARefusedUnlockShowsTheServersWordsInRedAndLetsThePlayerTryAg
     EXPECT_EQ(Plays("error"), errors + 1);
     host.StepFor(0.5f, Frame);
     EXPECT_EQ(TextAt("LoadoutScreen/UnlockNote"), "Bu kart zaten <b>açık</b>.") << "it stays up";
+    EXPECT_LE(Active("LoadoutScreen/UnlockNote").Rect().Max.y - Active("LoadoutScreen/Unlock").Rect().Min.y, 0.5f);
+    EXPECT_GE(Active("LoadoutScreen/UnlockNote").Rect().Min.y, Active("GearScroll").Rect().Max.y)
+        << "the note lies over no gear row";
     EXPECT_TRUE(Enabled("LoadoutScreen/Unlock"));
     EXPECT_EQ(TextAt("Unlock/Label"), "KİLİDİ AÇ  ·  500");
+}
+
+// Every row of the grid draws its lines at one size, each inside the row, on the smallest desktop
+// window and on a phone held sideways, where the page scrolls to keep two rows of the grid in view.
+TEST_F(LoadoutTest, GearRowsShowTheirLinesAtOneSizeInsideTheRow) {
+    EnterAsGuest();
+    for (const auto& [width, height, density] : {std::tuple{1280, 720, 1.0f}, std::tuple{2400, 1080, 2.625f}}) {
+        host.Resize(width, height);
+        host.App().SetDensity(density);
+        host.StepFor(0.1f, Frame);
+        Open("NeonRay");
+        host.StepFor(0.5f, Frame);
+        std::set<float> sizes;
+        for (const std::string& key : ListedKeys()) {
+            Element& row = Active("Gear_" + key);
+            sizes.insert(Active(Gear(key, "Sub")).Get<Host::Ui::TextLabel>()->ShownSize);
+            for (size_t i = 0; i < row.ChildCount(); ++i) {
+                const Element& part = row.Child(i);
+                if (part.Get<Host::Ui::TextLabel>() != nullptr) {
+                    EXPECT_GE(part.Rect().Min.y, row.Rect().Min.y + 4) << key << " " << part.Name() << " on the edge";
+                    EXPECT_LE(part.Rect().Max.y, row.Rect().Max.y - 4) << key << " " << part.Name();
+                }
+            }
+        }
+        EXPECT_EQ(sizes.size(), 1u) << width << "x" << height;
+        EXPECT_GE(Active("GearScroll").Rect().Size().y, 2 * 132) << "two rows in view";
+        Tap("LoadoutScreen/Back");
+    }
 }
 
 TEST_F(LoadoutTest, LoadoutLinesNamingUnknownCharactersOrItemsAreSkipped) {

@@ -2,6 +2,7 @@
 // each page shows, the page kept across closing, the keyboard, and the collection's rows against
 // the profile of the scripted server.
 #include "app/MaterialsList.h"
+#include "app/MenuPanel.h"
 #include "host/audio/SoundFile.h"
 #include "tests/app/MenuFixture.h"
 #include "ui/UiTheme.h"
@@ -95,6 +96,8 @@ TEST_F(MenuTest, TheInventoryTabsSwitchBetweenCardsAndTheMaterials) {
     Settle();
     EXPECT_EQ(Tint("MenuPanel/Inv_karakter"), UiTheme::AccentDim);
     EXPECT_EQ(Tint("MenuPanel/Inv_malzeme"), UiTheme::Surface);
+    EXPECT_GE(Active("MenuPanel/InvTabs").Rect().Min.y - Active("MenuPanel/MenuScroll").Rect().Max.y, 12)
+        << "the tabs stand clear of the first row of cards";
     Tap("MenuPanel/Inv_malzeme");
     EXPECT_EQ(Tint("MenuPanel/Inv_malzeme"), UiTheme::AccentDim);
     EXPECT_EQ(LabelAt("MenuPanel/Inv_karakter/Label").Tint, UiTheme::InkSoft);
@@ -106,6 +109,34 @@ TEST_F(MenuTest, TheInventoryTabsSwitchBetweenCardsAndTheMaterials) {
     view->ShowMenuPage("kartlar");
     Settle();
     EXPECT_TRUE(Shows("MenuPanel/MaterialScroll")) << "the inventory tab is kept too";
+}
+
+// In a portrait window the seven tabs are wider than the screen: each keeps the width its name
+// needs and the strip slides sideways to the last one.
+TEST_F(MenuTest, InAPortraitWindowTheTabsKeepTheirNamesWholeAndSlide) {
+    host.Resize(720, 1280);
+    EnterAsGuest();
+    Tap("TopBar/Menu");
+    Settle();
+    const Host::Ui::UiRect strip = Active("MenuPanel/TabStrip").Rect();
+    float right = 0;
+    for (const std::string_view key : MenuPageKeys) {
+        Element& tab = Active("MenuPanel/Tab_" + std::string(key));
+        Element& caption = *tab.FindChild("Label");
+        Host::Ui::TextLabel& label = *caption.Get<Host::Ui::TextLabel>();
+        EXPECT_LE(label.Block.NaturalWidth(label.ShownSize, label.CharacterSpacing), caption.Rect().Size().x + 0.5f)
+            << key;
+        right = std::max(right, tab.Rect().Max.x);
+    }
+    ASSERT_GT(right, strip.Max.x) << "the tabs are wider than the strip";
+    view->Canvas()
+        .Root()
+        .FindInSubtree("TabStrip")
+        ->FindInSubtree("Content")
+        ->SetAnchoredPosition({strip.Max.x - right, 0});
+    host.StepFor(0.2f, Frame);
+    Tap("MenuPanel/Tab_arkadas");
+    EXPECT_EQ(view->MenuNavigation().MenuPage(), "arkadas") << "the last tab is reachable";
 }
 
 TEST_F(MenuTest, EscapeClosesTheMenuAndOnlyThenStepsBack) {

@@ -31,6 +31,7 @@ public:
         settings.accessLog = false;
         settings.ratePerAddress = 100000;
         settings.registrationsPerAddress = 1000000;
+        settings.hashQueuePerShare = 1000000;
         settings.ratePerToken = 100000;
         settings.passwordCost = GameServer::PasswordHashCost::Fast();
         settings.downloadsDir = (_dataDir / "indir").string();

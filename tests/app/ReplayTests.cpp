@@ -8,6 +8,7 @@
 #include "tests/replay/PlannedReplay.h"
 #include "wire/Json.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -97,6 +98,53 @@ TEST_F(ReplayTest, StepsForwardAndBackOnTheBoardAndPlaysToTheResult) {
     EXPECT_FALSE(Screen().IsOpen());
     EXPECT_EQ(Screen().Board(), nullptr);
     EXPECT_TRUE(Shows("MenuPanel"));
+}
+
+// A match no blow decided ends where its record says: the result from the watching player's side
+// and what ended it, also for a match left before its first move.
+TEST_F(ReplayTest, ASurrenderedTimedOutOrAbandonedMatchPlaysToItsRecordedEnd) {
+    struct Case {
+        size_t commands;
+        const char* reason;
+        bool watcherWon;
+        const char* result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {6, Wire::EndingSurrender, false, "MAĞLUBİYET", ReplayScreen::YouSurrenderedText},
+        {6, Wire::EndingSurrender, true, "GALİBİYET", ReplayScreen::TheySurrenderedText},
+        {4, Wire::EndingTimeout, true, "GALİBİYET", ReplayScreen::TheyTimedOutText},
+        {4, Wire::EndingTimeout, false, "MAĞLUBİYET", ReplayScreen::YouTimedOutText},
+        {0, Wire::EndingAbandon, false, "MAĞLUBİYET", ReplayScreen::YouLeftText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.reason) + (c.watcherWon ? " won" : " lost"));
+        Wire::MatchReplay replay = Replay::Testing::PlannedReplay(c.commands);
+        const int32_t mine = replay.setup.yourTeam;
+        replay.ending = Wire::MatchEnding{c.reason, c.watcherWon ? mine : 1 - mine};
+        Watch(replay);
+        ASSERT_NE(Screen().Player(), nullptr);
+        const auto namesATurn = [this] {
+            const BattleScene::BattleView* board = Screen().Board();
+            return board != nullptr && std::any_of(board->OverlayItems().begin(), board->OverlayItems().end(),
+                                                   [](const auto& item) { return item.Text.rfind("SIRA ", 0) == 0; });
+        };
+        for (size_t i = 0; i < c.commands; ++i) {
+            EXPECT_FALSE(Shows("ReplayScreen/ResultCard")) << "nothing is said before the end";
+            EXPECT_TRUE(namesATurn()) << "mid-match the band names the side to act";
+            Press("Forward");
+        }
+        EXPECT_EQ(TextAt("ReplayScreen/Controls/Status"),
+                  "Hamle " + std::to_string(c.commands) + " / " + std::to_string(c.commands));
+        EXPECT_EQ(TextAt("ReplayScreen/ResultCard/Result"), c.result);
+        EXPECT_EQ(TextAt("ReplayScreen/MessageCard/ReplayNotice"), c.message);
+        host.Step(Frame);
+        ASSERT_NE(Screen().Board(), nullptr);
+        EXPECT_FALSE(namesATurn()) << "no turn to take at the end";
+        Press("Close");
+        Tap("MenuPanel/Close");
+        host.Step(Frame);
+    }
 }
 
 TEST_F(ReplayTest, ACorruptedListSaysSoInsteadOfAResult) {

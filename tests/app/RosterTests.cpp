@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 namespace Quorvane::App::Testing {
 namespace {
@@ -94,12 +95,40 @@ TEST_F(RosterTest, AGuestSeesNoWalletAndAnOfflinePlayerMatch) {
     }
     EXPECT_EQ(TextAt("TeamCount"), "0/3 seçildi");
     EXPECT_EQ(TextAt("RosterScreen/Hint"), "Takımını kur. DETAY: kartı tanı ve kuşan. Kilitli kartlar oynanamaz.");
-    EXPECT_EQ(Caption("Start"), "3 KARAKTER SEÇ");
+    EXPECT_EQ(Caption("Start"), "BOTA KARŞI OYNA\n3 KARAKTER SEÇ");
     EXPECT_FALSE(Enabled("Start"));
     EXPECT_EQ(Caption("Pvp"), "ÇEVRİMDIŞI");
     EXPECT_FALSE(Enabled("Pvp"));
     EXPECT_FALSE(Active("Card_NeonRay").FindChild("Lock")->Active()) << "offline, every card is playable";
     EXPECT_EQ(Active("GridScroll").FindInSubtree("Content")->ChildCount(), 16u);
+}
+
+// The bar's name, wallet and team count never overlap: side by side on a landscape screen, the
+// wallet on a row of its own in a portrait window, with the hint and the cards under the bar.
+TEST_F(RosterTest, TheTopBarKeepsItsPartsApartInEveryShape) {
+    // The name's box reaches 4 units under the wallet's on the reference screen, past its text.
+    const auto apart = [](const Host::Ui::UiRect& a, const Host::Ui::UiRect& b) {
+        constexpr float Slack = 8;
+        return a.Max.x <= b.Min.x + Slack || b.Max.x <= a.Min.x + Slack || a.Max.y <= b.Min.y + Slack ||
+               b.Max.y <= a.Min.y + Slack;
+    };
+    EnterAsGuest();
+    for (const auto& [width, height, density] : {std::tuple{1920, 1080, 1.0f}, std::tuple{720, 1280, 1.0f},
+                                                 std::tuple{2400, 1080, 2.625f}, std::tuple{2048, 1536, 2.0f}}) {
+        host.Resize(width, height);
+        host.App().SetDensity(density);
+        host.StepFor(0.2f, Frame);
+        // The wallet as drawn, shrunk about its centre where it is.
+        const Element& walletElement = Active("TopBar/Wallet");
+        const glm::vec2 centre = (walletElement.Rect().Min + walletElement.Rect().Max) * 0.5f;
+        const glm::vec2 half = walletElement.Rect().Size() * walletElement.Scale() * 0.5f;
+        const Host::Ui::UiRect wallet{centre - half, centre + half};
+        for (const char* part : {"TopBar/Name", "TopBar/Meta", "TeamCount", "TopBar/Menu", "TopBar/Settings"}) {
+            EXPECT_TRUE(apart(wallet, Active(part).Rect())) << part << " at " << width << "x" << height;
+        }
+        EXPECT_GE(Active("TopBar").Rect().Min.y, Active("RosterScreen/Hint").Rect().Max.y - 0.5f);
+        EXPECT_GE(Active("RosterScreen/Hint").Rect().Min.y, Active("GridScroll").Rect().Max.y - 0.5f);
+    }
 }
 
 TEST_F(RosterTest, PickingATeamOfThreeReadiesTheBotMatchAndAFourthChangesNothing) {
@@ -126,7 +155,7 @@ TEST_F(RosterTest, PickingATeamOfThreeReadiesTheBotMatchAndAFourthChangesNothing
     Tap("Card_ByteHex/Take");
     EXPECT_EQ(Plays("select"), select + 1) << "removing plays the selection cue";
     EXPECT_EQ(VoicePlays(), 1) << "and not the voice";
-    EXPECT_EQ(Caption("Start"), "3 KARAKTER SEÇ");
+    EXPECT_EQ(Caption("Start"), "BOTA KARŞI OYNA\n3 KARAKTER SEÇ");
 }
 
 TEST_F(RosterTest, TheProfileFillsTheBarAndLocksCardsTheAccountLacks) {
@@ -137,7 +166,8 @@ TEST_F(RosterTest, TheProfileFillsTheBarAndLocksCardsTheAccountLacks) {
     EXPECT_EQ(Wallet("izotop"), "75");
     EXPECT_EQ(Wallet("Icons/elmas"), "1250");
     EXPECT_EQ(Wallet("kilic"), "5G / 3M");
-    EXPECT_EQ(Caption("Pvp"), "3 KARAKTER SEÇ");
+    EXPECT_EQ(Caption("Pvp"), "OYUNCUYA KARŞI\n3 KARAKTER SEÇ") << "the two buttons never read the same";
+    EXPECT_NE(Caption("Start"), Caption("Pvp"));
 
     Element& locked = Active("Card_FlameNova");
     EXPECT_TRUE(locked.FindChild("Lock")->Active());
@@ -241,7 +271,7 @@ TEST_F(RosterTest, AGuestsChangesAreNeverSent) {
     EXPECT_TRUE(server.Requests().empty());
 }
 
-TEST_F(RosterTest, SettingsToggleTheSoundAndStoreTheSwitch) {
+TEST_F(RosterTest, SettingsToggleTheSoundAndTheMotionAndStoreTheSwitches) {
     EnterAsGuest();
     Tap("TopBar/Settings");
     Settle();
@@ -254,6 +284,11 @@ TEST_F(RosterTest, SettingsToggleTheSoundAndStoreTheSwitch) {
     Tap("SettingsScreen/Sound");
     EXPECT_EQ(Caption("SettingsScreen/Sound"), "SES: AÇIK");
     EXPECT_EQ(store.GetInt("ses_kapali", -1), 0);
+    // The battle's reduced motion, stored for the boards that open later.
+    EXPECT_EQ(Caption("SettingsScreen/Motion"), "AZ HAREKET: KAPALI");
+    Tap("SettingsScreen/Motion");
+    EXPECT_EQ(Caption("SettingsScreen/Motion"), "AZ HAREKET: AÇIK");
+    EXPECT_EQ(store.GetInt("reduced_motion", -1), 1);
     Tap("SettingsScreen/Close");
     EXPECT_EQ(Host::Testing::FindElement(view->Interface(), "SettingsScreen"), nullptr);
 }

@@ -257,7 +257,8 @@ protected:
                         view->MenuNavigation().MenuPage(),
                         flow.Team(),
                         flow.Loadout().IsEquipped("NeonRay", "w_plazma") &&
-                            flow.Loadout().IsEquipped("NeonRay", "t_veri"),
+                            flow.Loadout().IsEquipped("NeonRay", "a_karbon") &&
+                            flow.Loadout().IsEquipped("NeonRay", "t_neon"),
                         view->KurulumKirli()};
     }
 

@@ -1,6 +1,7 @@
 // quorvane-tour-check SCRIPT BUILD_DIR OUT_DIR: runs the screen tour script once at 1280x720
-// against its own local game server and fails when a step's screenshot is missing or blank, or
-// when the game's log lacks "TUR BITTI". The screenshots and the contact sheet stay in OUT_DIR.
+// against its own local game server and fails when a step's screenshot or layout report is
+// missing, a screenshot is blank, the layout check found a text under 8 dp or a target under
+// 44 dp, or the game's log lacks "TUR BITTI". The screenshots and the contact sheet stay in OUT_DIR.
 #include "host/gfx/Picture.h"
 
 #include <algorithm>
@@ -78,6 +79,14 @@ int main(int argc, char** argv) {
             std::printf("%s: %s\n", step, problem.c_str());
             ++problems;
         }
+        if (!std::filesystem::exists(folder / (std::string(step) + ".layout.json"))) {
+            std::printf("%s: no layout report\n", step);
+            ++problems;
+        }
+    }
+    if (!LogHasLine(folder / "layout-check.txt", "layout-check: 0 faults")) {
+        std::printf("texts or targets under their minimum sizes, see %s\n", (folder / "layout-check.txt").c_str());
+        ++problems;
     }
     std::printf("%d problem(s); contact sheet %s\n", problems, (out / "index.html").c_str());
     return problems == 0 ? 0 : 1;

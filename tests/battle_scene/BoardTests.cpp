@@ -64,7 +64,7 @@ TEST_F(BattleSceneTest, ATenWideArenaCentresEachSideOnColumnsThreeToFiveAndRaise
     for (const GridPosition& tile : arena->BlockedTiles()) {
         const Host::Node* block = view->TileBlock(tile);
         EXPECT_FLOAT_EQ(block->LocalScale().y, BattleView::BlockHeight);
-        EXPECT_FLOAT_EQ(block->LocalPosition().y, 0.275f);
+        EXPECT_FLOAT_EQ(block->LocalPosition().y, BattleView::BlockHeight / 2);
         EXPECT_EQ(block->Renderer()->Material().Tint, ArenaStyle::For(arena).Block) << "raised tiles keep their colour";
     }
 }

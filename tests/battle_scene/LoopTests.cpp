@@ -109,6 +109,30 @@ TEST_F(HitTest, AHitShowsItsNumberAndFlashesTheFigure) {
     EXPECT_TRUE(view->Numbers().empty()) << "gone after 1.1 s";
 }
 
+// An attack lunges its attacker toward the target and shakes the target while its plate flashes;
+// reduced motion keeps the flash and the beam and leaves both movements out.
+TEST_F(HitTest, AnAttackLungesAndShakesUnlessMotionIsReduced) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced" : "full");
+        if (reduced) {
+            host.Remove(*view);
+            SetUp(); // a board of its own
+        }
+        view->reducedMotion = reduced;
+        view->ApplyRemoteCommands(std::vector{BattleCommand::Attack("a", "b")});
+        host.Step(BattleView::LungeSeconds / 2);
+        const UnitVisual& striker = *view->VisualOf("a");
+        const UnitVisual& hit = *view->VisualOf("b");
+        EXPECT_EQ(striker.Root->LocalPosition() != striker.TargetPosition, !reduced) << "the lunge";
+        EXPECT_EQ(hit.Root->LocalPosition() != hit.TargetPosition, !reduced) << "the shake";
+        EXPECT_GT(hit.Flash, 0.0f) << "the flash either way";
+        EXPECT_EQ(view->Beams().size(), 1u);
+        host.Step(BattleView::ShakeSeconds);
+        EXPECT_EQ(striker.Root->LocalPosition(), striker.TargetPosition) << "home again";
+        EXPECT_EQ(hit.Root->LocalPosition(), hit.TargetPosition);
+    }
+}
+
 TEST_F(HitTest, AKillingHitShowsItsNumberPlaysTheDefeatCueAndHidesTheFigure) {
     Remote({BattleCommand::Attack("a", "b"), BattleCommand::Wait("c"), BattleCommand::Wait("b")});
     ASSERT_EQ(*Model().ActiveUnitId, "a");

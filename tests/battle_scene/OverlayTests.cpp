@@ -31,11 +31,14 @@ TEST_P(OverlayLayoutTest, PanelsAndButtonsStandInReferenceUnits) {
     host.Step();
     const std::vector<Host::OverlayRect> boxes = Boxes(*view);
     ASSERT_EQ(boxes.size(), 3u) << "bottom panel, move log, teams";
-    EXPECT_TRUE(SameRect(boxes[0], {12, 648, 1256, 60}));
-    EXPECT_TRUE(SameRect(boxes[1], {12, 64, 256, 560}));
-    EXPECT_TRUE(SameRect(boxes[2], {1012, 64, 256, 560}));
+    // The bottom panel is 12 % of the height less the margin; the side panels start under the
+    // 64-high leave button.
+    const float panel = 0.12f * 720 - 12;
+    EXPECT_TRUE(SameRect(boxes[0], {12, 720 - 12 - panel, 1256, panel}));
+    EXPECT_TRUE(SameRect(boxes[1], {12, 84, 256, 720 - 84 - panel - 12 - 24}));
+    EXPECT_TRUE(SameRect(boxes[2], {1012, 84, 256, 720 - 84 - panel - 12 - 24}));
     ASSERT_TRUE(Item("TESLİM OL"));
-    EXPECT_TRUE(SameRect(Item("TESLİM OL")->Rect, {12, 12, 150, 44}));
+    EXPECT_TRUE(SameRect(Item("TESLİM OL")->Rect, {12, 12, 160, 64}));
     // The turn band: centred at the top, at least 560 wide.
     const std::string band = "SIRA RAKİP  —  VoltEdge (20/20)";
     ASSERT_TRUE(Item(band)) << ::testing::PrintToString(Texts());
@@ -164,6 +167,45 @@ TEST_F(BattleSceneTest, ATapOnTheOverlayDoesNotReachTheBoard) {
     ASSERT_TRUE(covered) << "a reachable tile under a panel";
     TapTile(*covered);
     EXPECT_EQ(Model().MarkerAt(*covered), Presentation::TileMarker::Reachable) << "not chosen";
+}
+
+} // namespace
+} // namespace Quorvane::BattleScene::Testing
+
+namespace Quorvane::BattleScene::Testing {
+namespace {
+
+// At 20:9 and wider the panels keep to the sides (the status panel at the foot of the left one)
+// and the board takes the height down to a thin margin; a watched board keeps above what its
+// screen covers at the bottom, its column letters included.
+TEST_F(BattleSceneTest, WideWindowsGiveTheBoardTheHeightAndAWatchedBoardKeepsAboveTheControls) {
+    host.Resize(2400, 1080);
+    Open();
+    host.Step();
+    const std::vector<Host::OverlayRect> boxes = Boxes(*view);
+    ASSERT_EQ(boxes.size(), 3u);
+    const Host::OverlayRect& status = boxes[0];
+    EXPECT_EQ(status.X, 12);
+    EXPECT_LT(status.Width, 0.3f * 1600) << "in the left column, not across the screen";
+    const float letters = ScreenOf({0, 0, -0.85f}).y;
+    EXPECT_LT(letters, 0.08f * 1080) << "the board reaches down to the foot";
+
+    struct Case {
+        int32_t Width, Height;
+    };
+    for (const Case c : {Case{1920, 1080}, Case{2400, 1080}, Case{1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
+        host.Resize(c.Width, c.Height);
+        view->SetWatchOnly(true);
+        const float covered = 0.14f * float(c.Height);
+        view->SetCoveredBottom(covered);
+        host.Step();
+        host.Step();
+        ASSERT_TRUE(Item("A"));
+        const float scale = Host::OverlayScale(c.Width, c.Height, BattleView::ReferenceHeight);
+        const float letterBottom = (Item("A")->Rect.Y + Item("A")->Rect.Height) * scale;
+        EXPECT_LE(letterBottom, float(c.Height) - covered) << "the letters stay above the controls";
+    }
 }
 
 } // namespace

@@ -114,9 +114,11 @@ TEST_F(AccountTest, ConcurrentWrongSignInsCheckAtMostFivePasswords) {
     Register("target");
     const std::vector<int> statuses =
         ConcurrentPosts({_app->Port()}, 64, "/api/auth/login", R"({"userName":"target","password":"wrong-guess"})");
-    // 401 is an answer after the password was checked; 429 a refusal before.
+    // 401 is an answer after the password was checked; 429 a refusal before, and 503 one beyond the
+    // few places one address and one account hold in the hashing queue.
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 401), 5);
-    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429), 59);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429) + std::count(statuses.begin(), statuses.end(), 503),
+              59);
     EXPECT_EQ(SignIn("target", "secret1").status, 429);
 }
 
@@ -160,19 +162,50 @@ TEST_F(AccountTest, APasswordChangeSignsOutOtherDevicesAndLogoutTheCaller) {
     EXPECT_EQ(Post("/api/auth/logout", "").status, 401);
 }
 
-TEST_F(AccountTest, AnEmailChangeNotifiesThePreviousAddress) {
+// A stolen token alone must not move the account's reset codes to the thief's address.
+TEST_F(AccountTest, AnEmailChangeNeedsThePasswordTellsThePreviousAddressAndSignsOutOtherDevices) {
     const std::string token = Register("mover", "old@example.com");
-    ASSERT_EQ(Post("/api/account/email", R"({"email":"OLD@example.com"})", token).status, 200);
+    const std::string thief = SignIn("mover", "secret1").body["token"];
+    const std::pair<json, int> refused[] = {
+        {{{"email", "thief@example.com"}}, 401},
+        {{{"email", "thief@example.com"}, {"currentPassword", ""}}, 401},
+        {{{"email", "thief@example.com"}, {"currentPassword", "wrong-guess"}}, 401},
+    };
+    for (const auto& [body, status] : refused) {
+        EXPECT_EQ(Post("/api/account/email", body.dump(), thief).status, status) << body.dump();
+    }
+    EXPECT_EQ(Profile(token)["email"], "old@example.com");
+    EXPECT_TRUE(Outbox().empty());
+
+    const auto change = [&](const std::string& email) {
+        return Post("/api/account/email", json{{"email", email}, {"currentPassword", "secret1"}}.dump(), token).status;
+    };
+    ASSERT_EQ(change("OLD@example.com"), 200);
     EXPECT_TRUE(Outbox().empty()) << "the same address in another case is no change";
-    ASSERT_EQ(Post("/api/account/email", R"({"email":"new@example.com"})", token).status, 200);
+    ASSERT_EQ(change("new@example.com"), 200);
     ASSERT_EQ(Outbox().size(), 1u);
     const std::string notice = Outbox()[0];
     EXPECT_NE(notice.find("To: OLD@example.com\r\n"), std::string::npos) << notice;
     EXPECT_EQ(notice.find("new@example.com"), std::string::npos) << "the notice does not tell the new address";
+    EXPECT_EQ(Get("/api/player/profile", thief).status, 401) << "every other device is signed out";
+    EXPECT_EQ(Get("/api/player/profile", token).status, 200) << "the one that made the change stays";
 
     const std::string fresh = Register("firstmail");
-    ASSERT_EQ(Post("/api/account/email", R"({"email":"first@example.com"})", fresh).status, 200);
+    ASSERT_EQ(Post("/api/account/email", R"({"email":"first@example.com","currentPassword":"secret1"})", fresh).status,
+              200);
     EXPECT_EQ(Outbox().size(), 1u) << "a first address has no previous one to tell";
+}
+
+TEST_F(AccountTest, AnAccountKeepsItsTenNewestSignInsAndTheOldestGo) {
+    Register("devices10");
+    std::vector<std::string> tokens;
+    for (int i = 0; i < Accounts::TokensPerAccount + 2; ++i) {
+        _clock.Advance(1); // each sign-in used later than the one before
+        tokens.push_back(SignIn("devices10", "secret1").body["token"]);
+    }
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        EXPECT_EQ(Get("/api/player/profile", tokens[i]).status, i < 2 ? 401 : 200) << "sign-in " << i;
+    }
 }
 
 TEST_F(AccountTest, PasswordResetByMailedCodeRevokesEveryToken) {
@@ -307,9 +340,9 @@ TEST_F(AccountTest, AccountChangesShowInTheProfile) {
     } cases[] = {
         {"/api/account/display-name", {{"displayName", "  Yeni Ad  "}}, 200},
         {"/api/account/display-name", {{"displayName", "ab"}}, 400},
-        {"/api/account/email", {{"email", "new@example.com"}}, 200},
-        {"/api/account/email", {{"email", "SOMEONE@example.com"}}, 409},
-        {"/api/account/email", {{"email", ""}}, 400},
+        {"/api/account/email", {{"email", "new@example.com"}, {"currentPassword", "secret1"}}, 200},
+        {"/api/account/email", {{"email", "SOMEONE@example.com"}, {"currentPassword", "secret1"}}, 409},
+        {"/api/account/email", {{"email", ""}, {"currentPassword", "secret1"}}, 400},
         {"/api/account/phone", {{"phone", "+90 555 123 4567"}}, 200},
         {"/api/account/phone", {{"phone", "12+3456789"}}, 400},
         {"/api/account/phone", {{"phone", "123456"}}, 400},

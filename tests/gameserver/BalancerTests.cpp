@@ -30,7 +30,7 @@ protected:
         // Every answer names the address the request counted under.
         _server = std::make_unique<HttpServer>(
             options, [](Request& r) { return Response::Json("{\"address\":\"" + r.remoteAddress + "\"}"); },
-            [](const Request&, int, double) {});
+            [](const Request&, const Response&, double) {});
         _server->Start();
         _balancer = std::make_unique<Balancer>(_server->Port(), _folder / "haproxy.log");
     }

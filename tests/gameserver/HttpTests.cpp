@@ -1,3 +1,4 @@
+#include "gameserver/AccessLog.h"
 #include "gameserver/FailureLog.h"
 #include "gameserver/WorkerPool.h"
 #include "gameserver/http/HttpServer.h"
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <latch>
 #include <netinet/in.h>
@@ -137,7 +139,7 @@ TEST_F(HttpTest, RateLimitsAnswerTooManyRequests) {
     }
     EXPECT_GE(refused, 5) << "a burst of ten, then five a second";
     EXPECT_EQ(text, "Çok fazla istek gönderildi. Biraz bekle.");
-    EXPECT_EQ(client.Get("/healthz")->status, 200) << "monitoring is not limited";
+    EXPECT_EQ(client.Get("/healthz")->status, 429) << "monitoring counts like any other route";
 }
 
 TEST_F(HttpTest, OneAddressOpensOnlyItsHourOfAccounts) {
@@ -225,7 +227,11 @@ TEST(ForwardedClient, TakesTheLastEntryWhenItIsAnAddress) {
         {"203.0.113.7", "203.0.113.7"},
         {"spoofed, 203.0.113.7", "203.0.113.7"},
         {" 203.0.113.7 ", "203.0.113.7"},
-        {"2001:db8::1", "2001:db8::1"},
+        {"2001:db8::1", "2001:db8::/64"},
+        {"2001:db8:0:0:ffff:1:2:3", "2001:db8::/64"}, // one /64 is one subscriber
+        {"2001:db8:0:1::1", "2001:db8:0:1::/64"},
+        {"::ffff:203.0.113.7", "203.0.113.7"},
+        {"fe80::1%1", "fe80::/64"},
         {"203.0.113.7, ", ""},
         {"", ""},
         {"example.org", ""},
@@ -295,7 +301,7 @@ TEST(ConnectionCap, AtTheCapTheConnectionIdleLongestMakesRoom) {
     options.maxConnections = 6;
     options.idleTimeout = std::chrono::minutes(10); // only the cap closes anything here
     HttpServer server(
-        options, [](Request&) { return Response::Json("{}"); }, [](const Request&, int, double) {});
+        options, [](Request&) { return Response::Json("{}"); }, [](const Request&, const Response&, double) {});
     server.Start();
     const auto openAre = [&](size_t count) {
         return Quorvane::Testing::StepUntil([] {}, [&] { return server.Connections().open == count; });
@@ -327,6 +333,41 @@ TEST(ConnectionCap, AtTheCapTheConnectionIdleLongestMakesRoom) {
     for (const int fd : idle) {
         ::close(fd);
     }
+}
+
+// A flood of cheap requests must not fill the disk through the log: past a second's budget lines
+// are counted and left out, and the next second says how many.
+TEST(AccessLogBudget, LinesNameTheClientAndASecondKeepsOnlyItsBudget) {
+    const auto path = std::filesystem::temp_directory_path() / ("quorvane-access-" + std::to_string(::getpid()));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ManualClock clock(1767225600); // 2026-01-01T00:00:00Z
+    Request request;
+    request.method = "GET";
+    request.route = "/healthz";
+    request.remoteAddress = "203.0.113.7";
+    {
+        AccessLog log(clock, fd, 1000);
+        for (int i = 0; i < 100; ++i) {
+            log.Write(request, 200, 0.015625);
+        }
+        clock.Advance(1);
+        log.Write(request, 200, 0.015625);
+    }
+    ::close(fd);
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
+    }
+    std::filesystem::remove(path);
+    ASSERT_GE(lines.size(), 3U);
+    EXPECT_EQ(lines.front(), "2026-01-01T00:00:00Z 203.0.113.7 GET /healthz 200 15625us");
+    const size_t kept = lines.size() - 2; // the note and the next second's line follow
+    EXPECT_LT(kept * lines.front().size(), 1000U + lines.front().size());
+    EXPECT_EQ(lines[kept], "2026-01-01T00:00:01Z access log: " + std::to_string(100 - kept) +
+                               " lines left out, over the budget of a second");
+    EXPECT_EQ(lines.back(), "2026-01-01T00:00:01Z 203.0.113.7 GET /healthz 200 15625us");
 }
 
 TEST(WorkerPool, AFullQueueRefusesFurtherJobs) {

@@ -50,6 +50,7 @@ void MatchServers::StartServers() {
         settings.accessLog = false;
         settings.ratePerAddress = 100000;
         settings.registrationsPerAddress = 1000000;
+        settings.hashQueuePerShare = 1000000;
         settings.maxConnectionsPerAddress = 1000000;
         settings.ratePerToken = 100000;
         settings.passwordCost = PasswordHashCost::Fast();

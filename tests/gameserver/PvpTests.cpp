@@ -85,6 +85,7 @@ TEST_P(PvpTest, TwoPlannersPlayAWholeMatchAndEveryStateMatchesTheLocalBattle) {
         EXPECT_EQ(watched.body["fingerprint"], finalFingerprint);
         EXPECT_EQ(watched.body["setup"]["yourTeam"], player == alper.get() ? 0 : 1);
         EXPECT_EQ(watched.body["setup"]["units"].size(), 6u);
+        EXPECT_EQ(watched.body["ending"], (nlohmann::json{{"reason", "result"}, {"winnerTeam", firstWon ? 0 : 1}}));
     }
 }
 
@@ -236,6 +237,9 @@ TEST_P(PvpTest, AnActivationThatRunsOutOfTimeEndsWithAWaitAndThreeInARowForfeit)
     EXPECT_TRUE(quick.LastState()["youWon"]);
     EXPECT_EQ(quick.LastState()["creditDelta"], 40);
     EXPECT_TRUE(alper->Get("/api/history").body["matches"][0]["bySurrender"]);
+    const nlohmann::json ending = alper->Get("/api/matches/" + slow.MatchId() + "/replay").body["ending"];
+    EXPECT_EQ(ending["reason"], "timeout");
+    EXPECT_EQ(ending["winnerTeam"], quick.LastState()["snapshot"]["yourTeam"]) << "the quick side won";
 }
 
 TEST_P(PvpTest, ASurrenderEndsTheMatchAsALossWithoutCredits) {
@@ -307,6 +311,8 @@ TEST_P(PvpTest, OnlyTheTwoPlayersSeeAMatchAndItIsGoneADayAfterItEnded) {
     // The replay outlives the match, for its two players only.
     EXPECT_EQ(alper->Get(replay).status, 200);
     EXPECT_EQ(bora->Get(replay).body["setup"]["yourName"], "bora");
+    // bora surrendered: the record says so, and that alper's side (team 0) won.
+    EXPECT_EQ(bora->Get(replay).body["ending"], (nlohmann::json{{"reason", "surrender"}, {"winnerTeam", 0}}));
     EXPECT_EQ(cem->Get(replay).status, 403);
 }
 

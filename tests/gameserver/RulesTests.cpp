@@ -79,21 +79,26 @@ TEST(AccountFieldRules, NamesRefuseInvisibleReorderingAndMixedScriptCharacters) 
         {"Αλέξης", true, true},   // Greek only
         {"Алиса-99", true, true}, // Cyrillic only
         {"山田太郎", true, true},
-        {"やまだ太郎", true, true},       // kana with Han: one East Asian script
-        {"\u0430lice", false, true},      // Cyrillic "а" among Latin letters
-        {"\u03bfmega", false, true},      // Greek omicron among Latin letters
-        {"Ali Veli", false, true},        // the plain space: display names only
-        {"ali\u202Eveli", false, false},  // right-to-left override
-        {"ali\u200Bveli", false, false},  // zero-width space
-        {"\uFEFFalice", false, false},    // byte order mark
-        {"ali\u2028veli", false, false},  // line separator
-        {"ali\u2029veli", false, false},  // paragraph separator
-        {"ali\u00A0veli", false, false},  // no-break space
-        {"ali\u3000veli", false, false},  // ideographic space
-        {"ali\uE000veli", false, false},  // private use
-        {"ali\U000F0000x", false, false}, // supplementary private use
-        {"alice\0junk"s, false, false},   // NUL
-        {"ali\xffveli", false, false},    // invalid UTF-8
+        {"やまだ太郎", true, true},           // kana with Han: one East Asian script
+        {"\u0430lice", false, true},          // Cyrillic "а" among Latin letters
+        {"\u03bfmega", false, true},          // Greek omicron among Latin letters
+        {"Ali Veli", false, true},            // the plain space: display names only
+        {"ali\u202Eveli", false, false},      // right-to-left override
+        {"ali\u200Bveli", false, false},      // zero-width space
+        {"\uFEFFalice", false, false},        // byte order mark
+        {"ali\u2028veli", false, false},      // line separator
+        {"ali\u2029veli", false, false},      // paragraph separator
+        {"ali\u00A0veli", false, false},      // no-break space
+        {"ali\u3000veli", false, false},      // ideographic space
+        {"ali\uE000veli", false, false},      // private use
+        {"ali\U000F0000x", false, false},     // supplementary private use
+        {"alice\0junk"s, false, false},       // NUL
+        {"ali\xffveli", false, false},        // invalid UTF-8
+        {"\u3164\u3164\u3164", false, false}, // Hangul fillers: a name that shows as nothing
+        {"\u2800\u2800\u2800", false, false}, // empty Braille patterns
+        {"\u115F\u1160\uFFA0", false, false}, // the other fillers
+        {"ali\u3164", false, false},          // looks like "ali"
+        {"한국어", true, true},               // Hangul itself stays welcome
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsValidUserName(c.name), c.userName) << c.name;
@@ -235,6 +240,39 @@ TEST_F(SettingsFileTest, ABadLineRefusesTheStartAndSaysWhere) {
     }
 }
 
+// A secret in a file others may read is as exposed as one on the command line.
+TEST_F(SettingsFileTest, ASecretInAFileOthersMayReadWarns) {
+    const std::string secret(40, 's');
+    const struct {
+        std::string text;
+        std::filesystem::perms mode;
+        bool asSecretFile;
+        size_t warnings;
+    } cases[] = {
+        {"secret = " + secret + "\n", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, false,
+         0},
+        {"secret = " + secret + "\n", std::filesystem::perms::owner_read | std::filesystem::perms::group_read, false,
+         1},
+        {"secret = " + secret + "\n", std::filesystem::perms::owner_read | std::filesystem::perms::others_read, false,
+         1},
+        {"threads = 2\n", std::filesystem::perms::owner_read | std::filesystem::perms::others_read, false, 0},
+        {secret + "\n", std::filesystem::perms::owner_read, true, 0},
+        {secret + "\n", std::filesystem::perms::owner_read | std::filesystem::perms::group_read, true, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string file = Write(c.text);
+        std::filesystem::permissions(file, c.mode);
+        const SettingsParse parse =
+            ParseSettings({c.asSecretFile ? "--secret-file" : "--config", file}, [](const char*) { return nullptr; });
+        ASSERT_TRUE(parse.settings) << parse.error;
+        EXPECT_EQ(parse.warnings.size(), c.warnings) << c.text << " " << int(c.mode);
+        if (c.warnings > 0) {
+            EXPECT_NE(parse.warnings[0].find("readable by other users"), std::string::npos) << parse.warnings[0];
+        }
+        std::filesystem::remove(file);
+    }
+}
+
 // A value each setting accepts, so that every line of the table is tried from every source.
 std::string AcceptedValue(const ServerSetting& setting) {
     static const std::map<std::string, std::string> values = {
@@ -253,7 +291,7 @@ auto Fields(const ServerSettings& s) {
     return std::tie(s.listenHost, s.listenPort, s.dataDir, s.database, s.tlsCertFile, s.tlsKeyFile, s.mailDir,
                     s.smtpUrl, s.mailFrom, s.downloadsDir, s.secret, s.secretFile, s.threads, s.seasonStartDay, s.seed,
                     s.accessLog, s.ratePerAddress, s.ratePerToken, s.maxConnections, s.maxConnectionsPerAddress,
-                    s.trustedProxies, s.hashThreads, s.hashQueue);
+                    s.trustedProxies, s.hashThreads, s.hashQueue, s.registrationsPerAddress, s.hashQueuePerShare);
 }
 
 TEST_F(SettingsFileTest, EverySettingComesFromTheFlagTheEnvironmentAndTheFileAndIsInTheUsage) {

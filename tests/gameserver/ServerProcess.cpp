@@ -42,6 +42,7 @@ std::vector<std::string> ServerProcess::ServerArguments(const std::vector<std::s
                                        "1000000",          "--rate-per-token",
                                        "1000000",          "--max-connections-per-address",
                                        "1000000",          "--registrations-per-address",
+                                       "1000000",          "--hash-queue-per-address",
                                        "1000000"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     return arguments;

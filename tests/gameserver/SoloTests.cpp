@@ -228,6 +228,7 @@ TEST_F(SoloTest, AReportedMatchCanBeWatchedAgainByItsPlayerOnly) {
     }
     EXPECT_EQ(battle.Outcome(), Core::BattleOutcome::PlayerWins);
     EXPECT_EQ(watched.body["fingerprint"], Core::BattleCommandExtensions::StateFingerprint(battle));
+    EXPECT_EQ(watched.body["ending"], (json{{"reason", "result"}, {"winnerTeam", 0}}));
 
     const Reply stranger = Get(path, Register("meraklı"));
     EXPECT_EQ(stranger.status, 403);
@@ -264,11 +265,18 @@ TEST_F(SoloTest, EachPlayerKeepsTheTwentyNewestMatchesToWatch) {
     }
     EXPECT_EQ(Get("/api/history", _token).body["matches"].size(), 21u);
 
-    // A setup abandoned unplayed is in the history but has nothing to watch.
+    // A reported surrender ends there, seen as the player's loss.
+    const Reply surrendered = Get("/api/matches/" + ids.back() + "/replay", _token);
+    EXPECT_EQ(surrendered.body["ending"], (json{{"reason", "surrender"}, {"winnerTeam", 1}}));
+
+    // A setup abandoned unplayed ends before its first move: the player left it.
     const json abandoned = Start();
     _clock.Advance(Solo::SetupLifetimeSeconds);
     Start();
-    EXPECT_EQ(status(abandoned["setupId"]), 404);
+    const Reply left = Get("/api/matches/" + abandoned["setupId"].get<std::string>() + "/replay", _token);
+    ASSERT_EQ(left.status, 200);
+    EXPECT_TRUE(left.body["commands"].empty());
+    EXPECT_EQ(left.body["ending"], (json{{"reason", "abandon"}, {"winnerTeam", 1}}));
 }
 
 TEST_F(SoloTest, AfterTwentyRewardedMatchesADayTheCreditsStop) {

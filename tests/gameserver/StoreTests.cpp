@@ -229,6 +229,8 @@ TEST_F(StoreTest, ADatabaseOfAnEarlierVersionIsBroughtForwardWithItsRows) {
         tx.SetItemCount(alice.id, "NeonBlade", 2);
     });
     const auto current = SchemaFacts();
+    Sql("ALTER TABLE matches DROP COLUMN friendly");
+    Sql("ALTER TABLE match_results DROP COLUMN friendly");
     Sql("DROP TABLE reset_budgets");
     Sql("DROP TABLE match_replays");
     Sql("DROP TABLE kept_requests");

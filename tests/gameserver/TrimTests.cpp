@@ -1,5 +1,6 @@
 // What the sweep removes and what it keeps, on rows written straight into a scratch store.
 #include "gameserver/Accounts.h"
+#include "gameserver/KeptRequests.h"
 #include "gameserver/Pvp.h"
 #include "gameserver/Social.h"
 #include "gameserver/Trims.h"
@@ -68,6 +69,11 @@ const Kind Kinds[] = {
     {"syntheses", Now - Trims::SynthesesKeptSeconds,
      [](StoreTransaction& tx, const std::string& id, int64_t time) { tx.InsertSynthesisResult("p", id, "{}", time); },
      [](StoreTransaction& tx, const std::string& id) { return tx.SynthesisResult("p", id).has_value(); }},
+    {"kept requests", Now - KeptRequestSeconds,
+     [](StoreTransaction& tx, const std::string& id, int64_t time) {
+         tx.KeepRequest("p", id, {"f", "{}"}, time);
+     },
+     [](StoreTransaction& tx, const std::string& id) { return tx.KeptRequest("p", id).has_value(); }},
 };
 
 class TrimTest : public ::testing::Test {

@@ -100,7 +100,7 @@ TEST_F(AccountFlowTest, AccountChangesShowInTheReReadProfile) {
         std::function<void(Server::Done)> start;
     } changes[] = {
         {"display name", [&](auto done) { _game->SetDisplayName("Gece Kuşu", done); }},
-        {"e-mail", [&](auto done) { _game->SetEmail("yeni@example.com", done); }},
+        {"e-mail", [&](auto done) { _game->SetEmail("yeni@example.com", "secret1", done); }},
         {"phone", [&](auto done) { _game->SetPhone("+90 555 123 4567", done); }},
         {"password", [&](auto done) { _game->ChangePassword("secret1", "parola-2", done); }},
         {"player code", [&](auto done) { _game->EnsurePlayerCode(done); }},

@@ -56,7 +56,7 @@ TEST_F(OperationTest, ChangesOfHoldingsAndAccountReReadTheProfileBeforeReporting
          profile, false},
         {"report", [](GameServer& s, Done d) { s.ReportSoloMatch({}, std::move(d), true); }, profile, false},
         {"name", [](GameServer& s, Done d) { s.SetDisplayName("Yeni Ad", std::move(d)); }, profile, false},
-        {"email", [](GameServer& s, Done d) { s.SetEmail("a@b.com", std::move(d)); }, profile, false},
+        {"email", [](GameServer& s, Done d) { s.SetEmail("a@b.com", "secret1", std::move(d)); }, profile, false},
         {"phone", [](GameServer& s, Done d) { s.SetPhone("+90 555", std::move(d)); }, profile, false},
         {"password", [](GameServer& s, Done d) { s.ChangePassword("eski", "yeni", std::move(d)); }, profile, false},
         {"code", [](GameServer& s, Done d) { s.EnsurePlayerCode(std::move(d)); }, profile, false},
