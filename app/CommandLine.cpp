@@ -5,6 +5,7 @@
 #include <charconv>
 #include <tuple>
 
+#include "foundation/StdCompat.h"
 #include "host/app/Application.h"
 
 namespace Quorvane::App {
@@ -66,7 +67,7 @@ std::optional<std::pair<int32_t, int32_t>> ParseWindowSize(std::string_view text
 
 std::optional<float> ParseDensity(std::string_view text) {
     float value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = Foundation::FixedFromChars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || !(value >= Host::Application::MinimumDensity) ||
         !(value <= Host::Application::MaximumDensity)) {
         return std::nullopt;

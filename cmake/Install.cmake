@@ -76,6 +76,11 @@ install(FILES ${QUORVANE_STAGED}/quorvane-server.service DESTINATION ${CMAKE_INS
         COMPONENT server)
 install(FILES ${QUORVANE_PACKAGING}/server/server.conf DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/quorvane
         COMPONENT server)
+# The browser build of the game, which the server serves at "/" (its default --web-root). It comes
+# from the `web` preset's own build (scripts/build web), so the desktop build never needs
+# emscripten: a server package made before the web build simply serves no page.
+set(QUORVANE_WEB_SITE ${PROJECT_SOURCE_DIR}/build/web/site CACHE PATH "The browser build's site to install")
+install(DIRECTORY ${QUORVANE_WEB_SITE}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvane/web COMPONENT server OPTIONAL)
 file(WRITE ${QUORVANE_STAGED}/server-control/conffiles "${QUORVANE_SERVER_SETTINGS}\n")
 foreach(script postinst prerm postrm)
   file(COPY ${QUORVANE_PACKAGING}/server/${script} DESTINATION ${QUORVANE_STAGED}/server-control)

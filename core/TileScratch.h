@@ -5,6 +5,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "foundation/StdCompat.h"
+
 namespace Quorvane::Core {
 
 // Working storage for one search over the tiles of a board. Built-in boards have at most 80
@@ -17,7 +19,7 @@ class TileScratch {
 public:
     explicit TileScratch(size_t count) {
         if (count > InlineCount) {
-            _heap = std::make_unique_for_overwrite<T[]>(count);
+            _heap = Foundation::MakeUniqueForOverwrite<T[]>(count);
             _data = _heap.get();
         }
     }

@@ -119,7 +119,8 @@ std::string Accounts::Register(const RegisterBody& body) {
     account.displayName = userName;
     account.passwordHash = HashPassword(body.password, _context.passwordCost);
     account.createdAt = _context.clock.NowSeconds();
-    return _context.store.Writing([&](StoreTransaction& tx) {
+    // Concurrent sign-ups conflict only on their names' and e-mails' unique keys, which decide.
+    return _context.store.WritingNewKeys([&](StoreTransaction& tx) {
         if (KeptAnswerOf(tx)) {
             return SignInAgain(tx);
         }

@@ -16,6 +16,7 @@
 #include "gameserver/Social.h"
 #include "gameserver/Solo.h"
 #include "gameserver/Trims.h"
+#include "gameserver/WebSite.h"
 #include "gameserver/WorkerPool.h"
 #include "gameserver/http/HttpServer.h"
 #include "gameserver/http/Router.h"
@@ -175,6 +176,7 @@ struct App::Impl {
           hashing(settings.hashThreads, size_t(settings.hashQueue), size_t(settings.hashQueuePerShare)),
           accessLog(settings.accessLog ? std::make_unique<AccessLog>(context.clock) : nullptr) {
         AddRoutes();
+        AddWebSite(); // last: every other one-segment route wins over its "/{file}"
         HttpServerOptions options;
         options.host = settings.listenHost;
         options.port = settings.listenPort;
@@ -211,7 +213,8 @@ struct App::Impl {
     static std::unique_ptr<Store> Open(const ServerSettings& settings) {
         if (settings.UsesPostgres()) {
             // One connection per I/O thread, one for the sweeper.
-            return std::make_unique<PostgresStore>(settings.database, settings.threads + 1);
+            return std::make_unique<PostgresStore>(settings.database, settings.threads + 1,
+                                                   std::chrono::seconds(settings.storeConnectSeconds));
         }
         return std::make_unique<SqliteStore>(settings.SqlitePath(), settings.threads + 1);
     }
@@ -235,6 +238,8 @@ struct App::Impl {
             return work();
         } catch (const ApiError& error) {
             return Response::Error(error.Status(), error.what());
+        } catch (const StoreBusy& error) {
+            return Failure(503, Texts::ServerBusy, error.what());
         } catch (const std::exception& error) {
             return Failure(500, Texts::InternalError, error.what());
         }
@@ -474,6 +479,15 @@ struct App::Impl {
         });
     }
 
+    // The browser build of the game: the page at "/", its files beside it.
+    void AddWebSite() {
+        const auto serve = [this](Request& r, std::string name) {
+            return ServeWebFile(settings.webRoot, WebRequest{std::move(name), r.acceptEncoding, r.ifNoneMatch});
+        };
+        Add("GET", "/", [serve](Request& r) { return serve(r, ""); });
+        Add("GET", "/{file}", [serve](Request& r) { return serve(r, r.Param("file")); });
+    }
+
     void AddPvpRoutes() {
         using R = Request;
         using Id = const std::string&;
@@ -574,6 +588,11 @@ void App::Start() {
 }
 
 void App::Stop() {
+    // First the requests already read are answered (hashing included), then the rest stops.
+    if (!_impl->http->Drain(std::chrono::seconds(_impl->settings.drainSeconds))) {
+        std::clog << "quorvane-server: stopped with " << _impl->http->Connections().open
+                  << " connections still busy after " << _impl->settings.drainSeconds << " s\n";
+    }
     _impl->StopSweeper();
     // Before the listener: a hash finishing later would answer into a server that is gone.
     _impl->hashing.Stop();

@@ -136,6 +136,8 @@ const std::vector<ServerSetting>& SettingsTable() {
          }},
         {"downloads", "DIR", "files served under /indir/ (surum.json, quorvane.apk)",
          TextOf(&ServerSettings::downloadsDir)},
+        {"web-root", "DIR", "the game's browser build, served at / (default\n/usr/share/quorvane/web)",
+         TextOf(&ServerSettings::webRoot)},
         {"secret", "TEXT",
          "key of token and code hashes, 32+ characters\n"
          "(default: generated once into DATA_DIR/server.secret);\n"
@@ -196,6 +198,23 @@ const std::vector<ServerSetting>& SettingsTable() {
         {"hash-queue-per-address", "N", "of them from one address or for one account (default 8)",
          [](const std::string& v, ServerSettings& s) {
              return ParseCount(v, s.hashQueuePerShare) ? std::string() : "--hash-queue-per-address wants 1 to 1000000";
+         }},
+        {"drain-seconds", "N",
+         "on SIGTERM, time to answer the requests already read\n"
+         "before stopping (default 10)",
+         [](const std::string& v, ServerSettings& s) {
+             return ParseNumber(v, s.drainSeconds) && s.drainSeconds >= 0 && s.drainSeconds <= 3600
+                        ? std::string()
+                        : "--drain-seconds wants 0 to 3600";
+         }},
+        {"store-connect-seconds", "N",
+         "at start, how long PostgreSQL is tried again with\n"
+         "back-off while it cannot be reached (default 60)",
+         [](const std::string& v, ServerSettings& s) {
+             return ParseNumber(v, s.storeConnectSeconds) && s.storeConnectSeconds >= 0 &&
+                            s.storeConnectSeconds <= 86400
+                        ? std::string()
+                        : "--store-connect-seconds wants 0 to 86400";
          }},
         {"max-connections", "N", "open connections at most (default 10000)",
          [](const std::string& v, ServerSettings& s) {

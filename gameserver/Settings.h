@@ -32,6 +32,8 @@ struct ServerSettings {
     std::string mailFrom = "Quorvane <noreply@quorvane.invalid>";
     // Served under /indir/ when set.
     std::string downloadsDir;
+    // The browser build of the game, served at "/" (gameserver/WebSite.h).
+    std::string webRoot = "/usr/share/quorvane/web";
     // The key of the token and code hashes; empty means the one kept in <dataDir>/server.secret,
     // generated on first start.
     std::string secret;
@@ -57,6 +59,12 @@ struct ServerSettings {
     // further ones answer 503.
     int hashThreads = 2;
     int hashQueue = 64;
+    // On SIGTERM: how long the requests already read may take to be answered before the server
+    // stops (within the service's TimeoutStopSec, 30 s).
+    int drainSeconds = 10;
+    // At start: how long a PostgreSQL database that cannot be reached is tried again, with
+    // back-off, before the server gives up (it may come up after the server, as after a reboot).
+    int storeConnectSeconds = 60;
     // Of them, at most this many from one address or for one account (see FairQueue).
     int hashQueuePerShare = 8;
     // Not an option: tests and benchmarks may lower it in code, the process always uses the default.

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "foundation/StdCompat.h"
+
 namespace Quorvane::Tools {
 
 std::optional<std::string> ArgumentValue(const std::vector<std::string>& arguments, std::string_view name) {
@@ -22,7 +24,7 @@ bool HasArgument(const std::vector<std::string>& arguments, std::string_view nam
 std::optional<float> ParseSeconds(const std::string& text) {
     float value = 0;
     const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    const auto [stop, error] = Foundation::FixedFromChars(text.data(), end, value);
     if (error != std::errc() || stop != end || !std::isfinite(value)) {
         return std::nullopt;
     }

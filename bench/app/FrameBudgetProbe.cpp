@@ -17,10 +17,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <malloc.h>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -65,6 +67,13 @@ public:
 
     void Sample() {
         const auto screen = size_t(_view.Flow().Screen());
+        // The battle's frames one after another, drawn and presented: the time each took.
+        const auto now = std::chrono::steady_clock::now();
+        if (screen == size_t(AppScreen::Battle) && _lastSample) {
+            _battleSeconds += std::chrono::duration<double>(now - *_lastSample).count();
+            ++_battleFrames;
+        }
+        _lastSample = now;
         ScreenFigures& figures = _screens[std::min(screen, _screens.size() - 1)];
         figures.Seen = true;
         const HeapSample heap = SampleHeap();
@@ -96,6 +105,7 @@ public:
             }
         }
         const ScreenFigures& battle = _screens[size_t(AppScreen::Battle)];
+        std::printf("FIGURE battle_frame_ms %.2f\n", _battleFrames > 0 ? 1000.0 * _battleSeconds / _battleFrames : 0.0);
         std::printf("FIGURE heap_peak_mb %.1f\n", Megabytes(peak));
         std::printf("FIGURE heap_reserved_peak_mb %.1f\n", Megabytes(reserved));
         std::printf("FIGURE interface_draw_calls %zu\n", interfaceDraws);
@@ -108,6 +118,9 @@ private:
     Host::SdlHost& _host;
     App::AppView& _view;
     std::array<ScreenFigures, ScreenNames.size()> _screens;
+    std::optional<std::chrono::steady_clock::time_point> _lastSample;
+    double _battleSeconds = 0;
+    int64_t _battleFrames = 0;
 };
 
 // Counts a frame of the run in the sampler: the shell's screenshot run steps the frames itself.

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <list>
 #include <mutex>
@@ -44,6 +45,41 @@ std::string PlainAddress(const net::ip::address& address) {
     return address.to_string();
 }
 
+// The open sessions, so that a drain reaches each one, on its own thread.
+class Sessions {
+public:
+    using Drain = std::function<void()>;
+
+    // False when a drain has begun: the session is then to drain at once.
+    bool Add(const void* session, Drain drain) {
+        std::lock_guard lock(_mutex);
+        _sessions.emplace(session, std::move(drain));
+        return !_draining;
+    }
+    void Remove(const void* session) {
+        std::lock_guard lock(_mutex);
+        _sessions.erase(session);
+    }
+    // Marks every later session as draining and asks each open one to drain.
+    void DrainAll() {
+        std::vector<Drain> drains;
+        {
+            std::lock_guard lock(_mutex);
+            _draining = true;
+            for (const auto& [session, drain] : _sessions) {
+                drains.push_back(drain);
+            }
+        }
+        for (const Drain& drain : drains) {
+            drain();
+        }
+    }
+
+private:
+    std::mutex _mutex;
+    std::unordered_map<const void*, Drain> _sessions;
+    bool _draining = false;
+};
 } // namespace
 
 std::string CountedAddress(const net::ip::address& address) {
@@ -60,9 +96,14 @@ std::string CountedAddress(const net::ip::address& address) {
 namespace {
 
 struct Shared {
+    Shared(HttpServerOptions o, HttpServer::Handler h, HttpServer::Observer w)
+        : options(std::move(o)), handler(std::move(h)), observer(std::move(w)) {}
+
     HttpServerOptions options;
     HttpServer::Handler handler;
     HttpServer::Observer observer;
+    // Changed by the sessions as they open and close; the rest is fixed once the server starts.
+    mutable Sessions sessions;
 
     bool IsTrustedProxy(const net::ip::address& peer) const {
         const std::string text = PlainAddress(peer);
@@ -101,9 +142,18 @@ public:
             _perAddress.erase(it);
         }
         --_open;
+        if (_open == 0) {
+            _none.notify_all();
+        }
         const bool resume = _stopped && _open < _max;
         _stopped = _stopped && !resume;
         return resume;
+    }
+
+    // Waits until no connection is open or the deadline has passed; true in the first case.
+    bool AwaitNone(SteadyClock::time_point deadline) {
+        std::unique_lock lock(_mutex);
+        return _none.wait_until(lock, deadline, [this] { return _open == 0; });
     }
 
     // Whether another connection may be accepted now: under the cap, or at it when an idle one can
@@ -138,6 +188,7 @@ private:
     const size_t _max;
     const size_t _maxPerAddress;
     mutable std::mutex _mutex;
+    std::condition_variable _none;
     std::unordered_map<std::string, size_t> _perAddress;
     size_t _open = 0;
     bool _stopped = false;
@@ -281,6 +332,7 @@ public:
         : _stream(std::move(stream)), _shared(std::move(shared)), _remoteAddress(std::move(remoteAddress)),
           _fromProxy(fromProxy), _timer(_stream.get_executor()), _slot(std::move(slot)), _idle(idle) {}
     ~Session() override {
+        _shared->sessions.Remove(this);
         if (_idlePlace) {
             _idle.Remove(*_idlePlace);
         }
@@ -289,7 +341,16 @@ public:
     // `opened`: when the listener accepted the connection, from which it counts as idle.
     void Run(SteadyClock::time_point opened) {
         _idlePlace = _idle.Add(opened, this->weak_from_this());
+        const std::weak_ptr<Session> weak = this->shared_from_this();
+        const bool open = _shared->sessions.Add(this, [weak] {
+            if (const auto self = weak.lock()) {
+                net::post(self->_timer.get_executor(), [self] { self->Drain(); });
+            }
+        });
         if constexpr (IsTls) {
+            if (!open) {
+                Drain(); // the connection closes after its handshake
+            }
             beast::get_lowest_layer(_stream).expires_after(_shared->options.idleTimeout);
             _stream.async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
                 if (!ec) {
@@ -297,7 +358,11 @@ public:
                 }
             });
         } else {
+            // A connection accepted just before the drain may hold a request already: it is read.
             Read();
+            if (!open) {
+                Drain();
+            }
         }
     }
 
@@ -311,7 +376,25 @@ public:
     }
 
 private:
+    // The server is stopping: a request already read, or arriving in the socket's buffer, is still
+    // read and answered, on a connection that then closes; an idle connection closes now.
+    void Drain() {
+        _draining = true;
+        if (!_waitingForRequest) {
+            return; // a request is being answered; the connection closes after the answer
+        }
+        beast::error_code ec;
+        const size_t arriving = beast::get_lowest_layer(_stream).socket().available(ec);
+        if (_buffer.size() == 0 && !ec && arriving == 0) {
+            beast::get_lowest_layer(_stream).socket().cancel(ec);
+        }
+    }
+
     void Read() {
+        if (_draining) {
+            Close();
+            return;
+        }
         _waitingForRequest = true;
         _parser.emplace();
         _parser->body_limit(_shared->options.bodyLimit);
@@ -343,6 +426,8 @@ private:
         request.method = std::string(message.method_string());
         SplitTarget(std::string_view(message.target().data(), message.target().size()), request);
         request.authorization = std::string(message[http::field::authorization]);
+        request.acceptEncoding = std::string(message[http::field::accept_encoding]);
+        request.ifNoneMatch = std::string(message[http::field::if_none_match]);
         request.idempotencyKey = std::string(message["Idempotency-Key"]);
         request.body = std::move(message.body());
         request.remoteAddress = ClientAddress(LastForwardedLine(message));
@@ -401,14 +486,17 @@ private:
     double Seconds() const { return std::chrono::duration<double>(SteadyClock::now() - _started).count(); }
 
     void Respond(Response response, bool keepAlive) {
-        _keepAlive = keepAlive;
+        _keepAlive = keepAlive && !_draining;
         if (response.file) {
             PrepareFile(response);
         }
         if (!_fileReply) {
             _stringReply.emplace(http::status(response.status), 11);
             _stringReply->set(http::field::content_type, response.contentType);
-            _stringReply->keep_alive(keepAlive);
+            for (const auto& [name, value] : response.headers) {
+                _stringReply->set(name, value);
+            }
+            _stringReply->keep_alive(_keepAlive);
             _stringReply->body() = std::move(response.body);
             _stringReply->prepare_payload();
         }
@@ -431,12 +519,24 @@ private:
         }
         _fileReply.emplace(http::status(response.status), 11);
         _fileReply->set(http::field::content_type, response.contentType);
+        for (const auto& [name, value] : response.headers) {
+            _fileReply->set(name, value);
+        }
         _fileReply->keep_alive(_keepAlive);
         _fileReply->body() = std::move(file);
         _fileReply->prepare_payload();
     }
 
     void Send() {
+        // A drain that began while the answer waited tells the client the connection ends with it.
+        if (_draining && _keepAlive) {
+            _keepAlive = false;
+            if (_fileReply) {
+                _fileReply->keep_alive(false);
+            } else {
+                _stringReply->keep_alive(false);
+            }
+        }
         auto done = [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnWrite(ec); };
         beast::get_lowest_layer(_stream).expires_after(_shared->options.idleTimeout);
         if (_fileReply) {
@@ -449,7 +549,7 @@ private:
     void OnWrite(beast::error_code ec) {
         _stringReply.reset();
         _fileReply.reset();
-        if (ec || !_keepAlive) {
+        if (ec || !_keepAlive || _draining) {
             Close();
             return;
         }
@@ -481,8 +581,9 @@ private:
     SteadyClock::time_point _started{};
     bool _keepAlive = false;
     // Between requests (or before the first one is whole, the TLS handshake included): the listener
-    // may close it for room.
+    // may close it for room, and a drain closes it unless a request is arriving.
     bool _waitingForRequest = true;
+    bool _draining = false;
     std::unique_ptr<ConnectionSlot> _slot;
     IdleList& _idle;
     std::optional<IdleList::Place> _idlePlace;
@@ -669,8 +770,8 @@ HttpServerOptions WithPlainProxyAddresses(HttpServerOptions options) {
 } // namespace
 
 HttpServer::HttpServer(HttpServerOptions options, Handler handler, Observer observer)
-    : _impl(std::make_unique<Impl>(std::make_shared<const Shared>(
-          Shared{WithPlainProxyAddresses(std::move(options)), std::move(handler), std::move(observer)}))) {}
+    : _impl(std::make_unique<Impl>(std::make_shared<const Shared>(WithPlainProxyAddresses(std::move(options)),
+                                                                  std::move(handler), std::move(observer)))) {}
 
 HttpServer::~HttpServer() { Stop(); }
 
@@ -719,6 +820,21 @@ void HttpServer::Start() {
             context->run();
         });
     }
+}
+
+bool HttpServer::Drain(std::chrono::milliseconds deadline) {
+    if (_impl->threads.empty()) {
+        return true;
+    }
+    const auto until = SteadyClock::now() + deadline;
+    _impl->stopping = true;
+    net::post(*_impl->contexts.front(), [this] {
+        beast::error_code ignored;
+        _impl->acceptor->close(ignored);
+        _impl->pause->cancel();
+    });
+    _impl->shared->sessions.DrainAll();
+    return _impl->counts.AwaitNone(until);
 }
 
 void HttpServer::Stop() {

@@ -80,6 +80,11 @@ public:
     // Binds and starts the I/O threads; throws std::runtime_error with the reason when the address
     // cannot be bound or the certificate cannot be read.
     void Start();
+    // Stops accepting and lets the open connections finish: each request already read (or
+    // arriving in its connection's buffer) is answered, on a connection that then closes, and idle
+    // connections close at once. Returns once no connection is open (true) or the deadline has
+    // passed (false); `Stop` ends whatever is left.
+    bool Drain(std::chrono::milliseconds deadline);
     // Stops accepting, ends every connection and joins the threads. Safe to call twice.
     void Stop();
     uint16_t Port() const;

@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Quorvane::GameServer {
 
@@ -15,6 +17,9 @@ struct Request {
     std::string path;
     std::map<std::string, std::string> query;
     std::string authorization;
+    // For the web build's files (gameserver/WebSite.h).
+    std::string acceptEncoding;
+    std::string ifNoneMatch;
     // The `Idempotency-Key` header: the same key again is the same write, answered once.
     std::string idempotencyKey;
     std::string body;
@@ -34,6 +39,8 @@ struct Request {
 struct Response {
     int status = 200;
     std::string contentType = "application/json";
+    // Further header lines, sent as given.
+    std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     // When set, the file is streamed as the body instead of `body`.
     std::optional<std::filesystem::path> file;

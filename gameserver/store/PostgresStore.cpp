@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -152,14 +153,37 @@ std::unique_ptr<PostgresStore::Connection> OpenConnection(const std::string& uri
     return connection;
 }
 
+// A connection, tried again with back-off (a quarter of a second, doubling up to five) until
+// `until` while PostgreSQL cannot be reached or has no connection to spare: after a reboot it may
+// come up after the server. Each failure is logged with the time to the next try.
+std::unique_ptr<PostgresStore::Connection> PatientConnection(const std::string& uri,
+                                                             std::chrono::steady_clock::time_point until) {
+    std::chrono::milliseconds pause{250};
+    while (true) {
+        try {
+            return OpenConnection(uri);
+        } catch (const std::runtime_error& error) {
+            if (std::chrono::steady_clock::now() + pause > until) {
+                throw;
+            }
+            const std::string reason = error.what();
+            std::clog << "quorvane-server: " << reason.substr(0, reason.find('\n')) << "; trying again in "
+                      << pause.count() << " ms\n";
+            std::this_thread::sleep_for(pause);
+            pause = std::min<std::chrono::milliseconds>(pause * 2, std::chrono::seconds(5));
+        }
+    }
+}
+
 } // namespace
 
-PostgresStore::PostgresStore(const std::string& uri, int connections) {
-    auto first = OpenConnection(uri);
+PostgresStore::PostgresStore(const std::string& uri, int connections, std::chrono::seconds patience) {
+    const auto until = std::chrono::steady_clock::now() + patience;
+    auto first = PatientConnection(uri, until);
     Migrate(*first, SqlDialect::Postgres, BeginMigration);
     _pool.Add(std::move(first));
     for (int i = 1; i < std::max(1, connections); ++i) {
-        _pool.Add(OpenConnection(uri));
+        _pool.Add(PatientConnection(uri, until));
     }
 }
 
@@ -191,8 +215,11 @@ void PostgresStore::Run(const char* begin, bool writing, const std::function<voi
             return;
         } catch (const PostgresError& error) {
             connection->Rollback();
-            if (!writing || !error.LostRace() || attempt == WriteAttempts) {
+            if (!writing || !error.LostRace()) {
                 throw;
+            }
+            if (attempt == WriteAttempts) {
+                throw StoreBusy(error.what());
             }
         } catch (...) {
             connection->Rollback();
@@ -212,6 +239,12 @@ void PostgresStore::ReadStatement(const std::function<void(StoreTransaction&)>& 
 
 void PostgresStore::Write(const std::function<void(StoreTransaction&)>& work) {
     Run("BEGIN ISOLATION LEVEL SERIALIZABLE", true, work);
+}
+
+// Each statement sees what committed before it; a unique key taken meanwhile fails the insert,
+// and the next attempt reads the row that took it.
+void PostgresStore::WriteNewKeys(const std::function<void(StoreTransaction&)>& work) {
+    Run("BEGIN ISOLATION LEVEL READ COMMITTED", true, work);
 }
 
 } // namespace Quorvane::GameServer

@@ -3,6 +3,7 @@
 #include "gameserver/store/ConnectionPool.h"
 #include "gameserver/store/Store.h"
 
+#include <chrono>
 #include <string>
 
 namespace Quorvane::GameServer {
@@ -20,12 +21,14 @@ class PostgresStore final : public Store {
 public:
     // Connects (a libpq connection URI, "postgresql://user@host:port/db") and brings the schema up
     // to date under an advisory lock, so several processes may start at once; throws
-    // std::runtime_error with PostgreSQL's reason when that fails.
-    PostgresStore(const std::string& uri, int connections);
+    // std::runtime_error with PostgreSQL's reason when that fails. A database that cannot be
+    // reached is tried again with back-off for `patience`, saying so on the log each time.
+    PostgresStore(const std::string& uri, int connections, std::chrono::seconds patience = {});
     ~PostgresStore() override;
 
     void Read(const std::function<void(StoreTransaction&)>& work) override;
     void Write(const std::function<void(StoreTransaction&)>& work) override;
+    void WriteNewKeys(const std::function<void(StoreTransaction&)>& work) override;
     void ReadStatement(const std::function<void(StoreTransaction&)>& work) override;
 
     int SchemaVersion();

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -28,6 +29,13 @@ public:
           TrimTransaction(sql) {}
 };
 
+// A write that lost its race with others every time it was tried: the store is too busy for it
+// now, which the request's answer says (503) rather than calling it a fault.
+class StoreBusy : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The server's storage. `Read` runs a function in a read-only transaction, `Write` in one that
 // may change data; both commit when the function returns and roll back when it throws.
 class Store {
@@ -36,6 +44,10 @@ public:
 
     virtual void Read(const std::function<void(StoreTransaction&)>& work) = 0;
     virtual void Write(const std::function<void(StoreTransaction&)>& work) = 0;
+    // A write whose only conflict with a concurrent one is a new row's unique key (a sign-up): the
+    // unique index decides between them. PostgreSQL runs it without serializable isolation, whose
+    // read conflicts a crowd of sign-ups would spend its retries on.
+    virtual void WriteNewKeys(const std::function<void(StoreTransaction&)>& work) { Write(work); }
     // For a function that runs one statement, which sees a snapshot of its own: where the database
     // allows, no transaction is opened around it (on PostgreSQL that saves BEGIN and COMMIT, two
     // of its three round trips). Every read of one statement goes this way: a signed-in request's
@@ -49,6 +61,10 @@ public:
     template <class F>
     auto Writing(F&& work) {
         return Run(&Store::Write, std::forward<F>(work));
+    }
+    template <class F>
+    auto WritingNewKeys(F&& work) {
+        return Run(&Store::WriteNewKeys, std::forward<F>(work));
     }
     template <class F>
     auto ReadingStatement(F&& work) {

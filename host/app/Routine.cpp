@@ -109,7 +109,7 @@ bool RoutineRunner::IsDue(const Routine::promise_type& promise) const {
 }
 
 void RoutineRunner::Resume(size_t index) {
-    const Routine::Handle handle = _entries[index].Handle;
+    Routine::Handle handle = _entries[index].Handle; // not const: libc++ 13's resume() is not
     ++_resuming;
     handle.resume();
     --_resuming;

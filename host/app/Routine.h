@@ -1,12 +1,12 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "foundation/StdCompat.h"
 #include "host/app/FrameClock.h"
 
 namespace Quorvane::Host {
@@ -28,14 +28,14 @@ public:
         int64_t SuspendedFrame = 0;      // never resumed in the frame it waited in
         std::function<bool()> Condition; // for WaitUntil
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(Foundation::CoroutineHandle<promise_type>::from_promise(*this)); }
+        Foundation::SuspendAlways initial_suspend() noexcept { return {}; }
+        Foundation::SuspendAlways final_suspend() noexcept { return {}; }
         void return_void() {}
         // A routine that throws ends there; the error is logged and the frame goes on.
         void unhandled_exception();
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = Foundation::CoroutineHandle<promise_type>;
 
     Routine(Routine&& other) noexcept : _handle(other._handle) { other._handle = {}; }
     Routine& operator=(Routine&&) = delete;

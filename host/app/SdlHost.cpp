@@ -2,6 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -82,7 +87,11 @@ std::unique_ptr<SdlHost> SdlHost::Create(SdlHostOptions options, std::string& er
     host->_window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      std::max(options.Width, 1), std::max(options.Height, 1), flags);
     if (host->_window != nullptr) {
+        // A browser page has the size of its window, however small: the page asks a phone held
+        // upright to turn instead.
+#if !defined(__EMSCRIPTEN__)
         SDL_SetWindowMinimumSize(host->_window, MinimumWidth, MinimumHeight);
+#endif
         host->_context = SDL_GL_CreateContext(host->_window);
     }
     if (host->_context == nullptr) {
@@ -101,6 +110,10 @@ std::unique_ptr<SdlHost> SdlHost::Create(SdlHostOptions options, std::string& er
         error = failure.what();
         return nullptr;
     }
+#if defined(__EMSCRIPTEN__)
+    KeepAllTexturePixels(); // a lost context is uploaded again from them
+    host->WatchContextLoss();
+#endif
     return host;
 }
 
@@ -122,6 +135,12 @@ SdlHost::~SdlHost() {
 }
 
 int SdlHost::Run() {
+#if defined(__EMSCRIPTEN__)
+    // The browser drives the frames, one per display refresh; this call does not return.
+    _lastFrameMs = emscripten_get_now();
+    emscripten_set_main_loop_arg([](void* host) { static_cast<SdlHost*>(host)->BrowserFrame(); }, this, 0, 1);
+    return 0;
+#endif
     const double frequency = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     float seconds = MinFrameSeconds;
@@ -168,6 +187,11 @@ float SdlHost::PlatformDensity() const {
     SDL_GetWindowSize(_window, &window.x, &window.y);
     SDL_GL_GetDrawableSize(_window, &drawable.x, &drawable.y);
     const float backing = window.x > 0 && drawable.x > 0 ? float(drawable.x) / float(window.x) : 1.0f;
+#if defined(__EMSCRIPTEN__)
+    // A page's points are already the plain 96 a inch the browser scales by devicePixelRatio (the
+    // backing scale); SDL's display DPI counts that ratio a second time.
+    return backing;
+#endif
     float dpi = 0;
     const int display = SDL_GetWindowDisplayIndex(_window);
     if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || !(dpi > 0)) {
@@ -178,7 +202,7 @@ float SdlHost::PlatformDensity() const {
 
 void SdlHost::DrawAndPresent() {
     const int32_t width = App().ScreenWidth(), height = App().ScreenHeight();
-    if (_minimized || width <= 0 || height <= 0) {
+    if (_minimized || _contextLost || width <= 0 || height <= 0) {
         for (const auto& path : App().TakeScreenshotRequests()) {
             LogError("screenshot not taken while the window is hidden: " + path.string());
         }
@@ -201,6 +225,49 @@ void SdlHost::WriteScreenshots(int32_t width, int32_t height) {
         }
     }
 }
+
+#if defined(__EMSCRIPTEN__)
+void SdlHost::BrowserFrame() {
+    const double now = emscripten_get_now();
+    _frameIntervalMs = now - _lastFrameMs;
+    const float seconds = std::min(float(_frameIntervalMs / 1000.0), MaxFrameSeconds);
+    _lastFrameMs = now;
+    const bool goOn = RunOneFrame(seconds) && !App().QuitRequested();
+    _frameWorkMs = emscripten_get_now() - now;
+    if (!goOn) {
+        emscripten_cancel_main_loop();
+    }
+}
+
+// A browser may take the WebGL context away (the GPU process restarted, too many contexts, a
+// test's WEBGL_lose_context). Frames go on undrawn; once it is back, the renderer starts afresh and
+// every texture and mesh is uploaded again on its next draw.
+void SdlHost::WatchContextLoss() {
+    const auto lost = [](int, const void*, void* host) -> EM_BOOL {
+        static_cast<SdlHost*>(host)->_contextLost = true;
+        return EM_TRUE; // prevents the default, which would forbid the context's return
+    };
+    const auto restored = [](int, const void*, void* host) -> EM_BOOL {
+        static_cast<SdlHost*>(host)->RestoreContext();
+        return EM_TRUE;
+    };
+    emscripten_set_webglcontextlost_callback("#canvas", this, EM_TRUE, lost);
+    emscripten_set_webglcontextrestored_callback("#canvas", this, EM_TRUE, restored);
+}
+
+void SdlHost::RestoreContext() {
+    ForgetGpuTextures();
+    ForgetGpuMeshes();
+    _renderer.reset();
+    try {
+        _renderer = std::make_unique<GlRenderer>();
+        _contextLost = false;
+        Log("the GL context is back; everything is uploaded again");
+    } catch (const std::runtime_error& failure) {
+        LogError(std::string("the GL context came back unusable: ") + failure.what());
+    }
+}
+#endif
 
 bool SdlHost::PumpEvents() {
     if (_minimized) {

@@ -51,18 +51,36 @@ public:
     float PlatformDensity() const;
     // The renderer, for the probes that count its draw calls and atlas pages.
     const GlRenderer& Renderer() const { return *_renderer; }
+    // False between a lost GL context (a browser may take it) and its return.
+    bool HasContext() const { return !_contextLost; }
 
 private:
     SdlHost(std::unique_ptr<Application> app, const std::filesystem::path& assetsRoot);
     bool PumpEvents();
     void DrawAndPresent();
     void WriteScreenshots(int32_t width, int32_t height);
+#if defined(__EMSCRIPTEN__)
+public:
+    // The last browser frame: the time the game's work took in it, and the time since the frame
+    // before (what the display rate allowed), in milliseconds.
+    double LastFrameWorkMs() const { return _frameWorkMs; }
+    double LastFrameIntervalMs() const { return _frameIntervalMs; }
+
+private:
+    void WatchContextLoss();
+    void BrowserFrame();
+    void RestoreContext();
+    double _lastFrameMs = 0;
+    double _frameWorkMs = 0;
+    double _frameIntervalMs = 0;
+#endif
 
     SDL_Window* _window = nullptr;
     void* _context = nullptr; // SDL_GLContext
     std::unique_ptr<GlRenderer> _renderer;
     bool _minimized = false;
     bool _densityFixed = false; // set on the command line: the display's is not asked
+    bool _contextLost = false;
 };
 
 } // namespace Quorvane::Host

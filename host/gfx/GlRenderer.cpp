@@ -246,12 +246,15 @@ void GlRenderer::DrawFrame(const RenderQueue& scene, const DrawList& draw2D, int
     // A swap that never waits (SDL's offscreen driver, some compositors) lets frames pile up in a
     // software driver faster than it draws them, and each queued frame holds its buffers: hundreds
     // of megabytes at 1080 lines. A real GPU is rarely a whole frame behind, so this seldom waits.
+    // (A browser paces WebGL frames itself, and WebGL accepts no wait longer than zero.)
+#if !defined(__EMSCRIPTEN__)
     if (_lastFrameDone != nullptr) {
         const auto done = static_cast<GLsync>(_lastFrameDone);
         glClientWaitSync(done, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
         glDeleteSync(done);
         _lastFrameDone = nullptr;
     }
+#endif
     // Every texture of this frame is marked first, so that a page about to grow never lets one go
     // that is still to be placed.
     _atlas.BeginFrame();
@@ -279,7 +282,9 @@ void GlRenderer::DrawFrame(const RenderQueue& scene, const DrawList& draw2D, int
     glDisable(GL_DEPTH_TEST);
     Draw2D(draw2D, width, height);
     glBindVertexArray(0);
+#if !defined(__EMSCRIPTEN__)
     _lastFrameDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
 }
 
 void GlRenderer::DrawMeshes(const RenderQueue& scene) {

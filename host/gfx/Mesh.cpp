@@ -1,6 +1,7 @@
 #include "host/gfx/Mesh.h"
 
 #include <stdexcept>
+#include <unordered_set>
 
 #include <glm/geometric.hpp>
 
@@ -9,6 +10,11 @@ namespace Quorvane::Host {
 namespace {
 
 GpuMeshDeleter g_meshDeleter = nullptr;
+
+std::unordered_set<const Mesh*>& LiveMeshes() {
+    static std::unordered_set<const Mesh*> live;
+    return live;
+}
 
 std::vector<glm::vec3> ComputeNormals(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& triangles) {
     std::vector<glm::vec3> normals(vertices.size(), glm::vec3(0.0f));
@@ -48,15 +54,23 @@ Mesh::Mesh(std::vector<glm::vec3> vertices, std::vector<uint32_t> triangles, std
         _uvs.assign(_vertices.size(), glm::vec2(0.0f));
     }
     _normals = ComputeNormals(_vertices, _triangles);
+    LiveMeshes().insert(this);
 }
 
 Mesh::~Mesh() {
+    LiveMeshes().erase(this);
     if (_gpu.VertexArray != 0 && g_meshDeleter != nullptr) {
         g_meshDeleter(_gpu);
     }
 }
 
 void SetGpuMeshDeleter(GpuMeshDeleter deleter) { g_meshDeleter = deleter; }
+
+void ForgetGpuMeshes() {
+    for (const Mesh* mesh : LiveMeshes()) {
+        mesh->SetGpu({});
+    }
+}
 
 std::shared_ptr<const Mesh> MakeQuadMesh() {
     return Mesh::Create({{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}},

@@ -55,6 +55,10 @@ private:
 using GpuMeshDeleter = void (*)(const GpuMeshHandles& handles);
 void SetGpuMeshDeleter(GpuMeshDeleter deleter);
 
+// After a lost GL context: every live mesh forgets its GPU copy without freeing it, so the next
+// draw uploads it again.
+void ForgetGpuMeshes();
+
 // A unit square in the XY plane facing -Z, corners at ±0.5, texture (0,0) to (1,1).
 std::shared_ptr<const Mesh> MakeQuadMesh();
 // A unit cube centred on the origin; each face has its own four corners and the full texture.

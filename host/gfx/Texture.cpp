@@ -7,6 +7,7 @@ namespace Quorvane::Host {
 namespace {
 GpuTextureDeleter g_deleter = nullptr;
 AtlasSlotReleaser g_releaser = nullptr;
+bool g_keepAllPixels = false;
 
 std::unordered_set<const Texture*>& LiveTextures() {
     static std::unordered_set<const Texture*> live;
@@ -43,6 +44,28 @@ Texture::~Texture() {
     }
     if (_slot.Page != 0 && g_releaser != nullptr) {
         g_releaser(_slot);
+    }
+}
+
+void Texture::ReleasePixelsUnlessKept() const {
+    _changed = {};
+    if (!_keepPixels && !g_keepAllPixels) {
+        _image = Image();
+    }
+}
+
+void Texture::ForgetGpu() const {
+    _gpuHandle = 0;
+    _gpuVersion = 0;
+    _slot = {};
+    _changed = {0, 0, _width, _height};
+}
+
+void KeepAllTexturePixels() { g_keepAllPixels = true; }
+
+void ForgetGpuTextures() {
+    for (const Texture* texture : LiveTextures()) {
+        texture->ForgetGpu();
     }
 }
 

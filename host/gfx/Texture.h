@@ -94,13 +94,12 @@ public:
     bool ChangedWhole() const {
         return _changed.X == 0 && _changed.Y == 0 && _changed.Width == _width && _changed.Height == _height;
     }
-    // The renderer calls this after an upload: the pixels go unless the texture keeps them.
-    void ReleasePixelsUnlessKept() const {
-        _changed = {};
-        if (!_keepPixels) {
-            _image = Image();
-        }
-    }
+    // The renderer calls this after an upload: the pixels go unless the texture keeps them (or
+    // every texture does, see KeepAllTexturePixels).
+    void ReleasePixelsUnlessKept() const;
+    // Drops the GPU copy and the atlas place without freeing them (their context is gone), so the
+    // next draw uploads the whole texture again from its pixels.
+    void ForgetGpu() const;
 
 private:
     mutable Image _image;
@@ -116,6 +115,12 @@ private:
     mutable AtlasSlot _slot;
     mutable uint64_t _atlasFrame = 0;
 };
+
+// Keeps the CPU image of every texture after its upload, where the GL context can be lost and
+// the textures then uploaded again (a browser's WebGL); call before the first draw.
+void KeepAllTexturePixels();
+// After a lost context: every live texture forgets its GPU copy (Texture::ForgetGpu).
+void ForgetGpuTextures();
 
 // What the live textures hold: their CPU images, and the pixels uploaded to the GPU (what the
 // driver keeps for them, at 4 bytes a pixel) in textures of their own; the atlas pages they share

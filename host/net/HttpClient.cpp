@@ -1,4 +1,5 @@
 #include "host/net/HttpClient.h"
+#include "host/net/Completions.h"
 
 #include <curl/curl.h>
 #include <poll.h>
@@ -177,7 +178,7 @@ void HttpClient::Step() {
     CollectFinished();
     // A step that moved a socket has made its progress; its completions may wait for a frame
     // with time left rather than push this one past its budget.
-    RunCompletions(deadline, served == 0);
+    Detail::RunCompletions(_transfers, _finished, deadline, served == 0);
 }
 
 void HttpClient::StartWaiting() {
@@ -274,61 +275,6 @@ void HttpClient::CollectFinished() {
         curl_multi_remove_handle(Multi(_multi), transfer.easy);
         transfer.added = false;
     }
-}
-
-void HttpClient::RunCompletions(Clock::time_point deadline, bool runAtLeastOne) {
-    // A completion may send or cancel requests; the queue and the map stay valid throughout.
-    for (size_t ran = 0; !_finished.empty() && ((runAtLeastOne && ran == 0) || Clock::now() < deadline); ++ran) {
-        auto [id, response] = std::move(_finished.front());
-        _finished.pop_front();
-        const auto found = _transfers.find(id);
-        if (found == _transfers.end()) {
-            continue; // cancelled after it ended
-        }
-        HttpDone done = std::move(found->second->done);
-        _transfers.erase(found);
-        if (done) {
-            done(response);
-        }
-    }
-}
-
-HttpRequestGroup::~HttpRequestGroup() {
-    for (const HttpRequestId id : _inFlight) {
-        _client.Cancel(id);
-    }
-}
-
-void HttpRequestGroup::Send(HttpRequest request, HttpDone done) {
-    // The id is only known once Send returns; completions never run inside Send, so the shared
-    // slot is filled before anyone reads it.
-    auto id = std::make_shared<HttpRequestId>(0);
-    *id = _client.Send(std::move(request), [this, id, done = std::move(done)](const HttpResponse& response) {
-        _inFlight.erase(*id);
-        if (done) {
-            done(response);
-        }
-    });
-    _inFlight.insert(*id);
-}
-
-std::string PercentEncode(std::string_view value) {
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(value.size());
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                           (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '~';
-        if (plain) {
-            out += c;
-        } else {
-            out += '%';
-            out += Hex[byte >> 4];
-            out += Hex[byte & 0xF];
-        }
-    }
-    return out;
 }
 
 } // namespace Quorvane::Host

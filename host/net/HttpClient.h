@@ -40,7 +40,8 @@ struct HttpResponse {
 using HttpRequestId = uint64_t;
 using HttpDone = std::function<void(const HttpResponse&)>;
 
-// Asynchronous HTTP(S) on libcurl's multi interface, driven by the main loop: `Step()` once per
+// Asynchronous HTTP(S) driven by the main loop, on libcurl's multi interface (in the browser, on
+// its Fetch API, FetchHttpClient.cpp, where the rest of this note holds but for sockets): `Step()` once per
 // frame moves transfers forward without blocking and runs the completions of those that ended.
 // Nothing happens on another thread, so completions may touch game state freely.
 //
@@ -84,6 +85,18 @@ private:
     struct Transfer;
     using Clock = std::chrono::steady_clock;
 
+    HttpRequestId _nextId = 1;
+    std::unordered_map<HttpRequestId, std::unique_ptr<Transfer>> _transfers;
+    std::deque<HttpRequestId> _waiting;                           // configured, not yet started
+    std::deque<std::pair<HttpRequestId, HttpResponse>> _finished; // ended, completion not yet run
+
+#if defined(__EMSCRIPTEN__)
+public:
+    // The page's fetch ended (FetchHttpClient.cpp); its completion runs on a later Step.
+    void Finished(HttpRequestId id, HttpResponse response);
+
+private:
+#else
     static int OnSocket(void* easy, int socket, int what, void* client, void* socketData);
     static int OnTimer(void* multi, long timeoutMs, void* client);
     static HttpResponse Result(Transfer& transfer, int curlCode);
@@ -92,17 +105,13 @@ private:
     void RunDueTimer();
     size_t ServeReadySockets(Clock::time_point deadline); // how many sockets it served
     void CollectFinished();
-    void RunCompletions(Clock::time_point deadline, bool runAtLeastOne);
 
-    void* _multi = nullptr; // CURLM*, kept opaque so that users need no curl header
-    HttpRequestId _nextId = 1;
-    std::unordered_map<HttpRequestId, std::unique_ptr<Transfer>> _transfers;
-    std::deque<HttpRequestId> _waiting;                           // configured, not yet started
-    std::deque<std::pair<HttpRequestId, HttpResponse>> _finished; // ended, completion not yet run
-    std::map<int, int> _sockets;                                  // socket -> what curl waits for
-    int _resumeSocket = 0;                                        // where a cut-short step stopped
+    void* _multi = nullptr;      // CURLM*, kept opaque so that users need no curl header
+    std::map<int, int> _sockets; // socket -> what curl waits for
+    int _resumeSocket = 0;       // where a cut-short step stopped
     std::vector<pollfd> _polled; // the step's poll list, its capacity kept from step to step
     std::optional<Clock::time_point> _timerDue;
+#endif
 };
 
 // The requests one owner has in flight. Dropping the group cancels them, so an owner's completions

@@ -1,5 +1,9 @@
 #include "host/prefs/PreferenceStore.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#endif
+
 #include <fstream>
 #include <limits>
 #include <system_error>
@@ -85,6 +89,16 @@ bool PreferenceStore::Save() const {
         std::filesystem::remove(temporary, error);
         return false;
     }
+#if defined(__EMSCRIPTEN__)
+    // In the browser the folder is IndexedDB mounted in memory (the page mounts and reads it
+    // before the game starts); only a sync writes the file through, so a reload keeps it.
+    EM_ASM(FS.syncfs(
+        false, function(error) {
+            if (error) {
+                console.error('Ayarlar tarayıcıya yazılamadı:', error);
+            }
+        }););
+#endif
     return true;
 }
 

@@ -33,6 +33,25 @@ struct Game {
         ASSERT_TRUE(Host::Testing::TapElement(host, view->Interface(), path, Frame)) << path;
         host.StepFor(0.4f, Frame); // what the tap opened has faded in
     }
+    // Wheels the gear grid down, as a player would, until the element on `path` lies inside it:
+    // with rows at a finger's height the armour rows start below the first screenful.
+    void ScrollGearTo(std::string_view path) {
+        Host::UiLayer& ui = view->Interface();
+        const Element* grid = Host::Testing::FindElement(ui, "GearScroll");
+        ASSERT_NE(grid, nullptr);
+        const auto shows = [&] {
+            const Element* element = Host::Testing::FindElement(ui, path);
+            const float middle = element == nullptr ? -1e9f : (element->Rect().Min.y + element->Rect().Max.y) * 0.5f;
+            return middle > grid->Rect().Min.y && middle < grid->Rect().Max.y;
+        };
+        host.Input().MouseMove(Host::Testing::ScreenCentre(ui, *grid));
+        for (int step = 0; step < 60 && !shows(); ++step) {
+            host.Input().MouseWheel(-1);
+            host.Step(Frame);
+        }
+        host.StepFor(0.5f, Frame); // the grid has come to rest
+        ASSERT_TRUE(shows()) << path;
+    }
     std::string TextAt(std::string_view path) {
         const Element* element = Host::Testing::FindElement(view->Interface(), path);
         return element != nullptr ? element->Get<Host::Ui::TextLabel>()->Text : "(not shown)";
@@ -74,6 +93,7 @@ TEST(LoadoutOnTheServer, TwoItemsPutOnStayOnAfterTheGameIsStartedAgain) {
         first.SignInAndOpen("NeonRay");
         // A new account holds the plasma blade, the carbon armour and the neon ring.
         first.Tap("Gear_w_plazma/Toggle");
+        first.ScrollGearTo("Gear_a_karbon/Toggle");
         first.Tap("Gear_a_karbon/Toggle");
         EXPECT_EQ(first.view->Flow().Loadout().EquippedOn("NeonRay"),
                   (std::vector<std::string>{"w_plazma", "a_karbon"}));

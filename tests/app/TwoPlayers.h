@@ -196,7 +196,11 @@ protected:
         const Server::MatchState& state = *device.view->GameServer()->State();
         ASSERT_TRUE(state.over);
         EXPECT_EQ(device.TextAt("ResultScreen/Title"), state.youWon ? "KAZANDIN" : "KAYBETTİN");
-        EXPECT_EQ(device.TextAt("ResultScreen/Detail"), state.youWon ? "Rakibini yendin." : "Bu sefer olmadı.");
+        // A friendly match says it counts for nothing.
+        const std::string detail = state.friendly ? std::string("Dostluk maçı: sıralamaya sayılmaz, ödül yok.") +
+                                                        (state.youWon ? " Rakibini yendin." : "")
+                                                  : (state.youWon ? "Rakibini yendin." : "Bu sefer olmadı.");
+        EXPECT_EQ(device.TextAt("ResultScreen/Detail"), detail);
         EXPECT_EQ(device.TextAt("ResultScreen/Credits"), CreditsText(state.creditDelta));
         if (const int32_t change = state.ratingAfter - state.ratingBefore; change != 0) {
             EXPECT_NE(device.TextAt("ResultScreen/Rating").find(std::to_string(std::abs(change)) + " sinyal"),

@@ -36,17 +36,19 @@ started_again() {
 
 # HAProxy sends the server requests again: a few through HAProxy, then the server's own count.
 in_rotation() {
-  local address=$1 n
-  for n in 1 2 3 4 5 6; do curl -s -o /dev/null "$origin/api/player/profile"; done
+  local address=$1
+  for _ in 1 2 3 4 5 6; do curl -s -o /dev/null "$origin/api/player/profile"; done
   [[ $(profiles_served "$address") -gt 0 ]]
 }
 
 address1=$(cat "$dir/server1.address")
 pid1=$(cat "$dir/server1.pid")
+killed_at=$(date +%s%N)
 kill -KILL "$pid1"
 eventually started_again 1 "$pid1" || fail "server 1 was not started again"
 [[ $(cat "$dir/server1.address") == "$address1" ]] || fail "server 1 moved"
 eventually in_rotation "$address1" || fail "HAProxy sends server 1 nothing after its restart"
+echo "cluster-rejoin: server 1 back in rotation $((($(date +%s%N) - killed_at) / 1000000)) ms after SIGKILL"
 
 address2=$(cat "$dir/server2.address")
 pid2=$(cat "$dir/server2.pid")

@@ -122,6 +122,23 @@ TEST_F(AccountTest, ConcurrentWrongSignInsCheckAtMostFivePasswords) {
     EXPECT_EQ(SignIn("target", "secret1").status, 429);
 }
 
+// Sign-ups at once never fail for their contention: distinct names all succeed, and of several
+// sign-ups for one name one succeeds and the rest are told it is taken. (Eight at once: one
+// address's share of the hashing queue.)
+TEST_F(AccountTest, ConcurrentSignUpsAreDecidedByTheirNamesNeverByAFailure) {
+    constexpr int Distinct = 5;
+    constexpr int SameName = 3;
+    const auto statuses = ConcurrentPosts(
+        {_app->Port()}, Distinct + SameName, "/api/auth/register",
+        [](int i) {
+            const std::string name = i < Distinct ? "oyuncu" + std::to_string(i) : "ayni";
+            return json{{"userName", name}, {"email", name + "@example.com"}, {"password", "secret1"}}.dump();
+        },
+        "");
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), Distinct + 1);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 409), SameName - 1);
+}
+
 TEST_F(AccountTest, AWrongCurrentPasswordCountsTowardTheLockout) {
     const std::string token = Register("changing");
     const json wrong = {{"currentPassword", "wrong-guess"}, {"newPassword", "fresh12"}};

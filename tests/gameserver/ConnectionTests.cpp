@@ -26,32 +26,6 @@ int OpenDescriptors(pid_t pid) {
     return count;
 }
 
-// A plain TCP connection to the server; the kernel completes it from the listen backlog whether or
-// not the server gets to accept it.
-int Connect(uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// A counter of the server's /metrics text, read on a connection the server already holds.
-double Metric(httplib::Client& client, const std::string& name) {
-    const auto result = client.Get("/metrics");
-    if (!result || result->status != 200) {
-        return -1;
-    }
-    std::smatch match;
-    const std::regex line("\n" + name + " ([0-9.e+]+)");
-    return std::regex_search(result->body, match, line) ? std::stod(match[1].str()) : -1;
-}
-
 TEST(ConnectionFlood, OutOfDescriptorsTheServerIdlesServesItsConnectionsAndRecovers) {
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer runtime opens a pipe to check memory before a virtual call; with no descriptor

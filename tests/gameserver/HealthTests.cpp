@@ -2,6 +2,7 @@
 // SQLite (the process's file size limit lowered under it), a database that is gone on PostgreSQL
 // (connections refused and the server's own ended). Readiness fails meanwhile, failed requests
 // change nothing, and once the store takes writes again readiness passes by itself.
+#include "foundation/Random.h"
 #include "tests/gameserver/MatchServers.h"
 #include "tests/gameserver/ScratchDatabase.h"
 #include "tests/gameserver/ServerFixture.h"
@@ -13,6 +14,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace Quorvane::GameServer::Testing {
 namespace {
@@ -124,6 +126,47 @@ TEST_P(ReadinessTest, AStoreThatTakesNoWritesFailsReadinessUntilItTakesThemAgain
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ReadinessTest, ::testing::ValuesIn(TestBackends()), BackendName);
+
+// As after a reboot where the database comes up second: the server tries again, says so, and
+// starts once the database takes connections.
+class PatientStartTest : public ::testing::TestWithParam<Backend> {};
+
+TEST_P(PatientStartTest, AServerStartedBeforeItsDatabaseTakesConnectionsWaitsForIt) {
+    if (GetParam() != Backend::Postgres) {
+        GTEST_SKIP() << "an SQLite file is there at once";
+    }
+    const auto dir = std::filesystem::temp_directory_path() / ("quorvane-patient-" + Foundation::NewRandomIdHex());
+    std::filesystem::create_directories(dir);
+    const ScratchDatabase database;
+    const std::string name = database.Url().substr(database.Url().rfind('/') + 1);
+    OnCluster("ALTER DATABASE " + name + " WITH ALLOW_CONNECTIONS false");
+    const auto log = dir / "server.log";
+    std::thread opener([&] {
+        Quorvane::Testing::StepUntil([] {}, [&] { return ReadAll(log).find("trying again") != std::string::npos; });
+        OnCluster("ALTER DATABASE " + name + " WITH ALLOW_CONNECTIONS true");
+    });
+    std::unique_ptr<ServerProcess> server;
+    try {
+        server =
+            std::make_unique<ServerProcess>(std::vector<std::string>{"--data-dir", dir.string(), "--db", database.Url(),
+                                                                     "--store-connect-seconds", "120"},
+                                            log);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+    }
+    opener.join();
+    ASSERT_TRUE(server);
+    httplib::Client client("127.0.0.1", server->Port());
+    const auto ready = client.Get("/readyz");
+    EXPECT_TRUE(ready && ready->status == 200);
+    EXPECT_NE(ReadAll(log).find("not currently accepting connections; trying again in 250 ms"), std::string::npos)
+        << ReadAll(log);
+    server.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PatientStartTest, ::testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace
 } // namespace Quorvane::GameServer::Testing

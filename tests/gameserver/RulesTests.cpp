@@ -162,6 +162,10 @@ TEST(ServerSettingsParse, OptionsEnvironmentAndRefusals) {
     EXPECT_EQ(ParseSettings({"--secret-file", "/run/secret"}, lookup).settings->secretFile, "/run/secret");
     EXPECT_TRUE(ParseSettings({"--hash-threads", "3", "--max-connections-per-address", "9"}, lookup).settings);
     EXPECT_FALSE(ParseSettings({"--hash-queue", "0"}, lookup).settings);
+    EXPECT_EQ(ParseSettings({"--drain-seconds", "0"}, lookup).settings->drainSeconds, 0);
+    EXPECT_FALSE(ParseSettings({"--drain-seconds", "3601"}, lookup).settings);
+    EXPECT_EQ(ParseSettings({"--store-connect-seconds", "5"}, lookup).settings->storeConnectSeconds, 5);
+    EXPECT_FALSE(ParseSettings({"--store-connect-seconds", "-1"}, lookup).settings);
     EXPECT_EQ(ParseSettings({"--trusted-proxies", "127.0.0.1, ::1"}, lookup).settings->trustedProxies,
               (std::vector<std::string>{"127.0.0.1", "::1"}));
     EXPECT_FALSE(ParseSettings({"--trusted-proxies", "127.0.0.1,"}, lookup).settings);
@@ -291,7 +295,8 @@ auto Fields(const ServerSettings& s) {
     return std::tie(s.listenHost, s.listenPort, s.dataDir, s.database, s.tlsCertFile, s.tlsKeyFile, s.mailDir,
                     s.smtpUrl, s.mailFrom, s.downloadsDir, s.secret, s.secretFile, s.threads, s.seasonStartDay, s.seed,
                     s.accessLog, s.ratePerAddress, s.ratePerToken, s.maxConnections, s.maxConnectionsPerAddress,
-                    s.trustedProxies, s.hashThreads, s.hashQueue, s.registrationsPerAddress, s.hashQueuePerShare);
+                    s.trustedProxies, s.hashThreads, s.hashQueue, s.registrationsPerAddress, s.hashQueuePerShare,
+                    s.drainSeconds, s.storeConnectSeconds);
 }
 
 TEST_F(SettingsFileTest, EverySettingComesFromTheFlagTheEnvironmentAndTheFileAndIsInTheUsage) {

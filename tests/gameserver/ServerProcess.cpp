@@ -2,10 +2,13 @@
 
 #include "tests/support/Waits.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,6 +84,39 @@ ServerProcess::ServerProcess(Program program, std::filesystem::path logFile) : _
     }
     Kill();
     throw std::runtime_error(name + " did not start:\n" + ReadAll(_log));
+}
+
+int Connect(uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+double Metric(httplib::Client& client, const std::string& name) {
+    const auto result = client.Get("/metrics");
+    if (!result || result->status != 200) {
+        return -1;
+    }
+    std::smatch match;
+    const std::regex line("\n" + name + " ([0-9.e+]+)");
+    return std::regex_search(result->body, match, line) ? std::stod(match[1].str()) : -1;
+}
+
+int ServerProcess::Terminate() {
+    int status = -1;
+    if (_pid > 0) {
+        ::kill(_pid, SIGTERM);
+        ::waitpid(_pid, &status, 0);
+        _pid = -1;
+    }
+    return status;
 }
 
 ServerProcess::~ServerProcess() {

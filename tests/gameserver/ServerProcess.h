@@ -1,5 +1,6 @@
 #pragma once
 
+#include <httplib.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -14,6 +15,13 @@ std::string ServerExecutable();
 
 // User plus system CPU time process `pid` has used so far; 0 when there is no such process.
 double ProcessCpuSeconds(pid_t pid);
+
+// A plain TCP connection to a server on 127.0.0.1; the kernel completes it from the listen backlog
+// whether or not the server gets to accept it. -1 when refused.
+int Connect(uint16_t port);
+
+// A figure of the server's /metrics text, read on the client's connection; -1 when there is none.
+double Metric(httplib::Client& client, const std::string& name);
 
 // A quorvane-server process listening on 127.0.0.1 at a port of its own choosing: started with
 // the given options (after --listen 127.0.0.1:0 and generous rate and connection limits), its
@@ -38,6 +46,8 @@ public:
     pid_t Pid() const { return _pid; }
     // kill -9, then waits for it to be gone.
     void Kill();
+    // SIGTERM, as an operator stops it, then waits for it to end; its wait status.
+    int Terminate();
     // User plus system CPU time the process has used so far.
     double CpuSeconds() const;
     // Blocks until the server's log holds a match of `pattern` (true, the first match's first
