@@ -324,6 +324,13 @@ void AccountPage::KeepCardInView() {
     while (card != nullptr && card->Parent() != _accountContent) {
         card = card->Parent();
     }
+    // A card is scrolled to once when the focus comes to it; after that the player's own drags
+    // (and the list's clamping at its ends) are left alone instead of being fought every frame.
+    if (card == _focusedCardShown) {
+        card = nullptr;
+    } else {
+        _focusedCardShown = card;
+    }
     if (card == nullptr && _answeredFrames > 0) {
         --_answeredFrames;
         card = _answeredCard;

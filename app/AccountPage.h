@@ -78,8 +78,9 @@ private:
 
     Element* _profilePanel = nullptr;
     Element* _accountViewport = nullptr;
-    const Element* _answeredCard = nullptr; // the card whose answer last appeared
-    int _answeredFrames = 0;                // refreshes left that keep it in view
+    const Element* _answeredCard = nullptr;     // the card whose answer last appeared
+    int _answeredFrames = 0;                    // refreshes left that keep it in view
+    const Element* _focusedCardShown = nullptr; // the card of the focused field, once scrolled to
     Element* _accountContent = nullptr;
     Element* _mark = nullptr;
     Host::Ui::TextLabel* _profileName = nullptr;

@@ -369,7 +369,10 @@ void Accounts::SetEmail(const std::string& accountId, const EmailBody& body, con
     // A repeat is answered before it counts as an attempt or costs a hash.
     ThrowIfAnswered(_context.store);
     const int64_t now = _context.clock.NowSeconds();
-    const auto [previous, scopes] = VerifyCurrentPassword(accountId, body.currentPassword, caller, now);
+    // Not a structured binding: clang 14 cannot capture one in the lambda below.
+    const auto verified = VerifyCurrentPassword(accountId, body.currentPassword, caller, now);
+    const AccountRecord& previous = verified.first;
+    const std::vector<std::string>& scopes = verified.second;
     WriteOnce(_context, [&](StoreTransaction& tx) {
         tx.LockSignInFailures();
         ReleaseAttempt(tx, scopes, now);

@@ -135,10 +135,12 @@ private:
 
     Element* HitRecursive(Element& element, glm::vec2 point, float alpha, const glm::mat3& transform, bool transformed,
                           Element*& nearTarget);
-    void DrawRecursive(Element& element, DrawList& list, float alpha, ClipRect clip, const glm::mat3& transform,
-                       bool transformed);
-    void ReportRecursive(Element& element, LayoutReport& report, float alpha, ClipRect clip, const glm::mat3& transform,
-                         bool transformed);
+    // Walks the tree as it is drawn (group opacity, turns and scales, clips, and siblings hidden
+    // under a solid panel), so drawing and the layout report see the same elements:
+    // `visit(element, alpha, clip, pixelTransform)` is called for each one shown.
+    template <class Visit>
+    void WalkShown(Element& element, float alpha, ClipRect clip, const glm::mat3& transform, bool transformed,
+                   const Visit& visit);
     size_t FirstUncoveredChild(const Element& element, const ClipRect& clip) const;
     void DrawImage(const Element& element, const Image& image, DrawList& list, float alpha, const ClipRect& clip,
                    const glm::mat3* transform);

@@ -137,77 +137,9 @@ UiRect TextBox(const UiRect& rect, TextLabel& label) {
 
 } // namespace
 
-LayoutReport Canvas::Report() {
-    LayoutReport report;
-    const ScreenRect window = SnappedPixels(_root->Rect(), _scale);
-    report.Width = int32_t(window.Width), report.Height = int32_t(window.Height);
-    report.Density = _density;
-    ReportRecursive(*_root, report, 1.0f, ClipRect{}, glm::mat3(1.0f), false);
-    return report;
-}
-
-void Canvas::ReportRecursive(Element& element, LayoutReport& report, float alpha, ClipRect clip,
-                             const glm::mat3& parentTransform, bool transformed) {
-    if (!element.Active()) {
-        return;
-    }
-    if (const GroupOpacity* group = element.Get<GroupOpacity>()) {
-        alpha *= std::clamp(group->Opacity, 0.0f, 1.0f);
-    }
-    if (alpha <= 0.0f) {
-        return;
-    }
-    glm::mat3 transform = parentTransform;
-    if (element.IsTransformed()) {
-        glm::mat3 local = element.LocalTransform();
-        local[2].x *= _scale;
-        local[2].y *= _scale;
-        transform = parentTransform * local;
-        transformed = true;
-    }
-    const glm::mat3* pixelTransform = transformed ? &transform : nullptr;
-    const float width = float(report.Width), height = float(report.Height);
-    const auto pixels = [&](const UiRect& r) {
-        return BoundsOf({r.Min.x * _scale, r.Min.y * _scale, r.Max.x * _scale, r.Max.y * _scale}, pixelTransform);
-    };
-    TextLabel* label = element.Get<TextLabel>();
-    if (label != nullptr && label->Enabled && label->Tint.A > 0.0f &&
-        label->Text.find_first_not_of(" \n") != std::string::npos) {
-        const PixelBox box = pixels(TextBox(element.Rect(), *label));
-        const PixelRect shown = VisiblePart(box, clip, width, height);
-        if (shown.Width > 0 && shown.Height > 0) {
-            const FontFace* face = _text.Fonts().Face(label->Weight);
-            const float cap = face != nullptr ? face->CapHeightEm() : 0.0f;
-            report.Texts.push_back({label->Text, label->ShownSize * cap * _scale * ScaleOf(pixelTransform), shown,
-                                    !SameSize(shown, FromTop(box, height))});
-        }
-    }
-    if (IsTapTarget(element)) {
-        const PixelBox box = pixels(TouchArea(element, ScaleOf(pixelTransform)));
-        const PixelRect shown = VisiblePart(box, clip, width, height);
-        if (shown.Width > 0 && shown.Height > 0) {
-            const std::string* text = FirstText(element);
-            const PixelRect full = FromTop(box, height);
-            report.Targets.push_back({text != nullptr ? element.Name() + ": " + *text : element.Name(), shown, full,
-                                      !SameSize(shown, full)});
-        }
-    }
-    if (element.Get<RectClip>() != nullptr) {
-        const UiRect& r = element.Rect();
-        const PixelBox box{RoundToPixel(r.Min.x * _scale), RoundToPixel(r.Min.y * _scale),
-                           RoundToPixel(r.Max.x * _scale), RoundToPixel(r.Max.y * _scale)};
-        clip = Intersect(clip, BoundsOf(box, pixelTransform));
-    }
-    const size_t first = alpha >= 1.0f && !transformed ? FirstUncoveredChild(element, clip) : 0;
-    for (size_t i = first; i < element.ChildCount(); ++i) {
-        ReportRecursive(element.Child(i), report, alpha, clip, transform, transformed);
-    }
-}
-
-void Canvas::Draw(DrawList& list) { DrawRecursive(*_root, list, 1.0f, ClipRect{}, glm::mat3(1.0f), false); }
-
-void Canvas::DrawRecursive(Element& element, DrawList& list, float alpha, ClipRect clip,
-                           const glm::mat3& parentTransform, bool transformed) {
+template <class Visit>
+void Canvas::WalkShown(Element& element, float alpha, ClipRect clip, const glm::mat3& parentTransform, bool transformed,
+                       const Visit& visit) {
     if (!element.Active()) {
         return;
     }
@@ -227,12 +159,7 @@ void Canvas::DrawRecursive(Element& element, DrawList& list, float alpha, ClipRe
         transformed = true;
     }
     const glm::mat3* pixelTransform = transformed ? &transform : nullptr;
-    if (const Image* image = element.Get<Image>(); image != nullptr && image->Enabled) {
-        DrawImage(element, *image, list, alpha, clip, pixelTransform);
-    }
-    if (TextLabel* label = element.Get<TextLabel>(); label != nullptr && label->Enabled) {
-        DrawLabel(element, *label, list, alpha, clip, pixelTransform);
-    }
+    visit(element, alpha, clip, pixelTransform);
     if (element.Get<RectClip>() != nullptr) {
         const UiRect& r = element.Rect();
         const PixelBox box{RoundToPixel(r.Min.x * _scale), RoundToPixel(r.Min.y * _scale),
@@ -241,8 +168,57 @@ void Canvas::DrawRecursive(Element& element, DrawList& list, float alpha, ClipRe
     }
     const size_t first = alpha >= 1.0f && !transformed ? FirstUncoveredChild(element, clip) : 0;
     for (size_t i = first; i < element.ChildCount(); ++i) {
-        DrawRecursive(element.Child(i), list, alpha, clip, transform, transformed);
+        WalkShown(element.Child(i), alpha, clip, transform, transformed, visit);
     }
+}
+
+LayoutReport Canvas::Report() {
+    LayoutReport report;
+    const ScreenRect window = SnappedPixels(_root->Rect(), _scale);
+    report.Width = int32_t(window.Width), report.Height = int32_t(window.Height);
+    report.Density = _density;
+    const float width = float(report.Width), height = float(report.Height);
+    const auto visit = [&](Element& element, float, const ClipRect& clip, const glm::mat3* pixelTransform) {
+        const auto pixels = [&](const UiRect& r) {
+            return BoundsOf({r.Min.x * _scale, r.Min.y * _scale, r.Max.x * _scale, r.Max.y * _scale}, pixelTransform);
+        };
+        TextLabel* label = element.Get<TextLabel>();
+        if (label != nullptr && label->Enabled && label->Tint.A > 0.0f &&
+            label->Text.find_first_not_of(" \n") != std::string::npos) {
+            const PixelBox box = pixels(TextBox(element.Rect(), *label));
+            const PixelRect shown = VisiblePart(box, clip, width, height);
+            if (shown.Width > 0 && shown.Height > 0) {
+                const FontFace* face = _text.Fonts().Face(label->Weight);
+                const float cap = face != nullptr ? face->CapHeightEm() : 0.0f;
+                report.Texts.push_back({label->Text, label->ShownSize * cap * _scale * ScaleOf(pixelTransform), shown,
+                                        !SameSize(shown, FromTop(box, height))});
+            }
+        }
+        if (IsTapTarget(element)) {
+            const PixelBox box = pixels(TouchArea(element, ScaleOf(pixelTransform)));
+            const PixelRect shown = VisiblePart(box, clip, width, height);
+            if (shown.Width > 0 && shown.Height > 0) {
+                const std::string* text = FirstText(element);
+                const PixelRect full = FromTop(box, height);
+                report.Targets.push_back({text != nullptr ? element.Name() + ": " + *text : element.Name(), shown, full,
+                                          !SameSize(shown, full)});
+            }
+        }
+    };
+    WalkShown(*_root, 1.0f, ClipRect{}, glm::mat3(1.0f), false, visit);
+    return report;
+}
+
+void Canvas::Draw(DrawList& list) {
+    const auto visit = [&](Element& element, float alpha, const ClipRect& clip, const glm::mat3* pixelTransform) {
+        if (const Image* image = element.Get<Image>(); image != nullptr && image->Enabled) {
+            DrawImage(element, *image, list, alpha, clip, pixelTransform);
+        }
+        if (TextLabel* label = element.Get<TextLabel>(); label != nullptr && label->Enabled) {
+            DrawLabel(element, *label, list, alpha, clip, pixelTransform);
+        }
+    };
+    WalkShown(*_root, 1.0f, ClipRect{}, glm::mat3(1.0f), false, visit);
 }
 
 // A solid panel over all the window can show (the window, and inside a clip only the clip) hides

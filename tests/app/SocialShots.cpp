@@ -145,13 +145,13 @@ bool ShootAt(const std::filesystem::path& dir, const std::string& origin, int32_
     };
     // The invitation lapses after a minute, so it is sent only now, however slowly the window draws.
     ok = ok && ece.Wait([&](Server::Done done) { ece.Client().SendChallenge(friendship, std::move(done)); });
-    ok = ok && run.Tap("MenuPanel/Tab_arkadas") && run.Until(rowShown("MenuPanel/FriendList/Friend3"), 10);
+    ok = ok && run.Tap("MenuPanel/Tab_arkadas") && run.Until(rowShown("MenuPanel/FriendList/Friend2"), 10);
     if (ok) {
         Host::Testing::FindElement(view.Interface(), "MenuPanel/FriendName")->Get<Host::Ui::InputField>()->Text =
             "karakurt";
     }
     ok = ok && run.Tap("MenuPanel/Add/Send") && run.Until(answered, 10) &&
-         run.Until(rowShown("MenuPanel/FriendList/Friend4"), 10) && (run.Frames(0.3f), true) &&
+         run.Until(rowShown("MenuPanel/FriendList/Friend3"), 10) && (run.Frames(0.3f), true) &&
          run.Shoot("social-arkadas");
     if (!ok) {
         std::fprintf(stderr, "quorvane-social-shots: the %s run stopped early\n", size.c_str());

@@ -296,7 +296,7 @@ auto Fields(const ServerSettings& s) {
                     s.smtpUrl, s.mailFrom, s.downloadsDir, s.secret, s.secretFile, s.threads, s.seasonStartDay, s.seed,
                     s.accessLog, s.ratePerAddress, s.ratePerToken, s.maxConnections, s.maxConnectionsPerAddress,
                     s.trustedProxies, s.hashThreads, s.hashQueue, s.registrationsPerAddress, s.hashQueuePerShare,
-                    s.drainSeconds, s.storeConnectSeconds);
+                    s.drainSeconds, s.storeConnectSeconds, s.webRoot);
 }
 
 TEST_F(SettingsFileTest, EverySettingComesFromTheFlagTheEnvironmentAndTheFileAndIsInTheUsage) {
