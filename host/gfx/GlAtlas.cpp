@@ -40,33 +40,6 @@ GLuint NewPageTexture(int32_t height) {
     return handle;
 }
 
-// Coverage is expanded to white RGBA in strips of at most this many bytes, so an upload of a whole
-// glyph atlas never needs a copy of it.
-constexpr size_t ExpandBytes = 64 * 1024;
-
-// Copies a block of coverage into the bound texture at (x, y) as white with that alpha.
-void UploadCoverage(const Image& image, int32_t sourceX, int32_t sourceY, int32_t width, int32_t height, int32_t x,
-                    int32_t y) {
-    static std::vector<uint8_t> strip; // reused: uploads run on the main thread only
-    const int32_t rowsPerStrip = std::max<int32_t>(1, int32_t(ExpandBytes / (size_t(width) * 4)));
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    for (int32_t row = 0; row < height; row += rowsPerStrip) {
-        const int32_t rows = std::min(rowsPerStrip, height - row);
-        strip.resize(size_t(width) * size_t(rows) * 4);
-        uint8_t* target = strip.data();
-        for (int32_t r = 0; r < rows; ++r) {
-            const uint8_t* source = image.At(sourceX, sourceY + row + r);
-            for (int32_t column = 0; column < width; ++column, target += 4) {
-                target[0] = target[1] = target[2] = 255;
-                target[3] = source[column];
-            }
-        }
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + row, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
-    }
-}
-
 // The part of a span of source pixels (copied to Target on) that lies in [start, start + length).
 struct Span {
     int32_t Source, Length, Target;
@@ -79,20 +52,19 @@ Span Clip(const Span& span, int32_t start, int32_t length) {
 
 } // namespace
 
+uint32_t PixelLayout(PixelFormat format) { return format == PixelFormat::Alpha8 ? GL_RED : GL_RGBA; }
+
 void UploadPixels(const Image& image, int32_t sourceX, int32_t sourceY, int32_t width, int32_t height, int32_t x,
                   int32_t y) {
     if (width <= 0 || height <= 0 || image.Pixels.empty()) {
         return;
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (image.Format == PixelFormat::Alpha8) {
-        UploadCoverage(image, sourceX, sourceY, width, height, x, y);
-        return;
-    }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, image.Width);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, sourceX);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, sourceY);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, PixelLayout(image.Format), GL_UNSIGNED_BYTE,
+                    image.Pixels.data());
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
@@ -115,9 +87,9 @@ GlAtlas::~GlAtlas() {
 
 bool GlAtlas::Accepts(const Texture& texture) {
     const Image& image = texture.Pixels();
-    return !texture.Empty() && texture.Filter() == TextureFilter::Bilinear && texture.Width() <= MaxSide &&
-           texture.Height() <= MaxSide && texture.GpuHandle() == 0 && image.Width == texture.Width() &&
-           image.Height == texture.Height() && !image.Pixels.empty();
+    return !texture.Empty() && texture.Format() == PixelFormat::Rgba8 && texture.Filter() == TextureFilter::Bilinear &&
+           texture.Width() <= MaxSide && texture.Height() <= MaxSide && texture.GpuHandle() == 0 &&
+           image.Width == texture.Width() && image.Height == texture.Height() && !image.Pixels.empty();
 }
 
 bool GlAtlas::Place(const Texture& texture) {
@@ -243,7 +215,7 @@ bool GlAtlas::ReserveIn(Page& page, int32_t width, int32_t height, int32_t& x, i
     if (best == page.Skyline.size() || bestTop > MaxPageHeight) {
         return false;
     }
-    if (bestTop > page.Height && Compact(page)) {
+    if (bestTop > page.Height && Compact(page, _frame)) {
         return ReserveIn(page, width, height, x, y);
     }
     x = page.Skyline[best].X;
@@ -302,16 +274,37 @@ void GlAtlas::FillWhite() {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, WhiteSide, WhiteSide, GL_RGBA, GL_UNSIGNED_BYTE, white);
 }
 
-bool GlAtlas::Stale(const Texture& texture) const { return texture.AtlasFrame() < _frame && texture.CanUploadAgain(); }
+bool GlAtlas::Stale(const Texture& texture, uint64_t drawnBefore) {
+    return texture.AtlasFrame() < drawnBefore && texture.CanUploadAgain();
+}
 
-bool GlAtlas::Compact(Page& page) {
-    if (std::none_of(page.Tenants.begin(), page.Tenants.end(), [&](const Texture* t) { return Stale(*t); })) {
+void GlAtlas::LetGoOfUnshown() {
+    if (_frame <= UnshownFrames) {
+        return;
+    }
+    const uint64_t drawnBefore = _frame - UnshownFrames;
+    for (Page& page : _pages) {
+        size_t unshown = 0;
+        for (const Texture* texture : page.Tenants) {
+            if (Stale(*texture, drawnBefore)) {
+                unshown += size_t(texture->Slot().Width + 2 * Border) * size_t(texture->Slot().Height + 2 * Border);
+            }
+        }
+        if (unshown >= size_t(PageWidth) * GrowthStep) {
+            Compact(page, drawnBefore);
+        }
+    }
+}
+
+bool GlAtlas::Compact(Page& page, uint64_t drawnBefore) {
+    const auto stale = [drawnBefore](const Texture* texture) { return Stale(*texture, drawnBefore); };
+    if (std::none_of(page.Tenants.begin(), page.Tenants.end(), stale)) {
         return false;
     }
     // The scratch lists are members: after the first time, packing again allocates nothing.
     _kept.clear();
     std::copy_if(page.Tenants.begin(), page.Tenants.end(), std::back_inserter(_kept),
-                 [&](const Texture* texture) { return !Stale(*texture); });
+                 [&](const Texture* texture) { return !stale(texture); });
     // The tallest first packs tightest. Every place is found before anything moves.
     std::sort(_kept.begin(), _kept.end(),
               [](const Texture* a, const Texture* b) { return a->Slot().Height > b->Slot().Height; });
@@ -347,7 +340,7 @@ bool GlAtlas::Compact(Page& page) {
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
     for (const Texture* texture : page.Tenants) {
-        if (Stale(*texture)) {
+        if (stale(texture)) {
             texture->SetSlot({});
         }
     }

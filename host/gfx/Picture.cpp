@@ -97,7 +97,7 @@ std::shared_ptr<Texture> PictureTextures::Get(const std::string& relativePath, T
     if (!size) {
         return nullptr;
     }
-    const auto [width, height] = *size;
+    const int32_t width = size->first, height = size->second;
     // Read again at each upload; a file that has gone or changed size since gives a clear picture
     // of the size the screens laid out.
     auto source = [&assets = _assets, relativePath, width, height]() {

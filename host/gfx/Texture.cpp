@@ -49,8 +49,11 @@ Texture::~Texture() {
 
 void Texture::ReleasePixelsUnlessKept() const {
     _changed = {};
-    if (!_keepPixels && !g_keepAllPixels) {
+    // A pixel source gives them again after a lost context: only pixels from nowhere else are kept.
+    if (!_keepPixels && (!g_keepAllPixels || _source != nullptr)) {
+        const PixelFormat format = _image.Format;
         _image = Image();
+        _image.Format = format;
     }
 }
 
@@ -75,7 +78,8 @@ TextureMemory LiveTextureMemory() {
         ++memory.Count;
         memory.CpuBytes += texture->CpuBytes();
         if (texture->GpuHandle() != 0) {
-            memory.GpuBytes += size_t(texture->Width()) * size_t(texture->Height()) * 4;
+            memory.GpuBytes +=
+                size_t(texture->Width()) * size_t(texture->Height()) * Image::BytesPerPixel(texture->Format());
         }
     }
     return memory;

@@ -52,6 +52,8 @@ public:
     int32_t Width() const { return _width; }
     int32_t Height() const { return _height; }
     bool Empty() const { return _width <= 0 || _height <= 0; }
+    // How the pixels are stored (known also once they are let go).
+    PixelFormat Format() const { return _image.Format; }
     // Empty once a GPU renderer uploaded a texture that does not keep its pixels, unless a pixel
     // source gives them again.
     const Image& Pixels() const;
@@ -117,13 +119,14 @@ private:
 };
 
 // Keeps the CPU image of every texture after its upload, where the GL context can be lost and
-// the textures then uploaded again (a browser's WebGL); call before the first draw.
+// the textures then uploaded again (a browser's WebGL); call before the first draw. A texture with
+// a pixel source still lets its pixels go: it reads them from the source again.
 void KeepAllTexturePixels();
 // After a lost context: every live texture forgets its GPU copy (Texture::ForgetGpu).
 void ForgetGpuTextures();
 
 // What the live textures hold: their CPU images, and the pixels uploaded to the GPU (what the
-// driver keeps for them, at 4 bytes a pixel) in textures of their own; the atlas pages they share
+// driver keeps for them, at their bytes a pixel) in textures of their own; the atlas pages they share
 // are the renderer's to tell. For the memory probes; main thread only.
 struct TextureMemory {
     size_t Count = 0;

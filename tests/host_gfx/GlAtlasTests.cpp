@@ -303,6 +303,8 @@ TEST_F(GlAtlasTest, CoverageDrawsAsWhiteAndAChangedRegionAloneIsCopiedAgain) {
     EXPECT_EQ(frame.At(4, 4)[1], 0);
     EXPECT_EQ(frame.At(60, 4)[0], 0) << "no coverage, nothing drawn";
     EXPECT_EQ(coverage->Pixels().Pixels.size(), 2u) << "one byte a pixel, kept for the next glyph";
+    EXPECT_EQ(_renderer->LastFrameDrawCalls(), 1u) << "text and the quads around it are one call";
+    EXPECT_EQ(LiveTextureMemory().GpuBytes, 2u) << "one byte a pixel on the GPU too, outside the pages";
 
     // Both pixels edited, only the right one marked: the GPU copy takes the marked one alone.
     coverage->MutablePixels().Pixels = {0, 255};
