@@ -9,10 +9,10 @@ namespace Quorvane::Host {
 
 namespace {
 
-// Pages start small and grow by this many rows at a time: the interface of one screen needs a
-// few hundred rows, and every row of a 2048-wide page costs 8 KB, so a page's rounding costs at
-// most half a megabyte.
-constexpr int32_t GrowthStep = 64;
+// Pages start small and grow by this many rows at a time: every row of a 2048-wide page costs
+// 8 KB, so a page's rounding costs at most an eighth of a megabyte (a screen's growth is a few
+// GPU copies of the page).
+constexpr int32_t GrowthStep = 16;
 // The white square in each page's lower-left corner; untextured quads sample its centre.
 constexpr int32_t WhiteSide = 4;
 // The border copied around each texture, so that bilinear sampling at its edge stays inside it.

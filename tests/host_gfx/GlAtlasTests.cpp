@@ -205,7 +205,7 @@ TEST_F(GlAtlasTest, SmallTexturesFillTheRowsBesideALargeOne) {
         ASSERT_EQ(texture->Slot().Page, textures.front()->Slot().Page);
     }
     // The background's 362 rows, rounded up to the page's growth step.
-    EXPECT_EQ(_renderer->AtlasBytes(), size_t(GlAtlas::PageWidth) * 384 * 4);
+    EXPECT_EQ(_renderer->AtlasBytes(), size_t(GlAtlas::PageWidth) * 368 * 4);
 }
 
 TEST_F(GlAtlasTest, APageAboutToGrowLetsGoOfPicturesNotDrawnNowAndKeepsTheRest) {
@@ -235,11 +235,40 @@ TEST_F(GlAtlasTest, APageAboutToGrowLetsGoOfPicturesNotDrawnNowAndKeepsTheRest) 
     draw({picture.get(), drawn.get()});
     const Image frame = draw({drawn.get(), added.get()});
     EXPECT_EQ(picture->Slot().Page, 0);
-    EXPECT_EQ(_renderer->AtlasBytes(), size_t(GlAtlas::PageWidth) * 1024 * 4);
+    EXPECT_EQ(_renderer->AtlasBytes(), size_t(GlAtlas::PageWidth) * 1008 * 4) << "the two, rounded to a growth step";
     EXPECT_EQ(frame.GetPixel(4, 4), Blue);
     EXPECT_EQ(frame.GetPixel(12, 4), Green);
     // Shown again, the picture is read from its source once more.
     EXPECT_EQ(draw({picture.get()}).GetPixel(4, 4), Red);
+}
+
+TEST_F(GlAtlasTest, PicturesOfAScreenLeftBehindGiveTheirRoomBack) {
+    const auto picture = [](int32_t side) {
+        return std::make_shared<Texture>(side, side, [side] { return Image(side, side); });
+    };
+    // The last screen's large picture, a small one of it, and what this screen shows.
+    const auto large = picture(500), small = picture(20);
+    const auto shown = Texture::Create(Image(100, 100));
+    const auto draw = [&](std::initializer_list<const Texture*> textures) {
+        DrawList list;
+        for (const Texture* texture : textures) {
+            list.AddRect(texture, {}, 0, 0, 8, 8, 0, 0, 1, 1, 0xFFFFFFFFu);
+        }
+        Draw(list);
+    };
+    draw({large.get(), small.get(), shown.get()});
+    const size_t before = _renderer->AtlasBytes();
+    for (uint64_t frame = 1; frame < GlAtlas::UnshownFrames; ++frame) {
+        draw({small.get(), shown.get()});
+    }
+    EXPECT_NE(large->Slot().Page, 0) << "a screen away for less than a second keeps its pictures";
+    EXPECT_EQ(_renderer->AtlasBytes(), before);
+    draw({shown.get()}); // the small one, unshown for a frame, is not worth a copy of the page
+    draw({shown.get()});
+    EXPECT_EQ(large->Slot().Page, 0);
+    EXPECT_NE(small->Slot().Page, 0);
+    EXPECT_NE(shown->Slot().Page, 0) << "what has no source to read again stays";
+    EXPECT_EQ(_renderer->AtlasBytes(), size_t(GlAtlas::PageWidth) * 112 * 4) << "the 102 rows of what is left";
 }
 
 // A mesh draw of the unit quad, scaled to `side` and centred at (x, y) in clip space.
