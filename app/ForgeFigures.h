@@ -3,7 +3,7 @@
 #include "app/ScreenText.h"
 #include "core/Gear.h"
 #include "core/Units.h"
-#include "server/GameServer.h"
+#include "gameclient/GameServer.h"
 
 #include "host/gfx/Sprite.h"
 

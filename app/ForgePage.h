@@ -67,6 +67,7 @@ public:
     const std::string& Message() const { return _message; }
 
 private:
+    void FitColumns();
     struct ForgeRow {
         Element* Root = nullptr;
         Host::Ui::Image* Row = nullptr;
@@ -133,6 +134,10 @@ private:
     Color _messageColour = UiTheme::Gold;
 
     Element* _forgePanel = nullptr;
+    Element* _previewColumn = nullptr;
+    Element* _reactorColumn = nullptr;
+    Element* _reactorStage = nullptr;
+    Element* _pickerColumn = nullptr;
     Host::Ui::TextLabel* _forgeBalance = nullptr;
     Element* _forgePickerRoot = nullptr;
     Preview _forgePreview;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ScreenServices.h"
-#include "server/Records.h"
+#include "gameclient/Records.h"
 
 #include <array>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "app/RatingChart.h"
 #include "app/ScreenServices.h"
+#include "gameclient/Records.h"
 #include "host/time/Time.h"
-#include "server/Records.h"
 
 #include <array>
 #include <chrono>

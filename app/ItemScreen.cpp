@@ -57,7 +57,7 @@ void StatLine(FixedText<N>& text, std::string_view name, int32_t base, int32_t v
 
 ItemScreen::ItemScreen(ScreenServices& services, ForgePage& forge) : _services(services), _forge(forge) {}
 
-Element& ItemScreen::Build(Element& parent) {
+void ItemScreen::Build(Element& parent) {
     Element& panel = UiKit::Panel("ItemScreen", parent, {0, 0, 0, 0.78f});
     UiKit::Stretch(panel);
     panel.SetActive(false);
@@ -65,7 +65,6 @@ Element& ItemScreen::Build(Element& parent) {
     Element& card = UiKit::Card("Card", panel, UiTheme::Surface, UiTheme::Line, UiTheme::RadiusModal);
     UiKit::Center(card, 860, 720);
     BuildCard(card);
-    return panel;
 }
 
 void ItemScreen::BuildCard(Element& card) {
@@ -126,6 +125,14 @@ void ItemScreen::ItemDetayiAc(const std::string& key) {
     _itemPanel->SetActive(true);
     _itemPanel->SetAsLastSibling();
     RefreshItemDetail();
+}
+
+bool ItemScreen::Back() {
+    if (!IsOpen()) {
+        return false;
+    }
+    ItemDetayiniKapat();
+    return true;
 }
 
 void ItemScreen::ItemDetayiniKapat() {

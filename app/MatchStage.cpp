@@ -23,7 +23,7 @@ BattleScene::BattleView& MatchStage::OpenBattle() {
     return battle;
 }
 
-void MatchStage::BattleCleanUpStep() {
+void MatchStage::Step() {
     if (_battle == nullptr || _services.Flow.Screen() == Presentation::AppScreen::Battle) {
         return;
     }
@@ -32,6 +32,14 @@ void MatchStage::BattleCleanUpStep() {
     for (const std::function<void()>& step : _boardGoneSteps) {
         step();
     }
+}
+
+bool MatchStage::Back() {
+    if (_services.Flow.Screen() != Presentation::AppScreen::Battle) {
+        return false;
+    }
+    SavastanCikisIste();
+    return true;
 }
 
 void MatchStage::SavastanCikisIste() {

@@ -251,6 +251,14 @@ void PvpMatch::PvpBitir() {
     _pvpSince = 0;
 }
 
+void PvpMatch::Step() {
+    if (_services.Flow.Screen() == Presentation::AppScreen::Matchmaking && _services.Flow.IsPvpSearch()) {
+        PvpAramasiIlerlet();
+    }
+    PvpMaciniIlerlet();
+    SurenMacaDon();
+}
+
 void PvpMatch::SurenMaciYenidenAra() {
     _pvpResumeChecked = false;
     _pvpMatchId.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScreenServices.h"
+#include "app/ShellPart.h"
 #include "core/BattleCommand.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ class SoloMatch;
 // local player's commands go to the server and the server's state drives both boards, the poll,
 // surrender, a match the server no longer knows, the way back into a running match after a
 // restart, and the friendly match entered through an accepted challenge.
-class PvpMatch {
+class PvpMatch : public ShellPart {
 public:
     // A player search with no opponent after this long becomes a bot match.
     static constexpr float PvpBotaDusmeSaniyesi = 12.0f;
@@ -41,6 +42,9 @@ public:
     // Frame step on the roster, once after start and after every setup save: a match the server
     // still runs for this player (the game was closed mid-match) is set up again.
     void SurenMacaDon();
+    // Frame step: the search on the matchmaking screen of a player search, the battle's poll and
+    // the running-match check, in that order.
+    void Step() override;
     // Arms the running-match check again and forgets the match id (after a setup save).
     void SurenMaciYenidenAra();
     // Every way out of a player search ("VAZGEÇ", Back, a set-up that failed): the server's queue

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/ScreenServices.h"
+#include "gameclient/Records.h"
 #include "host/ui/Capabilities.h"
-#include "server/Records.h"
 
 #include <array>
 #include <cstdint>

@@ -25,7 +25,7 @@ std::string SignedAmount(int32_t value, std::string_view unit) {
 
 ResultPanel::ResultPanel(ScreenServices& services) : _services(services) {}
 
-Element& ResultPanel::Build(Element& parent) {
+void ResultPanel::Build(Element& parent) {
     const ModalParts modal = BuildModal("ResultScreen", parent, 0.72f, 0.22f, 780, UiTheme::Accent, 10);
     _resultCard = &modal.Card;
     const auto line = [&modal](const char* name, std::string text, float size, Color colour, float height,
@@ -53,7 +53,6 @@ Element& ResultPanel::Build(Element& parent) {
         "Ok", modal.Card, "TAMAM", [this] { SonucuKapat(); }, 30);
     UiKit::FixedHeight(ok, 96);
     _resultPanel = &modal.Root;
-    return modal.Root;
 }
 
 void ResultPanel::SonucEkraniniAc(bool kazandi, int32_t elmasFarki, const std::optional<std::string>& detay,
@@ -84,6 +83,14 @@ void ResultPanel::SonucEkraniniAc(bool kazandi, int32_t elmasFarki, const std::o
 void ResultPanel::SonucEkraniniGizle() { _resultPanel->SetActive(false); }
 
 void ResultPanel::SonucuKapat() { SavastanCik(); }
+
+bool ResultPanel::Back() {
+    if (!IsOpen()) {
+        return false;
+    }
+    SavastanCik();
+    return true;
+}
 
 void ResultPanel::SavastanCik() {
     for (const std::function<void()>& step : _leaveSteps) {

@@ -2,7 +2,7 @@
 
 #include "app/RevealCelebration.h"
 #include "app/ScreenServices.h"
-#include "server/Records.h"
+#include "gameclient/Records.h"
 
 #include <cstdint>
 #include <optional>

@@ -67,7 +67,7 @@ RosterScreen::RosterScreen(ScreenServices& services, SoloMatch& solo, PvpMatch& 
 
 // --- Building -----------------------------------------------------------------------------------
 
-Element& RosterScreen::Build(Element& parent) {
+void RosterScreen::Build(Element& parent) {
     Element& screen = BuildScreenRoot("RosterScreen", parent);
     _rosterScreen = &screen;
     UiKit::Atmosphere(screen, UiTheme::Accent);
@@ -107,7 +107,6 @@ Element& RosterScreen::Build(Element& parent) {
         "Pvp", PlayerMatchText, [this] { _pvp.StartPvpSearch(); }, UiTheme::AccentDim, 40, false);
     _pvpButton = pvp.Get<Host::Ui::Button>();
     _pvpLabel = &CaptionOf(pvp);
-    return screen;
 }
 
 void RosterScreen::BuildRosterTopBar(Element& screen) {

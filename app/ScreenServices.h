@@ -1,10 +1,10 @@
 #pragma once
 
 #include "foundation/Random.h"
+#include "gameclient/GameServer.h"
 #include "host/prefs/PreferenceStore.h"
 #include "host/ui_layer/UiLayer.h"
 #include "presentation/AppFlow.h"
-#include "server/GameServer.h"
 #include "ui/UiKit.h"
 #include "ui/UiTheme.h"
 
@@ -45,6 +45,9 @@ struct ScreenNotices {
     // player must know after a match ended without a board to tell it on, or a request started on
     // the roster (the queue, a match's set-up, the saved team) that failed.
     std::optional<Notice> RosterNotice;
+    std::optional<std::string> RosterNoticeText() const {
+        return RosterNotice ? std::optional<std::string>(RosterNotice->Text) : std::nullopt;
+    }
     // The friends page's message line.
     std::optional<std::string> ArkadasMesaji;
     // The rewards page's message line: the last failed reward, daily or claim request.

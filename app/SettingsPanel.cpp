@@ -23,7 +23,7 @@ bool SettingsPanel::ReducedMotion(const Host::PreferenceStore& preferences) {
     return preferences.GetInt(ReducedMotionKey) != 0;
 }
 
-Element& SettingsPanel::Build(Element& parent) {
+void SettingsPanel::Build(Element& parent) {
     const ModalParts modal = BuildModal("SettingsScreen", parent, 0.72f, 0.2f, 720, UiTheme::Line, 12);
     Element& title = SizedLabel("Title", modal.Card, "AYARLAR", 40, UiTheme::Ink, TextAlign::MiddleCenter, 54);
     LabelOf(title).Weight = Host::FontWeight::SemiBold;
@@ -37,14 +37,16 @@ Element& SettingsPanel::Build(Element& parent) {
     _motionLabel = &CaptionOf(motion);
     HareketEtiketiniTazele();
     Element& close = UiKit::PrimaryButton(
-        "Close", modal.Card, "KAPAT", [this] { _services.Navigation.CloseSettings(); }, 30);
+        "Close", modal.Card, "KAPAT", [this] { Close(); }, 30);
     UiKit::FixedHeight(close, 96);
     Element& credits =
         SizedLabel("Credits", modal.Card, CreditsText, 20, UiTheme::InkSoft, TextAlign::MiddleCenter, 60);
     LabelOf(credits).Wrap = true;
+    SesEtiketiniTazele();
     _settingsPanel = &modal.Root;
-    return modal.Root;
 }
+
+void SettingsPanel::Close() { _services.Navigation.CloseSettings(); }
 
 void SettingsPanel::Step() {
     const bool wanted = _services.Navigation.SettingsOpen();

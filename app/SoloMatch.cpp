@@ -93,6 +93,12 @@ void SoloMatch::SoloKurulumuIste(bool ranked) {
         ranked);
 }
 
+void SoloMatch::Step() {
+    if (_services.Flow.Screen() == Presentation::AppScreen::Matchmaking && !_services.Flow.IsPvpSearch()) {
+        MatchmakingStep();
+    }
+}
+
 void SoloMatch::MatchmakingStep() {
     _stage.AdvanceSearchClock(_services.Host.Clock().DeltaTime());
     if (!_soloKurulumBekleniyor && _stage.SearchElapsed() >= _services.Flow.SearchSeconds() &&

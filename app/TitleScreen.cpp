@@ -105,7 +105,7 @@ TitleScreen::TitleScreen(ScreenServices& services, SetupSave& setupSave) : _serv
 
 // --- Building -----------------------------------------------------------------------------------
 
-Element& TitleScreen::Build(Element& parent) {
+void TitleScreen::Build(Element& parent) {
     _titleScreen = &UiKit::Rect("TitleScreen", parent);
     UiKit::Stretch(*_titleScreen);
     auto keyArt = _services.Sprites.LoadSprite("Backgrounds/login");
@@ -118,7 +118,6 @@ Element& TitleScreen::Build(Element& parent) {
     BuildBranding(*_titleStage);
     BuildAuthPanel(*_titleStage);
     BuildBrandRow(*_titleStage);
-    return *_titleScreen;
 }
 
 void TitleScreen::BuildBranding(Element& stage) {
@@ -239,7 +238,7 @@ void TitleScreen::BuildBrandRow(Element& stage) {
 
 // --- Refresh ------------------------------------------------------------------------------------
 
-void TitleScreen::RefreshTitle() {
+void TitleScreen::Refresh() {
     _titleStage->SetSizeAlong(0, std::min(SafeAreaSize().x, StageWidth));
     ArrangeStage();
     if (_resetStep != ResetStep::None) {
@@ -343,14 +342,15 @@ void TitleScreen::FitAuthPanel() {
     _authContent->SetSizeAlong(1, std::max(available, shown));
 }
 
-// Side by side while the stage has room for both with some margin (the reference look on every
-// desktop and tablet); else the panel in the middle, under the branding where the stage is tall
+// Side by side while a landscape stage has room for both with some margin (the reference look on
+// every desktop and tablet); else the panel in the middle, under the branding where the stage is tall
 // enough (a portrait window) and alone where it is not (a phone held sideways).
 void TitleScreen::ArrangeStage() {
     const glm::vec2 area = SafeAreaSize();
     const float width = std::min(area.x, StageWidth);
     const float side = std::min(Side, (width - BrandingWidth - PanelWidth) / 2);
-    const bool sideBySide = side >= MinSide;
+    // A portrait window stacks them even where both would fit across, so that they use its height.
+    const bool sideBySide = side >= MinSide && area.y <= area.x;
     const bool stacked = !sideBySide && area.y >= StackedHeight;
     _brandingArea->SetActive(sideBySide || stacked);
     _brandRow->SetActive(sideBySide || stacked);
@@ -459,6 +459,14 @@ void TitleScreen::Cikis() {
     _services.Flow.Back();
 }
 
+bool TitleScreen::Back() {
+    if (_services.Flow.Screen() != Presentation::AppScreen::Roster) {
+        return false;
+    }
+    CikisIste();
+    return true;
+}
+
 void TitleScreen::CikisIste() {
     _services.Confirm.OnayIste(
         SignOutTitle, SignOutQuestion, [this] { Cikis(); }, SignOutTitle);
@@ -474,7 +482,7 @@ void TitleScreen::OturumDegisti() {
 
 // --- Password recovery --------------------------------------------------------------------------
 
-void TitleScreen::ResetCountdownStep() {
+void TitleScreen::Step() {
     if (_resetStep == ResetStep::Code && _resetSeconds > 0) {
         _resetSeconds -= _services.Host.Clock().DeltaTime();
     }
@@ -488,7 +496,7 @@ void TitleScreen::SetResetStep(ResetStep step) {
         _resetToken.reset();
         _resetAccount.reset();
     }
-    RefreshTitle();
+    Refresh();
 }
 
 void TitleScreen::ResetFailed(const std::string& error) {

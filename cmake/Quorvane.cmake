@@ -38,12 +38,13 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 
-# quorvane_library(NAME <target> SOURCES ... [DEPS ...]) — a static library of the layer whose
-# folder it is defined in. It exports that layer's include root; DEPS bring theirs.
+# quorvane_library(NAME <target> SOURCES ... [DEPS ...] [PARTS ...]) — a static library of the layer
+# whose folder it is defined in. It exports that layer's include root, or with PARTS a root that
+# shows only those paths of the layer (quorvane_join_layer); DEPS bring theirs.
 function(quorvane_library)
-  cmake_parse_arguments(Q "" "NAME" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(Q "" "NAME" "SOURCES;DEPS;PARTS" ${ARGN})
   add_library(${Q_NAME} STATIC ${Q_SOURCES})
-  quorvane_join_layer(${Q_NAME})
+  quorvane_join_layer(${Q_NAME} PARTS ${Q_PARTS})
   target_link_libraries(${Q_NAME} PUBLIC ${Q_DEPS} PRIVATE quorvane_options)
 endfunction()
 

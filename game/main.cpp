@@ -2,11 +2,11 @@
 // act when their arguments are given (see --help).
 #include "app/AppView.h"
 #include "app/CommandLine.h"
+#include "gameclient/ServerOrigin.h"
 #include "host/app/SdlHost.h"
 #include "host/assets/AssetStore.h"
 #include "host/audio/SdlAudioDevice.h"
 #include "host/prefs/PreferenceStore.h"
-#include "server/ServerOrigin.h"
 #include "tools/ScreenTour.h"
 #include "tools/ScreenshotOnCue.h"
 #include "tools/ServerSmokeTest.h"

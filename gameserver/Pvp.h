@@ -12,6 +12,8 @@
 
 namespace Quorvane::GameServer {
 
+class LiveMatches;
+
 // Three distinct characters, every one of them unlocked.
 bool IsReadyTeam(const std::vector<std::string>& team, const std::vector<std::string>& unlocked);
 
@@ -64,7 +66,6 @@ public:
     int64_t QueueLength();
 
 private:
-    class LiveMatches;
     struct Progress;
 
     void PairQueue(int64_t now);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "gameclient/GameServer.h"
 #include "host/app/Component.h"
 #include "host/net/HttpClient.h"
-#include "server/GameServer.h"
 
 #include <chrono>
 #include <filesystem>

@@ -84,17 +84,39 @@ bool NestsWithin(std::string_view text, int limit) {
 
 } // namespace
 
-std::string Quote(std::string_view value) {
+void AppendQuoted(std::string& out, std::string_view value) {
+    // Most texts (every key, ids, plain names) are ASCII with nothing to escape: one pass finds
+    // that, and they go in whole with their quotes.
+    const auto plain = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 32 && u < 0x80 && c != '"' && c != '\\';
+    };
+    if (std::all_of(value.begin(), value.end(), plain)) {
+        const size_t at = out.size();
+        out.resize(at + value.size() + 2);
+        out[at] = '"';
+        value.copy(out.data() + at + 1, value.size());
+        out.back() = '"';
+        return;
+    }
     if (!IsUtf8(value)) {
         // The replacement of broken sequences follows the JSON library's, byte for byte.
-        return nlohmann::json(std::string(value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        out += nlohmann::json(std::string(value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return;
     }
     static constexpr std::array<char, 16> Hex = {'0', '1', '2', '3', '4', '5', '6', '7',
                                                  '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
-    std::string out;
-    out.reserve(value.size() + 2);
     out += '"';
-    for (const char c : value) {
+    // Here too runs of characters written as they are go in whole: a character at a time was a
+    // fifth of the work of a profile fetch.
+    size_t run = 0;
+    for (size_t i = 0; i < value.size(); ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (c >= 32 && c != '"' && c != '\\') {
+            continue;
+        }
+        out.append(value.data() + run, i - run);
+        run = i + 1;
         switch (c) {
         case '\b': out += "\\b"; break;
         case '\t': out += "\\t"; break;
@@ -104,16 +126,18 @@ std::string Quote(std::string_view value) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
         default:
-            if (static_cast<unsigned char>(c) < 32) {
-                out += "\\u00";
-                out += Hex[static_cast<unsigned char>(c) >> 4];
-                out += Hex[static_cast<unsigned char>(c) & 0xF];
-            } else {
-                out += c;
-            }
+            out += "\\u00";
+            out += Hex[c >> 4];
+            out += Hex[c & 0xF];
         }
     }
+    out.append(value.data() + run, value.size() - run);
     out += '"';
+}
+
+std::string Quote(std::string_view value) {
+    std::string out;
+    AppendQuoted(out, value);
     return out;
 }
 
@@ -223,7 +247,7 @@ bool ReadValue(Reading&, const json& value, bool& out) {
     return true;
 }
 
-void WriteValue(std::string& out, const std::string& value) { out += Quote(value); }
+void WriteValue(std::string& out, const std::string& value) { AppendQuoted(out, value); }
 
 void WriteValue(std::string& out, int32_t value) { out += std::to_string(value); }
 

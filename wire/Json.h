@@ -86,6 +86,8 @@ struct Problem {
 // as \u00xx (lower-case hex), everything else unchanged (the slash and UTF-8 included); bytes that
 // are not UTF-8 become U+FFFD, so the text is always valid JSON.
 std::string Quote(std::string_view value);
+// The same written at the end of `out`.
+void AppendQuoted(std::string& out, std::string_view value);
 
 namespace Detail {
 
@@ -221,7 +223,7 @@ void WriteField(std::string& out, const Field<R, M>& field, const R& record, boo
         out += ',';
     }
     first = false;
-    out += Quote(field.name);
+    AppendQuoted(out, field.name);
     out += ':';
     WriteValue(out, record.*field.member);
 }

@@ -5,8 +5,8 @@
 
 #include "battle_scene/BattleView.h"
 #include "core/BattleCommand.h"
+#include "gameclient/Records.h"
 #include "host/headless/HeadlessHost.h"
-#include "server/Records.h"
 #include "wire/Json.h"
 
 namespace {

@@ -31,8 +31,4 @@ private:
     std::vector<Route> _routes;
 };
 
-// Splits "a/b/c" into decoded segments; false for a malformed percent escape.
-bool SplitPath(const std::string& path, std::vector<std::string>& segments);
-std::string PercentDecode(const std::string& text, bool& ok);
-
 } // namespace Quorvane::GameServer

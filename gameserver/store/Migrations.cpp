@@ -273,6 +273,11 @@ CREATE INDEX syntheses_by_time ON syntheses(created_at);
 ALTER TABLE matches ADD COLUMN friendly INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE match_results ADD COLUMN friendly INTEGER NOT NULL DEFAULT 0;
 )sql",
+    // A player's characters are read in the order they were unlocked, on every profile fetch and
+    // queue entry: an index in that order spares the sort, which was a fifth of a profile fetch.
+    R"sql(
+CREATE INDEX unlocked_characters_in_order ON unlocked_characters({account_then_order});
+)sql",
 };
 
 constexpr const char* CreateVersions =

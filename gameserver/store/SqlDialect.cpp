@@ -64,6 +64,8 @@ constexpr Word Words[] = {
      "CREATE INDEX match_results_newest_first ON match_results(account_id, ended_at DESC, seq DESC);\n"
      "CREATE INDEX match_replays_newest_first ON match_replays(account_id, ended_at DESC, seq DESC);\n"},
     {"order", "rowid", "seq"},
+    // An index by account in insertion order: SQLite's index entries end in the rowid already.
+    {"account_then_order", "account_id", "account_id, seq"},
     {"row", "rowid", "ctid"},
     {"lock", "", " FOR UPDATE"},
     {"lock_skip_locked", "", " FOR UPDATE SKIP LOCKED"},

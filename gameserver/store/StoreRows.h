@@ -8,8 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -19,7 +21,41 @@ namespace Quorvane::GameServer::StoreRows {
 // list of texts reads as an empty list, and non-text entries are left out.
 inline std::string ToJsonList(const std::vector<std::string>& texts) { return nlohmann::json(texts).dump(); }
 
+// A list as `ToJsonList` writes it when every entry is printable ASCII with nothing escaped (ids,
+// item keys, most names), read without the JSON parser, which was a tenth of a profile fetch;
+// none for any other text.
+inline std::optional<std::vector<std::string>> PlainJsonList(std::string_view text) {
+    if (text.size() < 2 || text.front() != '[' || text.back() != ']') {
+        return std::nullopt;
+    }
+    std::vector<std::string> texts;
+    const size_t end = text.size() - 1;
+    for (size_t at = 1; at < end;) {
+        const size_t close = text[at] == '"' ? text.find('"', at + 1) : std::string_view::npos;
+        if (close == std::string_view::npos || close >= end) {
+            return std::nullopt;
+        }
+        const std::string_view entry = text.substr(at + 1, close - at - 1);
+        if (!std::all_of(entry.begin(), entry.end(), [](char c) { return c >= 0x20 && c <= 0x7E && c != '\\'; })) {
+            return std::nullopt;
+        }
+        texts.emplace_back(entry);
+        at = close + 1;
+        if (at == end) {
+            break;
+        }
+        // A comma, and another entry after it.
+        if (text[at] != ',' || ++at == end) {
+            return std::nullopt;
+        }
+    }
+    return texts;
+}
+
 inline std::vector<std::string> FromJsonList(const std::string& text) {
+    if (auto plain = PlainJsonList(text)) {
+        return std::move(*plain);
+    }
     const auto value = nlohmann::json::parse(text, nullptr, false);
     std::vector<std::string> texts;
     if (value.is_array()) {

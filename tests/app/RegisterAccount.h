@@ -2,8 +2,8 @@
 
 // An account made on a game server before the game signs in, as another device would have.
 
+#include "gameclient/GameServer.h"
 #include "host/net/HttpClient.h"
-#include "server/GameServer.h"
 #include "tests/support/Waits.h"
 
 #include <string>

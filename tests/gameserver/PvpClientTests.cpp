@@ -1,6 +1,6 @@
 // Two copies of the game's own server client play a whole match against the server, as two phones
 // would: queue, find the match, read its setup, then send their planner's commands and poll.
-#include "server/GameServer.h"
+#include "gameclient/GameServer.h"
 #include "tests/gameserver/MatchServers.h"
 #include "tests/gameserver/SoloPlayer.h"
 #include "tests/support/LoopbackServer.h"

@@ -241,9 +241,10 @@ TEST_F(StoreTest, ADatabaseOfAnEarlierVersionIsBroughtForwardWithItsRows) {
     }
     Sql("DROP INDEX matches_by_end");
     Sql("CREATE INDEX matches_by_turn ON matches(ended_at, turn_started_at)");
-    for (const char* index : {"accounts_names", "presence_seen", "reset_tokens_by_account", "reset_tokens_by_expiry",
-                              "tokens_by_last_use", "sign_in_failures_by_time", "grants_claimed_by_time",
-                              "syntheses_by_time", "friendships_of_requester", "friendships_of_addressee"}) {
+    for (const char* index :
+         {"accounts_names", "presence_seen", "reset_tokens_by_account", "reset_tokens_by_expiry", "tokens_by_last_use",
+          "sign_in_failures_by_time", "grants_claimed_by_time", "syntheses_by_time", "friendships_of_requester",
+          "friendships_of_addressee", "unlocked_characters_in_order"}) {
         Sql(std::string("DROP INDEX ") + index);
     }
     Sql("CREATE INDEX friendships_by_requester ON friendships(requester_id)");

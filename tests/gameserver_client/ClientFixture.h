@@ -4,7 +4,7 @@
 // a fresh data folder (the raw-HTTP fixture), points a `GameServer` at it and steps the client's
 // network the way the frame loop does until the completions arrive.
 
-#include "server/GameServer.h"
+#include "gameclient/GameServer.h"
 #include "tests/gameserver/ServerFixture.h"
 #include "tests/support/LoopbackServer.h"
 

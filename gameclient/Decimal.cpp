@@ -1,4 +1,4 @@
-#include "server/Decimal.h"
+#include "gameclient/Decimal.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
-#include "server/VersionCheck.h"
+#include "gameclient/VersionCheck.h"
 
-#include "server/Decimal.h"
+#include "gameclient/Decimal.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,7 +2,7 @@
 // worst single `Step()`: the time one frame spends inside the network step (socket work, JSON
 // reading of the answers, the completions). Goal: under 1 ms.
 
-#include "server/GameServer.h"
+#include "gameclient/GameServer.h"
 #include "tests/support/LoopbackServer.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // Sign-in state, the three request routines and their error texts.
 
-#include "tests/server/ServerTestSupport.h"
+#include "tests/gameclient/ServerTestSupport.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "server/VersionCheck.h"
+#include "gameclient/VersionCheck.h"
 #include "tests/support/LoopbackServer.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 // A game server client wired to a scripted loopback server, with helpers to wait for completions.
 
-#include "server/GameServer.h"
+#include "gameclient/GameServer.h"
 #include "tests/support/LoopbackServer.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "server/ServerOrigin.h"
+#include "gameclient/ServerOrigin.h"
 
 #include "wire/Json.h"
 

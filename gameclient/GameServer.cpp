@@ -1,7 +1,7 @@
-#include "server/GameServer.h"
+#include "gameclient/GameServer.h"
 
 #include "foundation/Random.h"
-#include "server/Decimal.h"
+#include "gameclient/Decimal.h"
 
 #include <algorithm>
 #include <memory>

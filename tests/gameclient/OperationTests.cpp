@@ -1,7 +1,7 @@
 // The operations: their paths and bodies, what makes an answer usable, the caches they fill and
 // the profile fetches that follow the economy and account operations.
 
-#include "tests/server/ServerTestSupport.h"
+#include "tests/gameclient/ServerTestSupport.h"
 
 namespace Quorvane::Server::Testing {
 namespace {

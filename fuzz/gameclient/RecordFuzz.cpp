@@ -2,10 +2,10 @@
 // answer records, the error payload, version texts, ISO 8601 times and origin settings. Anything
 // that reads must write back to a text that reads again to the same record.
 
+#include "gameclient/GameServer.h"
+#include "gameclient/ServerOrigin.h"
+#include "gameclient/VersionCheck.h"
 #include "host/time/Time.h"
-#include "server/GameServer.h"
-#include "server/ServerOrigin.h"
-#include "server/VersionCheck.h"
 
 #include <cstddef>
 #include <cstdint>

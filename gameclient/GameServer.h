@@ -1,7 +1,7 @@
 #pragma once
 
+#include "gameclient/Records.h"
 #include "host/net/HttpClient.h"
-#include "server/Records.h"
 
 #include <cstdint>
 #include <functional>
