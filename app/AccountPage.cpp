@@ -3,7 +3,6 @@
 #include "app/ScreenBuilders.h"
 #include "app/ScreenText.h"
 #include "app/SpriteLibrary.h"
-#include "app/TitleScreen.h"
 #include "audio/UiSound.h"
 #include "core/Roster.h"
 
@@ -41,7 +40,8 @@ std::string_view Or(const std::string& text, std::string_view fallback) {
 
 } // namespace
 
-AccountPage::AccountPage(ScreenServices& services, TitleScreen& title) : _services(services), _title(title) {}
+AccountPage::AccountPage(ScreenServices& services, std::function<void()> signOut)
+    : _services(services), _signOut(std::move(signOut)) {}
 
 std::string AccountPage::WinRate(int64_t wins, int64_t losses) {
     const int64_t played = wins + losses;
@@ -183,7 +183,7 @@ void AccountPage::BuildAccountCards(Element& panel) {
 
     Element& session = HesapKarti(content, "OTURUM");
     // Signing out needs no server, so a guest can leave too.
-    Element& signOut = UiKit::NeonButton("Save", session, "ÇIKIŞ YAP", [this] { _title.Cikis(); });
+    Element& signOut = UiKit::NeonButton("Save", session, "ÇIKIŞ YAP", [this] { _signOut(); });
     UiKit::FixedHeight(signOut, UiTheme::TouchMin);
     NoWrap(signOut);
 }

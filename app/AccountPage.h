@@ -13,8 +13,6 @@
 
 namespace Quorvane::App {
 
-class TitleScreen;
-
 // The menu's profile page ("profil"): the identity card (name, league and rating, player code,
 // season statistics) beside a scrolling column of account cards, where the player changes the
 // display name, e-mail, phone and password, or signs out. Each card answers in its own message
@@ -23,7 +21,8 @@ class AccountPage {
 public:
     static constexpr const char* OfflineText = "Çevrimdışısın — hesap bilgileri değiştirilemez.";
 
-    AccountPage(ScreenServices& services, TitleScreen& title);
+    // `signOut`: the one sign-out, which the shell hands over.
+    AccountPage(ScreenServices& services, std::function<void()> signOut);
 
     Element& Build(Element& parent);
     Element& Root() { return *_profilePanel; }
@@ -68,7 +67,7 @@ private:
     void KeepCardInView();
 
     ScreenServices& _services;
-    TitleScreen& _title;
+    std::function<void()> _signOut;
     // Counts sign-outs and sign-ins: an answer to a request of an earlier session is dropped.
     uint32_t _oturum = 0;
     bool _profileFieldsFilled = false;

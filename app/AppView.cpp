@@ -1,21 +1,6 @@
 #include "app/AppView.h"
 
-#include "app/ConfirmPanel.h"
-#include "app/ForgePage.h"
-#include "app/ItemScreen.h"
-#include "app/LoadoutScreen.h"
-#include "app/MatchStage.h"
-#include "app/MatchmakingScreen.h"
-#include "app/MenuPanel.h"
-#include "app/ReplayScreen.h"
-#include "app/ResultPanel.h"
-#include "app/RosterScreen.h"
-#include "app/SettingsPanel.h"
-#include "app/SoloMatch.h"
-#include "app/Soundtrack.h"
-#include "app/SpriteLibrary.h"
-#include "app/UpdatePrompt.h"
-#include "audio/UiSound.h"
+#include "app/ShellParts.h"
 #include "host/app/Host.h"
 #include "ui/Motion.h"
 
@@ -70,7 +55,13 @@ void AppView::Start() {
     _sound = std::make_unique<Audio::UiSound>(_appServices.Audio, _appServices.Preferences, host.Assets(), host.Clock(),
                                               _random);
     UiKit::BindSound(_sound.get());
-    _ui.Canvas().OnBack = [this] { Geri(); };
+    _ui.Canvas().OnBack = [this] { Back(); };
+    // The title's auth panel is fitted to the texts of the frame's own layout, before drawing.
+    _ui.Canvas().AfterLayout = [this] {
+        if (_title->Root().Active()) {
+            _title->FitAuthPanel();
+        }
+    };
     MakeScreens();
     BuildInterface();
     Refresh();
@@ -96,19 +87,22 @@ void AppView::MakeScreens() {
     _roster = std::make_unique<RosterScreen>(services, *_solo, *_pvp, *_setupSave);
     _loadout = std::make_unique<LoadoutScreen>(services, *_setupSave);
     _matchmaking = std::make_unique<MatchmakingScreen>(services, *_stage, *_pvp);
-    _menu = std::make_unique<MenuPanel>(services, *_title, *_pvp);
+    _menu = std::make_unique<MenuPanel>(
+        services, [this] { _title->Cikis(); }, *_pvp);
     _item = std::make_unique<ItemScreen>(services, _menu->Forge());
     _menu->OnItemOpened([this](const std::string& key) { _item->ItemDetayiAc(key); });
-    _title->OnOturumDegisti([this] {
+    _title->OnSessionChanged([this] {
         _menu->ResetPages();
         _item->ItemDetayiniKapat();
     });
-    _title->OnOturumDegisti([this] { _loadout->ForgetCatalog(); });
-    _result->OnSavastanCik([this] { _menu->Rewards().ForgetRewards(); });
+    _title->OnSessionChanged([this] { _loadout->ForgetCatalog(); });
+    _result->OnLeaveBattle([this] { _menu->Rewards().ForgetRewards(); });
     _settings = std::make_unique<SettingsPanel>(services);
     _replay = std::make_unique<ReplayScreen>(services);
-    _menu->OnIzle([this](const std::string& matchId) { _replay->Izle(matchId); });
-    _title->OnOturumDegisti([this] { _replay->Kapat(); });
+    _menu->OnWatch([this](const std::string& matchId) { _replay->Watch(matchId); });
+    _title->OnSessionChanged([this] { _replay->Close(); });
+    // An item's detail belongs to the menu: it closes with it.
+    _menu->OnClosed([this] { _item->ItemDetayiniKapat(); });
 }
 
 // The drawing order: the screens over the background in the safe area, the panels over them, and
@@ -120,21 +114,15 @@ void AppView::BuildInterface() {
     UiKit::Stretch(*_background);
     Element& safeArea = UiKit::SafeArea(appCanvas);
 
-    _title->Build(safeArea);
-    Element& roster = _roster->Build(safeArea);
-    Element& loadout = _loadout->Build(safeArea);
-    Element& matchmaking = _matchmaking->Build(safeArea);
-    Element& menu = _menu->Build(safeArea);
-    _confirm->Build(safeArea);
-    _item->Build(safeArea);
-    _replay->Build(safeArea);
-    for (Element* screen : {&roster, &loadout, &matchmaking}) {
+    for (ShellPart* part : std::initializer_list<ShellPart*>{
+             _title.get(), _roster.get(), _loadout.get(), _matchmaking.get(), _menu.get(), _confirm.get(), _item.get(),
+             _replay.get(), _settings.get(), _result.get()}) {
+        part->Build(safeArea);
+    }
+    for (Element* screen : {&_roster->Root(), &_loadout->Root(), &_matchmaking->Root()}) {
         Ui::Reveal::Ekle(*screen, 0, 0, 0.28f);
     }
-    Ui::Reveal::Ekle(menu, 0, 0, 0.2f);
-    _settings->Build(safeArea);
-    _settings->SesEtiketiniTazele();
-    _result->Build(safeArea);
+    Ui::Reveal::Ekle(_menu->Root(), 0, 0, 0.2f);
 
     _splash->Build(appCanvas);
     _versionCheck = std::make_unique<Server::VersionCheck>(_http, _appServices.ServerOrigin,
@@ -142,185 +130,73 @@ void AppView::BuildInterface() {
     _versionCheck->Begin();
     _updatePrompt = std::make_unique<UpdatePrompt>(*_services, *_versionCheck, _appServices.CheckForUpdates);
     _updatePrompt->Build(appCanvas);
+    ArrangeWalks();
+    _parts = std::make_unique<ShellParts>(
+        ShellParts{_flow,     *_sound,       *_sprites, _navigation, _notices,   *_soundtrack,   *_confirm, *_result,
+                   *_stage,   *_solo,        *_pvp,     *_setupSave, *_splash,   *_updatePrompt, *_title,   *_roster,
+                   *_loadout, *_matchmaking, *_menu,    *_item,      *_settings, *_replay});
+}
+
+// The orders the frame, the refresh and the Back key walk the parts in.
+void AppView::ArrangeWalks() {
+    // The match flows step after the setup save, so a team saved this frame is the one searched
+    // with; the solo search before the player match, whose running-match check follows its poll.
+    _steps = {_splash.get(),    _soundtrack.get(), _menu.get(), _title.get(), _settings.get(), _updatePrompt.get(),
+              _setupSave.get(), _solo.get(),       _pvp.get(),  _stage.get(), _replay.get()};
+    const auto on = [](AppScreen screen) { return [screen](AppScreen shown, bool) { return shown == screen; }; };
+    // The menu refreshes after the roster it lies over.
+    _screens = {{_title.get(), &_title->Root(), on(AppScreen::Title)},
+                {_roster.get(), &_roster->Root(), on(AppScreen::Roster)},
+                {_menu.get(), &_menu->Root(),
+                 [](AppScreen shown, bool menuOpen) { return shown == AppScreen::Roster && menuOpen; }},
+                {_loadout.get(), &_loadout->Root(), on(AppScreen::Loadout)},
+                {_matchmaking.get(), &_matchmaking->Root(), on(AppScreen::Matchmaking)}};
+    // What lies on top takes Back first; the screens below take it only on their own screen.
+    _backs = {_confirm.get(), _result.get(), _item.get(),        _replay.get(),
+              _menu.get(),    _title.get(),  _matchmaking.get(), _stage.get()};
 }
 
 void AppView::Update() {
     _http.Step();
-    _splash->SplashStep();
-    _soundtrack->MusicStep();
-    _soundtrack->VoiceStep();
-    _menu->Forge().SentezIlerlet();
-    _menu->Forge().ReaktorIlerlet();
-    _title->ResetCountdownStep();
-    _settings->Step();
-    _updatePrompt->UpdatePromptStep();
-    _setupSave->KurulumuIlerlet();
-    if (_flow.Screen() == AppScreen::Matchmaking) {
-        MatchmakingStep();
+    for (ShellPart* part : _steps) {
+        part->Step();
     }
-    _pvp->PvpMaciniIlerlet();
-    _pvp->SurenMacaDon();
-    _stage->BattleCleanUpStep();
-    _replay->ReplayStep(GetHost().Clock().DeltaTime());
     Refresh();
-    LayoutStep();
 }
 
-// Escape closes the menu when it shows; otherwise it steps back as the flow says.
-void AppView::MatchmakingStep() {
-    if (_flow.IsPvpSearch()) {
-        _pvp->PvpAramasiIlerlet();
-    } else {
-        _solo->MatchmakingStep();
-    }
-}
-
-// After Refresh: the title's auth panel is fitted to this frame's texts. The interface layer runs
-// the behaviours (fades, the safe area), lays out again and draws after every component's Update,
-// so a screen shown this frame starts its fade in this frame's drawing.
-void AppView::LayoutStep() {
-    _ui.Canvas().Layout();
-    if (_title->Root().Active()) {
-        _title->FitAuthPanel();
-    }
-}
-
+// The screens the flow names are shown and the others hidden; then the shown ones are refreshed,
+// and the item's detail, which shows itself.
 void AppView::Refresh() {
     const AppScreen screen = _flow.Screen();
+    const bool menuOpen = _navigation.MenuOpen();
     // A replay shows its board in place of every screen, over the roster it was opened from.
-    _replay->Root().SetActive(_replay->IsOpen());
-    if (_replay->IsOpen()) {
-        _background->SetActive(false);
-        for (Element* root :
-             {&_title->Root(), &_roster->Root(), &_loadout->Root(), &_matchmaking->Root(), &_menu->Root()}) {
-            root->SetActive(false);
-        }
-        _replay->RefreshReplay();
+    _replay->Refresh();
+    const bool replaying = _replay->IsOpen();
+    _background->SetActive(!replaying && screen != AppScreen::Battle);
+    for (const FlowScreen& shown : _screens) {
+        shown.Root->SetActive(!replaying && shown.ShownOn(screen, menuOpen));
+    }
+    if (replaying) {
         return;
     }
-    _background->SetActive(screen != AppScreen::Battle);
-    _title->Root().SetActive(screen == AppScreen::Title);
-    _roster->Root().SetActive(screen == AppScreen::Roster);
-    _loadout->Root().SetActive(screen == AppScreen::Loadout);
-    _matchmaking->Root().SetActive(screen == AppScreen::Matchmaking);
-    _menu->Root().SetActive(screen == AppScreen::Roster && _navigation.MenuOpen());
-    switch (screen) {
-    case AppScreen::Title: _title->RefreshTitle(); break;
-    case AppScreen::Roster:
-        _roster->RefreshRoster();
-        if (_navigation.MenuOpen()) {
-            _menu->RefreshMenu();
+    for (const FlowScreen& shown : _screens) {
+        if (shown.ShownOn(screen, menuOpen)) {
+            shown.Part->Refresh();
         }
-        break;
-    case AppScreen::Loadout: _loadout->RefreshLoadout(); break;
-    case AppScreen::Matchmaking: _matchmaking->RefreshMatchmaking(); break;
-    case AppScreen::Battle: break; // the battle draws itself
     }
-    _item->RefreshItemDetail();
+    _item->Refresh();
 }
 
 // Escape, and a phone's back key: one step back, but never past something the player would lose
 // without asking. An open question or result is closed first; a battle is surrendered only once
 // confirmed; a player search leaves the server's queue; the roster asks before signing out.
-void AppView::Geri() {
-    if (_confirm->IsOpen()) {
-        _confirm->OnayiKapat();
-        return;
+void AppView::Back() {
+    for (ShellPart* part : _backs) {
+        if (part->Back()) {
+            return;
+        }
     }
-    if (_result->IsOpen()) {
-        _result->SavastanCik();
-        return;
-    }
-    if (_item->IsOpen()) {
-        _item->ItemDetayiniKapat();
-        return;
-    }
-    if (_replay->IsOpen()) {
-        _replay->Kapat();
-        return;
-    }
-    if (_flow.Screen() == AppScreen::Roster && _navigation.MenuOpen()) {
-        _menu->Close();
-        return;
-    }
-    switch (_flow.Screen()) {
-    case AppScreen::Roster: _title->CikisIste(); return;
-    case AppScreen::Matchmaking: _matchmaking->EslesmeyiIptal(); return;
-    case AppScreen::Battle: _stage->SavastanCikisIste(); return;
-    default: _flow.Back(); return;
-    }
+    _flow.Back();
 }
-
-// --- For the developer tools and the tests -------------------------------------------------------
-
-std::shared_ptr<Host::Sprite> AppView::LoadSprite(const std::string& path) { return _sprites->LoadSprite(path); }
-
-void AppView::Konustur(const std::string& characterName) { _soundtrack->Konustur(characterName); }
-
-void AppView::Cikis() { _title->Cikis(); }
-
-void AppView::ShowMenuPage(const std::string& page) { _navigation.ShowMenuPage(page); }
-
-// An item's detail belongs to the menu: it closes with it.
-void AppView::CloseMenu() {
-    _item->ItemDetayiniKapat();
-    _menu->Close();
-}
-
-void AppView::RefreshMenu() { _menu->RefreshMenu(); }
-
-void AppView::StartBattle() { _solo->StartBattle(); }
-
-void AppView::BotaDus() { _solo->BotaDus(); }
-
-void AppView::DostlukMaciniBaslat(const std::string& matchId) { _pvp->DostlukMaciniBaslat(matchId); }
-
-void AppView::OnayIste(const std::string& baslik, const std::string& metin, std::function<void()> eylem) {
-    _confirm->OnayIste(baslik, metin, std::move(eylem));
-}
-
-void AppView::SonucEkraniniAc(bool kazandi, int32_t elmasFarki, const std::optional<std::string>& detay,
-                              int32_t sinyalFarki, bool sandik, int32_t izotop) {
-    _result->SonucEkraniniAc(kazandi, elmasFarki, detay, sinyalFarki, sandik, izotop);
-}
-
-void AppView::SetModeForTour(bool registering) { _title->SetMode(registering); }
-
-void AppView::SignInForTour(const std::string& user, const std::string& password) {
-    _title->SignInForTour(user, password);
-}
-
-void AppView::KurulumuIsaretle() { _setupSave->KurulumuIsaretle(); }
-
-void AppView::ShowInventoryTab(const std::string& tab) { _menu->SetInventoryTab(tab); }
-
-void AppView::ItemDetayiAc(const std::string& key) { _item->ItemDetayiAc(key); }
-
-const ForgePage& AppView::Forge() const { return _menu->Forge(); }
-
-ForgePage& AppView::Forge() { return _menu->Forge(); }
-
-const std::optional<std::string>& AppView::ItemDetailKey() const { return _item->ItemKey(); }
-
-void AppView::WatchFirstMatchForTour() {
-    const auto& history = _server->History();
-    if (_server->IsSignedIn() && history && !history->empty()) {
-        _replay->Izle(history->front().matchId);
-    } else {
-        _replay->BosAc();
-    }
-}
-
-void AppView::ClaimFirstRewardForTour() { _menu->Rewards().ClaimFirstReward(); }
-
-float AppView::SearchElapsed() const { return _stage->SearchElapsed(); }
-
-const std::optional<std::string>& AppView::SonucMesaji() const { return _stage->SonucMesaji(); }
-
-std::optional<std::string> AppView::RosterNotice() const {
-    return _notices.RosterNotice ? std::optional<std::string>(_notices.RosterNotice->Text) : std::nullopt;
-}
-
-BattleScene::BattleView* AppView::Battle() const { return _stage->Battle(); }
 
 } // namespace Quorvane::App

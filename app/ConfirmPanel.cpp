@@ -6,7 +6,7 @@ namespace Quorvane::App {
 
 using Host::TextAlign;
 
-Element& ConfirmPanel::Build(Element& parent) {
+void ConfirmPanel::Build(Element& parent) {
     const ModalParts modal = BuildModal("ConfirmScreen", parent, 0.78f, 0.18f, 760, UiTheme::Accent, 12);
     Element& title = SizedLabel("Title", modal.Card, "", 40, UiTheme::Ink, TextAlign::MiddleCenter, 56);
     _confirmTitle = &LabelOf(title);
@@ -31,7 +31,6 @@ Element& ConfirmPanel::Build(Element& parent) {
     _confirmOk = &ok;
     _confirmOkLabel = &CaptionOf(ok);
     _confirmPanel = &modal.Root;
-    return modal.Root;
 }
 
 void ConfirmPanel::OnayIste(const std::string& baslik, const std::string& metin, std::function<void()> eylem,
@@ -48,6 +47,14 @@ void ConfirmPanel::OnayIste(const std::string& baslik, const std::string& metin,
     _confirmAction = std::move(eylem);
     _confirmPanel->SetActive(true);
     _confirmPanel->SetAsLastSibling();
+}
+
+bool ConfirmPanel::Back() {
+    if (!IsOpen()) {
+        return false;
+    }
+    OnayiKapat();
+    return true;
 }
 
 void ConfirmPanel::OnayiKapat() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScreenServices.h"
+#include "app/ShellPart.h"
 
 #include <functional>
 #include <string>
@@ -10,11 +11,11 @@ namespace Quorvane::App {
 // The confirmation dialog over the screens: a title, a body text and the buttons "İPTAL" and
 // the confirming one ("AL" for a purchase). It holds at most one pending action; a second request
 // replaces the first.
-class ConfirmPanel {
+class ConfirmPanel : public ShellPart {
 public:
     static constexpr const char* BuyText = "AL";
 
-    Element& Build(Element& parent);
+    void Build(Element& parent) override;
 
     // Asks to confirm `eylem` with the confirming button reading `onay`; before the panel is
     // built the action runs at once.
@@ -22,6 +23,9 @@ public:
                   const std::string& onay = BuyText);
     // Closes the dialog without acting.
     void OnayiKapat();
+    void Close() override { OnayiKapat(); }
+    // Back closes an open question without acting.
+    bool Back() override;
     bool IsOpen() const { return _confirmPanel != nullptr && _confirmPanel->Active(); }
 
 private:

@@ -44,6 +44,15 @@ Color WithAlpha(Color colour, float alpha) {
     return colour;
 }
 
+// The columns' shares of the page's width: the preview, the reactor, the picker. Where the page is
+// narrower than the reference (a phone held sideways, a portrait window) the picker's rows would
+// run their counts into their buttons, so the picker takes a larger share.
+constexpr float PreviewEnd = 0.26f, ReactorEnd = 0.72f;
+constexpr float NarrowPreviewEnd = 0.22f, NarrowReactorEnd = 0.6f;
+constexpr float NarrowPage = 1800;
+// The reactor card's height on the reference screen: its contents' layout needs all of it.
+constexpr float ReactorHeight = 1080 - 150 - 24;
+
 // A column of the page: the band from `from` to `to` of its width, `left` and `right` units in.
 Element& ColumnCard(const char* name, Element& page, float from, float to, float left, float right) {
     Element& card = UiKit::Card(name, page, UiTheme::Surface, std::nullopt, UiTheme::RadiusCard);
@@ -113,11 +122,13 @@ Element& ForgePage::Build(Element& parent) {
     page.SetActive(false);
     _forgePanel = &page;
 
-    Element& preview = ColumnCard("Preview", page, 0, 0.26f, 0, 8);
+    Element& preview = ColumnCard("Preview", page, 0, PreviewEnd, 0, 8);
+    _previewColumn = &preview;
     UiKit::NeonBorder(preview, WithAlpha(UiTheme::Gold, 0.28f), UiTheme::RadiusCard, 8);
     KurOnizleme(preview);
 
-    Element& reactor = ColumnCard("Reactor", page, 0.26f, 0.72f, 8, 8);
+    Element& reactor = ColumnCard("Reactor", page, PreviewEnd, ReactorEnd, 8, 8);
+    _reactorColumn = &reactor;
     Element& grid = UiKit::Picture("Grid", reactor, nullptr, WithAlpha(UiTheme::Accent, 0.05f));
     UiKit::Stretch(grid, 2);
     grid.Get<Image>()->Picture = Ui::UiSprites::Grid(48);
@@ -125,7 +136,10 @@ Element& ForgePage::Build(Element& parent) {
     grid.Get<Image>()->HitTestable = false;
     UiKit::NeonBorder(reactor, WithAlpha(UiTheme::Accent, 0.35f), UiTheme::RadiusCard, 8);
     UiKit::Brackets(reactor, WithAlpha(UiTheme::Accent, 0.55f), 30);
-    _reactor.Build(reactor, {[this] { ReaktoruBosalt(); }, [this] { IzotopYukle(); }, [this] { Sentezle(); }});
+    // A screen shorter than the reference (a phone held sideways) scrolls the reactor's contents
+    // inside its card rather than cutting off the chamber, the cost and the odds.
+    _reactorStage = &TallPage("Stage", reactor);
+    _reactor.Build(*_reactorStage, {[this] { ReaktoruBosalt(); }, [this] { IzotopYukle(); }, [this] { Sentezle(); }});
 
     BuildPicker(page);
     return page;
@@ -151,7 +165,8 @@ void ForgePage::KurOnizleme(Element& card) {
 
 void ForgePage::BuildPicker(Element& page) {
     Element& picker = UiKit::Rect("Picker", page);
-    picker.SetAnchors({0.72f, 0}, {1, 1});
+    picker.SetAnchors({ReactorEnd, 0}, {1, 1});
+    _pickerColumn = &picker;
     picker.SetOffsetMin({8, 0});
     picker.SetOffsetMax({0, 0});
 
@@ -202,7 +217,7 @@ void ForgePage::ReaktoruDoldur(const std::string& key) {
     if (_forgeBusy || Core::GearCatalog::ById(key) == nullptr) {
         return;
     }
-    ReaktoreAl(key);
+    TakeIntoReactor(key);
     const Server::ForgeRecipe* recipe = ReceteFor(_services.Server, Core::GearCatalog::LevelOf(key));
     const int32_t copies = recipe != nullptr ? recipe->items : DefaultCopies;
     for (size_t i = 0; i < _forgeSeat.size(); ++i) {
@@ -211,7 +226,7 @@ void ForgePage::ReaktoruDoldur(const std::string& key) {
     _services.Sound.ForgeItemSelect();
 }
 
-void ForgePage::ReaktoreAl(const std::string& key) {
+void ForgePage::TakeIntoReactor(const std::string& key) {
     const Core::GearDefinition* item = Core::GearCatalog::ById(key);
     if (_forgeBusy || item == nullptr) {
         return;
@@ -293,7 +308,7 @@ void ForgePage::Sentezle() {
                                 });
 }
 
-void ForgePage::ReceteleriIste() {
+void ForgePage::RequestRecipes() {
     if (_services.Server.Recipes() || !_recipeRetry.Due(_services.Host.Clock())) {
         return;
     }
@@ -420,12 +435,23 @@ void ForgePage::ReaktorIlerlet() {
 
 // --- Refresh ------------------------------------------------------------------------------------
 
+void ForgePage::FitColumns() {
+    const bool narrow = _forgePanel->Rect().Size().x < NarrowPage;
+    const float previewEnd = narrow ? NarrowPreviewEnd : PreviewEnd;
+    const float reactorEnd = narrow ? NarrowReactorEnd : ReactorEnd;
+    _previewColumn->SetAnchors({0, 0}, {previewEnd, 1});
+    _reactorColumn->SetAnchors({previewEnd, 0}, {reactorEnd, 1});
+    _pickerColumn->SetAnchors({reactorEnd, 0}, {1, 1});
+    FitTallPage(*_reactorStage, ReactorHeight);
+}
+
 void ForgePage::RefreshForge() {
+    FitColumns();
     if (!_shownBefore) {
-        ReceteleriTekrarDene();
+        RetryRecipes();
     }
     _shownNow = true;
-    ReceteleriIste();
+    RequestRecipes();
     _candidates.Follow(_services.Server.Player());
     const std::optional<Server::Profile>& profile = _services.Server.Player();
     FixedText<48> balance;

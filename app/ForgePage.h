@@ -47,16 +47,16 @@ public:
     void ReaktoruDoldur(const std::string& key);
     // An item handed over from its detail: in the reactor with an empty chamber. Refused while a
     // synthesis runs, which must finish on the item it started with.
-    void ReaktoreAl(const std::string& key);
+    void TakeIntoReactor(const std::string& key);
     void ReaktoruBosalt();
     void IzotopYukle();
     void Sentezle();
     // Asks for the recipe table while none is held; called by every refresh of the forge and of an
     // item's detail. A failure is kept and shown, and asked again (FetchRetry) while the page or
-    // the detail stays open and at once at the next opening (`ReceteleriTekrarDene`), never every
+    // the detail stays open and at once at the next opening (`RetryRecipes`), never every
     // frame.
-    void ReceteleriIste();
-    void ReceteleriTekrarDene() { _recipeRetry.AgainIfFailed(); }
+    void RequestRecipes();
+    void RetryRecipes() { _recipeRetry.AgainIfFailed(); }
     const std::optional<std::string>& RecipeError() const { return _recipeError; }
     // On sign-out and sign-in: an empty reactor, and a synthesis still under way forgotten.
     void Reset();
@@ -67,6 +67,7 @@ public:
     const std::string& Message() const { return _message; }
 
 private:
+    void FitColumns();
     struct ForgeRow {
         Element* Root = nullptr;
         Host::Ui::Image* Row = nullptr;
@@ -133,6 +134,10 @@ private:
     Color _messageColour = UiTheme::Gold;
 
     Element* _forgePanel = nullptr;
+    Element* _previewColumn = nullptr;
+    Element* _reactorColumn = nullptr;
+    Element* _reactorStage = nullptr;
+    Element* _pickerColumn = nullptr;
     Host::Ui::TextLabel* _forgeBalance = nullptr;
     Element* _forgePickerRoot = nullptr;
     Preview _forgePreview;

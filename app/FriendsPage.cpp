@@ -209,7 +209,7 @@ void FriendsPage::Poll() {
         _services.Server.FetchChallenges([this, oturum](bool ok, const std::string&) {
             if (ok && oturum == _oturum) {
                 _challengesArrived = true;
-                DavetiIzle();
+                FollowInvitation();
                 FollowFriendsStamp();
             }
         });
@@ -219,10 +219,10 @@ void FriendsPage::Poll() {
 // The player who invited has no button to press when the friend accepts: once the invitation is
 // no longer out, the running-match check looks again, and an accepted duel takes this player into
 // the friendly match as well.
-void FriendsPage::DavetiIzle() {
+void FriendsPage::FollowInvitation() {
     const bool out = DavetGonderildiMi();
     if (_invitationWasOut && !out) {
-        _pvp.SurenMaciYenidenAra();
+        _pvp.LookForRunningMatchAgain();
     }
     _invitationWasOut = out;
 }

@@ -66,7 +66,7 @@ private:
     void BuildAddCard(Element& panel);
     FriendWidget BuildFriendRow(Element& list, size_t index);
     void Poll();
-    void DavetiIzle();
+    void FollowInvitation();
     size_t DavetSatirlariniDoldur(size_t first);
     size_t ArkadasSatirlariniDoldur(const std::vector<Server::Friend>& list, size_t first, RowKind kind);
     void ShowMessage(size_t filled);

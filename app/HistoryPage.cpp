@@ -120,8 +120,8 @@ HistoryPage::HistoryWidget HistoryPage::BuildHistoryRow(Element& list, size_t in
         "Watch", row, WatchText,
         [this, index] {
             const auto& shown = _historyWidgets[index].Shown;
-            if (shown && _izle) {
-                _izle(shown->matchId);
+            if (shown && _watch) {
+                _watch(shown->matchId);
             }
         },
         24);

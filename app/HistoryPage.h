@@ -34,7 +34,7 @@ public:
     // Forgets the player before; on sign-out and on every new sign-in.
     void Reset();
     // What a row's watch button ("İZLE") does with the row's match id.
-    void OnIzle(std::function<void(const std::string& matchId)> izle) { _izle = std::move(izle); }
+    void OnWatch(std::function<void(const std::string& matchId)> watch) { _watch = std::move(watch); }
     static constexpr const char* WatchText = "İZLE";
 
     // When a match ended, relative to `now`: "bugün 14:05", "dün 23:10", or "5 Şub 09:05" in the
@@ -66,7 +66,7 @@ private:
                         std::chrono::sys_days today);
 
     ScreenServices& _services;
-    std::function<void(const std::string&)> _izle;
+    std::function<void(const std::string&)> _watch;
     RatingChart _chart;
     // Counts sign-outs and sign-ins: an answer to a request of an earlier session is dropped.
     uint32_t _oturum = 0;

@@ -57,7 +57,7 @@ void StatLine(FixedText<N>& text, std::string_view name, int32_t base, int32_t v
 
 ItemScreen::ItemScreen(ScreenServices& services, ForgePage& forge) : _services(services), _forge(forge) {}
 
-Element& ItemScreen::Build(Element& parent) {
+void ItemScreen::Build(Element& parent) {
     Element& panel = UiKit::Panel("ItemScreen", parent, {0, 0, 0, 0.78f});
     UiKit::Stretch(panel);
     panel.SetActive(false);
@@ -65,7 +65,6 @@ Element& ItemScreen::Build(Element& parent) {
     Element& card = UiKit::Card("Card", panel, UiTheme::Surface, UiTheme::Line, UiTheme::RadiusModal);
     UiKit::Center(card, 860, 720);
     BuildCard(card);
-    return panel;
 }
 
 void ItemScreen::BuildCard(Element& card) {
@@ -107,7 +106,7 @@ void ItemScreen::BuildCard(Element& card) {
     UiKit::Row(buttons, 16, {}, TextAlign::MiddleCenter);
     Element& close = UiKit::SecondaryButton("Close", buttons, CloseText, [this] { ItemDetayiniKapat(); });
     UiKit::FixedSize(close, 340, 96);
-    Element& forge = UiKit::PrimaryButton("Forge", buttons, ForgeText, [this] { Reaktore(); });
+    Element& forge = UiKit::PrimaryButton("Forge", buttons, ForgeText, [this] { SendToReactor(); });
     UiKit::FixedSize(forge, 380, 96);
     NoWrap(forge);
     _itemForge = forge.Get<Host::Ui::Button>();
@@ -121,11 +120,19 @@ void ItemScreen::ItemDetayiAc(const std::string& key) {
         return;
     }
     _itemKey = key;
-    _forge.ReceteleriTekrarDene();
+    _forge.RetryRecipes();
     ShowKey(key);
     _itemPanel->SetActive(true);
     _itemPanel->SetAsLastSibling();
     RefreshItemDetail();
+}
+
+bool ItemScreen::Back() {
+    if (!IsOpen()) {
+        return false;
+    }
+    ItemDetayiniKapat();
+    return true;
 }
 
 void ItemScreen::ItemDetayiniKapat() {
@@ -135,11 +142,11 @@ void ItemScreen::ItemDetayiniKapat() {
     }
 }
 
-void ItemScreen::Reaktore() {
+void ItemScreen::SendToReactor() {
     const std::string key = _itemKey.value_or("");
     ItemDetayiniKapat();
     _services.Navigation.SetMenuPage("reaktor");
-    _forge.ReaktoreAl(key);
+    _forge.TakeIntoReactor(key);
 }
 
 // --- Refresh ------------------------------------------------------------------------------------
@@ -194,7 +201,7 @@ void ItemScreen::RefreshItemDetail() {
     _itemWhere->Tint = holder ? UiTheme::Accent : UiTheme::InkFaint;
 
     if (_services.Server.IsSignedIn()) {
-        _forge.ReceteleriIste();
+        _forge.RequestRecipes();
     }
     ShowForge(level, count);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScreenServices.h"
+#include "app/ShellPart.h"
 
 #include <optional>
 #include <string>
@@ -12,11 +13,11 @@ class ForgePage;
 // The detail of one item, a modal card over everything: its picture, name, rarity and stats
 // before and after forging, the copies held, who wears it, and whether the forge can take it.
 // "REAKTÖRE SÜR" hands the item to the forge and switches the menu to it.
-class ItemScreen {
+class ItemScreen : public ShellPart {
 public:
     ItemScreen(ScreenServices& services, ForgePage& forge);
 
-    Element& Build(Element& parent);
+    void Build(Element& parent) override;
     Element& Root() { return *_itemPanel; }
 
     // Opens the detail of `key`; a key the gear catalog does not know opens nothing.
@@ -24,6 +25,10 @@ public:
     void ItemDetayiniKapat();
     // Every frame while open: counts, holder and recipe follow the server's answers.
     void RefreshItemDetail();
+    void Refresh() override { RefreshItemDetail(); }
+    void Close() override { ItemDetayiniKapat(); }
+    // Back closes an open detail.
+    bool Back() override;
     bool IsOpen() const { return _itemKey.has_value(); }
     const std::optional<std::string>& ItemKey() const { return _itemKey; }
 
@@ -31,7 +36,7 @@ private:
     void BuildCard(Element& card);
     void ShowKey(const std::string& key);
     void ShowForge(int32_t level, int32_t count);
-    void Reaktore();
+    void SendToReactor();
 
     ScreenServices& _services;
     ForgePage& _forge;

@@ -43,6 +43,8 @@ constexpr const char* EndTag = "</color>";
 // A row: the name, two lines for the status, the tier badge, each band clear of the others and
 // of the row's edges.
 constexpr glm::vec2 GearCell{596, 132};
+// In a portrait window two columns of taller rows share the width and reach down the height.
+constexpr float PortraitGearHeight = 176, GearSpacing = 16;
 constexpr float GearTextX = 108, ToggleWidth = 120, ToggleInset = 14;
 // The gear grid starts this far below the top; the page keeps room for two of its rows under it.
 constexpr float GearTop = 628;
@@ -127,7 +129,7 @@ const char* LoadoutScreen::SlotIcon(Core::GearSlot slot) {
 
 // --- Building -----------------------------------------------------------------------------------
 
-Element& LoadoutScreen::Build(Element& parent) {
+void LoadoutScreen::Build(Element& parent) {
     Element& root = BuildScreenRoot("LoadoutScreen", parent);
     _loadoutScreen = &root;
     UiKit::Atmosphere(root, UiTheme::Accent);
@@ -144,7 +146,7 @@ Element& LoadoutScreen::Build(Element& parent) {
     gearArea.SetAnchors({0, 0}, {1, 1});
     gearArea.SetOffsetMin({24, 24});
     gearArea.SetOffsetMax({-24, -GearTop});
-    _gearGrid = &UiKit::ScrollGrid("GearGrid", gearArea, GearCell, {16, 12});
+    _gearGrid = &UiKit::ScrollGrid("GearGrid", gearArea, GearCell, {GearSpacing, 12});
     // The rows start under the title rather than centred in whatever width is left over.
     _gearGrid->Get<Host::Ui::GridLayout>()->ChildAlignment = TextAlign::UpperLeft;
 
@@ -166,7 +168,6 @@ Element& LoadoutScreen::Build(Element& parent) {
     }
     _listed.assign(_keys.size(), false);
     _activeRows.reserve(_keys.size());
-    return screen;
 }
 
 void LoadoutScreen::BuildHeader(Element& screen) {
@@ -205,14 +206,20 @@ void LoadoutScreen::BuildHeader(Element& screen) {
                    &screen.Child(screen.ChildCount() - 2), &screen.Child(screen.ChildCount() - 1)};
 }
 
-// On a screen narrower than the reference (4:3 tablets are 1440 units wide) the lore column
-// stops short of the stat card and its paragraphs shrink to fit; the slot line narrows likewise.
-void LoadoutScreen::FitToWidth() {
-    const float width = _loadoutScreen->Rect().Size().x;
-    if (width == _fittedWidth || width <= 0) {
+// In a portrait window the gear rows come in two columns of taller rows. On a screen narrower than
+// the reference (4:3 tablets are 1440 units wide) the lore column stops short of the stat card and its paragraphs
+// shrink to fit; the slot line narrows likewise.
+void LoadoutScreen::FitToWindow() {
+    const glm::vec2 size = _loadoutScreen->Rect().Size();
+    const float width = size.x;
+    if (size == _fittedTo || width <= 0) {
         return;
     }
-    _fittedWidth = width;
+    _fittedTo = size;
+    const bool portrait = size.y > size.x;
+    const float halfWidth = (width - 2 * Margin - GearSpacing) / 2;
+    _gearGrid->Get<Host::Ui::GridLayout>()->CellSize =
+        portrait ? glm::vec2(std::max(GearCell.x, halfWidth), PortraitGearHeight) : GearCell;
     const float lore = std::clamp(width - LoreLeft - StatCardWidth - 2 * Margin, 200.0f, LoreWidth);
     for (Element* element : _loreColumn) {
         element->SetSizeAlong(0, lore);
@@ -307,16 +314,20 @@ LoadoutScreen::GearWidget& LoadoutScreen::BuildGearRow(Element& parent, const Ge
     row.Icon->HitTestable = false;
 
     const float textWidth = GearCell.x - GearTextX - ToggleInset - ToggleWidth - 12;
+    // The texts hang from the row's middle, as the icon and the button sit on it, so a taller row
+    // keeps them together.
+    constexpr float RowMiddle = GearCell.y / 2;
+    constexpr glm::vec2 LeftMiddle{0, 0.5f}, TopLeft{0, 1};
     Element& name = UiKit::Label("Name", cell, key.Name, 30, UiTheme::Ink);
-    UiKit::Place(name, {0, 1}, {0, 1}, {GearTextX, -12}, {textWidth, 34});
+    UiKit::Place(name, LeftMiddle, LeftMiddle, {GearTextX, RowMiddle - 12}, {textWidth, 34}, TopLeft);
     row.Name = &Styled(name, Host::FontWeight::Bold, false);
     // The status line reaches up to the button and wraps onto a second line before it: every row
     // of the grid shows it at the same size.
     Element& sub = UiKit::Label("Sub", cell, "", UiTheme::SizeTiny, UiTheme::InkSoft);
-    UiKit::Place(sub, {0, 1}, {0, 1}, {GearTextX, -48}, {textWidth, 50});
+    UiKit::Place(sub, LeftMiddle, LeftMiddle, {GearTextX, RowMiddle - 48}, {textWidth, 50}, TopLeft);
     row.Sub = &Styled(sub, Host::FontWeight::Regular, true);
     Element& badge = UiKit::Label("Rarity", cell, key.Badge, UiTheme::SizeTiny, rarity);
-    UiKit::Place(badge, {0, 1}, {0, 1}, {GearTextX, -98}, {200, 24});
+    UiKit::Place(badge, LeftMiddle, LeftMiddle, {GearTextX, RowMiddle - 98}, {200, 24}, TopLeft);
     row.Badge = &Styled(badge, Host::FontWeight::Bold, false);
 
     Element& toggle = UiKit::Button(
@@ -369,7 +380,7 @@ void LoadoutScreen::RefreshLoadout() {
         return;
     }
     const Shown shown{character, _services.Server.IsUnlocked(character->Name)};
-    FitToWidth();
+    FitToWindow();
     FitTallPage(*_loadoutPage, PageHeight);
     ShowCharacter(shown);
     RefreshStats(shown);

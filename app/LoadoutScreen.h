@@ -3,6 +3,7 @@
 #include "app/FetchRetry.h"
 #include "app/ScreenBuilders.h"
 #include "app/ScreenServices.h"
+#include "app/ShellPart.h"
 #include "core/Gear.h"
 
 #include <array>
@@ -20,14 +21,15 @@ class SetupSave;
 // a stat card comparing its base stats with what its gear makes of them, the item in each slot,
 // and a scrolling grid of every item it could wear, each with its equip button. A locked
 // character shows the same page with the gear out of reach and a button that buys its unlock.
-class LoadoutScreen {
+class LoadoutScreen : public ShellPart {
 public:
     LoadoutScreen(ScreenServices& services, SetupSave& setupSave);
 
-    Element& Build(Element& parent);
+    void Build(Element& parent) override;
     Element& Root() { return *_loadoutScreen; }
     // Every frame while the screen shows.
     void RefreshLoadout();
+    void Refresh() override { RefreshLoadout(); }
     // On sign-out and every new sign-in: the client forgets the catalog, so it is asked for again.
     void ForgetCatalog() {
         _catalogRetry.Forget();
@@ -81,7 +83,7 @@ private:
     void RefreshSlots(const std::string& name);
     void RefreshUnlock(const std::string& name);
     void RefreshGearRow(GearWidget& row, const Shown& shown);
-    void FitToWidth();
+    void FitToWindow();
     // The entry of a key the grid may list; null for any other text.
     const GearKey* KeyEntry(std::string_view key) const;
 
@@ -103,7 +105,7 @@ private:
     // stat card; and the slot line, narrowed so it never runs into the name.
     std::array<Element*, 5> _loreColumn{};
     Element* _slotLine = nullptr;
-    float _fittedWidth = 0;
+    glm::vec2 _fittedTo{-1, -1};
     Element* _unlockButton = nullptr;
     Element* _unlockNote = nullptr;
     Host::Ui::Button* _loadUnlock = nullptr;

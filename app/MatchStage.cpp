@@ -23,7 +23,7 @@ BattleScene::BattleView& MatchStage::OpenBattle() {
     return battle;
 }
 
-void MatchStage::BattleCleanUpStep() {
+void MatchStage::Step() {
     if (_battle == nullptr || _services.Flow.Screen() == Presentation::AppScreen::Battle) {
         return;
     }
@@ -34,7 +34,15 @@ void MatchStage::BattleCleanUpStep() {
     }
 }
 
-void MatchStage::SavastanCikisIste() {
+bool MatchStage::Back() {
+    if (_services.Flow.Screen() != Presentation::AppScreen::Battle) {
+        return false;
+    }
+    AskToLeaveBattle();
+    return true;
+}
+
+void MatchStage::AskToLeaveBattle() {
     if (_battle == nullptr) {
         _services.Flow.Back();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScreenServices.h"
+#include "app/ShellPart.h"
 #include "core/BattleCommand.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ namespace Quorvane::App {
 // What the solo match and the match against another player share: the search clock the
 // matchmaking screen shows, the battle scene while a match is fought, and the match's result
 // message.
-class MatchStage {
+class MatchStage : public ShellPart {
 public:
     explicit MatchStage(ScreenServices& services);
 
@@ -34,12 +35,14 @@ public:
     BattleScene::BattleView* Battle() const { return _battle; }
     // Frame step: the battle scene goes as soon as the flow has left the battle screen, and with
     // it what the match flows kept for that board.
-    void BattleCleanUpStep();
+    void Step() override;
     // Adds a step to the removal of every board (the match against a player forgets its id).
     void OnBoardGone(std::function<void()> step) { _boardGoneSteps.push_back(std::move(step)); }
     // The shell's Back during a battle: an ongoing battle is surrendered once the player confirms;
     // a decided one is left at once.
-    void SavastanCikisIste();
+    void AskToLeaveBattle();
+    // Back during a battle asks as above.
+    bool Back() override;
 
     // Sets the match's result message and, while a battle scene exists, its result text.
     void SonucuGoster(const std::optional<std::string>& message);

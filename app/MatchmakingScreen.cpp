@@ -4,6 +4,7 @@
 #include "app/PvpMatch.h"
 #include "app/ScreenBuilders.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Quorvane::App {
@@ -13,6 +14,14 @@ using Host::Ui::TextLabel;
 
 namespace {
 
+constexpr glm::vec2 ColumnSize{820, 536};
+constexpr float GapHeight = 30;
+// The column's rows without the gap: title, info, found, notice, button and five spacings.
+constexpr float RowsHeight = 88 + 96 + 60 + 40 + UiTheme::TouchMin + 5 * 16;
+// In a portrait window the words stand this share of the height down, "VAZGEÇ" at the bottom.
+constexpr float PortraitTop = 0.12f;
+constexpr float BottomMargin = 48;
+
 constexpr const char* QueueNote = "\n<color=#8E96A6>Kuyruktasın. Rakip bulununca savaş kendiliğinden başlar.</color>";
 
 } // namespace
@@ -20,12 +29,12 @@ constexpr const char* QueueNote = "\n<color=#8E96A6>Kuyruktasın. Rakip bulununc
 MatchmakingScreen::MatchmakingScreen(ScreenServices& services, const MatchStage& stage, PvpMatch& pvp)
     : _services(services), _stage(stage), _pvp(pvp) {}
 
-Element& MatchmakingScreen::Build(Element& parent) {
+void MatchmakingScreen::Build(Element& parent) {
     Element& screen = BuildScreenRoot("MatchScreen", parent);
     _matchScreen = &screen;
     UiKit::Atmosphere(screen, UiTheme::Accent);
     Element& column = UiKit::Rect("Column", screen);
-    UiKit::Center(column, 820, 536);
+    _column = &column;
     UiKit::Column(column, 16, {}, TextAlign::UpperCenter);
 
     Element& title =
@@ -39,22 +48,50 @@ Element& MatchmakingScreen::Build(Element& parent) {
     _matchFound->Weight = Host::FontWeight::Bold;
     _matchNotice =
         &LabelOf(SizedLabel("Notice", column, "", UiTheme::SizeSmall, UiTheme::Gold, TextAlign::MiddleCenter, 40));
-    UiKit::FixedHeight(UiKit::Rect("Gap", column), 30);
+    _gap = &UiKit::Rect("Gap", column);
+    UiKit::FixedHeight(*_gap, GapHeight);
     Element& cancel = UiKit::Button(
-        "Cancel", column, "VAZGEÇ", [this] { EslesmeyiIptal(); }, UiTheme::Surface, 30);
+        "Cancel", column, "VAZGEÇ", [this] { CancelSearch(); }, UiTheme::Surface, 30);
     UiKit::FixedHeight(cancel, UiTheme::TouchMin);
-    return screen;
 }
 
-void MatchmakingScreen::EslesmeyiIptal() {
+bool MatchmakingScreen::Back() {
+    if (_services.Flow.Screen() != Presentation::AppScreen::Matchmaking) {
+        return false;
+    }
+    CancelSearch();
+    return true;
+}
+
+void MatchmakingScreen::CancelSearch() {
     if (_services.Flow.IsPvpSearch()) {
-        _pvp.AramayiBirak();
+        _pvp.LeaveSearch();
     } else {
         _services.Flow.Back();
     }
 }
 
+// Centred on a landscape screen; in a portrait window the words stand high and "VAZGEÇ" comes down
+// to the bottom, under the thumb.
+void MatchmakingScreen::FitColumn() {
+    const glm::vec2 size = _matchScreen->Rect().Size();
+    if (size == _fittedTo) {
+        return;
+    }
+    _fittedTo = size;
+    if (size.y <= size.x) {
+        UiKit::Center(*_column, ColumnSize.x, ColumnSize.y);
+        UiKit::FixedHeight(*_gap, GapHeight);
+        return;
+    }
+    const float height = std::max(ColumnSize.y, (1 - PortraitTop) * size.y - BottomMargin);
+    UiKit::Place(*_column, {0.5f, 1}, {0.5f, 1}, {0, -PortraitTop * size.y}, {ColumnSize.x, height},
+                 glm::vec2(0.5f, 1));
+    UiKit::FixedHeight(*_gap, height - RowsHeight);
+}
+
 void MatchmakingScreen::RefreshMatchmaking() {
+    FitColumn();
     const int32_t rating = _stage.PlayerRating();
     std::string info = "Senin " + std::string(UiTheme::RatingName) + "in " + std::to_string(rating) +
                        " — rakip aranıyor  (" + std::to_string(std::lround(_stage.SearchElapsed())) + " sn)";

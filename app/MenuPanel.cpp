@@ -8,6 +8,9 @@
 #include "audio/UiSound.h"
 #include "ui/UiSprites.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Quorvane::App {
 
 using Host::TextAlign;
@@ -19,6 +22,9 @@ namespace {
 using namespace UiKit::Anchor;
 
 constexpr float TabHeight = 96;
+constexpr float TabEdge = 24;
+// The pages' lists end this far above the panel's bottom: room for the tabs in a portrait window.
+constexpr float PagesBottom = 144;
 constexpr float TabMinWidth = 150;
 constexpr float TabLabelMargin = 18;
 constexpr float UnselectedNeonOpacity = 0.28f;
@@ -36,16 +42,16 @@ Color WithAlpha(Color colour, float alpha) {
 Element& GridArea(const char* name, Element& panel) {
     Element& area = UiKit::Rect(name, panel);
     area.SetAnchors({0, 0}, {1, 1});
-    area.SetOffsetMin({24, 144});
+    area.SetOffsetMin({24, PagesBottom});
     area.SetOffsetMax({-24, -266}); // clear of the inventory tabs above, which end 250 from the top
     return area;
 }
 
 } // namespace
 
-MenuPanel::MenuPanel(ScreenServices& services, TitleScreen& title, PvpMatch& pvp)
-    : _services(services), _collection(services), _account(services, title), _shop(services), _history(services),
-      _rewards(services), _friends(services, pvp), _forge(services),
+MenuPanel::MenuPanel(ScreenServices& services, std::function<void()> signOut, PvpMatch& pvp)
+    : _services(services), _collection(services), _account(services, std::move(signOut)), _shop(services),
+      _history(services), _rewards(services), _friends(services, pvp), _forge(services),
       _materials(services, [this](const std::string& key) {
           if (_openItem) {
               _openItem(key);
@@ -54,7 +60,7 @@ MenuPanel::MenuPanel(ScreenServices& services, TitleScreen& title, PvpMatch& pvp
 
 // --- Building -----------------------------------------------------------------------------------
 
-Element& MenuPanel::Build(Element& parent) {
+void MenuPanel::Build(Element& parent) {
     Element& panel = UiKit::Panel("MenuPanel", parent, UiTheme::Background);
     UiKit::Stretch(panel);
     panel.SetActive(false);
@@ -83,15 +89,11 @@ Element& MenuPanel::Build(Element& parent) {
     _forge.Build(panel);
     // A reveal lies over whichever page is shown.
     _rewards.BuildReveal(panel);
-    return panel;
 }
 
 void MenuPanel::BuildTabs(Element& panel) {
     Element& strip = UiKit::Rect("TabStrip", panel);
-    strip.SetAnchors({0, 1}, {1, 1});
-    strip.SetPivot({0.5f, 1});
-    strip.SetOffsetMin({24, -24 - TabHeight});
-    strip.SetOffsetMax({-144, -24});
+    _tabStrip = &strip;
     // Where the seven tabs are wider than the screen (a portrait window), the strip slides sideways
     // instead of squeezing their names.
     Element& row = UiKit::Scroll("Tabs", strip, 12);
@@ -126,6 +128,43 @@ MenuPanel::TabWidget MenuPanel::MakeTab(Element& button, std::string_view key) {
     Element& label = *button.FindChild("Label");
     label.Add<Host::Ui::LayoutSize>().MinWidth = TabMinWidth - 2 * TabLabelMargin;
     return TabWidget{key, button.Get<Image>(), button.FindChild("Neon")->Get<Image>(), &LabelOf(label)};
+}
+
+// The tabs run along the top beside the close button; in a portrait window they run along the bottom,
+// where the thumb holding the phone reaches them and the pages' lists end, so the pages use the
+// height. The pages that reach down to the bottom edge then end above the tabs.
+void MenuPanel::FitTabs() {
+    const glm::vec2 size = _menuPanel->Rect().Size();
+    if (size == _tabsFittedTo) {
+        return;
+    }
+    _tabsFittedTo = size;
+    const bool below = size.y > size.x;
+    _tabStrip->SetAnchors({0, below ? 0.0f : 1.0f}, {1, below ? 0.0f : 1.0f});
+    _tabStrip->SetPivot({0.5f, below ? 0.0f : 1.0f});
+    if (below) {
+        _tabStrip->SetOffsetMin({TabEdge, TabEdge});
+        _tabStrip->SetOffsetMax({-TabEdge, TabEdge + TabHeight});
+    } else {
+        _tabStrip->SetOffsetMin({TabEdge, -TabEdge - TabHeight});
+        _tabStrip->SetOffsetMax({-TabEdge - 96 - TabEdge, -TabEdge});
+    }
+    const float bottom = below ? PagesBottom : TabEdge;
+    for (Element* page : {&_forge.Root(), &_account.Root()}) {
+        page->SetOffsetMin({page->OffsetMin().x, bottom});
+    }
+    FitGrids(size.x - 2 * TabEdge);
+}
+
+// The card and material grids take as many columns as fit and widen them to fill the width, so a
+// row's stat line has the room the columns left over (a phone held sideways has two columns and a
+// third of the width to spare).
+void MenuPanel::FitGrids(float width) {
+    const float columns = std::max(1.0f, std::floor((width + GridSpacing.x) / (GridCell.x + GridSpacing.x)));
+    const float cell = std::max(GridCell.x, (width - (columns - 1) * GridSpacing.x) / columns);
+    for (Element* grid : {_menuList, _materialList}) {
+        grid->Get<Host::Ui::GridLayout>()->CellSize = {cell, GridCell.y};
+    }
 }
 
 void MenuPanel::BuildClose(Element& panel) {
@@ -197,7 +236,25 @@ void MenuPanel::SelectPage(std::string_view key) {
 
 void MenuPanel::SelectInventoryTab(std::string_view key) { _inventoryTab = key; }
 
-void MenuPanel::Close() { _services.Navigation.CloseMenu(); }
+void MenuPanel::Step() {
+    _forge.SentezIlerlet();
+    _forge.ReaktorIlerlet();
+}
+
+bool MenuPanel::Back() {
+    if (_services.Flow.Screen() != Presentation::AppScreen::Roster || !_services.Navigation.MenuOpen()) {
+        return false;
+    }
+    Close();
+    return true;
+}
+
+void MenuPanel::Close() {
+    if (_closed) {
+        _closed();
+    }
+    _services.Navigation.CloseMenu();
+}
 
 void MenuPanel::ResetPages() {
     _account.Reset();
@@ -214,6 +271,7 @@ void MenuPanel::RefreshMenu() {
     const int32_t open = _collection.UnlockedCount();
     const std::optional<Server::Profile>& profile = _services.Server.Player();
     const std::string& page = _services.Navigation.MenuPage();
+    FitTabs();
     RefreshTabs(page);
 
     const bool cards = page == "kartlar";

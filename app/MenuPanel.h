@@ -8,6 +8,7 @@
 #include "app/MaterialsList.h"
 #include "app/RewardsPage.h"
 #include "app/ScreenServices.h"
+#include "app/ShellPart.h"
 #include "app/ShopPage.h"
 
 #include <array>
@@ -20,7 +21,6 @@
 namespace Quorvane::App {
 
 class PvpMatch;
-class TitleScreen;
 
 // The menu's pages in tab order: the keys the game uses for them and their tab labels.
 inline constexpr std::array<std::string_view, 7> MenuPageKeys{"profil",  "kartlar",  "reaktor", "magaza",
@@ -32,26 +32,32 @@ inline constexpr std::array<std::string_view, 7> MenuPageLabels{"PROFİL",  "ENV
 // close button, a body line the pages share, and the pages themselves. The page and the inventory
 // tab are kept when the menu closes. Every page is its own: the collection with the materials, the
 // profile, shop, rewards, history, friends and forge pages.
-class MenuPanel {
+class MenuPanel : public ShellPart {
 public:
     static constexpr std::string_view CharactersTab = "karakter";
     static constexpr std::string_view MaterialsTab = "malzeme";
 
     // The menu owns its pages; the profile page signs out through the title screen, and the
     // friends page starts a friendly match through the match against a player.
-    MenuPanel(ScreenServices& services, TitleScreen& title, PvpMatch& pvp);
+    // `signOut` is the profile page's sign-out.
+    MenuPanel(ScreenServices& services, std::function<void()> signOut, PvpMatch& pvp);
 
     // The container and, inside it, every page.
-    Element& Build(Element& parent);
+    void Build(Element& parent) override;
     Element& Root() { return *_menuPanel; }
     // Every frame while the menu shows: the tabs, which page shows, and the page shown.
     void RefreshMenu();
+    void Refresh() override { RefreshMenu(); }
+    // Frame step: the forge's synthesis and reactor, whether the menu shows or not.
+    void Step() override;
+    // Back closes the menu while it lies over the roster.
+    bool Back() override;
     // Closes the menu, as its close button does.
-    void Close();
+    void Close() override;
     // On sign-out and on every new sign-in: the pages forget the player before.
     void ResetPages();
     // A history row's watch button opens the match's replay this way.
-    void OnIzle(std::function<void(const std::string& matchId)> izle) { _history.OnIzle(std::move(izle)); }
+    void OnWatch(std::function<void(const std::string& matchId)> watch) { _history.OnWatch(std::move(watch)); }
 
     const std::string& InventoryTab() const { return _inventoryTab; }
     RewardsPage& Rewards() { return _rewards; }
@@ -60,6 +66,8 @@ public:
     ForgePage& Forge() { return _forge; }
     // What a tap on a material row does with its item key: the shell opens the item's detail.
     void OnItemOpened(std::function<void(const std::string&)> open) { _openItem = std::move(open); }
+    // Runs whenever the menu is closed through Close.
+    void OnClosed(std::function<void()> closed) { _closed = std::move(closed); }
 
 private:
     // A tab button whose look follows whether it is the one selected.
@@ -78,6 +86,8 @@ private:
     TabWidget MakeTab(Element& button, std::string_view key);
     void SelectPage(std::string_view key);
     void SelectInventoryTab(std::string_view key);
+    void FitTabs();
+    void FitGrids(float width);
     void RefreshTabs(std::string_view page);
     void PlaceBody(bool besideInventoryTabs);
     static void ShowTab(TabWidget& tab, bool selected);
@@ -92,10 +102,13 @@ private:
     ForgePage _forge;
     MaterialsList _materials;
     std::function<void(const std::string&)> _openItem;
+    std::function<void()> _closed;
     std::string _inventoryTab{CharactersTab};
 
     Element* _menuPanel = nullptr;
     std::vector<TabWidget> _menuTabs;
+    Element* _tabStrip = nullptr;
+    glm::vec2 _tabsFittedTo{-1, -1};
     Element* _menuBodyLine = nullptr;
     Host::Ui::TextLabel* _menuBody = nullptr;
     bool _bodyPlaced = false;

@@ -41,7 +41,7 @@ PvpMatch::PvpMatch(ScreenServices& services, MatchStage& stage, ResultPanel& res
     : _services(services), _stage(stage), _result(result), _solo(solo) {
     // Leaving a match by any way forgets it, so its poll stops; so does any removal of its board,
     // or the next bot battle would poll it and take its commands.
-    _result.OnSavastanCik([this] { PvpBitir(); });
+    _result.OnLeaveBattle([this] { PvpBitir(); });
     _stage.OnBoardGone([this] { PvpBitir(); });
 }
 
@@ -52,11 +52,11 @@ void PvpMatch::StartPvpSearch() {
         return;
     }
     _services.Notices.RosterNotice.reset();
-    AramayaBasla(std::nullopt);
+    BeginSearch(std::nullopt);
     _services.Server.QueueForMatch(_services.Flow.Team(), [this](bool ok, const std::string& error) {
         if (!ok) {
             if (_services.Flow.Screen() == AppScreen::Roster) {
-                RosterHatasi(_services, error);
+                ShowRosterError(_services, error);
             }
             return;
         }
@@ -67,7 +67,7 @@ void PvpMatch::StartPvpSearch() {
     });
 }
 
-void PvpMatch::AramayaBasla(std::optional<std::string> matchId) {
+void PvpMatch::BeginSearch(std::optional<std::string> matchId) {
     _pvpMatchId = std::move(matchId);
     _pvpRakipAdi.reset();
     _pvpSince = 0;
@@ -75,7 +75,7 @@ void PvpMatch::AramayaBasla(std::optional<std::string> matchId) {
     _stage.StartSearchClock(0);
 }
 
-void PvpMatch::AramayiBirak() {
+void PvpMatch::LeaveSearch() {
     _services.Server.LeaveQueue(nullptr);
     _pvpMatchId.reset();
     _pvpTanitimBitis = 0;
@@ -84,7 +84,7 @@ void PvpMatch::AramayiBirak() {
     }
 }
 
-void PvpMatch::PvpAramasiIlerlet() {
+void PvpMatch::PvpSearchStep() {
     const float dt = _services.Host.Clock().DeltaTime();
     _stage.AdvanceSearchClock(dt);
     if (_pvpTanitimBitis > 0) {
@@ -97,7 +97,7 @@ void PvpMatch::PvpAramasiIlerlet() {
         _solo.BotaDus();
         return;
     }
-    if (_pvpBusy || !PvpZamaniGeldi(dt)) {
+    if (_pvpBusy || !PvpPollDue(dt)) {
         return;
     }
     _pvpBusy = true;
@@ -112,7 +112,7 @@ void PvpMatch::PvpAramasiIlerlet() {
 }
 
 // The shared poll clock of the search and the battle: true once a second has gathered.
-bool PvpMatch::PvpZamaniGeldi(float dt) {
+bool PvpMatch::PvpPollDue(float dt) {
     _pvpTimer += dt;
     if (_pvpTimer < PvpPollSeconds) {
         return false;
@@ -129,8 +129,8 @@ void PvpMatch::PvpMaciniKur() {
             return; // the player cancelled the search meanwhile: the answer has nowhere to go
         }
         if (!ok) {
-            AramayiBirak();
-            RosterHatasi(_services, error);
+            LeaveSearch();
+            ShowRosterError(_services, error);
             return;
         }
         _pvpRakipAdi = _services.Server.Setup2()->opponentName;
@@ -142,7 +142,7 @@ void PvpMatch::DostlukMaciniBaslat(const std::string& matchId) {
     if (matchId.empty()) {
         return;
     }
-    AramayaBasla(matchId);
+    BeginSearch(matchId);
     if (_services.Flow.Screen() == AppScreen::Matchmaking || _services.Flow.StartPvpSearch()) {
         PvpMaciniKur();
         return;
@@ -188,7 +188,7 @@ void PvpMatch::PvpHamleGonder(std::span<const Core::BattleCommand> commands) {
 
 void PvpMatch::PvpMaciniIlerlet() {
     if (_services.Flow.Screen() != AppScreen::Battle || !_pvpMatchId || _stage.Battle() == nullptr || _pvpBusy ||
-        !PvpZamaniGeldi(_services.Host.Clock().DeltaTime())) {
+        !PvpPollDue(_services.Host.Clock().DeltaTime())) {
         return;
     }
     _pvpBusy = true;
@@ -251,7 +251,15 @@ void PvpMatch::PvpBitir() {
     _pvpSince = 0;
 }
 
-void PvpMatch::SurenMaciYenidenAra() {
+void PvpMatch::Step() {
+    if (_services.Flow.Screen() == Presentation::AppScreen::Matchmaking && _services.Flow.IsPvpSearch()) {
+        PvpSearchStep();
+    }
+    PvpMaciniIlerlet();
+    SurenMacaDon();
+}
+
+void PvpMatch::LookForRunningMatchAgain() {
     _pvpResumeChecked = false;
     _pvpMatchId.reset();
 }
@@ -271,7 +279,7 @@ void PvpMatch::SurenMacaDon() {
         if (!ok || !matchId || matchId->empty() || _services.Flow.Screen() != AppScreen::Roster) {
             return;
         }
-        AramayaBasla(*matchId);
+        BeginSearch(*matchId);
         if (_services.Flow.StartPvpSearch()) {
             PvpMaciniKur();
         } else {

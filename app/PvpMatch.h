@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScreenServices.h"
+#include "app/ShellPart.h"
 #include "core/BattleCommand.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ class SoloMatch;
 // local player's commands go to the server and the server's state drives both boards, the poll,
 // surrender, a match the server no longer knows, the way back into a running match after a
 // restart, and the friendly match entered through an accepted challenge.
-class PvpMatch {
+class PvpMatch : public ShellPart {
 public:
     // A player search with no opponent after this long becomes a bot match.
     static constexpr float PvpBotaDusmeSaniyesi = 12.0f;
@@ -35,17 +36,20 @@ public:
     // starts nothing).
     void DostlukMaciniBaslat(const std::string& matchId);
     // The matchmaking screen's step while a player is searched for.
-    void PvpAramasiIlerlet();
+    void PvpSearchStep();
     // Frame step of the battle: the state is fetched once per second while a match is played.
     void PvpMaciniIlerlet();
     // Frame step on the roster, once after start and after every setup save: a match the server
     // still runs for this player (the game was closed mid-match) is set up again.
     void SurenMacaDon();
+    // Frame step: the search on the matchmaking screen of a player search, the battle's poll and
+    // the running-match check, in that order.
+    void Step() override;
     // Arms the running-match check again and forgets the match id (after a setup save).
-    void SurenMaciYenidenAra();
+    void LookForRunningMatchAgain();
     // Every way out of a player search ("VAZGEÇ", Back, a set-up that failed): the server's queue
     // is left, the match being set up forgotten, and the flow steps back to the roster.
-    void AramayiBirak();
+    void LeaveSearch();
 
     const std::optional<std::string>& PvpMatchId() const { return _pvpMatchId; }
     int32_t PvpSince() const { return _pvpSince; }
@@ -55,8 +59,8 @@ public:
 private:
     // A search, a friendly match or a way back into a running one starts: nothing of an earlier
     // match (its opponent, its commands, its announcement) carries over.
-    void AramayaBasla(std::optional<std::string> matchId);
-    bool PvpZamaniGeldi(float dt);
+    void BeginSearch(std::optional<std::string> matchId);
+    bool PvpPollDue(float dt);
     void PvpMaciniKur();
     void PvpSavasiBaslat();
     void PvpHamleGonder(std::span<const Core::BattleCommand> commands);

@@ -9,6 +9,7 @@
 #include "ui/UiTheme.h"
 #include "wire/Json.h"
 
+#include <algorithm>
 #include <fstream>
 #include <unistd.h>
 
@@ -21,6 +22,11 @@ using Host::Ui::TextLabel;
 namespace {
 
 constexpr glm::vec2 Bottom{0.5f, 0};
+constexpr glm::vec2 ControlsSize{1460, 120};
+constexpr float ControlsMargin = 24;
+// On a screen narrower than the bar (a portrait window) its buttons give up to this share of
+// their width, every one alike, rather than running off the edge.
+constexpr float NarrowestShare = 0.75f;
 
 std::string Format(std::string pattern, const std::string& value) {
     const size_t at = pattern.find("{0}");
@@ -37,7 +43,7 @@ ReplayScreen::~ReplayScreen() = default;
 
 // Everything sits in the bottom strip, where a played match has its action panel, so the board,
 // its turn band and its side panels stay in view; the result comes up over the board's middle.
-Element& ReplayScreen::Build(Element& parent) {
+void ReplayScreen::Build(Element& parent) {
     Element& root = BuildScreenRoot("ReplayScreen", parent);
     _root = &root;
     _resultCard = &UiKit::Card("ResultCard", root, UiTheme::Surface, UiTheme::Line, 8);
@@ -51,43 +57,42 @@ Element& ReplayScreen::Build(Element& parent) {
     _messageLabel = &ShrinkingLabel("ReplayNotice", *_messageCard, 24, UiTheme::InkSoft, {0.5f, 0.5f}, {0, 0},
                                     {1200, 40}, TextAlign::MiddleCenter);
     BuildControls(root);
-    return root;
 }
 
 void ReplayScreen::BuildControls(Element& parent) {
     Element& bar = UiKit::Card("Controls", parent, UiTheme::Surface, UiTheme::Line, 8);
     _controls = &bar;
-    UiKit::Place(bar, Bottom, Bottom, {0, 24}, {1460, 120}, Bottom);
+    UiKit::Place(bar, Bottom, Bottom, {0, ControlsMargin}, ControlsSize, Bottom);
     UiKit::Row(bar, 16, {20, 20, 12, 12}, TextAlign::MiddleCenter);
     Element& status = UiKit::Label("Status", bar, "", 26, UiTheme::InkSoft, TextAlign::MiddleLeft);
-    UiKit::FixedSize(status, 200, 96);
+    UiKit::FixedSize(status, 200, 96).MinWidth = NarrowestShare * 200;
     _status = &LabelOf(status);
     _status->Wrap = false;
     const auto button = [&bar](const char* name, const char* text, float width, auto action, bool primary) {
         Element& b = primary ? UiKit::PrimaryButton(name, bar, text, action, 28)
                              : UiKit::SecondaryButton(name, bar, text, action, 28);
-        UiKit::FixedSize(b, width, 96);
+        UiKit::FixedSize(b, width, 96).MinWidth = NarrowestShare * width;
         NoWrap(b);
         return &CaptionOf(b);
     };
     button(
-        "Back", "◀ GERİ", 180, [this] { GeriAdim(); }, false);
+        "Back", "◀ GERİ", 180, [this] { StepBack(); }, false);
     _playCaption = button(
-        "Play", "OYNAT", 220, [this] { OynatDuraklat(); }, true);
+        "Play", "OYNAT", 220, [this] { PlayOrPause(); }, true);
     button(
-        "Forward", "İLERİ ▶", 180, [this] { IleriAdim(); }, false);
+        "Forward", "İLERİ ▶", 180, [this] { StepForward(); }, false);
     _speedCaption = button(
-        "Speed", "1×", 120, [this] { HiziDegistir(); }, false);
+        "Speed", "1×", 120, [this] { ChangeSpeed(); }, false);
     button(
-        "Export", "DIŞA AKTAR", 240, [this] { DisaAktar(); }, false);
+        "Export", "DIŞA AKTAR", 240, [this] { Export(); }, false);
     button(
-        "Close", "KAPAT", 180, [this] { Kapat(); }, false);
+        "Close", "KAPAT", 180, [this] { Close(); }, false);
 }
 
 // --- Opening and closing ------------------------------------------------------------------------
 
-void ReplayScreen::Izle(const std::string& matchId) {
-    Kapat();
+void ReplayScreen::Watch(const std::string& matchId) {
+    Close();
     _open = true;
     _message = LoadingText;
     const uint32_t request = ++_request;
@@ -95,8 +100,8 @@ void ReplayScreen::Izle(const std::string& matchId) {
                                  [this, request](bool ok, const std::string& error) { OnReplay(request, ok, error); });
 }
 
-void ReplayScreen::BosAc() {
-    Kapat();
+void ReplayScreen::OpenEmpty() {
+    Close();
     _open = true;
     _message = NothingToWatchText;
 }
@@ -121,7 +126,7 @@ void ReplayScreen::OnReplay(uint32_t request, bool ok, const std::string& error)
     OpenBoard();
 }
 
-void ReplayScreen::Kapat() {
+void ReplayScreen::Close() {
     ++_request;
     _open = false;
     _playing = false;
@@ -155,15 +160,16 @@ void ReplayScreen::RemoveBoard() {
 
 // --- Steps --------------------------------------------------------------------------------------
 
-void ReplayScreen::ReplayStep(float dt) {
+void ReplayScreen::Step() {
     if (!_open || !_player) {
         return;
     }
+    const float dt = _services.Host.Clock().DeltaTime();
     if (_playing) {
         _timer += dt * float(Speed());
         while (_timer >= StepSeconds && _playing) {
             _timer -= StepSeconds;
-            IleriAdim();
+            StepForward();
         }
     }
     // A board shows commands only once it has built its battle, on the frame after it was added.
@@ -184,7 +190,7 @@ void ReplayScreen::ReplayStep(float dt) {
     }
 }
 
-void ReplayScreen::OynatDuraklat() {
+void ReplayScreen::PlayOrPause() {
     if (!_player) {
         return;
     }
@@ -196,7 +202,7 @@ void ReplayScreen::OynatDuraklat() {
     _timer = 0;
 }
 
-void ReplayScreen::IleriAdim() {
+void ReplayScreen::StepForward() {
     if (!_player) {
         return;
     }
@@ -207,7 +213,7 @@ void ReplayScreen::IleriAdim() {
     }
 }
 
-void ReplayScreen::GeriAdim() {
+void ReplayScreen::StepBack() {
     if (!_player || !_player->StepBack()) {
         return;
     }
@@ -216,7 +222,7 @@ void ReplayScreen::GeriAdim() {
     OpenBoard();
 }
 
-void ReplayScreen::HiziDegistir() { _speedIndex = (_speedIndex + 1) % std::size(Speeds); }
+void ReplayScreen::ChangeSpeed() { _speedIndex = (_speedIndex + 1) % std::size(Speeds); }
 
 std::filesystem::path ReplayScreen::ExportPath(const std::filesystem::path& folder, const std::string& matchId) {
     // The id comes from the server: only its plain letters and digits make the file name.
@@ -230,7 +236,7 @@ std::filesystem::path ReplayScreen::ExportPath(const std::filesystem::path& fold
 }
 
 // Written beside the preferences, whole or not at all: a temporary file, then renamed.
-void ReplayScreen::DisaAktar() {
+void ReplayScreen::Export() {
     if (!_replay) {
         return;
     }
@@ -293,7 +299,20 @@ std::string_view ReplayScreen::EndingText() const {
     return {};
 }
 
-void ReplayScreen::RefreshReplay() {
+bool ReplayScreen::Back() {
+    if (!_open) {
+        return false;
+    }
+    Close();
+    return true;
+}
+
+void ReplayScreen::Refresh() {
+    _root->SetActive(_open);
+    if (!_open) {
+        return;
+    }
+    _controls->SetSizeAlong(0, std::min(ControlsSize.x, _root->Rect().Size().x - 2 * ControlsMargin));
     const bool loaded = _player != nullptr;
     SetText(*_status,
             loaded ? "Hamle " + std::to_string(_player->Position()) + " / " + std::to_string(_player->Count()) : "");

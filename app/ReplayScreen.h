@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScreenServices.h"
+#include "app/ShellPart.h"
 #include "replay/MatchBattle.h"
 
 #include <filesystem>
@@ -19,7 +20,7 @@ namespace Quorvane::App {
 // result at the end, and the export of the shown replay to a file in the preference folder. The
 // board is the battle scene itself, fed the recorded commands as a remote player's; going back
 // builds a fresh board and feeds it again, since the rules have no undo.
-class ReplayScreen {
+class ReplayScreen : public ShellPart {
 public:
     static constexpr const char* BrokenText = "Tekrar bozuk";
     static constexpr const char* BrokenDetail = "Hamleler sunucunun kaydettiği sona varmıyor.";
@@ -42,24 +43,27 @@ public:
     explicit ReplayScreen(ScreenServices& services);
     ~ReplayScreen();
 
-    Element& Build(Element& parent);
+    void Build(Element& parent) override;
     Element& Root() { return *_root; }
     bool IsOpen() const { return _open; }
 
     // Opens the screen and asks the server for the match; the board comes with the answer.
-    void Izle(const std::string& matchId);
-    void Kapat();
+    void Watch(const std::string& matchId);
+    void Close() override;
     // Opens the screen with nothing to watch (the tour, before any match was played).
-    void BosAc();
+    void OpenEmpty();
     // Frame step while open: playback, and the board catching up with the shown command.
-    void ReplayStep(float dt);
-    void RefreshReplay();
+    void Step() override;
+    // Shows the screen while a replay is open, and its board's state.
+    void Refresh() override;
+    // Back closes an open replay.
+    bool Back() override;
 
-    void OynatDuraklat();
-    void IleriAdim();
-    void GeriAdim();
-    void HiziDegistir();
-    void DisaAktar();
+    void PlayOrPause();
+    void StepForward();
+    void StepBack();
+    void ChangeSpeed();
+    void Export();
 
     const Replay::ReplayPlayer* Player() const { return _player.get(); }
     BattleScene::BattleView* Board() const { return _board; }

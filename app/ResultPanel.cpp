@@ -25,7 +25,7 @@ std::string SignedAmount(int32_t value, std::string_view unit) {
 
 ResultPanel::ResultPanel(ScreenServices& services) : _services(services) {}
 
-Element& ResultPanel::Build(Element& parent) {
+void ResultPanel::Build(Element& parent) {
     const ModalParts modal = BuildModal("ResultScreen", parent, 0.72f, 0.22f, 780, UiTheme::Accent, 10);
     _resultCard = &modal.Card;
     const auto line = [&modal](const char* name, std::string text, float size, Color colour, float height,
@@ -47,13 +47,12 @@ Element& ResultPanel::Build(Element& parent) {
     _resultBox = modal.Card.FindChild("Box");
     // The line leads to the rewards page, where the box waits.
     box.HitTestable = true;
-    _resultBox->Add<Host::Ui::Button>().OnClick.push_back([this] { OdulleriAc(); });
+    _resultBox->Add<Host::Ui::Button>().OnClick.push_back([this] { OpenRewards(); });
     _resultDetail = &line("Detail", "", 24, UiTheme::InkSoft, 76, Host::FontWeight::Regular);
     Element& ok = UiKit::PrimaryButton(
         "Ok", modal.Card, "TAMAM", [this] { SonucuKapat(); }, 30);
     UiKit::FixedHeight(ok, 96);
     _resultPanel = &modal.Root;
-    return modal.Root;
 }
 
 void ResultPanel::SonucEkraniniAc(bool kazandi, int32_t elmasFarki, const std::optional<std::string>& detay,
@@ -85,6 +84,14 @@ void ResultPanel::SonucEkraniniGizle() { _resultPanel->SetActive(false); }
 
 void ResultPanel::SonucuKapat() { SavastanCik(); }
 
+bool ResultPanel::Back() {
+    if (!IsOpen()) {
+        return false;
+    }
+    SavastanCik();
+    return true;
+}
+
 void ResultPanel::SavastanCik() {
     for (const std::function<void()>& step : _leaveSteps) {
         step();
@@ -96,11 +103,11 @@ void ResultPanel::SavastanCik() {
     ProfiliTazele(_services.Server);
 }
 
-void ResultPanel::OdulleriAc() {
+void ResultPanel::OpenRewards() {
     SavastanCik();
     _services.Navigation.ShowMenuPage("oduller");
 }
 
-void ResultPanel::OnSavastanCik(std::function<void()> step) { _leaveSteps.push_back(std::move(step)); }
+void ResultPanel::OnLeaveBattle(std::function<void()> step) { _leaveSteps.push_back(std::move(step)); }
 
 } // namespace Quorvane::App

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScreenServices.h"
+#include "app/ShellPart.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,11 +13,11 @@ namespace Quorvane::App {
 
 // The panel that closes every match with its outcome and what it changed: gems, isotope, rating
 // and a dropped box. Its button, like the battle's way out, leaves the match.
-class ResultPanel {
+class ResultPanel : public ShellPart {
 public:
     explicit ResultPanel(ScreenServices& services);
 
-    Element& Build(Element& parent);
+    void Build(Element& parent) override;
 
     void SonucEkraniniAc(bool kazandi, int32_t elmasFarki, const std::optional<std::string>& detay,
                          int32_t sinyalFarki = 0, bool sandik = false, int32_t izotop = 0);
@@ -26,12 +27,15 @@ public:
     // pages have asked for, then the panel goes, the flow steps back and the profile is fetched.
     void SavastanCik();
     // Adds a step to every leaving, in the order added (the match against a player forgets its id).
-    void OnSavastanCik(std::function<void()> step);
+    void OnLeaveBattle(std::function<void()> step);
+    // Closing the panel, and Back while it shows, leave the match.
+    void Close() override { SavastanCik(); }
+    bool Back() override;
 
 private:
     void SonucuKapat();
     // Leaves the match for the rewards page, from the line of a dropped box.
-    void OdulleriAc();
+    void OpenRewards();
 
     ScreenServices& _services;
     std::vector<std::function<void()>> _leaveSteps;

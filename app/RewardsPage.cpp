@@ -23,6 +23,7 @@ namespace {
 
 using namespace UiKit::Anchor;
 
+constexpr glm::vec2 DailySize{1300, 108};
 constexpr const char* OfflineText = "Çevrimdışı: ödüller kullanılamıyor.";
 constexpr const char* NoRewardsText = "Bekleyen ödül yok. Maç oyna, sandık düşebilir.";
 constexpr const char* DailyTitle = "GÜNLÜK GİRİŞ";
@@ -103,7 +104,7 @@ void RewardsPage::BuildRewardRow(Element& list, size_t index) {
 
 void RewardsPage::BuildDaily(Element& panel) {
     Element& daily = UiKit::Panel("Daily", panel, UiTheme::SurfaceRaised);
-    UiKit::Place(daily, TopLeft, TopLeft, {24, -246}, {1300, 108});
+    UiKit::Place(daily, TopLeft, TopLeft, {24, -246}, DailySize);
     _dailyPanel = &daily;
     _dailyFill = daily.Get<Image>();
     Element& icon = UiKit::Icon("Icon", daily, _services.Sprites.IconSprite(CupIcon), UiTheme::Gold, 48);
@@ -228,6 +229,9 @@ void RewardsPage::Reset() {
 void RewardsPage::Show(bool shown) {
     _rewardScrollRoot->SetActive(shown);
     _dailyPanel->SetActive(shown);
+    // No wider than the page: in a portrait window its button stays on the screen.
+    const float room = _dailyPanel->Parent()->Rect().Size().x - 2 * 24;
+    _dailyPanel->SetSizeAlong(0, std::min(DailySize.x, room));
 }
 
 void RewardsPage::RequestRewards() {

@@ -67,7 +67,7 @@ RosterScreen::RosterScreen(ScreenServices& services, SoloMatch& solo, PvpMatch& 
 
 // --- Building -----------------------------------------------------------------------------------
 
-Element& RosterScreen::Build(Element& parent) {
+void RosterScreen::Build(Element& parent) {
     Element& screen = BuildScreenRoot("RosterScreen", parent);
     _rosterScreen = &screen;
     UiKit::Atmosphere(screen, UiTheme::Accent);
@@ -107,7 +107,6 @@ Element& RosterScreen::Build(Element& parent) {
         "Pvp", PlayerMatchText, [this] { _pvp.StartPvpSearch(); }, UiTheme::AccentDim, 40, false);
     _pvpButton = pvp.Get<Host::Ui::Button>();
     _pvpLabel = &CaptionOf(pvp);
-    return screen;
 }
 
 void RosterScreen::BuildRosterTopBar(Element& screen) {
@@ -194,19 +193,19 @@ void RosterScreen::BuildCard(Element& parent, const Core::CharacterDefinition& c
 
     const std::string characterName = character.Name;
     Element& take = UiKit::Button(
-        "Take", frame, TakeText, [this, characterName] { KartiAl(characterName); }, UiTheme::SurfaceRaised, 24);
+        "Take", frame, TakeText, [this, characterName] { TakeCard(characterName); }, UiTheme::SurfaceRaised, 24);
     UiKit::Place(take, {0, 0}, {0, 0}, {14, 14}, {124, 78}, glm::vec2(0, 0));
     card.Take = take.Get<Host::Ui::Button>();
     card.TakeLabel = &CaptionOf(take);
     Element& detail = UiKit::Button(
-        "Detail", frame, "DETAY", [this, characterName] { KartDetayi(characterName); }, UiTheme::SurfaceRaised, 24);
+        "Detail", frame, "DETAY", [this, characterName] { OpenCardDetail(characterName); }, UiTheme::SurfaceRaised, 24);
     UiKit::Place(detail, {1, 0}, {1, 0}, {-14, 14}, {124, 78}, glm::vec2(1, 0));
     _cards.push_back(card);
 }
 
 // --- Actions ------------------------------------------------------------------------------------
 
-void RosterScreen::KartiAl(const std::string& name) {
+void RosterScreen::TakeCard(const std::string& name) {
     if (!_services.Flow.ToggleTeamMember(name)) {
         return; // a fourth member: nothing changes, nothing sounds, nothing is saved
     }
@@ -218,7 +217,7 @@ void RosterScreen::KartiAl(const std::string& name) {
     _setupSave.KurulumuIsaretle();
 }
 
-void RosterScreen::KartDetayi(const std::string& name) {
+void RosterScreen::OpenCardDetail(const std::string& name) {
     _services.Flow.OpenLoadout(name);
     _services.Soundtrack.Konustur(name);
 }

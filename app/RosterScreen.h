@@ -3,6 +3,7 @@
 #include "app/FetchRetry.h"
 #include "app/ScreenBuilders.h"
 #include "app/ScreenServices.h"
+#include "app/ShellPart.h"
 #include "core/Gear.h"
 #include "core/Units.h"
 
@@ -19,14 +20,15 @@ class SoloMatch;
 // The roster: the home screen of a signed-in player or a guest. A top bar with the menu and
 // settings buttons, the player's name and league, the wallet and the team counter; a scrolling
 // grid of character cards to pick a team of three from; and the two match buttons.
-class RosterScreen {
+class RosterScreen : public ShellPart {
 public:
     RosterScreen(ScreenServices& services, SoloMatch& solo, PvpMatch& pvp, SetupSave& setupSave);
 
-    Element& Build(Element& parent);
+    void Build(Element& parent) override;
     Element& Root() { return *_rosterScreen; }
     // Every frame while the screen shows.
     void RefreshRoster();
+    void Refresh() override { RefreshRoster(); }
 
 private:
     // One character card, refilled in place by the refresh.
@@ -48,8 +50,8 @@ private:
     void RefreshWallet();
     void FitTopBar();
     void RefreshCard(CardWidget& card);
-    void KartiAl(const std::string& name);
-    void KartDetayi(const std::string& name);
+    void TakeCard(const std::string& name);
+    void OpenCardDetail(const std::string& name);
     void AskForMissingProfile();
 
     ScreenServices& _services;

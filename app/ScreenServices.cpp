@@ -10,7 +10,7 @@ void ProfiliTazele(Server::GameServer& server) {
     }
 }
 
-void RosterHatasi(ScreenServices& services, const std::string& error) {
+void ShowRosterError(ScreenServices& services, const std::string& error) {
     services.Notices.RosterNotice = Notice{error, true};
     services.Sound.Error();
 }

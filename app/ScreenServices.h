@@ -45,6 +45,9 @@ struct ScreenNotices {
     // player must know after a match ended without a board to tell it on, or a request started on
     // the roster (the queue, a match's set-up, the saved team) that failed.
     std::optional<Notice> RosterNotice;
+    std::optional<std::string> RosterNoticeText() const {
+        return RosterNotice ? std::optional<std::string>(RosterNotice->Text) : std::nullopt;
+    }
     // The friends page's message line.
     std::optional<std::string> ArkadasMesaji;
     // The rewards page's message line: the last failed reward, daily or claim request.
@@ -80,6 +83,6 @@ void ProfiliTazele(Server::GameServer& server);
 int32_t ShopFiyati(const Server::GameServer& server, std::string_view sku);
 
 // Puts a failed request's error on the roster's notice line and plays the error cue.
-void RosterHatasi(ScreenServices& services, const std::string& error);
+void ShowRosterError(ScreenServices& services, const std::string& error);
 
 } // namespace Quorvane::App

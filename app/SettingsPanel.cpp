@@ -23,7 +23,7 @@ bool SettingsPanel::ReducedMotion(const Host::PreferenceStore& preferences) {
     return preferences.GetInt(ReducedMotionKey) != 0;
 }
 
-Element& SettingsPanel::Build(Element& parent) {
+void SettingsPanel::Build(Element& parent) {
     const ModalParts modal = BuildModal("SettingsScreen", parent, 0.72f, 0.2f, 720, UiTheme::Line, 12);
     Element& title = SizedLabel("Title", modal.Card, "AYARLAR", 40, UiTheme::Ink, TextAlign::MiddleCenter, 54);
     LabelOf(title).Weight = Host::FontWeight::SemiBold;
@@ -32,19 +32,21 @@ Element& SettingsPanel::Build(Element& parent) {
     UiKit::FixedHeight(sound, 96);
     _soundLabel = &CaptionOf(sound);
     Element& motion = UiKit::SecondaryButton(
-        "Motion", modal.Card, "", [this] { HareketiDegistir(); }, 30);
+        "Motion", modal.Card, "", [this] { ToggleMotion(); }, 30);
     UiKit::FixedHeight(motion, 96);
     _motionLabel = &CaptionOf(motion);
-    HareketEtiketiniTazele();
+    RefreshMotionLabel();
     Element& close = UiKit::PrimaryButton(
-        "Close", modal.Card, "KAPAT", [this] { _services.Navigation.CloseSettings(); }, 30);
+        "Close", modal.Card, "KAPAT", [this] { Close(); }, 30);
     UiKit::FixedHeight(close, 96);
     Element& credits =
         SizedLabel("Credits", modal.Card, CreditsText, 20, UiTheme::InkSoft, TextAlign::MiddleCenter, 60);
     LabelOf(credits).Wrap = true;
+    SesEtiketiniTazele();
     _settingsPanel = &modal.Root;
-    return modal.Root;
 }
+
+void SettingsPanel::Close() { _services.Navigation.CloseSettings(); }
 
 void SettingsPanel::Step() {
     const bool wanted = _services.Navigation.SettingsOpen();
@@ -65,15 +67,15 @@ void SettingsPanel::SesiDegistir() {
     _services.Soundtrack.MusicStep();
 }
 
-void SettingsPanel::HareketEtiketiniTazele() {
+void SettingsPanel::RefreshMotionLabel() {
     _motionLabel->Text = ReducedMotion(_services.Preferences) ? "AZ HAREKET: AÇIK" : "AZ HAREKET: KAPALI";
 }
 
 // Read by every battle board when it opens.
-void SettingsPanel::HareketiDegistir() {
+void SettingsPanel::ToggleMotion() {
     _services.Preferences.SetInt(ReducedMotionKey, ReducedMotion(_services.Preferences) ? 0 : 1);
     _services.Preferences.Save();
-    HareketEtiketiniTazele();
+    RefreshMotionLabel();
 }
 
 } // namespace Quorvane::App

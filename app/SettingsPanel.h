@@ -1,12 +1,13 @@
 #pragma once
 
 #include "app/ScreenServices.h"
+#include "app/ShellPart.h"
 
 namespace Quorvane::App {
 
 // The settings dialog with the sound switch and the reduced-motion switch. It shows while the
 // roster's settings button has opened it and until its "KAPAT".
-class SettingsPanel {
+class SettingsPanel : public ShellPart {
 public:
     // The preference that keeps the battle's motion to its meaning (see BattleView::reducedMotion).
     static constexpr const char* ReducedMotionKey = "reduced_motion";
@@ -14,14 +15,15 @@ public:
 
     explicit SettingsPanel(ScreenServices& services);
 
-    Element& Build(Element& parent);
+    void Build(Element& parent) override;
     // Frame step: the panel's visibility follows the navigation's wish.
-    void Step();
+    void Step() override;
+    void Close() override;
 
     void SesiDegistir();
     void SesEtiketiniTazele();
-    void HareketiDegistir();
-    void HareketEtiketiniTazele();
+    void ToggleMotion();
+    void RefreshMotionLabel();
 
 private:
     ScreenServices& _services;

@@ -35,12 +35,12 @@ void SetupSave::KurulumuIlerlet() {
     }
     Cancel(); // every change so far goes with this save
     // A saved setup may belong to a match started elsewhere: look for a running one again.
-    _pvp.SurenMaciYenidenAra();
+    _pvp.LookForRunningMatchAgain();
     _services.Server.SaveSetup(_services.Flow.Team(), _services.Flow.Loadout().ToLines(),
                                [this](bool ok, const std::string& error) {
                                    // An answer after a sign-out belongs to nobody on screen.
                                    if (!ok && _services.Server.IsSignedIn()) {
-                                       RosterHatasi(_services, error);
+                                       ShowRosterError(_services, error);
                                    }
                                });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScreenServices.h"
+#include "app/ShellPart.h"
 
 namespace Quorvane::App {
 
@@ -8,7 +9,7 @@ class PvpMatch;
 
 // The delayed save of the team and the gear: every change marks the setup, and it is saved once
 // KurulumGecikmesi has passed without a further change, so a burst of changes is saved once.
-class SetupSave {
+class SetupSave : public ShellPart {
 public:
     // A team or gear change is saved once this long has passed without a further change.
     static constexpr float KurulumGecikmesi = 1.2f;
@@ -20,6 +21,7 @@ public:
     // Frame step: saves a marked setup once the changes have stopped (only while signed in with a
     // profile: without one nothing is owned, and the server would refuse the gear).
     void KurulumuIlerlet();
+    void Step() override { KurulumuIlerlet(); }
     // Drops a change not saved yet: sign-in replaces it with what the server holds, sign-out
     // forgets it.
     void Cancel();

@@ -43,10 +43,10 @@ SoloMatch::SoloMatch(ScreenServices& services, MatchStage& stage, ResultPanel& r
 // --- Starting ------------------------------------------------------------------------------------
 
 // Draws the bot opponent, the search time and the arena; false (nothing changed) without a full team.
-bool SoloMatch::SoloMaciHazirla() { return _services.Flow.StartBattle(&_services.Random, _stage.PlayerRating()); }
+bool SoloMatch::PrepareSoloMatch() { return _services.Flow.StartBattle(&_services.Random, _stage.PlayerRating()); }
 
 void SoloMatch::StartBattle() {
-    if (!SoloMaciHazirla()) {
+    if (!PrepareSoloMatch()) {
         return;
     }
     _stage.StartSearchClock(0);
@@ -58,7 +58,7 @@ void SoloMatch::StartBattle() {
 
 void SoloMatch::BotaDus() {
     _services.Server.LeaveQueue(nullptr);
-    if (!SoloMaciHazirla()) {
+    if (!PrepareSoloMatch()) {
         return;
     }
     _stage.StartSearchClock(_services.Flow.SearchSeconds() * FallbackShare);
@@ -91,6 +91,12 @@ void SoloMatch::SoloKurulumuIste(bool ranked) {
                                             setup.opponentRating);
         },
         ranked);
+}
+
+void SoloMatch::Step() {
+    if (_services.Flow.Screen() == Presentation::AppScreen::Matchmaking && !_services.Flow.IsPvpSearch()) {
+        MatchmakingStep();
+    }
 }
 
 void SoloMatch::MatchmakingStep() {

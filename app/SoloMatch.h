@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScreenServices.h"
+#include "app/ShellPart.h"
 #include "core/BattleCommand.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ class ResultPanel;
 // The solo match against the computer, from the roster's button to the result: the search with a
 // bot opponent, the server's setup of the match when signed in, the battle scene, the report of
 // the finished battle and the result panel.
-class SoloMatch {
+class SoloMatch : public ShellPart {
 public:
     SoloMatch(ScreenServices& services, MatchStage& stage, ResultPanel& result);
 
@@ -25,12 +26,13 @@ public:
     // The fall-back of a player search that found nobody: the bot shows at once, the battle
     // follows after the rest of the search.
     void BotaDus();
-    // The matchmaking screen's step of a solo search: the battle starts once the search time has
-    // passed and no setup request is under way.
-    void MatchmakingStep();
+    // Frame step: on the matchmaking screen of a solo search, the battle starts once the search
+    // time has passed and no setup request is under way.
+    void Step() override;
 
 private:
-    bool SoloMaciHazirla();
+    void MatchmakingStep();
+    bool PrepareSoloMatch();
     void SoloKurulumuIste(bool ranked);
     void BattleyiKur();
     void MaciBildir(const std::vector<Core::BattleCommand>& transcript, bool surrendered);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ShellPart.h"
 #include "presentation/AppFlow.h"
 
 #include <string>
@@ -15,11 +16,15 @@ class Navigation;
 // When music, ambience and voice lines start and stop: the title music on the title screen only,
 // the ambience of the battle, the forge or the menus, and a character's voice line that ends as
 // soon as the screen changes.
-class Soundtrack {
+class Soundtrack : public ShellPart {
 public:
     Soundtrack(const Presentation::AppFlow& flow, Audio::UiSound& sound, const Navigation& navigation);
 
-    // Frame steps.
+    // Frame step: the music, then the voice line.
+    void Step() override {
+        MusicStep();
+        VoiceStep();
+    }
     void MusicStep();
     void VoiceStep();
 

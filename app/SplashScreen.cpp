@@ -70,7 +70,7 @@ void SplashScreen::Build(Element& root) {
     UiKit::Place(maker, bottom, bottom, {0, 100}, {520, 40}, glm::vec2(0.5f, 0));
 }
 
-void SplashScreen::SplashStep() {
+void SplashScreen::Step() {
     if (!_splashScreen->Active()) {
         return;
     }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "app/ScreenServices.h"
+#include "app/ShellPart.h"
 
 namespace Quorvane::App {
 
 // The splash: logo, progress bar and version over the screen background, fading out after
 // SplashSeconds. It lies over every screen and goes for good once its time is up.
-class SplashScreen {
+class SplashScreen : public ShellPart {
 public:
     static constexpr float SplashSeconds = 1.8f;
     // A long frame (a stall, a dragged window) advances the splash by at most this much.
@@ -14,9 +15,9 @@ public:
 
     explicit SplashScreen(ScreenServices& services);
 
-    void Build(Element& root);
+    void Build(Element& root) override;
     // Frame step: advances the fade-in, the bar and the fade-out while the splash shows.
-    void SplashStep();
+    void Step() override;
     float SplashTime() const { return _splashTime; }
 
 private:

@@ -105,7 +105,7 @@ TitleScreen::TitleScreen(ScreenServices& services, SetupSave& setupSave) : _serv
 
 // --- Building -----------------------------------------------------------------------------------
 
-Element& TitleScreen::Build(Element& parent) {
+void TitleScreen::Build(Element& parent) {
     _titleScreen = &UiKit::Rect("TitleScreen", parent);
     UiKit::Stretch(*_titleScreen);
     auto keyArt = _services.Sprites.LoadSprite("Backgrounds/login");
@@ -118,7 +118,6 @@ Element& TitleScreen::Build(Element& parent) {
     BuildBranding(*_titleStage);
     BuildAuthPanel(*_titleStage);
     BuildBrandRow(*_titleStage);
-    return *_titleScreen;
 }
 
 void TitleScreen::BuildBranding(Element& stage) {
@@ -190,7 +189,7 @@ void TitleScreen::BuildAuthPanel(Element& stage) {
 
     _authGuest = &UiKit::GhostButton("Guest", panel, GuestText, [this] {
         _services.Notices.ServerError.reset();
-        OturumDegisti();
+        SessionChanged();
         _services.Flow.SignIn(SignInMethod::Guest);
     });
 
@@ -239,7 +238,7 @@ void TitleScreen::BuildBrandRow(Element& stage) {
 
 // --- Refresh ------------------------------------------------------------------------------------
 
-void TitleScreen::RefreshTitle() {
+void TitleScreen::Refresh() {
     _titleStage->SetSizeAlong(0, std::min(SafeAreaSize().x, StageWidth));
     ArrangeStage();
     if (_resetStep != ResetStep::None) {
@@ -343,14 +342,15 @@ void TitleScreen::FitAuthPanel() {
     _authContent->SetSizeAlong(1, std::max(available, shown));
 }
 
-// Side by side while the stage has room for both with some margin (the reference look on every
-// desktop and tablet); else the panel in the middle, under the branding where the stage is tall
+// Side by side while a landscape stage has room for both with some margin (the reference look on
+// every desktop and tablet); else the panel in the middle, under the branding where the stage is tall
 // enough (a portrait window) and alone where it is not (a phone held sideways).
 void TitleScreen::ArrangeStage() {
     const glm::vec2 area = SafeAreaSize();
     const float width = std::min(area.x, StageWidth);
     const float side = std::min(Side, (width - BrandingWidth - PanelWidth) / 2);
-    const bool sideBySide = side >= MinSide;
+    // A portrait window stacks them even where both would fit across, so that they use its height.
+    const bool sideBySide = side >= MinSide && area.y <= area.x;
     const bool stacked = !sideBySide && area.y >= StackedHeight;
     _brandingArea->SetActive(sideBySide || stacked);
     _brandRow->SetActive(sideBySide || stacked);
@@ -432,7 +432,7 @@ void TitleScreen::ProfiliCekVeGir(const std::string& user, const std::string& pa
             _services.Notices.ServerError = error;
         }
         _setupSave.RestoreFromProfile();
-        OturumDegisti();
+        SessionChanged();
         _services.Flow.SignIn(user, password);
     });
 }
@@ -447,7 +447,7 @@ void TitleScreen::Cikis() {
     // Best effort: the server revokes the token when it can be reached; offline the local
     // sign-out stands all the same.
     _services.Server.Logout(nullptr);
-    OturumDegisti();
+    SessionChanged();
     _services.Notices.RosterNotice.reset();
     _services.Notices.RewardMessage.reset();
     _setupSave.Cancel();
@@ -459,14 +459,22 @@ void TitleScreen::Cikis() {
     _services.Flow.Back();
 }
 
-void TitleScreen::CikisIste() {
+bool TitleScreen::Back() {
+    if (_services.Flow.Screen() != Presentation::AppScreen::Roster) {
+        return false;
+    }
+    AskToSignOut();
+    return true;
+}
+
+void TitleScreen::AskToSignOut() {
     _services.Confirm.OnayIste(
         SignOutTitle, SignOutQuestion, [this] { Cikis(); }, SignOutTitle);
 }
 
-void TitleScreen::OnOturumDegisti(std::function<void()> step) { _sessionSteps.push_back(std::move(step)); }
+void TitleScreen::OnSessionChanged(std::function<void()> step) { _sessionSteps.push_back(std::move(step)); }
 
-void TitleScreen::OturumDegisti() {
+void TitleScreen::SessionChanged() {
     for (const auto& step : _sessionSteps) {
         step();
     }
@@ -474,7 +482,7 @@ void TitleScreen::OturumDegisti() {
 
 // --- Password recovery --------------------------------------------------------------------------
 
-void TitleScreen::ResetCountdownStep() {
+void TitleScreen::Step() {
     if (_resetStep == ResetStep::Code && _resetSeconds > 0) {
         _resetSeconds -= _services.Host.Clock().DeltaTime();
     }
@@ -488,7 +496,7 @@ void TitleScreen::SetResetStep(ResetStep step) {
         _resetToken.reset();
         _resetAccount.reset();
     }
-    RefreshTitle();
+    Refresh();
 }
 
 void TitleScreen::ResetFailed(const std::string& error) {

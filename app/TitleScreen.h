@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScreenServices.h"
+#include "app/ShellPart.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +20,7 @@ class SetupSave;
 // The title screen: the game's branding and the panel where a player signs in, creates an
 // account, plays as a guest or recovers a password with a code sent by e-mail. Also sign-out,
 // which returns here.
-class TitleScreen {
+class TitleScreen : public ShellPart {
 public:
     static constexpr float ResetCodeSeconds = 300;
 
@@ -27,23 +28,25 @@ public:
 
     TitleScreen(ScreenServices& services, SetupSave& setupSave);
 
-    Element& Build(Element& parent);
+    void Build(Element& parent) override;
     Element& Root() { return *_titleScreen; }
     // Every frame while the screen shows.
-    void RefreshTitle();
+    void Refresh() override;
     // After the layout, while the screen shows: fits the panel to this frame's texts.
     void FitAuthPanel();
     // Frame step: the code step's countdown.
-    void ResetCountdownStep();
+    void Step() override;
 
     // Sign-out: the one way from a session back to the title (the account page, the roster's
     // Back). It ends the client's session and resets what outlives a sign-in.
     void Cikis();
     // The roster's Back: asks in the confirm panel, then signs out.
-    void CikisIste();
+    void AskToSignOut();
+    // Back on the roster asks as above: the sign-out is the title's.
+    bool Back() override;
     // Adds a step to every sign-out and every new sign-in, in the order added: what a page keeps of
     // one player (typed texts, messages, requests under way) must not show to the next.
-    void OnOturumDegisti(std::function<void()> step);
+    void OnSessionChanged(std::function<void()> step);
 
     // The panel in account-creation mode (true) or sign-in mode.
     void SetMode(bool registering);
@@ -69,7 +72,7 @@ private:
     std::string CodeStepIntro() const;
     void ArrangeStage();
     glm::vec2 SafeAreaSize() const;
-    void OturumDegisti();
+    void SessionChanged();
 
     ScreenServices& _services;
     SetupSave& _setupSave;

@@ -47,7 +47,7 @@ void UpdatePrompt::Build(Element& root) {
     _updatePanel->SetActive(false);
 }
 
-void UpdatePrompt::UpdatePromptStep() {
+void UpdatePrompt::Step() {
     const Server::VersionCheck& check = _versionCheck;
     const bool wanted = _checkForUpdates && check.UpdateAvailable() && _services.Flow.Screen() == AppScreen::Title &&
                         (check.UpdateRequired() || !_updateDismissed);

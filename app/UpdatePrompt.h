@@ -1,20 +1,21 @@
 #pragma once
 
 #include "app/ScreenServices.h"
+#include "app/ShellPart.h"
 #include "gameclient/VersionCheck.h"
 
 namespace Quorvane::App {
 
 // The update prompt: offered on the title screen when a newer build is published; a required
 // update cannot be skipped, a skipped one stays away for the rest of the run.
-class UpdatePrompt {
+class UpdatePrompt : public ShellPart {
 public:
     // `checkForUpdates`: whether this platform looks for updates at all.
     UpdatePrompt(ScreenServices& services, const Server::VersionCheck& versionCheck, bool checkForUpdates);
 
-    void Build(Element& root);
+    void Build(Element& root) override;
     // Frame step: shows, fills or hides the prompt.
-    void UpdatePromptStep();
+    void Step() override;
 
 private:
     ScreenServices& _services;

@@ -26,6 +26,9 @@ constexpr float LungeReach = 0.22f; // board units toward the target at the hit
 constexpr float ShakeReach = 0.07f;
 constexpr float ShakeRate = 70.0f; // radians a second
 constexpr float SinkDepth = 0.35f;
+// A wait counts as over this close to its end, so frames whose steps add up to it (with the
+// rounding of floats) end it in the frame that reaches it.
+constexpr float Due = 1e-4f;
 
 float StepToward(float from, float to, float maxStep) {
     return from < to ? std::min(to, from + maxStep) : std::max(to, from - maxStep);
@@ -62,11 +65,26 @@ void BattleView::Update() {
 }
 
 void BattleView::AnimasyonlariIlerlet(float dt) {
+    // Numbers first: a hit that lands in this frame adds its number whole.
+    for (size_t i = _numbers.size(); i-- > 0;) {
+        FloatingNumber& number = _numbers[i];
+        number.Life -= dt;
+        number.World.y += NumberRise * dt;
+        if (number.Life <= 0) {
+            _numbers.erase(_numbers.begin() + std::ptrdiff_t(i));
+        }
+    }
     for (auto& [id, visual] : _unitObjects) {
         AnimateFigure(visual, dt);
     }
     for (size_t i = _beams.size(); i-- > 0;) {
         AttackBeam& beam = _beams[i];
+        if (beam.Delay > 0) {
+            // Hidden until the strike; it shows whole in the frame the hit lands.
+            beam.Delay = beam.Delay - dt <= Due ? 0 : beam.Delay - dt;
+            beam.Line->SetActive(beam.Delay == 0);
+            continue;
+        }
         beam.Life -= dt;
         if (beam.Life <= 0) {
             _root->RemoveChild(*beam.Line);
@@ -79,40 +97,66 @@ void BattleView::AnimasyonlariIlerlet(float dt) {
         line.Tint.A = share;
         line.StartWidth = BeamStartWidth * share;
     }
-    for (size_t i = _numbers.size(); i-- > 0;) {
-        FloatingNumber& number = _numbers[i];
-        number.Life -= dt;
-        number.World.y += NumberRise * dt;
-        if (number.Life <= 0) {
-            _numbers.erase(_numbers.begin() + std::ptrdiff_t(i));
-        }
+}
+
+namespace {
+
+// How far along an attack's lunge the attacker stands, from the start of the attack (in
+// LungeReach, toward the target): it draws back during the anticipation, strikes forward to the
+// hit at ImpactSeconds, and comes home by LungeSeconds.
+float LungeReachAt(float elapsed) {
+    constexpr float Back = -0.4f;
+    if (elapsed < BattleView::AnticipationSeconds) {
+        const float u = elapsed / BattleView::AnticipationSeconds;
+        return Back * u * (2 - u); // easing out into the drawn-back pose
     }
+    if (elapsed < BattleView::ImpactSeconds) {
+        const float u =
+            (elapsed - BattleView::AnticipationSeconds) / (BattleView::ImpactSeconds - BattleView::AnticipationSeconds);
+        return Back + (1 - Back) * u;
+    }
+    const float u =
+        std::min(1.0f, (elapsed - BattleView::ImpactSeconds) / (BattleView::LungeSeconds - BattleView::ImpactSeconds));
+    return 1 - u * u * (3 - 2 * u);
+}
+
+} // namespace
+
+glm::vec3 BattleView::GlidePlace(const UnitVisual& visual, float& shown) const {
+    shown = 1;
+    if (visual.MoveDone >= 1 || visual.Path.size() < 2) {
+        return visual.TargetPosition;
+    }
+    const float t = visual.MoveDone;
+    if (reducedMotion) {
+        // No movement: the figure fades out where it stood and in on its new tile.
+        shown = std::fabs(1 - 2 * t);
+        return t < 0.5f ? visual.Path.front() : visual.TargetPosition;
+    }
+    // Eased over the whole way, so it starts and stops softly and keeps its pace between tiles.
+    float left = t * t * (3 - 2 * t) * float(visual.Path.size() - 1);
+    size_t leg = std::min(size_t(left), visual.Path.size() - 2);
+    left -= float(leg);
+    return visual.Path[leg] + (visual.Path[leg + 1] - visual.Path[leg]) * left;
 }
 
 // The figure's place is its glide's, with the lunge of its attack, the shake of a hit and the sink
-// of a defeat on top; reduced motion keeps the glide (where a unit stands is the meaning) and the
-// fades and flashes, and leaves out the rest.
+// of a defeat on top; reduced motion fades a move instead of gliding it, keeps the fades and
+// flashes, and leaves out the rest.
 void BattleView::AnimateFigure(UnitVisual& visual, float dt) {
-    if (visual.MoveDone < 1) {
+    const bool moving = visual.MoveDone < 1;
+    if (moving) {
         visual.MoveDone = std::min(1.0f, visual.MoveDone + dt / visual.MoveSeconds);
     }
-    const float t = visual.MoveDone;
-    const float eased = t * t * (3 - 2 * t);
-    glm::vec3 place = visual.MoveFrom + (visual.TargetPosition - visual.MoveFrom) * eased;
-    if (visual.MoveDone >= 1) {
-        place = visual.TargetPosition;
-    }
+    float shown = 1;
+    glm::vec3 place = GlidePlace(visual, shown);
     visual.Lunge = std::max(0.0f, visual.Lunge - dt);
     visual.Shake = std::max(0.0f, visual.Shake - dt);
     const bool wasDefeated = visual.Defeat > 0;
     visual.Defeat = std::max(0.0f, visual.Defeat - dt);
     if (!reducedMotion) {
         if (visual.Lunge > 0) {
-            // Back a little (the anticipation), then forward to the hit and home again.
-            const float phase = 1 - visual.Lunge / LungeSeconds;
-            const float reach = phase < 0.35f ? -0.4f * std::sin(phase / 0.35f * glm::pi<float>())
-                                              : std::sin((phase - 0.35f) / 0.65f * glm::pi<float>());
-            place += visual.LungeToward * (LungeReach * reach);
+            place += visual.LungeToward * (LungeReach * LungeReachAt(LungeSeconds - visual.Lunge));
         }
         if (visual.Shake > 0) {
             const float left = visual.Shake / ShakeSeconds;
@@ -124,14 +168,41 @@ void BattleView::AnimateFigure(UnitVisual& visual, float dt) {
     }
     visual.Root->SetLocalPosition(place);
     visual.ShownHealth = StepToward(visual.ShownHealth, visual.TargetHealth, HealthSpeed * dt);
-    if (visual.Flash > 0 || wasDefeated) {
+    if (visual.Flash > 0 || wasDefeated || (moving && reducedMotion)) {
         // The plate fades back from white as the flash runs out; a defeat fades the figure.
         visual.Flash = std::max(0.0f, visual.Flash - dt);
-        TintPlate(visual);
+        TintPlate(visual, shown);
         if (wasDefeated && visual.Defeat <= 0) {
             visual.Root->SetActive(false);
         }
     }
+    // A hit that lands in this frame shows whole in it: its flash, shake and defeat count from here.
+    visual.IncomingIn = std::max(0.0f, visual.IncomingIn - dt);
+    if (visual.Hit) {
+        visual.Hit->In -= dt;
+        if (visual.Hit->In <= Due) {
+            LandHit(visual);
+        }
+    }
+}
+
+// The hit shows: the number rises from the figure's top, the plate flashes, the figure shakes and
+// the bar drains; a fatal one starts the defeat.
+void BattleView::LandHit(UnitVisual& visual) {
+    const UnitVisual::PendingHit hit = *visual.Hit;
+    visual.Hit.reset();
+    _numbers.push_back(
+        {std::to_string(hit.Damage), visual.TargetPosition + FigureTop(), NumberSeconds, BattleColors::DamageNumber});
+    visual.Flash = FlashSeconds;
+    visual.Shake = ShakeSeconds;
+    visual.TargetHealth = hit.Health;
+    if (hit.Fatal) {
+        visual.Defeat = DefeatSeconds;
+        if (_sound != nullptr) {
+            _sound->UnitDefeat();
+        }
+    }
+    TintPlate(visual);
 }
 
 void BattleView::HandleInput() {
@@ -256,6 +327,10 @@ void BattleView::VurusIzi(const std::string& attackerId, const std::string& targ
     beam.Line = &_root->AddChild("Beam");
     beam.Color = BattleColors::BeamColour(Core::Roster::ByName(NameOfShort(attackerId)));
     beam.Life = BeamSeconds;
+    // The beam and the hit wait for the strike after the anticipation.
+    beam.Delay = ImpactSeconds;
+    beam.Line->SetActive(false);
+    target->second.IncomingIn = ImpactSeconds;
     UnitVisual& striker = attacker->second;
     const glm::vec3 toward = target->second.TargetPosition - striker.TargetPosition;
     if (glm::length(toward) > 0) {

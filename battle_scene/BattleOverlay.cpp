@@ -174,7 +174,11 @@ BattleView::Layout BattleView::ComputeLayout(float width, float height, float sc
     if (layout.Wide) {
         const float statusHeight = std::min(WideStatusHeight, columnHeight / 2);
         layout.Log = OverlayRect{e.Left, top, panelWidth, columnHeight - statusHeight - StackGap};
-        layout.Teams = OverlayRect{width - e.Right - panelWidth, top, panelWidth, columnHeight};
+        // A watched board's teams end above what its driving screen covers (a replay's controls).
+        const float teamsHeight = _coveredBottom > 0
+                                      ? std::min(columnHeight, height - _coveredBottom / scale - StackGap - top)
+                                      : columnHeight;
+        layout.Teams = OverlayRect{width - e.Right - panelWidth, top, panelWidth, teamsHeight};
         layout.Status = OverlayRect{e.Left, height - e.Bottom - statusHeight, panelWidth, statusHeight};
         return layout;
     }

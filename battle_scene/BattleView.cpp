@@ -10,6 +10,7 @@
 #include "battle_scene/BoardTextures.h"
 #include "battle_scene/ClassEmblem.h"
 #include "core/Placement.h"
+#include "core/TileScratch.h"
 #include "host/app/Host.h"
 #include "host/app/Log.h"
 #include "host/gfx/Picture.h"
@@ -366,7 +367,7 @@ void BattleView::FitCamera() {
     _screenHeight = screenHeight;
     const float aspect = screenHeight > 0 ? float(screenWidth) / float(screenHeight) : 0.0f;
     // The board keeps clear of the overlay's panels, laid out as the next pass will draw them.
-    const float scale = Host::OverlayScale(screenWidth, screenHeight, ReferenceHeight);
+    const float scale = Host::OverlayScale(screenWidth, screenHeight, ReferenceHeight, GetHost().App().Density());
     const float overlayWidth = float(screenWidth) / scale;
     const float overlayHeight = float(screenHeight) / scale;
     const BoardGeometry::BoardFrame frame =
@@ -401,8 +402,8 @@ void BattleView::Refresh() {
         if (shown != nullptr || visual->second.LastHealth > 0) {
             RefreshUnit(unit, shown, visual->second);
         }
-        // A fallen figure stays while its defeat plays.
-        visual->second.Root->SetActive(shown != nullptr || visual->second.Defeat > 0);
+        // A fallen figure stays while its hit and its defeat play.
+        visual->second.Root->SetActive(shown != nullptr || visual->second.Falling());
     }
 }
 
@@ -424,27 +425,26 @@ void BattleView::RefreshUnit(const Core::BattleUnit& unit, const UnitView* view,
     if (visual.LastHealth < 0) {
         visual.Root->SetLocalPosition(target); // the first refresh places at once
     } else if (target != visual.TargetPosition) {
-        // The glide starts from wherever the figure stands now, eased, a MoveSeconds a tile.
-        visual.MoveFrom = visual.Root->LocalPosition();
-        visual.MoveDone = 0;
-        const float tiles = std::fabs(target.x - visual.MoveFrom.x) + std::fabs(target.z - visual.MoveFrom.z);
-        visual.MoveSeconds = std::clamp(tiles * MoveSeconds, MoveSeconds, MoveLimitSeconds);
+        StartGlide(visual,
+                   {int32_t(std::lround(visual.TargetPosition.x)), int32_t(std::lround(visual.TargetPosition.z))},
+                   tile);
     }
     visual.TargetPosition = target;
+    const float healthShare = maxHealth < 1 ? 0.0f : std::clamp(float(health) / float(maxHealth), 0.0f, 1.0f);
     if (visual.LastHealth >= 0 && health < visual.LastHealth) {
-        _numbers.push_back({std::to_string(health - visual.LastHealth), target + FigureTop(), NumberSeconds,
-                            BattleColors::DamageNumber});
-        visual.Flash = FlashSeconds;
-        visual.Shake = ShakeSeconds;
-        if (health < 1) {
-            visual.Defeat = DefeatSeconds;
-            if (_sound != nullptr) {
-                _sound->UnitDefeat();
-            }
+        if (visual.Hit) {
+            LandHit(visual); // an earlier hit still waiting shows now, so none is lost
         }
+        // The hit lands when its attack strikes: at once for damage that no attack brought.
+        visual.Hit = UnitVisual::PendingHit{visual.IncomingIn, health - visual.LastHealth, healthShare, health < 1};
+        visual.IncomingIn = 0;
+        if (visual.Hit->In <= 0) {
+            LandHit(visual);
+        }
+    } else if (!visual.Hit) {
+        visual.TargetHealth = healthShare;
     }
     visual.LastHealth = health;
-    visual.TargetHealth = maxHealth < 1 ? 0.0f : std::clamp(float(health) / float(maxHealth), 0.0f, 1.0f);
 
     using namespace BattleColors;
     const Presentation::TileMarker marker = _model->MarkerAt(tile);
@@ -465,13 +465,29 @@ void BattleView::RefreshUnit(const Core::BattleUnit& unit, const UnitView* view,
     TintPlate(visual);
 }
 
-void BattleView::TintPlate(const UnitVisual& visual) {
+// The glide runs along the walked tiles: from where the figure stands (mid-way through an earlier
+// glide, perhaps) over the centre of each tile of the way, a MoveSeconds a tile.
+void BattleView::StartGlide(UnitVisual& visual, GridPosition from, GridPosition to) {
+    Core::TileScratch<uint8_t> occupied(_battle->Field().TileCount(), 0);
+    _battle->MarkOccupied(occupied.Data());
+    const std::vector<GridPosition> tiles = BoardGeometry::WalkedPath(_battle->Field(), occupied.Data(), from, to);
+    visual.Path.assign(1, visual.Root->LocalPosition());
+    for (size_t i = 1; i < tiles.size(); ++i) {
+        visual.Path.emplace_back(float(tiles[i].X), FootHeight, float(tiles[i].Y));
+    }
+    visual.MoveDone = 0;
+    visual.MoveSeconds = std::clamp(float(tiles.size() - 1) * MoveSeconds, MoveSeconds, MoveLimitSeconds);
+}
+
+void BattleView::TintPlate(const UnitVisual& visual, float shown) {
     Color color = visual.PlateColor;
     if (visual.Flash > 0) {
         color = BattleColors::Toward(color, BattleColors::White, std::min(1.0f, visual.Flash / FlashSeconds));
     }
     // A defeat fades the whole figure out.
-    const float shown = visual.Defeat > 0 ? visual.Defeat / DefeatSeconds : 1.0f;
+    if (visual.Defeat > 0) {
+        shown *= visual.Defeat / DefeatSeconds;
+    }
     color.A = shown;
     visual.Back->Renderer()->Material().Tint = color;
     visual.Portrait->Renderer()->Material().Tint.A = shown;

@@ -44,8 +44,9 @@ struct UnitVisual {
     // mark): the figure stands on its tile and covers part of the tile's tint.
     Host::Node* MarkerFrame = nullptr;
     glm::vec3 TargetPosition{0.0f};
-    // The glide from one tile to the next: where it started and how far it has come (0-1).
-    glm::vec3 MoveFrom{0.0f};
+    // The glide of a move: the points it passes (where the figure stood, then the centre of every
+    // tile it walks over, the last one its new tile) and how far it has come (0-1).
+    std::vector<glm::vec3> Path;
     float MoveDone = 1;
     float MoveSeconds = 0;
     float ShownHealth = 1;
@@ -58,6 +59,19 @@ struct UnitVisual {
     // A defeat fades and sinks the figure, counting down; the figure goes when it is over.
     float Defeat = 0;
     float TargetHealth = 1;
+    // An attack on this figure lands this long after it starts (its attacker's anticipation); the
+    // next hit the figure takes waits for it.
+    float IncomingIn = 0;
+    // A hit that has been dealt but not yet shown: its flash, shake, number and bar wait for it.
+    struct PendingHit {
+        float In = 0;
+        int32_t Damage = 0;
+        float Health = 0; // the bar's share after the hit
+        bool Fatal = false;
+    };
+    std::optional<PendingHit> Hit;
+    // Whether the figure still shows though its unit has fallen: its hit or its defeat plays.
+    bool Falling() const { return Defeat > 0 || (Hit && Hit->Fatal); }
     Host::Color SideColor;
     Host::Color PlateColor; // the back plate's colour at the last refresh, before any flash
 };
@@ -74,6 +88,7 @@ struct AttackBeam {
     Host::Node* Line = nullptr;
     Host::Color Color;
     float Life = 0;
+    float Delay = 0; // until the hit lands, the beam waits hidden
 };
 
 // The scene component that owns one battle from set-up to leaving. It builds the battle (from two
@@ -95,6 +110,10 @@ public:
     static constexpr float MoveSeconds = 0.22f;
     static constexpr float MoveLimitSeconds = 0.6f;
     static constexpr float FlashSeconds = 0.3f;
+    // An attack: the attacker draws back (the anticipation), strikes, and the hit lands at
+    // ImpactSeconds (the beam, the flash, the shake, the number); it is home at LungeSeconds.
+    static constexpr float AnticipationSeconds = 0.1f;
+    static constexpr float ImpactSeconds = 0.14f;
     static constexpr float LungeSeconds = 0.24f;
     static constexpr float ShakeSeconds = 0.26f;
     static constexpr float DefeatSeconds = 0.6f;
@@ -123,8 +142,9 @@ public:
     std::vector<std::string> enemyTeam{"VoltEdge", "GlacierMind", "EmberFang"};
     float enemyThinkSeconds = 0.7f;
     bool setUpCamera = true;
-    // Keeps the meaning of every motion without its movement: a hit flashes without a shake, an
-    // attack shows its beam without a lunge, a defeat fades where the figure stands.
+    // Keeps the meaning of every motion without its movement: a move fades the figure out and in
+    // on its new tile instead of gliding, a hit flashes without a shake, an attack shows its beam
+    // without a lunge, a defeat fades where the figure stands.
     bool reducedMotion = false;
 
     // Non-empty name lists replace the teams; each side's loadout lines become its gear; an arena,
@@ -214,7 +234,8 @@ private:
     // Refresh after every change (BattleView.cpp).
     void Refresh();
     void RefreshUnit(const Core::BattleUnit& unit, const Presentation::UnitView* view, UnitVisual& visual);
-    void TintPlate(const UnitVisual& visual);
+    // `shown` is how much of the figure its glide shows (a reduced-motion move fades it).
+    void TintPlate(const UnitVisual& visual, float shown = 1);
     // From a figure's foot to the top of its panel, on the board as it is turned.
     glm::vec3 FigureTop() const;
     void ShowMarker(Core::GridPosition tile, Presentation::TileMarker marker);
@@ -222,6 +243,10 @@ private:
     // The frame loop (BattleLoop.cpp).
     void AnimasyonlariIlerlet(float dt);
     void AnimateFigure(UnitVisual& visual, float dt);
+    // The figure's place and how much of it shows (0-1) on its glide.
+    glm::vec3 GlidePlace(const UnitVisual& visual, float& shown) const;
+    void StartGlide(UnitVisual& visual, Core::GridPosition from, Core::GridPosition to);
+    void LandHit(UnitVisual& visual);
     void HandleInput();
     void AdvanceComputerSide(float dt);
     void Kaydet(const Core::BattleCommand& command);

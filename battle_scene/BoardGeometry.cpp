@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/TileScratch.h"
+
 #include <glm/gtc/constants.hpp>
 
 namespace Quorvane::BattleScene::BoardGeometry {
@@ -74,6 +76,31 @@ std::optional<Core::GridPosition> TryScreenToTile(const Host::Camera& camera, gl
         return std::nullopt;
     }
     return TileAt(ray.At(*distance), width, height);
+}
+
+std::vector<Core::GridPosition> WalkedPath(const Core::Battlefield& field, const uint8_t* occupied,
+                                           Core::GridPosition from, Core::GridPosition to) {
+    std::vector<Core::GridPosition> path{from};
+    if (field.IsInside(from) && field.IsInside(to)) {
+        // Distances counted from the end, so each step from the start goes one nearer.
+        Core::TileScratch<int32_t> distances(field.TileCount());
+        field.FillPathDistances(to, occupied, distances.Data());
+        Core::GridPosition at = from;
+        for (int32_t left = distances[field.IndexOf(from)]; left > 0; --left) {
+            for (const Core::GridPosition& offset : Core::Battlefield::Directions) {
+                const Core::GridPosition next = at.Offset(offset.X, offset.Y);
+                if (field.IsInside(next) && distances[field.IndexOf(next)] == left - 1) {
+                    at = next;
+                    break;
+                }
+            }
+            path.push_back(at);
+        }
+    }
+    if (path.back() != to) {
+        path.assign({from, to});
+    }
+    return path;
 }
 
 std::string Kare(int32_t x, int32_t y) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
@@ -97,6 +98,12 @@ std::optional<Core::GridPosition> TileAt(const glm::vec3& boardPoint, int32_t wi
 // camera, or meets it outside the board.
 std::optional<Core::GridPosition> TryScreenToTile(const Host::Camera& camera, glm::vec2 screenPoint, int32_t width,
                                                   int32_t height);
+
+// The tiles a unit walks over from `from` to `to`, both included, each next to the one before:
+// a shortest way over the open tiles of `field` (`occupied` holds a non-zero byte per tile a unit
+// stands on). Just the two ends when no way is open.
+std::vector<Core::GridPosition> WalkedPath(const Core::Battlefield& field, const uint8_t* occupied,
+                                           Core::GridPosition from, Core::GridPosition to);
 
 // The tile's name: a capital letter for the column ("A" for 0; below 0 gives "A", above 25 "Z")
 // and the row counted from 1, e.g. (2,0) is "C1".

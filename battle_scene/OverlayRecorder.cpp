@@ -31,14 +31,15 @@ std::string_view OverlayRecorder::Upper(const std::string& text) {
     return found->second;
 }
 
-void OverlayRecorder::Record(OverlayItem::Kind kind, const Host::OverlayRect& rect, std::string_view text) {
+void OverlayRecorder::Record(OverlayItem::Kind kind, const Host::OverlayRect& rect, std::string_view text,
+                             float textSize) {
     std::string kept;
     if (!_spareTexts.empty()) {
         kept = std::move(_spareTexts.back());
         _spareTexts.pop_back();
     }
     kept.assign(text);
-    _items.push_back({kind, rect, std::move(kept)});
+    _items.push_back({kind, rect, std::move(kept), textSize});
 }
 
 void OverlayRecorder::SolidRect(const Host::OverlayRect& rect, const Host::Color& color) {
@@ -52,12 +53,12 @@ void OverlayRecorder::Box(const Host::OverlayRect& rect) {
 }
 
 void OverlayRecorder::Label(const Host::OverlayRect& rect, std::string_view text, const Host::LabelStyle& style) {
-    Record(OverlayItem::Kind::Label, rect, text);
+    Record(OverlayItem::Kind::Label, rect, text, style.Size);
     _overlay.Label(rect, text, style);
 }
 
 bool OverlayRecorder::Button(const Host::OverlayRect& rect, std::string_view text, bool primary) {
-    Record(OverlayItem::Kind::Button, rect, text);
+    Record(OverlayItem::Kind::Button, rect, text, ButtonTextSize);
     Host::LabelStyle style = Host::Overlay::ButtonStyle();
     style.Size = ButtonTextSize;
     style.Bold = true;

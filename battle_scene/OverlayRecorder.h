@@ -21,6 +21,7 @@ struct OverlayItem {
     Kind Type = Kind::Label;
     Host::OverlayRect Rect;
     std::string Text;
+    float TextSize = 0; // a label's or a button's caption, in overlay units
 };
 
 // Draws through the host's overlay pass and writes down every element.
@@ -58,7 +59,7 @@ public:
     const std::vector<OverlayItem>& Items() const { return _items; }
 
 private:
-    void Record(OverlayItem::Kind kind, const Host::OverlayRect& rect, std::string_view text);
+    void Record(OverlayItem::Kind kind, const Host::OverlayRect& rect, std::string_view text, float textSize = 0);
     std::string& NextScratch();
 
     static void Append(std::string& text, std::string_view piece) { text.append(piece); }

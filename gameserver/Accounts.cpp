@@ -320,7 +320,10 @@ std::string Accounts::Authenticate(const std::string& authorization) {
     // Read before the store is asked, so a revocation committed meanwhile keeps the answer out of
     // the cache.
     const uint64_t generation = _tokens ? _tokens->Generation() : 0;
-    std::optional<TokenCache::Entry> entry = _tokens ? _tokens->Find(token) : std::nullopt;
+    std::optional<TokenCache::Entry> entry = _tokens ? FoundForLimit(token, generation) : std::nullopt;
+    if (_tokens && !entry) {
+        entry = _tokens->Find(token);
+    }
     const bool cached = entry.has_value();
     if (!cached) {
         const std::string hash = TokenHash(authorization);
@@ -347,9 +350,45 @@ std::string Accounts::Authenticate(const std::string& authorization) {
     return entry->accountId;
 }
 
+namespace {
+
+// The cache entry the rate limit found for the request this thread handles, so that the route's
+// sign-in check on the same thread need not look it up again. It is taken only by the same cache,
+// for the same token, at the same generation: a revocation in between sends the check to the cache.
+struct FoundEntry {
+    const TokenCache* cache = nullptr;
+    std::string token;
+    uint64_t generation = 0;
+    std::optional<TokenCache::Entry> entry;
+};
+thread_local FoundEntry Found;
+
+} // namespace
+
 std::string Accounts::LimitKey(const std::string& authorization) {
-    const auto entry = _tokens ? _tokens->Find(BearerToken(authorization)) : std::nullopt;
-    return entry ? entry->limitKey : _context.hasher.Hash("limit", authorization);
+    Found = {};
+    if (!_tokens) {
+        return _context.hasher.Hash("limit", authorization);
+    }
+    const std::string token = BearerToken(authorization);
+    const uint64_t generation = _tokens->Generation();
+    auto entry = _tokens->Find(token);
+    if (!entry) {
+        return _context.hasher.Hash("limit", authorization);
+    }
+    std::string key = entry->limitKey;
+    Found = {_tokens.get(), token, generation, std::move(entry)};
+    return key;
+}
+
+std::optional<TokenCache::Entry> Accounts::FoundForLimit(const std::string& token, uint64_t generation) {
+    std::optional<TokenCache::Entry> entry;
+    if (Found.cache == _tokens.get() && Found.generation == generation && Found.token == token) {
+        entry = std::move(Found.entry);
+    }
+    Found.entry.reset();
+    Found.cache = nullptr;
+    return entry;
 }
 
 void Accounts::SetDisplayName(const std::string& accountId, const NameBody& body) {

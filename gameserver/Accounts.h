@@ -64,6 +64,8 @@ public:
     static bool LockedOut(const std::vector<int64_t>& failures, int64_t now);
 
 private:
+    // What `LimitKey` found on this thread for this token at this generation, taken once.
+    std::optional<TokenCache::Entry> FoundForLimit(const std::string& token, uint64_t generation);
     static std::vector<std::string> AttemptScopes(const std::string& address,
                                                   const std::optional<AccountRecord>& account);
     // Refuses with 429 while any scope is locked out, else records the attempt as a failure in

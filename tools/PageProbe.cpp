@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppView.h"
+#include "app/ShellParts.h"
 #include "battle_scene/BattleView.h"
 #include "host/app/SdlHost.h"
 #include "host/gfx/GlRenderer.h"
@@ -31,7 +32,7 @@ PageProbe::~PageProbe() { g_probe = nullptr; }
 
 void PageProbe::Update() {
     ++_frame;
-    if (_view.SplashTime() >= App::AppView::SplashSeconds) {
+    if (_view.Parts().Splash.SplashTime() >= App::SplashScreen::SplashSeconds) {
         _afterSplashSeconds += GetHost().Clock().DeltaTime();
     }
     if (_view.Flow().Screen() == Presentation::AppScreen::Battle && _frame > 1) {
@@ -85,7 +86,7 @@ std::string PageProbe::State() {
 }
 
 std::string PageProbe::BattleState() {
-    const BattleScene::BattleView* battle = _view.Battle();
+    const BattleScene::BattleView* battle = _view.Parts().Stage.Battle();
     if (battle == nullptr || battle->GetBattle() == nullptr || !battle->Model()) {
         return "null";
     }
@@ -119,7 +120,7 @@ std::string PageProbe::Element(std::string_view path) {
 }
 
 std::string PageProbe::Button(std::string_view text) {
-    const BattleScene::BattleView* battle = _view.Battle();
+    const BattleScene::BattleView* battle = _view.Parts().Stage.Battle();
     if (battle == nullptr) {
         return "null";
     }

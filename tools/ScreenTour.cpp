@@ -3,6 +3,7 @@
 #include "app/AppView.h"
 #include "app/ForgeFigures.h"
 #include "app/ReplayScreen.h"
+#include "app/ShellParts.h"
 #include "host/app/Host.h"
 #include "host/app/Log.h"
 #include "tools/LayoutReportFile.h"
@@ -126,14 +127,14 @@ Host::Routine ScreenTour::Run(TourArguments arguments) {
     if (error) {
         Host::LogError("tour folder not made: " + _folder.string() + " (" + error.message() + ")");
     }
-    AppFlow& flow = _view.FlowForTour();
+    AppFlow& flow = _view.Parts().Flow;
 
     co_await TakeShot("0-acilis");
     co_await Host::Wait(TitleSeconds);
     co_await TakeShot("1-giris");
-    _view.SetModeForTour(true);
+    _view.Parts().Title.SetMode(true);
     co_await TakeShot("1b-kayit");
-    _view.SetModeForTour(false);
+    _view.Parts().Title.SetMode(false);
 
     SignIn(arguments);
     if (arguments.User && arguments.Password) {
@@ -147,7 +148,7 @@ Host::Routine ScreenTour::Run(TourArguments arguments) {
         flow.ToggleTeamMember(name);
     }
     // Saved like a player's choice, so the match at the end is played with this team and gear.
-    _view.KurulumuIsaretle();
+    _view.Parts().Setup.KurulumuIsaretle();
     co_await TakeShot("3-kadro-secili");
 
     flow.OpenLoadout(GearCharacter);
@@ -158,28 +159,33 @@ Host::Routine ScreenTour::Run(TourArguments arguments) {
             flow.Loadout().Toggle(std::string(GearCharacter), std::string(gear));
         }
     }
-    _view.KurulumuIsaretle();
+    _view.Parts().Setup.KurulumuIsaretle();
     co_await TakeShot("4-kusam");
     flow.CloseLoadout();
 
     for (const MenuStop& stop : MenuStops) {
-        _view.ShowMenuPage(std::string(stop.Page));
+        _view.Parts().Navigation.ShowMenuPage(std::string(stop.Page));
         co_await Host::Wait(stop.WaitSeconds);
         co_await TakeShot(std::string(stop.Shot));
     }
     // The history's first match watched a few commands in, over the page it was opened from.
-    App::ReplayScreen& replay = _view.Replay();
-    _view.WatchFirstMatchForTour();
+    App::ReplayScreen& replay = _view.Parts().Replay;
+    const auto& history = _view.GameServer()->History();
+    if (_view.GameServer()->IsSignedIn() && history && !history->empty()) {
+        replay.Watch(history->front().matchId);
+    } else {
+        replay.OpenEmpty(); // the replay screen saying there is nothing to watch
+    }
     co_await UntilOr([&replay] { return replay.Message() != App::ReplayScreen::LoadingText; }, ReplayLimitSeconds);
     for (int step = 0; step < ReplayShotCommands; ++step) {
-        replay.IleriAdim();
+        replay.StepForward();
     }
     co_await Host::Wait(BattleSettleSeconds);
     co_await TakeShot("8g-tekrar");
-    replay.Kapat();
+    replay.Close();
     if (arguments.Claim) {
-        _view.ShowMenuPage("oduller");
-        _view.ClaimFirstRewardForTour();
+        _view.Parts().Navigation.ShowMenuPage("oduller");
+        _view.Parts().Menu.Rewards().ClaimFirstReward();
         co_await Host::Wait(RewardRevealSeconds);
         co_await TakeShot("8b-odul-acilis");
         // Closed with its own button, as a player would, so the pages after it show themselves.
@@ -187,23 +193,23 @@ Host::Routine ScreenTour::Run(TourArguments arguments) {
         co_await Host::Wait(RevealFadeSeconds);
     }
     for (const MenuStop& stop : LaterMenuStops) {
-        _view.ShowMenuPage(std::string(stop.Page));
+        _view.Parts().Navigation.ShowMenuPage(std::string(stop.Page));
         co_await Host::Wait(stop.WaitSeconds);
         co_await TakeShot(std::string(stop.Shot));
     }
-    _view.ShowMenuPage("kartlar");
-    _view.ShowInventoryTab("malzeme");
+    _view.Parts().Navigation.ShowMenuPage("kartlar");
+    _view.Parts().Menu.SetInventoryTab("malzeme");
     co_await TakeShot("8e-malzemeler");
     // The first item of the list; without any (offline) the detail stays closed over the empty list.
     const auto materials = App::ForgeAdaylari(_view.GameServer()->Player());
     if (!materials.empty()) {
-        _view.ItemDetayiAc(materials.front().Key);
+        _view.Parts().Item.ItemDetayiAc(materials.front().Key);
     }
     co_await TakeShot("8f-esya");
     PressShown(_view.Canvas().Root(), "ItemScreen", "Close");
 
-    _view.CloseMenu();
-    _view.StartBattle();
+    _view.Parts().Menu.Close();
+    _view.Parts().Solo.StartBattle();
     co_await TakeShot("9-eslesme");
     co_await UntilOr([&flow] { return flow.Screen() == AppScreen::Battle; }, BattleLimitSeconds);
     co_await Host::Wait(BattleSettleSeconds);
@@ -215,9 +221,9 @@ Host::Routine ScreenTour::Run(TourArguments arguments) {
 
 void ScreenTour::SignIn(const TourArguments& arguments) {
     if (arguments.User && arguments.Password) {
-        _view.SignInForTour(*arguments.User, *arguments.Password);
+        _view.Parts().Title.SignInForTour(*arguments.User, *arguments.Password);
     } else {
-        _view.FlowForTour().SignIn(_settings.UserName, _settings.Password); // on this device only
+        _view.Parts().Flow.SignIn(_settings.UserName, _settings.Password); // on this device only
     }
 }
 

@@ -2,6 +2,7 @@
 // from nothing to the first frame shown, then the cost of a frame of the title screen, and the
 // peak resident memory once the title screen shows.
 #include "app/AppView.h"
+#include "app/ShellParts.h"
 #include "host/app/SdlHost.h"
 #include "host/audio/SdlAudioDevice.h"
 #include "host/prefs/PreferenceStore.h"

@@ -39,7 +39,7 @@ struct RunningForge : Bench::SignedInShell {
               server.Reply("POST", "/api/forge/synthesize", {200, R"({"outcome":"Failure"})"});
               server.Hold("POST", "/api/forge/synthesize");
           }) {
-        view->ShowMenuPage("reaktor");
+        view->Parts().Navigation.ShowMenuPage("reaktor");
         Settle([this] { return view->GameServer()->Recipes().has_value(); });
         host.StepFor(0.5f, Frame);
         Tap("ForgePage/ForgeRow0/Pick");
@@ -48,7 +48,7 @@ struct RunningForge : Bench::SignedInShell {
         host.StepFor(1.5f, Frame);
         Tap("ForgePage/Reactor/Run");
         host.StepFor(4.0f, Frame); // past the run's 3.2 s: the reactor waits on the held answer
-        if (!view->Forge().ForgeBusy()) {
+        if (!view->Parts().Menu.Forge().ForgeBusy()) {
             throw std::runtime_error("the reactor is not running");
         }
     }
@@ -56,7 +56,7 @@ struct RunningForge : Bench::SignedInShell {
 
 void Report(benchmark::State& state, RunningForge& forge, int64_t allocationsBefore) {
     state.counters["allocs_per_frame"] = AllocationsPerIteration(allocationsBefore, int64_t(state.iterations()));
-    state.counters["running"] = forge.view->Forge().ForgeBusy() ? 1 : 0;
+    state.counters["running"] = forge.view->Parts().Menu.Forge().ForgeBusy() ? 1 : 0;
 }
 
 // What the game runs for the reactor in a frame: the synthesis and reactor steps, then the menu's
@@ -64,13 +64,13 @@ void Report(benchmark::State& state, RunningForge& forge, int64_t allocationsBef
 // still here, so each step sees the last frame's time again.
 void BM_ReactorFrame(benchmark::State& state) {
     RunningForge forge;
-    App::ForgePage& page = forge.view->Forge();
-    forge.view->RefreshMenu();
+    App::ForgePage& page = forge.view->Parts().Menu.Forge();
+    forge.view->Parts().Menu.RefreshMenu();
     const int64_t before = AllocationCount();
     for (auto _ : state) {
         page.SentezIlerlet();
         page.ReaktorIlerlet();
-        forge.view->RefreshMenu();
+        forge.view->Parts().Menu.RefreshMenu();
     }
     Report(state, forge, before);
 }

@@ -9,6 +9,7 @@
 //   FIGURE heap_peak_mb 37.2
 // Exits 1 when the match did not get to its result.
 #include "app/AppView.h"
+#include "app/ShellParts.h"
 #include "host/audio/SdlAudioDevice.h"
 #include "host/gfx/GlRenderer.h"
 #include "host/gfx/Texture.h"
@@ -140,11 +141,11 @@ private:
 };
 
 bool PlayMatch(SampledRun& run, App::AppView& view) {
-    run.Frames(App::AppView::SplashSeconds + 1.0f);
+    run.Frames(App::SplashScreen::SplashSeconds + 1.0f);
     if (!run.Tap("Guest") || (run.Frames(1.0f), !run.PickTeam()) || !run.Tap("Start") || !run.ToBattle()) {
         return false;
     }
-    const BattleScene::BattleView& battle = *view.Battle();
+    const BattleScene::BattleView& battle = *view.Parts().Stage.Battle();
     for (int step = 0; step < 4000 && !battle.FinishReported(); ++step) {
         if (run.MyTurn()) {
             run.PlayTurn();

@@ -24,20 +24,21 @@ constexpr const char* Profile =
 class CollectionShell : public Bench::SignedInShell {
 public:
     CollectionShell() : SignedInShell("menu", Profile) {
-        view->ShowMenuPage("kartlar");
+        view->Parts().Navigation.ShowMenuPage("kartlar");
         host.StepFor(1.0f, Frame); // the rows have slid in
     }
 };
 
 void BM_CollectionRefresh(benchmark::State& state) {
     CollectionShell shell;
-    shell.view->RefreshMenu();
+    shell.view->Parts().Menu.RefreshMenu();
     const int64_t before = AllocationCount();
     for (auto _ : state) {
-        shell.view->RefreshMenu();
+        shell.view->Parts().Menu.RefreshMenu();
     }
     state.counters["allocations_per_frame"] = AllocationsPerIteration(before, int64_t(state.iterations()));
-    state.counters["menu_open"] = shell.view->MenuOpen() && shell.view->MenuPage() == "kartlar" ? 1 : 0;
+    state.counters["menu_open"] =
+        shell.view->Parts().Navigation.MenuOpen() && shell.view->Parts().Navigation.MenuPage() == "kartlar" ? 1 : 0;
     state.counters["signed_in"] = shell.view->GameServer()->Player() ? 1 : 0;
 }
 BENCHMARK(BM_CollectionRefresh)->Unit(benchmark::kMicrosecond);

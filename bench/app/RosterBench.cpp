@@ -2,6 +2,7 @@
 // the sixteen cards and the wallet, the motion components, and the interface layer's layout and
 // draw list. Text is shaped through the real fonts; only the GPU is missing.
 #include "app/AppView.h"
+#include "app/ShellParts.h"
 #include "host/audio/RecordingAudioDevice.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/prefs/PreferenceStore.h"
@@ -23,7 +24,7 @@ void BM_RosterFrame(benchmark::State& state) {
     Host::HeadlessHost host(1920, 1080);
     // Nothing listens on this port: a guest needs no server.
     App::AppView& view = App::AddAppView(host, App::AppServices{audio, store, "http://127.0.0.1:9", false});
-    host.StepFor(App::AppView::SplashSeconds + 0.1f, 0.05f);
+    host.StepFor(App::SplashScreen::SplashSeconds + 0.1f, 0.05f);
     Host::Testing::TapElement(host, view.Interface(), "Guest", Frame);
     host.StepFor(0.5f, Frame);
     for (const char* name : {"NeonRay", "VoltEdge", "ByteHex"}) {

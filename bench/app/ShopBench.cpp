@@ -43,7 +43,7 @@ public:
         : SignedInShell("shop", Profile, [](Testing::LoopbackServer& server) {
               server.Reply("GET", "/api/shop/catalog", {200, FullCatalog()});
           }) {
-        view->ShowMenuPage("magaza");
+        view->Parts().Navigation.ShowMenuPage("magaza");
         Settle([this] { return !view->GameServer()->Catalog().empty(); });
         Tap("MenuPanel/ShopTab_item");
         Tap("MenuPanel/Qty3");
@@ -64,10 +64,10 @@ public:
 
 void BM_ShopRefresh(benchmark::State& state) {
     ShopShell shell;
-    shell.view->RefreshMenu();
+    shell.view->Parts().Menu.RefreshMenu();
     const int64_t before = AllocationCount();
     for (auto _ : state) {
-        shell.view->RefreshMenu();
+        shell.view->Parts().Menu.RefreshMenu();
     }
     state.counters["allocations_per_frame"] = AllocationsPerIteration(before, int64_t(state.iterations()));
     state.counters["rows_shown"] = shell.RowsShown();
@@ -90,7 +90,7 @@ BENCHMARK(BM_ShopFrame)->Unit(benchmark::kMicrosecond);
 // the difference.
 void BM_MenuFrameWithoutShop(benchmark::State& state) {
     ShopShell shell;
-    shell.view->ShowMenuPage("savaslar");
+    shell.view->Parts().Navigation.ShowMenuPage("savaslar");
     shell.host.StepFor(0.5f, Frame);
     for (auto _ : state) {
         shell.host.Step(Frame);

@@ -5,6 +5,7 @@
 // settled on the roster. A benchmark adds the answers its page needs before the shell starts and
 // takes it from the roster on.
 #include "app/AppView.h"
+#include "app/ShellParts.h"
 #include "host/audio/RecordingAudioDevice.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/prefs/PreferenceStore.h"
@@ -35,7 +36,7 @@ public:
             script(_server);
         }
         view = &App::AddAppView(host, App::AppServices{_audio, _store, _server.Origin(), false});
-        host.StepFor(App::AppView::SplashSeconds + 0.1f, 0.05f);
+        host.StepFor(App::SplashScreen::SplashSeconds + 0.1f, 0.05f);
         Field("UserName").Text = "deniz";
         Field("Password").Text = "gizli123";
         Tap("Submit");

@@ -20,16 +20,21 @@ bool Router::Matches(const Route& route, const std::vector<std::string>& segment
     if (route.segments.size() != segments.size()) {
         return false;
     }
+    const auto placeholder = [](const std::string& part) {
+        return part.size() > 2 && part.front() == '{' && part.back() == '}';
+    };
+    // Checked before anything is copied: most routes a request is held against are not its own.
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const std::string& part = route.segments[i];
+        if (placeholder(part) ? segments[i].empty() : part != segments[i]) {
+            return false;
+        }
+    }
     std::map<std::string, std::string> params;
     for (size_t i = 0; i < segments.size(); ++i) {
         const std::string& part = route.segments[i];
-        if (part.size() > 2 && part.front() == '{' && part.back() == '}') {
-            if (segments[i].empty()) {
-                return false;
-            }
+        if (placeholder(part)) {
             params[part.substr(1, part.size() - 2)] = segments[i];
-        } else if (part != segments[i]) {
-            return false;
         }
     }
     request.params = std::move(params);

@@ -19,10 +19,12 @@ int HexValue(char c) {
 
 } // namespace
 
-std::string PercentDecode(const std::string& text, bool& ok) {
-    std::string out;
+std::string PercentDecode(std::string_view text, bool& ok) {
     ok = true;
-    for (size_t i = 0; i < text.size(); ++i) {
+    // Most paths and queries hold no escape at all: they are taken whole.
+    size_t i = text.find('%');
+    std::string out(text.substr(0, i));
+    for (; i < text.size(); ++i) {
         if (text[i] != '%') {
             out += text[i];
             continue;
@@ -46,7 +48,7 @@ bool SplitPath(const std::string& path, std::vector<std::string>& segments) {
         const size_t slash = path.find('/', start);
         const size_t end = slash == std::string::npos ? path.size() : slash;
         bool ok = true;
-        segments.push_back(PercentDecode(path.substr(start, end - start), ok));
+        segments.push_back(PercentDecode(std::string_view(path).substr(start, end - start), ok));
         if (!ok) {
             return false;
         }
@@ -71,9 +73,8 @@ void SplitTarget(std::string_view target, Request& request) {
         const size_t eq = pair.find('=');
         bool keyOk = true;
         bool valueOk = true;
-        std::string key = PercentDecode(std::string(pair.substr(0, eq)), keyOk);
-        std::string value =
-            eq == std::string_view::npos ? std::string() : PercentDecode(std::string(pair.substr(eq + 1)), valueOk);
+        std::string key = PercentDecode(pair.substr(0, eq), keyOk);
+        std::string value = eq == std::string_view::npos ? std::string() : PercentDecode(pair.substr(eq + 1), valueOk);
         if (keyOk && valueOk && !key.empty()) {
             request.query.emplace(std::move(key), std::move(value));
         }

@@ -14,6 +14,6 @@ namespace Quorvane::GameServer {
 void SplitTarget(std::string_view target, Request& request);
 // Splits "a/b/c" into decoded segments; false for a malformed percent escape.
 bool SplitPath(const std::string& path, std::vector<std::string>& segments);
-std::string PercentDecode(const std::string& text, bool& ok);
+std::string PercentDecode(std::string_view text, bool& ok);
 
 } // namespace Quorvane::GameServer

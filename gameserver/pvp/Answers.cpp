@@ -52,12 +52,14 @@ struct SnapshotIdentity {
     }
 };
 
-// One JSON object of the members of two (texts this server wrote, each an object).
-std::string JoinObjects(const std::string& first, const std::string& second) {
-    if (first.size() <= 2) {
-        return second;
-    }
-    return first.substr(0, first.size() - 1) + "," + second.substr(1);
+// The snapshot: the identity's members, then those of the stored state (an object this server
+// wrote), in one object written in place (joining copies had cost a poll four allocations).
+std::string SnapshotText(const MatchRecord& m, int side) {
+    std::string text = Wire::Json::Write(SnapshotIdentity{m.id, m.commandCount, side});
+    text.reserve(text.size() + m.stateJson.size());
+    text.back() = ',';
+    text.append(m.stateJson, 1);
+    return text;
 }
 
 } // namespace
@@ -89,7 +91,7 @@ int32_t ParseSince(const std::optional<std::string>& text) {
 std::string StateAnswer(const MatchRecord& m, int side, int64_t now, std::span<const StoredCommand> commands,
                         const MatchResultRecord& result) {
     Wire::MatchStateOf<Wire::Json::Raw> answer;
-    answer.snapshot.text = JoinObjects(Wire::Json::Write(SnapshotIdentity{m.id, m.commandCount, side}), m.stateJson);
+    answer.snapshot.text = SnapshotText(m, side);
     answer.turnSecondsLeft = Running(m) ? int32_t(std::max<int64_t>(0, Pvp::TurnSeconds - (now - m.turnStartedAt))) : 0;
     for (const StoredCommand& c : commands) {
         answer.commands.push_back(ToDto(c));

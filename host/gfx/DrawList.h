@@ -48,10 +48,8 @@ public:
     void AddQuad(const Texture* texture, const ClipRect& clip, const Vertex2D& lowerLeft, const Vertex2D& lowerRight,
                  const Vertex2D& upperRight, const Vertex2D& upperLeft) {
         const auto base = uint32_t(_vertices.size());
-        _vertices.push_back(lowerLeft);
-        _vertices.push_back(lowerRight);
-        _vertices.push_back(upperRight);
-        _vertices.push_back(upperLeft);
+        const Vertex2D corners[4] = {lowerLeft, lowerRight, upperRight, upperLeft};
+        _vertices.insert(_vertices.end(), corners, corners + 4); // one capacity check, not four
         const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
         AddIndices(texture, clip, quad, 6, 4);
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/constants.hpp>
+
 namespace Quorvane::Host {
 
 namespace {
@@ -52,28 +54,75 @@ TextBlock& Overlay::NextBlock(std::vector<std::unique_ptr<TextBlock>>& pool, siz
     return *pool[used++];
 }
 
+Overlay::PixelRect Overlay::Pixels(const OverlayRect& rect) const {
+    return {std::round(rect.X * _scale), std::round(_screen.y - (rect.Y + rect.Height) * _scale),
+            std::round((rect.X + rect.Width) * _scale), std::round(_screen.y - rect.Y * _scale)};
+}
+
 void Overlay::SolidRect(const OverlayRect& rect, const Color& color) {
     if (_out == nullptr) {
         return;
     }
-    const float x0 = std::round(rect.X * _scale), x1 = std::round((rect.X + rect.Width) * _scale);
-    const float y1 = std::round(_screen.y - rect.Y * _scale);
-    const float y0 = std::round(_screen.y - (rect.Y + rect.Height) * _scale);
+    const auto [x0, y0, x1, y1] = Pixels(rect);
     _out->AddRect(nullptr, ClipRect{}, x0, y0, x1, y1, 0, 0, 1, 1, color.PackRgba8());
 }
 
-void Overlay::Outline(const OverlayRect& r, const Color& color) {
-    const float line = std::max(1.0f, std::round(_look.LineWidth * _scale)) / _scale; // at least one pixel
-    SolidRect({r.X, r.Y, r.Width, line}, color);
-    SolidRect({r.X, r.Y + r.Height - line, r.Width, line}, color);
-    SolidRect({r.X, r.Y + line, line, r.Height - 2 * line}, color);
-    SolidRect({r.X + r.Width - line, r.Y + line, line, r.Height - 2 * line}, color);
+void Overlay::Corner(glm::vec2 centre, float from, float inner, float outer, uint32_t rgba) {
+    constexpr int Segments = 6;
+    constexpr float Step = glm::half_pi<float>() / Segments;
+    for (int i = 0; i < Segments; ++i) {
+        const glm::vec2 a{std::cos(from + float(i) * Step), std::sin(from + float(i) * Step)};
+        const glm::vec2 b{std::cos(from + float(i + 1) * Step), std::sin(from + float(i + 1) * Step)};
+        const glm::vec2 a0 = centre + a * inner, a1 = centre + a * outer;
+        const glm::vec2 b0 = centre + b * inner, b1 = centre + b * outer;
+        _out->AddQuad(nullptr, ClipRect{}, {a0.x, a0.y, 0, 0, rgba}, {a1.x, a1.y, 0, 0, rgba}, {b1.x, b1.y, 0, 0, rgba},
+                      {b0.x, b0.y, 0, 0, rgba});
+    }
+}
+
+// The straight parts are pixel-snapped rectangles like SolidRect's; the corners are fans round
+// the centres of their arcs.
+void Overlay::RoundedFill(const OverlayRect& rect, float radius, const Color& color) {
+    const auto [x0, y0, x1, y1] = Pixels(rect);
+    const float r = std::min({std::round(radius * _scale), (x1 - x0) / 2, (y1 - y0) / 2});
+    const uint32_t rgba = color.PackRgba8();
+    if (r <= 0) {
+        _out->AddRect(nullptr, ClipRect{}, x0, y0, x1, y1, 0, 0, 1, 1, rgba);
+        return;
+    }
+    _out->AddRect(nullptr, ClipRect{}, x0 + r, y0, x1 - r, y1, 0, 0, 1, 1, rgba);
+    _out->AddRect(nullptr, ClipRect{}, x0, y0 + r, x0 + r, y1 - r, 0, 0, 1, 1, rgba);
+    _out->AddRect(nullptr, ClipRect{}, x1 - r, y0 + r, x1, y1 - r, 0, 0, 1, 1, rgba);
+    const float quarter = glm::half_pi<float>();
+    Corner({x1 - r, y1 - r}, 0, 0, r, rgba);
+    Corner({x0 + r, y1 - r}, quarter, 0, r, rgba);
+    Corner({x0 + r, y0 + r}, 2 * quarter, 0, r, rgba);
+    Corner({x1 - r, y0 + r}, 3 * quarter, 0, r, rgba);
+}
+
+void Overlay::RoundedOutline(const OverlayRect& rect, float radius, const Color& color) {
+    const auto [x0, y0, x1, y1] = Pixels(rect);
+    const float line = std::max(1.0f, std::round(_look.LineWidth * _scale)); // at least one pixel
+    const float r = std::max(line, std::min({std::round(radius * _scale), (x1 - x0) / 2, (y1 - y0) / 2}));
+    const uint32_t rgba = color.PackRgba8();
+    _out->AddRect(nullptr, ClipRect{}, x0 + r, y1 - line, x1 - r, y1, 0, 0, 1, 1, rgba);
+    _out->AddRect(nullptr, ClipRect{}, x0 + r, y0, x1 - r, y0 + line, 0, 0, 1, 1, rgba);
+    _out->AddRect(nullptr, ClipRect{}, x0, y0 + r, x0 + line, y1 - r, 0, 0, 1, 1, rgba);
+    _out->AddRect(nullptr, ClipRect{}, x1 - line, y0 + r, x1, y1 - r, 0, 0, 1, 1, rgba);
+    const float quarter = glm::half_pi<float>();
+    Corner({x1 - r, y1 - r}, 0, r - line, r, rgba);
+    Corner({x0 + r, y1 - r}, quarter, r - line, r, rgba);
+    Corner({x0 + r, y0 + r}, 2 * quarter, r - line, r, rgba);
+    Corner({x1 - r, y0 + r}, 3 * quarter, r - line, r, rgba);
 }
 
 void Overlay::Box(const OverlayRect& rect) {
     _controls.push_back(rect);
-    SolidRect(rect, _look.BoxFill);
-    Outline(rect, _look.BoxLine);
+    if (_out == nullptr) {
+        return;
+    }
+    RoundedFill(rect, _look.BoxRadius, _look.BoxFill);
+    RoundedOutline(rect, _look.BoxRadius, _look.BoxLine);
 }
 
 void Overlay::TextIn(const OverlayRect& rect, std::string_view text, const LabelStyle& style) {
@@ -109,13 +158,14 @@ bool Overlay::Button(const OverlayRect& rect, std::string_view text, const Label
     const bool clicked = active && _pointer.Released && inside;
     if (_out != nullptr) {
         const bool down = active && inside, hover = inside && _pointer.Present;
-        SolidRect(rect, primary ? (down    ? _look.PrimaryDown
-                                   : hover ? _look.PrimaryHover
-                                           : _look.PrimaryFill)
-                                : (down    ? _look.ButtonDown
-                                   : hover ? _look.ButtonHover
-                                           : _look.ButtonFill));
-        Outline(rect, _look.ButtonLine);
+        RoundedFill(rect, _look.ButtonRadius,
+                    primary ? (down    ? _look.PrimaryDown
+                               : hover ? _look.PrimaryHover
+                                       : _look.PrimaryFill)
+                            : (down    ? _look.ButtonDown
+                               : hover ? _look.ButtonHover
+                                       : _look.ButtonFill));
+        RoundedOutline(rect, _look.ButtonRadius, _look.ButtonLine);
         TextIn(rect, text, style);
     }
     return clicked;

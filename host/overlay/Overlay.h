@@ -43,6 +43,9 @@ struct OverlayLook {
     Color PrimaryDown{0.15f, 0.17f, 0.21f, 0.95f};
     // Outlines this many overlay units wide (at least one pixel).
     float LineWidth = 1;
+    // Corner radii in overlay units, as the menus round their cards and buttons.
+    float BoxRadius = 10;
+    float ButtonRadius = 8;
 };
 
 // The immediate-mode pass over the scene. Each frame: Begin, then boxes, labels and buttons in
@@ -83,7 +86,17 @@ public:
 
 private:
     TextBlock& NextBlock(std::vector<std::unique_ptr<TextBlock>>& pool, size_t& used);
-    void Outline(const OverlayRect& rect, const Color& color);
+    // A rectangle in whole window pixels (lower-left origin): left, bottom, right, top.
+    struct PixelRect {
+        float X0, Y0, X1, Y1;
+    };
+    PixelRect Pixels(const OverlayRect& rect) const;
+    // A rectangle with corners of `radius` overlay units, filled, and its outline inside its edge.
+    void RoundedFill(const OverlayRect& rect, float radius, const Color& color);
+    void RoundedOutline(const OverlayRect& rect, float radius, const Color& color);
+    // A quarter ring round `centre` (window pixels), from `from` radians on counter-clockwise,
+    // between the radii `inner` and `outer`; an inner radius of 0 makes it a quarter disc.
+    void Corner(glm::vec2 centre, float from, float inner, float outer, uint32_t rgba);
     void TextIn(const OverlayRect& rect, std::string_view text, const LabelStyle& style);
 
     TextEngine& _text;

@@ -73,6 +73,9 @@ std::unique_ptr<FontFace> FontFace::FromBytes(FT_Library library, std::vector<ui
     hb_font_set_scale(font->_hbFont, int(face->units_per_EM), int(face->units_per_EM));
     font->_pairBuffer = hb_buffer_create();
 
+    for (size_t codePoint = 0; codePoint < font->_commonGlyphs.size(); ++codePoint) {
+        font->_commonGlyphs[codePoint] = FT_Get_Char_Index(face, FT_ULong(codePoint));
+    }
     font->_advances.resize(size_t(face->num_glyphs));
     for (size_t glyph = 0; glyph < font->_advances.size(); ++glyph) {
         font->_advances[glyph] = float(hb_font_get_glyph_h_advance(font->_hbFont, hb_codepoint_t(glyph))) / unitsPerEm;
@@ -89,7 +92,9 @@ FontFace::~FontFace() {
         FT_Done_Face(_face);
 }
 
-uint32_t FontFace::GlyphIndex(char32_t codePoint) const { return FT_Get_Char_Index(_face, FT_ULong(codePoint)); }
+uint32_t FontFace::GlyphIndex(char32_t codePoint) const {
+    return codePoint < _commonGlyphs.size() ? _commonGlyphs[codePoint] : FT_Get_Char_Index(_face, FT_ULong(codePoint));
+}
 
 float FontFace::KerningEm(char32_t left, char32_t right) {
     const uint64_t key = (uint64_t(left) << 32) | uint64_t(right);

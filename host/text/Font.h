@@ -52,6 +52,9 @@ private:
     hb_font_t* _hbFont = nullptr;
     hb_buffer_t* _pairBuffer = nullptr;
     std::vector<float> _advances;
+    // The glyphs of Latin-1 and Latin Extended-A (every Turkish letter), looked up once: a label's
+    // new text then costs no call into FreeType per character.
+    std::array<uint32_t, 0x180> _commonGlyphs{};
     std::unordered_map<uint64_t, float> _kerning;
     float _ascender = 0, _descender = 0, _lineHeight = 0, _capHeight = 0;
 };

@@ -239,7 +239,6 @@ void Canvas::Update(const UiInput& input, const FrameClock& clock) {
     DispatchKeys(input, _now);
     FlushEvents();
     StepElements(*_root, clock.UnscaledDeltaTime(), input.Pointer.Present);
-    Layout();
 }
 
 void Canvas::RunBehaviours(const FrameClock& clock, const ScreenInfo& screen) {
@@ -266,13 +265,30 @@ void Canvas::RunBehaviours(Element& element, bool visible, const BehaviourFrame&
     }
 }
 
-void Canvas::Layout() {
-    // The rectangles stand while nothing the layout reads has changed since a pass that itself
-    // moved nothing. A pass that moved something runs once more, as the frame's later layouts did.
-    if (_layoutWholeTree || _layoutChanges != _laidOutAt || LayoutPass::ContentChanged(*_root, _size)) {
+// The rectangles stand while nothing the layout reads has changed since a pass that itself moved
+// nothing. A pass that moved something runs again (a fitter reads its parent's size of the pass
+// before); three passes settle every layout the pages make.
+void Canvas::LayOutUntilSettled() {
+    constexpr int MaxPasses = 3;
+    for (int pass = 0; pass < MaxPasses && !LayoutSettled(); ++pass) {
         const uint64_t before = _layoutChanges;
-        LayoutPass::Run(*_root, _size, std::exchange(_layoutWholeTree, false));
+        LayoutPass::Run(*_root, _size, std::exchange(_layoutWholeTree, false), _layoutWatch);
         _laidOutAt = before;
+    }
+}
+
+bool Canvas::LayoutSettled() const {
+    // The counter first: while it stands, every element the watch names still exists.
+    return !_layoutWholeTree && _layoutChanges == _laidOutAt && !LayoutPass::ContentChanged(_layoutWatch);
+}
+
+void Canvas::Layout() {
+    if (!LayoutSettled()) {
+        LayOutUntilSettled();
+        if (AfterLayout) {
+            AfterLayout();
+            LayOutUntilSettled();
+        }
     }
     // A field keeps its caret inside the text area: its text slides sideways when needed.
     if (_focused == nullptr) {

@@ -14,6 +14,7 @@
 #include "host/gfx/DrawList.h"
 #include "host/text/TextBlock.h"
 #include "host/ui/Element.h"
+#include "host/ui/Layout.h"
 #include "host/ui/LayoutReport.h"
 #include "host/ui/UiInput.h"
 
@@ -64,13 +65,20 @@ public:
     // smaller where the window is too small in dp to show the reference readably.
     glm::vec2 Size() const { return _size; }
 
-    // One frame: input, then animation, then layout. Draw() afterwards.
+    // One frame: input, then button tints, fields and scroll views. The rectangles stay those of
+    // the last layout until Layout(), once the game's own steps are done.
     void Update(const UiInput& input, const FrameClock& clock);
     // Runs the elements' behaviours once, in tree order (see Behaviour.h). Called once a frame
-    // after everything that shows, hides or changes elements, and before the last layout, so that
+    // after everything that shows, hides or changes elements, and before the layout, so that
     // what the behaviours set is laid out and drawn in the same frame.
     void RunBehaviours(const FrameClock& clock, const ScreenInfo& screen);
+    // Lays the tree out when something it reads changed since the last time, until it settles,
+    // then runs AfterLayout and lays out again if that changed something. Once a frame, before
+    // Draw(); a test may call it whenever it wants the rectangles current.
     void Layout();
+    // Run after a layout that did work: for a page that sizes something by what the layout
+    // measured (a panel scaled to the room its texts left) in the same frame.
+    std::function<void()> AfterLayout;
     void Draw(DrawList& list);
 
     // Every text and touch target the last layout shows, as Draw() judges what is seen: inactive,
@@ -132,6 +140,8 @@ private:
     void MoveFocus(bool backwards, float now);
     Element* EnterTarget() const;
     static void RunBehaviours(Element& element, bool visible, const BehaviourFrame& frame);
+    bool LayoutSettled() const;
+    void LayOutUntilSettled();
 
     Element* HitRecursive(Element& element, glm::vec2 point, float alpha, const glm::mat3& transform, bool transformed,
                           Element*& nearTarget);
@@ -159,6 +169,7 @@ private:
     // Counts every change of the tree's shape and placement; the layout's last pass started at
     // `_laidOutAt` and changed nothing when the two are equal.
     uint64_t _layoutChanges = 0, _laidOutAt = ~uint64_t(0);
+    LayoutWatch _layoutWatch;
 
     Element* _hovered = nullptr;
     Element* _pressed = nullptr;

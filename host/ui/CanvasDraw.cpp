@@ -227,16 +227,17 @@ void Canvas::Draw(DrawList& list) {
 // have see-through pixels, so only plain colour counts; a panel fading in does not count either.
 // The layout leaves out what this hides over the whole window, so both judge the same pixels.
 size_t Canvas::FirstUncoveredChild(const Element& element, const ClipRect& clip) const {
-    const ScreenRect window = SnappedPixels(_root->Rect(), _scale);
-    PixelBox shown{window.X, window.Y, window.X + window.Width, window.Y + window.Height};
-    if (clip.Enabled) {
-        shown = {std::max(shown.X0, float(clip.X)), std::max(shown.Y0, float(clip.Y)),
-                 std::min(shown.X1, float(clip.X + clip.Width)), std::min(shown.Y1, float(clip.Y + clip.Height))};
-    }
     for (size_t i = element.ChildCount(); i-- > 1;) {
         const Element& child = element.Child(i);
-        if (!IsSolidPanel(child)) {
-            continue;
+        const Image* image = child.Get<Image>();
+        if (image == nullptr || image->Picture || !IsSolidPanel(child)) {
+            continue; // most children: no plain image at all, so no pixels to compare
+        }
+        const ScreenRect window = SnappedPixels(_root->Rect(), _scale);
+        PixelBox shown{window.X, window.Y, window.X + window.Width, window.Y + window.Height};
+        if (clip.Enabled) {
+            shown = {std::max(shown.X0, float(clip.X)), std::max(shown.Y0, float(clip.Y)),
+                     std::min(shown.X1, float(clip.X + clip.Width)), std::min(shown.Y1, float(clip.Y + clip.Height))};
         }
         const ScreenRect pixels = SnappedPixels(child.Rect(), _scale);
         if (pixels.X <= shown.X0 && pixels.Y <= shown.Y0 && pixels.X + pixels.Width >= shown.X1 &&
@@ -301,11 +302,12 @@ void Canvas::DrawLabel(Element& element, TextLabel& label, DrawList& list, float
                        const glm::mat3* transform) {
     const UiRect& rect = element.Rect();
     label.Block.SetContent(_text, label.Text, label.Weight, label.RichText);
-    const float least = std::max(label.MinSize, std::min(ReadableTextSize(), label.MaxSize));
-    label.ShownSize = label.AutoSize
-                          ? label.Block.FitSize(least, std::max(label.MaxSize, least), label.CharacterSpacing,
-                                                label.Wrap, rect.Size().x, rect.Size().y)
-                          : label.Size;
+    label.ShownSize = label.Size;
+    if (label.AutoSize) {
+        const float least = std::max(label.MinSize, std::min(ReadableTextSize(), label.MaxSize));
+        label.ShownSize = label.Block.FitSize(least, std::max(label.MaxSize, least), label.CharacterSpacing, label.Wrap,
+                                              rect.Size().x, rect.Size().y);
+    }
     TextDrawParams params;
     params.X0 = rect.Min.x, params.Y0 = rect.Min.y, params.X1 = rect.Max.x, params.Y1 = rect.Max.y;
     params.Scale = _scale;

@@ -52,6 +52,15 @@ void Element::SetAsLastSibling() {
 
 void Element::LayoutChanged() { ++_canvas->_layoutChanges; }
 
+void Element::SetTransform(float degrees, glm::vec2 scale) {
+    const bool was = IsTransformed();
+    _rotation = degrees;
+    _scale = scale;
+    if (IsTransformed() != was) {
+        LayoutChanged();
+    }
+}
+
 void Element::CountBehaviourInSubtree() {
     for (Element* e = this; e != nullptr; e = e->_parent) {
         ++e->_behavioursInSubtree;

@@ -81,9 +81,10 @@ public:
     // Drawing only (layout ignores them): turns by degrees (counter-clockwise) and scales about
     // the pivot, children included.
     float Rotation() const { return _rotation; }
-    void SetRotation(float degrees) { _rotation = degrees; }
+    // Only turning or scaling at all matters to the layout (what a solid panel hides).
+    void SetRotation(float degrees) { SetTransform(degrees, _scale); }
     glm::vec2 Scale() const { return _scale; }
-    void SetScale(glm::vec2 scale) { _scale = scale; }
+    void SetScale(glm::vec2 scale) { SetTransform(_rotation, scale); }
     bool IsTransformed() const { return _rotation != 0.0f || _scale != glm::vec2(1, 1); }
     // The turn and scale about the pivot of the last layout, as a map of canvas units.
     glm::mat3 LocalTransform() const;
@@ -154,6 +155,7 @@ private:
     // Counts a new behaviour on this element and its ancestors, so that running them skips the
     // subtrees that hold none.
     void CountBehaviourInSubtree();
+    void SetTransform(float degrees, glm::vec2 scale);
 
     Canvas* _canvas;
     Element* _parent;

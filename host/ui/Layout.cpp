@@ -83,17 +83,20 @@ ChildSizes LayoutPass::SizesInStack(const Element& child, int axis, bool control
 
 bool IsSolidPanel(const Element& element) {
     const Image* image = element.Get<Image>();
-    return element.Active() && DrawsFlat(element) && image != nullptr && image->Enabled && !image->Picture &&
+    return image != nullptr && image->Enabled && !image->Picture && element.Active() && DrawsFlat(element) &&
            (image->Tint * image->StateTint).A >= 1.0f;
 }
 
-void LayoutPass::Run(Element& root, glm::vec2 canvasSize, bool wholeTree) {
-    LayoutPass pass(canvasSize, wholeTree);
+void LayoutPass::Run(Element& root, glm::vec2 canvasSize, bool wholeTree, LayoutWatch& watch) {
+    LayoutPass pass(canvasSize, wholeTree, watch);
     const UiRect canvas{{0, 0}, canvasSize};
     // A panel that stops hiding its siblings shows them with the rectangles of an earlier frame:
     // the pass is run again, and this time lays them out.
     for (int run = 0; run < 2; ++run) {
         pass._panelWent = false;
+        watch.Contents.clear();
+        watch.Panels.clear();
+        watch.Complete = !wholeTree;
         for (int axis = 0; axis < 2; ++axis) {
             pass.Gather(root, axis, true);
             pass.Place(root, axis, canvas, true);
@@ -104,20 +107,17 @@ void LayoutPass::Run(Element& root, glm::vec2 canvasSize, bool wholeTree) {
     }
 }
 
-bool LayoutPass::ContentChanged(const Element& root, glm::vec2 canvasSize) {
-    return LayoutPass(canvasSize, false).ChangedBelow(root, true);
-}
-
-// Walks what the last pass laid out, as it did.
-bool LayoutPass::ChangedBelow(const Element& element, bool flat) const {
-    flat = flat && DrawsFlat(element);
-    if (element._laidOutContent == nullptr || !SameContent(element, *element._laidOutContent) ||
-        FirstChildShown(element, flat) != element._firstLaidOutChild) {
+bool LayoutPass::ContentChanged(const LayoutWatch& watch) {
+    if (!watch.Complete) {
         return true;
     }
-    for (size_t i = element._firstLaidOutChild; i < element._children.size(); ++i) {
-        const Element& child = *element._children[i];
-        if (child.Active() && ChangedBelow(child, flat)) {
+    for (const Element* element : watch.Contents) {
+        if (!SameContent(*element, *element->_laidOutContent)) {
+            return true;
+        }
+    }
+    for (const auto& [child, hid] : watch.Panels) {
+        if (HidesEarlierSiblings(*child) != hid) {
             return true;
         }
     }
@@ -133,6 +133,14 @@ glm::vec2 LayoutPass::PictureSize(const Element& element) {
 }
 
 void LayoutPass::Remember(Element& element) {
+    const GroupOpacity* group = element.Get<GroupOpacity>();
+    if (element.Get<Image>() == nullptr && element.Get<TextLabel>() == nullptr &&
+        element.Get<StackLayout>() == nullptr && element.Get<GridLayout>() == nullptr &&
+        element.Get<LayoutSize>() == nullptr && element.Get<ContentSizeFitter>() == nullptr &&
+        element.Get<AspectFitter>() == nullptr && group == nullptr) {
+        return; // nothing but its placement, which the element counts itself
+    }
+    _watch.Contents.push_back(&element);
     if (element._laidOutContent == nullptr) {
         element._laidOutContent = std::make_unique<LaidOutContent>();
     }
@@ -155,6 +163,7 @@ void LayoutPass::Remember(Element& element) {
         }
     };
     copy(content.Stack), copy(content.Grid), copy(content.Sizes), copy(content.Fitter), copy(content.Aspect);
+    content.Opaque = group == nullptr || group->Opacity >= 1.0f;
 }
 
 bool LayoutPass::SameContent(const Element& element, const LaidOutContent& content) {
@@ -173,22 +182,36 @@ bool LayoutPass::SameContent(const Element& element, const LaidOutContent& conte
         const auto* present = element.Get<std::remove_cvref_t<decltype(laidOut)>>();
         return present == nullptr || *present == laidOut;
     };
+    const GroupOpacity* group = element.Get<GroupOpacity>();
     return PictureSize(element) == content.PictureSize && same(content.Stack) && same(content.Grid) &&
-           same(content.Sizes) && same(content.Fitter) && same(content.Aspect);
+           same(content.Sizes) && same(content.Fitter) && same(content.Aspect) &&
+           (group == nullptr || group->Opacity >= 1.0f) == content.Opaque;
+}
+
+bool LayoutPass::HidesEarlierSiblings(const Element& child) {
+    return IsSolidPanel(child) && child.Get<Image>()->HitTestable;
 }
 
 // Children before a solid panel over the whole window are hidden: they are neither drawn nor hit
 // (the panel takes every touch). Only where the children's sizes matter to no one (no stack or
-// grid), and where the element draws flat (nothing above fades, turns or scales it).
-size_t LayoutPass::FirstChildShown(const Element& element, bool flat) const {
+// grid), and where the element draws flat (nothing above fades, turns or scales it). `watched`:
+// the children over the whole window are remembered, for the next layout to see them change.
+size_t LayoutPass::FirstChildShown(const Element& element, bool flat, bool watched) const {
     if (_wholeTree || !flat || element.Get<StackLayout>() != nullptr || element.Get<GridLayout>() != nullptr) {
         return 0;
     }
     for (size_t i = element._children.size(); i-- > 1;) {
         const Element& child = *element._children[i];
         const UiRect& rect = child._rect;
-        if (rect.Min.x <= 0 && rect.Min.y <= 0 && rect.Max.x >= _canvasSize.x && rect.Max.y >= _canvasSize.y &&
-            IsSolidPanel(child) && child.Get<Image>()->HitTestable) {
+        if (rect.Min.x > 0 || rect.Min.y > 0 || rect.Max.x < _canvasSize.x || rect.Max.y < _canvasSize.y ||
+            child.Get<Image>() == nullptr) {
+            continue; // only a move or a new image makes it a panel, and the element counts both
+        }
+        const bool hides = HidesEarlierSiblings(child);
+        if (watched) {
+            _watch.Panels.emplace_back(&child, hides);
+        }
+        if (hides) {
             return i;
         }
     }
@@ -200,7 +223,7 @@ void LayoutPass::Gather(Element& element, int axis, bool flat) {
     if (axis == 0) {
         // Decided once a pass, on the last rectangles, so that both axes gather and place the same
         // children; Place checks the decision on this pass's rectangles.
-        element._firstLaidOutChild = FirstChildShown(element, flat);
+        element._firstLaidOutChild = FirstChildShown(element, flat, true);
         Remember(element);
     }
     for (size_t i = element._firstLaidOutChild; i < element._children.size(); ++i) {
@@ -374,7 +397,7 @@ void LayoutPass::Place(Element& element, int axis, const UiRect& parent, bool fl
             Place(child, axis, element._rect, flat);
         }
     }
-    if (axis == 1 && first > 0 && FirstChildShown(element, flat) < first) {
+    if (axis == 1 && first > 0 && FirstChildShown(element, flat, false) < first) {
         _panelWent = true;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -30,6 +32,21 @@ struct LaidOutContent {
     LayoutSize Sizes;
     ContentSizeFitter Fitter;
     AspectFitter Aspect;
+    bool Opaque = true; // no group opacity under 1: what it hides under a solid panel may be skipped
+};
+
+// What the next layout compares to know whether the last pass still stands, gathered by that pass:
+// a flat list instead of a walk of the tree. Changes of the tree's shape, of placements and of
+// rectangles are counted by the elements themselves; this is what they cannot see, the settings
+// of capabilities, which the game writes directly.
+struct LayoutWatch {
+    // The elements laid out that carry a capability the pass read (their LaidOutContent).
+    std::vector<const Element*> Contents;
+    // Children over the whole window that were looked at for hiding their earlier siblings, and
+    // whether they did: a tint, a picture or a fade can change that without moving them.
+    std::vector<std::pair<const Element*, bool>> Panels;
+    // A pass over the whole tree decided nothing about hidden children: the next one does.
+    bool Complete = false;
 };
 
 // A panel of one plain, opaque colour, neither turned, scaled nor fading: over the whole window it
@@ -48,18 +65,20 @@ class LayoutPass {
 public:
     // `wholeTree`: lay out the hidden subtrees too (the window changed size, so their rectangles
     // would be stale for anything that measures them).
-    static void Run(Element& root, glm::vec2 canvasSize, bool wholeTree);
+    static void Run(Element& root, glm::vec2 canvasSize, bool wholeTree, LayoutWatch& watch);
     // Whether a capability that the last pass read, or what solid panels hide, has changed since.
-    static bool ContentChanged(const Element& root, glm::vec2 canvasSize);
+    // Valid only while the tree's shape has not changed since that pass (the list holds elements).
+    static bool ContentChanged(const LayoutWatch& watch);
 
 private:
-    LayoutPass(glm::vec2 canvasSize, bool wholeTree) : _canvasSize(canvasSize), _wholeTree(wholeTree) {}
+    LayoutPass(glm::vec2 canvasSize, bool wholeTree, LayoutWatch& watch)
+        : _canvasSize(canvasSize), _wholeTree(wholeTree), _watch(watch) {}
 
     void Gather(Element& element, int axis, bool flat);
     void Place(Element& element, int axis, const UiRect& parent, bool flat);
-    size_t FirstChildShown(const Element& element, bool flat) const;
-    bool ChangedBelow(const Element& element, bool flat) const;
-    static void Remember(Element& element);
+    size_t FirstChildShown(const Element& element, bool flat, bool watched) const;
+    void Remember(Element& element);
+    static bool HidesEarlierSiblings(const Element& child);
     static bool SameContent(const Element& element, const LaidOutContent& content);
     static glm::vec2 PictureSize(const Element& element);
     static ChildSizes LabelSizes(Element& element, TextLabel& label, int axis);
@@ -74,6 +93,7 @@ private:
 
     glm::vec2 _canvasSize;
     bool _wholeTree;
+    LayoutWatch& _watch;
     bool _panelWent = false; // a panel that hid its earlier siblings no longer does
 };
 

@@ -53,9 +53,12 @@ void UiLayer::FollowScreenSize() {
     }
 }
 
-float OverlayScale(int32_t screenWidth, int32_t screenHeight, float referenceHeight) {
+float OverlayScale(int32_t screenWidth, int32_t screenHeight, float referenceHeight, float density) {
     const float height = std::max(referenceHeight, 1.0f);
-    return std::max(1.0f, std::min(float(screenHeight) / height, float(screenWidth) / (height * 16 / 9)));
+    const float fit = std::min(float(screenHeight) / height, float(screenWidth) / (height * 16 / 9));
+    const float readable =
+        Ui::Canvas::MinimumDpPerUnit * std::max(density, 0.0f) * Ui::Canvas::ReferenceHeight / height;
+    return std::max({1.0f, fit, readable});
 }
 
 void UiLayer::DrawOverlayPass() {
@@ -67,7 +70,7 @@ void UiLayer::DrawOverlayPass() {
         // The canvas lies over the overlay: what it covers, the overlay neither hovers nor takes.
         pointer.Present = pointer.Pressed = false;
     }
-    const float scale = OverlayScale(_screenWidth, _screenHeight, OverlayReferenceHeight);
+    const float scale = OverlayScale(_screenWidth, _screenHeight, OverlayReferenceHeight, _density);
     _overlay.Begin(_screenWidth, _screenHeight, scale, pointer, GetHost().Draw2D());
     const auto draw = DrawOverlay; // it may replace itself while it draws
     draw(_overlay);

@@ -20,8 +20,10 @@ void ReadUiInput(const Input& input, Ui::UiInput& out);
 
 // Window pixels per overlay unit: like the canvas, the overlay fits a 16:9 reference of
 // `referenceHeight` units, by height on a window of 16:9 or wider and by width on a narrower one,
-// and is never drawn smaller than one pixel per unit.
-float OverlayScale(int32_t screenWidth, int32_t screenHeight, float referenceHeight);
+// and is never drawn smaller than one pixel per unit, nor (on a screen of `density` pixels per dp)
+// smaller than the canvas's smallest readable unit, taken at the overlay's reference: so its
+// buttons and texts keep the menus' sizes on a phone.
+float OverlayScale(int32_t screenWidth, int32_t screenHeight, float referenceHeight, float density = 1);
 
 // The interface of the game in the frame: one text engine, the retained canvas (the screens) and
 // the immediate-mode overlay (the battle's controls). Each frame it

@@ -2,6 +2,7 @@
 // frame loop is time taken from the frame and memory churned for nothing. Counted, not timed, so
 // the result holds on any machine.
 #include "app/AppView.h"
+#include "app/ShellParts.h"
 #include "bench/support/AllocationCounter.h"
 #include "host/audio/RecordingAudioDevice.h"
 #include "host/headless/HeadlessHost.h"
@@ -37,7 +38,7 @@ protected:
         : prefs(std::filesystem::temp_directory_path() / ("quorvane-alloc-prefs-" + std::to_string(getpid()))),
           store(prefs), host(1920, 1080) {
         view = &App::AddAppView(host, App::AppServices{audio, store, "http://127.0.0.1:9", false});
-        host.StepFor(App::AppView::SplashSeconds + 0.5f, Frame);
+        host.StepFor(App::SplashScreen::SplashSeconds + 0.5f, Frame);
     }
     ~ShellFrames() override {
         std::error_code ignored;

@@ -27,12 +27,12 @@ TEST_F(AccountServerTest, ANewDisplayNameShowsOnTheRosterAndStaysOnTheServer) {
     EXPECT_EQ(TextAt("MenuPanel/Identity/Name"), "Gezgin Yıldız");
     EXPECT_FALSE(TextAt("MenuPanel/Identity/Code").empty());
 
-    view->CloseMenu();
+    view->Parts().Menu.Close();
     host.Step(Frame);
     EXPECT_EQ(TextAt("TopBar/Name"), "Gezgin Yıldız");
 
     // Signed out and in again, the name comes from the server.
-    view->Cikis();
+    view->Parts().Title.Cikis();
     Settle();
     SignInAgain("yolcu");
     EXPECT_EQ(TextAt("TopBar/Name"), "Gezgin Yıldız");

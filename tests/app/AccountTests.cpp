@@ -214,7 +214,7 @@ TEST_F(AccountTest, AButtonWaitsForItsAnswerAndASuccessShowsOnTheRoster) {
     EXPECT_TRUE(ButtonEnabled("GÖRÜNEN AD"));
     EXPECT_EQ(Requests("POST /api/account/display-name"), 1) << "a disabled button sends nothing";
     ASSERT_TRUE(StepUntil([&] { return TextAt("MenuPanel/Identity/Name") == "Yıldız"; }));
-    view->CloseMenu();
+    view->Parts().Menu.Close();
     host.Step(Frame);
     EXPECT_EQ(TextAt("TopBar/Name"), "Yıldız");
 }
@@ -299,7 +299,7 @@ TEST_F(AccountTest, OfflineTheCardsSayTheyCannotChangeAndSendNothing) {
     // A guest can still leave.
     Press("OTURUM");
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Title);
-    EXPECT_FALSE(view->MenuOpen());
+    EXPECT_FALSE(view->Parts().Navigation.MenuOpen());
 }
 
 // --- The keyboard ----------------------------------------------------------------------------------
@@ -335,7 +335,7 @@ TEST_F(AccountTest, TabWalksTheFieldsThePhoneTakesDigitsAndEnterSendsTheFocusedC
     EXPECT_EQ(Requests("POST /api/account/display-name"), 0) << "only the focused card is sent";
     EXPECT_EQ(focused(), "(none)");
     Key(Host::Key::Escape);
-    EXPECT_FALSE(view->MenuOpen());
+    EXPECT_FALSE(view->Parts().Navigation.MenuOpen());
 }
 
 // --- Another player --------------------------------------------------------------------------------
@@ -354,7 +354,7 @@ TEST_F(AccountTest, AfterSigningOutAndInAsAnotherPlayerNothingOfTheFirstShows) {
     ASSERT_TRUE(UntilHeld(1));
     Press("OTURUM");
     ASSERT_EQ(view->Flow().Screen(), AppScreen::Title);
-    EXPECT_FALSE(view->MenuOpen());
+    EXPECT_FALSE(view->Parts().Navigation.MenuOpen());
     // The late answer comes in after the sign-out.
     server.Open("POST", "/api/account/display-name");
     ASSERT_TRUE(StepUntilIdle());
@@ -368,7 +368,7 @@ TEST_F(AccountTest, AfterSigningOutAndInAsAnotherPlayerNothingOfTheFirstShows) {
     SignInAgain("ayse");
     Tap("TopBar/Menu");
     Settle();
-    ASSERT_EQ(view->MenuPage(), "profil") << "the page is kept, the player's values are not";
+    ASSERT_EQ(view->Parts().Navigation.MenuPage(), "profil") << "the page is kept, the player's values are not";
     ASSERT_EQ(Requests("POST /api/account/display-name"), 1);
     ASSERT_TRUE(StepUntil([&] { return Requests("POST /api/account/code") == 1; }));
     ASSERT_TRUE(StepUntilIdle());

@@ -4,11 +4,14 @@
 // stepped with a fixed time; elements are found and tapped by name.
 
 #include "app/AppView.h"
+#include "app/ShellParts.h"
 #include "host/audio/RecordingAudioDevice.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/prefs/PreferenceStore.h"
+#include "tests/app/ShellTouch.h"
 #include "tests/support/LoopbackServer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -49,7 +52,9 @@ private:
     std::filesystem::path _path;
 };
 
-class AppTest : public ::testing::Test {
+class AppTest : public ::testing::Test, public ShellTouch<AppTest> {
+    friend class ShellTouch<AppTest>;
+
 protected:
     static constexpr float Frame = 1.0f / 60.0f;
 
@@ -73,7 +78,7 @@ protected:
     // Adds the shell and waits until the splash is gone.
     AppView& LaunchPastSplash(bool checkForUpdates = false, const std::string& origin = {}) {
         Launch(checkForUpdates, origin);
-        host.StepFor(AppView::SplashSeconds + 0.1f, 0.05f);
+        host.StepFor(SplashScreen::SplashSeconds + 0.1f, 0.05f);
         return *view;
     }
 
@@ -140,6 +145,12 @@ protected:
             host.Step(frame);
             SettleNetwork();
         }
+    }
+
+    // How often the scripted server was asked `methodAndPath` ("GET /api/player/profile").
+    int Requests(const std::string& methodAndPath) const {
+        const auto paths = server.Paths();
+        return int(std::count(paths.begin(), paths.end(), methodAndPath));
     }
 
     // One-shots of the cue clip `clipName` ("error", "tap", "confirm", ...) so far.

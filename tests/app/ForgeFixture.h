@@ -56,7 +56,7 @@ protected:
         OpenMenu(page);
         ASSERT_TRUE(StepUntilIdle());
     }
-    const ForgePage& Forge() { return view->Forge(); }
+    const ForgePage& Forge() { return view->Parts().Menu.Forge(); }
     std::string Reactor(std::string_view part) { return TextAt("ForgePage/Reactor/" + std::string(part)); }
     // Presses the row's button and lets every copy seat.
     void Pick(int row) {

@@ -20,7 +20,9 @@ constexpr float Frame = 1.0f / 60.0f;
 // A seed whose first forge draw succeeds at the first level's odds.
 constexpr uint64_t Seed = 7;
 
-class ForgeOnTheServer : public ::testing::Test {
+class ForgeOnTheServer : public ::testing::Test, public ShellTouch<ForgeOnTheServer> {
+    friend class ShellTouch<ForgeOnTheServer>;
+
 protected:
     ForgeOnTheServer()
         : reference(Seed), relay(uint16_t(std::stoi(reference.Origin().substr(reference.Origin().rfind(':') + 1)))),
@@ -52,30 +54,23 @@ protected:
     bool StepUntil(const std::function<bool()>& done) {
         return Quorvane::Testing::StepUntil([this] { host.Step(Frame); }, done);
     }
-    void Tap(std::string_view path) {
-        ASSERT_TRUE(Host::Testing::TapElement(host, view->Interface(), path, Frame)) << path;
-        host.StepFor(0.4f, Frame);
-    }
-    std::string TextAt(std::string_view path) {
-        const Element* element = Host::Testing::FindElement(view->Interface(), path);
-        return element != nullptr ? element->Get<Host::Ui::TextLabel>()->Text : "(not shown)";
-    }
     int32_t Izotop() { return view->GameServer()->Player()->izotop; }
     void SignIn() {
         view = &AddAppView(host, AppServices{audio, store, relay.Origin(), false});
-        host.StepFor(AppView::SplashSeconds + 0.1f, 0.05f);
+        host.StepFor(SplashScreen::SplashSeconds + 0.1f, 0.05f);
         view->Canvas().Root().FindInSubtree("UserName")->Get<Host::Ui::InputField>()->Text = User;
         view->Canvas().Root().FindInSubtree("Password")->Get<Host::Ui::InputField>()->Text = Password;
-        Tap("Submit");
+        Tap("Submit", 0.4f);
         ASSERT_TRUE(StepUntil([this] {
             return view->Flow().Screen() == AppScreen::Roster && view->Http().InFlight() == 0;
-        })) << view->ServerError().value_or("no error");
+        })) << view->Parts().Notices.ServerError.value_or("no error");
         host.StepFor(0.4f, Frame);
     }
     void RunAndAwait() {
-        Tap("ForgePage/Reactor/Run");
-        ASSERT_TRUE(view->Forge().ForgeBusy());
-        ASSERT_TRUE(StepUntil([this] { return !view->Forge().ForgeBusy() && view->Http().InFlight() == 0; }));
+        Tap("ForgePage/Reactor/Run", 0.4f);
+        ASSERT_TRUE(view->Parts().Menu.Forge().ForgeBusy());
+        ASSERT_TRUE(
+            StepUntil([this] { return !view->Parts().Menu.Forge().ForgeBusy() && view->Http().InFlight() == 0; }));
     }
 
     ReferenceServer reference;
@@ -95,13 +90,13 @@ TEST_F(ForgeOnTheServer, ARetriedSynthesisIsAppliedOnceAndTheForgedItemShowsEver
     const int32_t izotop = Izotop();
 
     // From the ring's detail into the reactor, which loads its isotopes.
-    view->ShowMenuPage("kartlar");
-    view->ShowInventoryTab("malzeme");
+    view->Parts().Navigation.ShowMenuPage("kartlar");
+    view->Parts().Menu.SetInventoryTab("malzeme");
     host.StepFor(0.4f, Frame);
-    view->ItemDetayiAc("t_neon");
+    view->Parts().Item.ItemDetayiAc("t_neon");
     ASSERT_TRUE(StepUntil([this] { return TextAt("ItemScreen/Card/Buttons/Forge/Label") == "REAKTÖRE SÜR"; }));
-    Tap("ItemScreen/Card/Buttons/Forge");
-    ASSERT_EQ(view->Forge().ForgeKey(), "t_neon");
+    Tap("ItemScreen/Card/Buttons/Forge", 0.4f);
+    ASSERT_EQ(view->Parts().Menu.Forge().ForgeKey(), "t_neon");
     // The server's first recipe burns two copies: two slots, and the cost line says two.
     EXPECT_EQ(TextAt("ForgePage/Reactor/Cost").rfind("2 × Neon Yüzük   +   ", 0), 0u)
         << TextAt("ForgePage/Reactor/Cost");
@@ -110,25 +105,25 @@ TEST_F(ForgeOnTheServer, ARetriedSynthesisIsAppliedOnceAndTheForgedItemShowsEver
     const Server::ForgeRecipe* last = ReceteFor(*view->GameServer(), 3);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->items, 4) << "the reactor's fourth slot is the server's +3 recipe";
-    Tap("ForgePage/Reactor/Load");
+    Tap("ForgePage/Reactor/Load", 0.4f);
     host.StepFor(2.0f, Frame);
-    const int32_t cost = view->Forge().IzotopLoaded();
+    const int32_t cost = view->Parts().Menu.Forge().IzotopLoaded();
     ASSERT_GT(cost, 0);
 
     relay.SetAnswersLost(true);
     RunAndAwait();
     relay.SetAnswersLost(false);
-    EXPECT_EQ(view->Forge().Message(), std::string(Server::GameServer::PostUnreachableText));
-    EXPECT_EQ(view->Forge().IzotopLoaded(), cost) << "the chamber stays charged for the retry";
+    EXPECT_EQ(view->Parts().Menu.Forge().Message(), std::string(Server::GameServer::PostUnreachableText));
+    EXPECT_EQ(view->Parts().Menu.Forge().IzotopLoaded(), cost) << "the chamber stays charged for the retry";
 
     RunAndAwait();
-    ASSERT_EQ(view->Forge().Message(), "SENTEZ BAŞARILI\nNeon Yüzük +1 envanterine eklendi.");
+    ASSERT_EQ(view->Parts().Menu.Forge().Message(), "SENTEZ BAŞARILI\nNeon Yüzük +1 envanterine eklendi.");
     EXPECT_EQ(Izotop(), izotop - cost) << "the isotopes fell once";
     EXPECT_EQ(view->GameServer()->ItemAdedi("t_neon"), 0) << "both copies were used";
     EXPECT_EQ(view->GameServer()->ItemAdedi("t_neon@1"), 1);
-    EXPECT_EQ(view->Forge().ForgeKey(), "t_neon@1");
+    EXPECT_EQ(view->Parts().Menu.Forge().ForgeKey(), "t_neon@1");
 
-    Tap("MenuPanel/Tab_kartlar");
+    Tap("MenuPanel/Tab_kartlar", 0.4f);
     bool listed = false;
     for (size_t i = 0; i < 60 && !listed; ++i) {
         const std::string row = "MaterialScroll/Material" + std::to_string(i);
@@ -136,8 +131,8 @@ TEST_F(ForgeOnTheServer, ARetriedSynthesisIsAppliedOnceAndTheForgedItemShowsEver
     }
     EXPECT_TRUE(listed) << "the forged ring is among the materials";
 
-    Tap("MenuPanel/Close");
-    Tap("Card_NeonRay/Detail");
+    Tap("MenuPanel/Close", 0.4f);
+    Tap("Card_NeonRay/Detail", 0.4f);
     ASSERT_EQ(view->Flow().Screen(), AppScreen::Loadout);
     EXPECT_NE(Host::Testing::FindElement(view->Interface(), "Gear_t_neon@1"), nullptr)
         << "the loadout offers the forged ring";

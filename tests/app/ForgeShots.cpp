@@ -57,7 +57,7 @@ public:
              LoopbackServer& server, Relay& relay)
         : ShotRun(host, view, dir, size), _view(view), _server(server), _relay(relay) {}
 
-    bool Idle() { return !_view.Forge().ForgeBusy() && _view.Http().InFlight() == 0; }
+    bool Idle() { return !_view.Parts().Menu.Forge().ForgeBusy() && _view.Http().InFlight() == 0; }
     // Loads the chamber and runs the reactor to the scripted answer.
     bool Outcome(const std::string& answer, const char* shot, bool lost = false) {
         _server.Reply("POST", SynthesizePath, {200, answer});
@@ -110,7 +110,7 @@ bool ShootAt(const std::filesystem::path& dir, int32_t width, int32_t height) {
     Host::PreferenceStore store(prefs);
     App::AppView& view = App::AddAppView(*host, App::AppServices{audio, store, relay.Origin(), false});
     ForgeRun run(*host, view, dir, size, server, relay);
-    run.Frames(App::AppView::SplashSeconds + 0.3f);
+    run.Frames(App::SplashScreen::SplashSeconds + 0.3f);
     const bool ok = run.Enter("deniz") && run.Forge() && run.Materials();
     if (!ok) {
         std::fprintf(stderr, "quorvane-forge-shots: the %s run stopped early\n", size.c_str());

@@ -397,6 +397,32 @@ TEST_F(ForgeTest, MoreKindsThanRowsListTheFortyWithTheMostCopies) {
     EXPECT_EQ(TextAt("ForgePage/ForgeRow39/Title"), "Kara Delik") << "a_*, then t_* in key order";
 }
 
+// On the reference screen the reactor's contents fill its card; on a phone held sideways the card
+// is shorter and they scroll inside it, the run button still under the cost and the odds, while
+// the picker's wider column keeps each row's count clear of its button.
+TEST_F(ForgeTest, OnAShortScreenTheReactorScrollsInsteadOfCuttingItsLowerHalf) {
+    Enter({{"w_plazma", 2}}, 40);
+    struct Window {
+        int32_t Width, Height;
+        float Density;
+        bool Scrolls;
+    };
+    for (const Window w : {Window{1920, 1080, 1, false}, Window{2400, 1080, 2.625f, true}}) {
+        SCOPED_TRACE(std::to_string(w.Width) + "x" + std::to_string(w.Height));
+        host.Resize(w.Width, w.Height);
+        host.App().SetDensity(w.Density);
+        Settle();
+        const Host::Ui::UiRect card = Active("ForgePage/Reactor").Rect();
+        const Host::Ui::UiRect stage = Active("ForgePage/Reactor/Stage").FindInSubtree("Content")->Rect();
+        EXPECT_EQ(stage.Size().y > card.Size().y + 1, w.Scrolls);
+        EXPECT_GE(Active("ForgePage/Reactor/Odds").Rect().Min.y, Active("ForgePage/Reactor/Run").Rect().Max.y);
+        Element& sub = Active("ForgePage/ForgeRow0/Sub");
+        Host::Ui::TextLabel& line = *sub.Get<Host::Ui::TextLabel>();
+        EXPECT_LE(line.Block.NaturalWidth(line.ShownSize, line.CharacterSpacing), sub.Rect().Size().x + 0.5f)
+            << "the count line stays before the button: " << line.Text;
+    }
+}
+
 TEST_F(ForgeTest, TheForgeHasItsAmbienceWhileItsPageShows) {
     std::filesystem::create_directories(assets.Path() / "Audio");
     const auto wav = Host::EncodeWav16(std::vector<float>(441, 0.2f), 22050, 1);
@@ -418,7 +444,7 @@ TEST_F(ForgeTest, ASignOutEmptiesTheReactor) {
     Enter({{"w_plazma", 2}}, 40);
     Pick(0);
     Charge();
-    view->Cikis();
+    view->Parts().Title.Cikis();
     host.StepFor(0.5f, Frame);
     EXPECT_FALSE(Forge().ForgeKey().has_value());
     EXPECT_EQ(Forge().IzotopLoaded(), 0);

@@ -24,10 +24,10 @@ protected:
         SignIn(*b, "bora");
     }
     static void OpenMenuOn(Device& device, const std::string& page) {
-        if (!device.view->MenuOpen()) {
-            device.Tap("TopBar/Menu");
+        if (!device.view->Parts().Navigation.MenuOpen()) {
+            device.Tap("TopBar/Menu", Device::FadeSeconds);
         }
-        device.Tap("MenuPanel/Tab_" + page);
+        device.Tap("MenuPanel/Tab_" + page, Device::FadeSeconds);
     }
     bool Until(Device& device, const std::string& path, const std::string& text) {
         const bool shown = StepBoth([&] { return device.TextAt(path) == text; });
@@ -41,14 +41,14 @@ protected:
 TEST_F(FriendlyMatchTest, ARequestAcceptedThenADuelAcceptedPutsBothInTheSameMatchAndBothHistories) {
     OpenMenuOn(*a, "arkadas");
     a->view->Canvas().Root().FindInSubtree("FriendName")->Get<Host::Ui::InputField>()->Text = "bora";
-    a->Tap("MenuPanel/FriendsPanel/Add/Send");
+    a->Tap("MenuPanel/FriendsPanel/Add/Send", Device::FadeSeconds);
     ASSERT_TRUE(Until(*a, Message, "İstek gönderildi."));
     ASSERT_TRUE(Until(*a, Row("State"), "istek gönderildi, cevap bekliyor"));
 
     OpenMenuOn(*b, "arkadas");
     ASSERT_TRUE(Until(*b, Row("Name"), "alper"));
     ASSERT_EQ(b->TextAt(Row("Primary/Label")), "KABUL ET");
-    b->Tap(Row("Primary"));
+    b->Tap(Row("Primary"), Device::FadeSeconds);
     ASSERT_TRUE(Until(*b, Message, "Arkadaş eklendi."));
 
     // The inviting side sees it at its next invitations poll, whose stamp says the friends changed,
@@ -57,22 +57,22 @@ TEST_F(FriendlyMatchTest, ARequestAcceptedThenADuelAcceptedPutsBothInTheSameMatc
     ASSERT_TRUE(Until(*a, Row("State"), "çevrimiçi"));
     EXPECT_LE(a->host.Clock().UnscaledTime() - asked, FriendsPage::ChallengePollSeconds + 1.0f);
     ASSERT_EQ(a->TextAt(Row("Duel/Label")), "DÜELLO");
-    a->Tap(Row("Duel"));
+    a->Tap(Row("Duel"), Device::FadeSeconds);
     ASSERT_TRUE(Until(*a, Message, "Düello daveti gitti — 60 saniye içinde kabul edilmeli."));
     ASSERT_TRUE(Until(*a, Row("Duel/Label"), "DAVET GİTTİ"));
 
     ASSERT_TRUE(StepBoth([&] { return b->TextAt(Row("State")).starts_with("DÜELLO daveti"); }));
     ASSERT_EQ(b->TextAt(Row("Primary/Label")), "SAVAŞ");
-    b->Tap(Row("Primary"));
+    b->Tap(Row("Primary"), Device::FadeSeconds);
     // The menu closes when the server's answer has come.
-    ASSERT_TRUE(StepBoth([&] { return !b->view->MenuOpen(); })) << "accepting closes the menu";
+    ASSERT_TRUE(StepBoth([&] { return !b->view->Parts().Navigation.MenuOpen(); })) << "accepting closes the menu";
     ASSERT_TRUE(StepBoth([&] {
         return a->view->Flow().Screen() == AppScreen::Battle && b->view->Flow().Screen() == AppScreen::Battle &&
                a->Battle() != nullptr && a->Battle()->Model() && b->Battle() != nullptr && b->Battle()->Model();
     })) << "alper "
         << int(a->view->Flow().Screen()) << ", bora " << int(b->view->Flow().Screen());
-    ASSERT_TRUE(a->view->PvpMatchId());
-    EXPECT_EQ(a->view->PvpMatchId(), b->view->PvpMatchId()) << "one friendly match";
+    ASSERT_TRUE(a->view->Parts().Pvp.PvpMatchId());
+    EXPECT_EQ(a->view->Parts().Pvp.PvpMatchId(), b->view->Parts().Pvp.PvpMatchId()) << "one friendly match";
     EXPECT_NE(a->Battle()->GetPresenter()->MyTeam(), b->Battle()->GetPresenter()->MyTeam());
 
     ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
@@ -89,7 +89,7 @@ TEST_F(FriendlyMatchTest, ARequestAcceptedThenADuelAcceptedPutsBothInTheSameMatc
     };
     for (const Side& side : {Side{*a, "bora", alperWon}, Side{*b, "alper", !alperWon}}) {
         SCOPED_TRACE(side.Opponent);
-        side.Player.Tap("ResultScreen/Ok");
+        side.Player.Tap("ResultScreen/Ok", Device::FadeSeconds);
         ASSERT_EQ(side.Player.view->Flow().Screen(), AppScreen::Roster);
         OpenMenuOn(side.Player, "savaslar");
         ASSERT_TRUE(Until(side.Player, "MenuPanel/HistoryList/Match0/Opponent", side.Opponent));

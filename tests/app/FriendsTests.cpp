@@ -240,8 +240,8 @@ TEST_F(FriendsTest, AcceptingAnInvitationClosesTheMenuAndStartsTheFriendlyMatch)
     const int confirms = Confirms();
     Tap(At(0, "Primary"));
     ASSERT_TRUE(UntilHeld(1)) << "the match's set-up is asked for";
-    EXPECT_FALSE(view->MenuOpen());
-    EXPECT_EQ(view->PvpMatchId(), std::optional<std::string>("m-9"));
+    EXPECT_FALSE(view->Parts().Navigation.MenuOpen());
+    EXPECT_EQ(view->Parts().Pvp.PvpMatchId(), std::optional<std::string>("m-9"));
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
     EXPECT_GT(Confirms(), confirms);
     server.Open("GET", "/api/match/m-9/setup");
@@ -264,7 +264,7 @@ TEST_F(FriendsTest, ThePlayerWhoInvitedLooksForTheMatchOnceTheInvitationIsTaken)
     server.Hold("GET", "/api/match/m-7/setup");
     StepSettled(FriendsPage::ChallengePollSeconds + 0.2f, 0.1f);
     EXPECT_EQ(Requests("GET /api/match/active"), 2);
-    EXPECT_EQ(view->PvpMatchId(), std::optional<std::string>("m-7"));
+    EXPECT_EQ(view->Parts().Pvp.PvpMatchId(), std::optional<std::string>("m-7"));
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
     server.Open("GET", "/api/match/m-7/setup");
 }
@@ -293,7 +293,7 @@ TEST_F(FriendsTest, AnAcceptedInvitationWithoutAFullTeamAsksForTheTeamAndKeepsTh
     Press(At(0, "Primary"));
     EXPECT_EQ(Message(), "Önce takımını kur.");
     EXPECT_EQ(Plays("error"), errors + 1);
-    EXPECT_TRUE(view->MenuOpen());
+    EXPECT_TRUE(view->Parts().Navigation.MenuOpen());
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
     EXPECT_EQ(Requests("GET /api/match/m-9/setup"), 0);
 }
@@ -312,8 +312,8 @@ TEST_F(FriendsTest, AnInvitationThatCannotBeAcceptedSaysWhyAndKeepsTheMenu) {
         Press(At(0, "Primary"));
         EXPECT_EQ(Message(), c.Shown);
         EXPECT_EQ(Plays("error"), errors + 1);
-        EXPECT_TRUE(view->MenuOpen());
-        EXPECT_FALSE(view->PvpMatchId());
+        EXPECT_TRUE(view->Parts().Navigation.MenuOpen());
+        EXPECT_FALSE(view->Parts().Pvp.PvpMatchId());
     }
 }
 
@@ -429,7 +429,7 @@ TEST_F(FriendsTest, AfterSigningOutAndInNothingOfTheFirstPlayersListsShows) {
     Press("MenuPanel/FriendsPanel/Add/Send");
     FieldAt("MenuPanel/FriendName").Text = "yarım";
     ASSERT_EQ(Message(), "İstek gönderildi.");
-    view->Cikis();
+    view->Parts().Title.Cikis();
     host.Step(Frame);
 
     // The second player's lists are held: until they come the page shows nothing of the first.
@@ -439,7 +439,7 @@ TEST_F(FriendsTest, AfterSigningOutAndInNothingOfTheFirstPlayersListsShows) {
     SignInAgain("ayse");
     Tap("TopBar/Menu");
     Settle();
-    ASSERT_EQ(view->MenuPage(), "arkadas");
+    ASSERT_EQ(view->Parts().Navigation.MenuPage(), "arkadas");
     ASSERT_TRUE(UntilHeld(2));
     host.StepFor(0.2f, Frame);
     EXPECT_EQ(RowsShown(), 0u);

@@ -294,7 +294,7 @@ TEST_F(HistoryTest, AGuestIsToldTheHistoryNeedsTheServer) {
 TEST_F(HistoryTest, AnotherPlayerSigningInNeverSeesTheFirstPlayersMatches) {
     Open(History({Row("m1", "2025-03-05T10:00:00Z", 3, "Sis", true, 0, 1420, 1432, false)}));
     ASSERT_EQ(RowsShown(), 1u);
-    view->Cikis();
+    view->Parts().Title.Cikis();
     host.Step(Frame);
     // The second player's history is held, so the page would show whatever the client still had.
     server.Hold("GET", "/api/history");
@@ -302,7 +302,7 @@ TEST_F(HistoryTest, AnotherPlayerSigningInNeverSeesTheFirstPlayersMatches) {
     SignInAgain("ayse");
     Tap("TopBar/Menu");
     Settle();
-    ASSERT_EQ(view->MenuPage(), "savaslar");
+    ASSERT_EQ(view->Parts().Navigation.MenuPage(), "savaslar");
     ASSERT_TRUE(UntilHeld(1));
     host.StepFor(0.2f, Frame);
     EXPECT_EQ(RowsShown(), 0u);

@@ -15,11 +15,11 @@ constexpr const char* Password = "gizli123";
 constexpr float Frame = 1.0f / 60.0f;
 
 // One start of the game: the shell on a host of its own, past the splash.
-struct Game {
+struct Game : ShellTouch<Game> {
     explicit Game(const std::string& origin)
         : assets("assets"), preferences("prefs"), host(1920, 1080, Options(assets.Path())), store(preferences.Path()) {
         view = &AddAppView(host, AppServices{audio, store, origin, false});
-        host.StepFor(AppView::SplashSeconds + 0.1f, 0.05f);
+        host.StepFor(SplashScreen::SplashSeconds + 0.1f, 0.05f);
     }
     static Host::HeadlessOptions Options(const std::filesystem::path& assetsRoot) {
         Host::HeadlessOptions options;
@@ -28,10 +28,6 @@ struct Game {
     }
     bool StepUntil(const std::function<bool()>& done) {
         return Quorvane::Testing::StepUntil([this] { host.Step(Frame); }, done);
-    }
-    void Tap(std::string_view path) {
-        ASSERT_TRUE(Host::Testing::TapElement(host, view->Interface(), path, Frame)) << path;
-        host.StepFor(0.4f, Frame); // what the tap opened has faded in
     }
     // Wheels the gear grid down, as a player would, until the element on `path` lies inside it:
     // with rows at a finger's height the armour rows start below the first screenful.
@@ -52,19 +48,15 @@ struct Game {
         host.StepFor(0.5f, Frame); // the grid has come to rest
         ASSERT_TRUE(shows()) << path;
     }
-    std::string TextAt(std::string_view path) {
-        const Element* element = Host::Testing::FindElement(view->Interface(), path);
-        return element != nullptr ? element->Get<Host::Ui::TextLabel>()->Text : "(not shown)";
-    }
     void SignInAndOpen(const std::string& name) {
         view->Canvas().Root().FindInSubtree("UserName")->Get<Host::Ui::InputField>()->Text = User;
         view->Canvas().Root().FindInSubtree("Password")->Get<Host::Ui::InputField>()->Text = Password;
-        Tap("Submit");
+        Tap("Submit", 0.4f);
         ASSERT_TRUE(StepUntil([this] {
             return view->Flow().Screen() == AppScreen::Roster && view->Http().InFlight() == 0;
-        })) << view->ServerError().value_or("no error");
+        })) << view->Parts().Notices.ServerError.value_or("no error");
         host.StepFor(0.4f, Frame);
-        Tap("Card_" + name + "/Detail");
+        Tap("Card_" + name + "/Detail", 0.4f);
         ASSERT_EQ(view->Flow().Screen(), AppScreen::Loadout);
     }
 
@@ -92,14 +84,14 @@ TEST(LoadoutOnTheServer, TwoItemsPutOnStayOnAfterTheGameIsStartedAgain) {
         Game first(reference.Origin());
         first.SignInAndOpen("NeonRay");
         // A new account holds the plasma blade, the carbon armour and the neon ring.
-        first.Tap("Gear_w_plazma/Toggle");
+        first.Tap("Gear_w_plazma/Toggle", 0.4f);
         first.ScrollGearTo("Gear_a_karbon/Toggle");
-        first.Tap("Gear_a_karbon/Toggle");
+        first.Tap("Gear_a_karbon/Toggle", 0.4f);
         EXPECT_EQ(first.view->Flow().Loadout().EquippedOn("NeonRay"),
                   (std::vector<std::string>{"w_plazma", "a_karbon"}));
-        ASSERT_TRUE(
-            first.StepUntil([&first] { return !first.view->KurulumKirli() && first.view->Http().InFlight() == 0; }));
-        EXPECT_FALSE(first.view->ServerError().has_value()) << *first.view->ServerError();
+        ASSERT_TRUE(first.StepUntil(
+            [&first] { return !first.view->Parts().Setup.KurulumKirli() && first.view->Http().InFlight() == 0; }));
+        EXPECT_FALSE(first.view->Parts().Notices.ServerError.has_value()) << *first.view->Parts().Notices.ServerError;
     }
     Game second(reference.Origin());
     second.SignInAndOpen("NeonRay");

@@ -55,7 +55,7 @@ bool ShootAt(const std::filesystem::path& dir, const std::string& origin, int32_
     Host::PreferenceStore store(prefs);
     App::AppView& view = App::AddAppView(*host, App::AppServices{audio, store, origin, false});
     ShotRun run(*host, view, dir, size);
-    run.Frames(App::AppView::SplashSeconds + 0.3f);
+    run.Frames(App::SplashScreen::SplashSeconds + 0.3f);
 
     // A new account holds the plasma blade, the carbon armour and the neon ring; the neon ring
     // stays in the grid for the eye, the other two go on.

@@ -7,6 +7,7 @@
 #include "ui/UiTheme.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <tuple>
@@ -61,25 +62,8 @@ protected:
         host.StepFor(0.4f, Frame);
     }
 
-    void Tap(std::string_view path) {
-        ASSERT_TRUE(Host::Testing::TapElement(host, view->Interface(), path, Frame)) << path;
-    }
     Element* Showing(std::string_view path) { return Host::Testing::FindElement(view->Interface(), path); }
-    Element& Active(std::string_view path) {
-        Element* element = Showing(path);
-        if (element == nullptr) {
-            ADD_FAILURE() << "nothing active on " << path;
-            return view->Canvas().Root();
-        }
-        return *element;
-    }
-    std::string TextAt(std::string_view path) {
-        const Host::Ui::TextLabel* label = Active(path).Get<Host::Ui::TextLabel>();
-        return label != nullptr ? label->Text : "(no label on " + std::string(path) + ")";
-    }
     Color LabelTint(std::string_view path) { return Active(path).Get<Host::Ui::TextLabel>()->Tint; }
-    bool Enabled(std::string_view button) { return Active(button).Get<Host::Ui::Button>()->Interactable; }
-    Color Tint(std::string_view path) { return Active(path).Get<Host::Ui::Image>()->Tint; }
 
     std::string Gear(const std::string& key, const char* part) { return "Gear_" + key + "/" + part; }
     std::string Sub(const std::string& key) { return TextAt(Gear(key, "Sub")); }
@@ -116,10 +100,6 @@ protected:
             }
         }
         return keys;
-    }
-    int Requests(const std::string& methodAndPath) const {
-        const auto paths = server.Paths();
-        return int(std::count(paths.begin(), paths.end(), methodAndPath));
     }
     // The loadout lines of the last setup the server received.
     std::vector<std::string> SavedLines() const {
@@ -164,12 +144,44 @@ TEST_F(LoadoutTest, AGuestSeesTheLoreAndBaseStatsOfAnEmptyCharacter) {
     EXPECT_EQ(Requests("GET /api/shop/catalog"), 0);
 }
 
+// Three columns of gear rows across a landscape screen; two of taller rows in a portrait window,
+// with the row's texts kept on its middle beside the icon and the button.
+TEST_F(LoadoutTest, APortraitWindowListsTheGearInTwoColumnsOfTallerRows) {
+    EnterAsGuest();
+    Open("NeonRay");
+    struct Window {
+        int32_t Width, Height;
+        float Density;
+        size_t Columns;
+        float RowHeight;
+    };
+    for (const Window w : {Window{1920, 1080, 1, 3, 132}, Window{1080, 1920, 1, 2, 176}, Window{720, 1280, 1, 2, 176},
+                           Window{1536, 2048, 2, 2, 176}}) {
+        SCOPED_TRACE(std::to_string(w.Width) + "x" + std::to_string(w.Height));
+        host.Resize(w.Width, w.Height);
+        host.App().SetDensity(w.Density);
+        host.StepFor(0.2f, Frame);
+        std::set<int> lefts;
+        for (const std::string& key : ListedKeys()) {
+            lefts.insert(int(std::lround(Active("Gear_" + key).Rect().Min.x)));
+        }
+        EXPECT_EQ(lefts.size(), w.Columns);
+        const Host::Ui::UiRect row = Active("Gear_w_plazma").Rect();
+        EXPECT_NEAR(row.Size().y, w.RowHeight, 0.5f);
+        const Host::Ui::UiRect name = Active(Gear("w_plazma", "Name")).Rect();
+        const Host::Ui::UiRect toggle = Active(Gear("w_plazma", "Toggle")).Rect();
+        EXPECT_NEAR(row.Max.y - name.Max.y, 12 + (w.RowHeight - 132) / 2, 0.5f) << "the texts stay on the middle";
+        EXPECT_NEAR((toggle.Min.y + toggle.Max.y) / 2, (row.Min.y + row.Max.y) / 2, 0.5f);
+        EXPECT_LE(Active("GearScroll").Rect().Max.x, Active("LoadoutScreen").Rect().Max.x);
+    }
+}
+
 TEST_F(LoadoutTest, AGuestsGearChangesStayOnTheDevice) {
     EnterAsGuest();
     Open("NeonRay");
     Tap(Gear("w_plazma", "Toggle"));
     EXPECT_EQ(view->Flow().Loadout().EquippedOn("NeonRay"), (std::vector<std::string>{"w_plazma"}));
-    EXPECT_TRUE(view->KurulumKirli());
+    EXPECT_TRUE(view->Parts().Setup.KurulumKirli());
     host.StepFor(2.0f, Frame);
     EXPECT_EQ(Requests("POST /api/player/setup"), 0);
 }
@@ -439,7 +451,7 @@ TEST_F(LoadoutTest, TheUnlockPriceComesBackAfterSigningInAgain) {
     Open("FlameNova");
     ASSERT_TRUE(StepUntil([this] { return TextAt("Unlock/Label") == "KİLİDİ AÇ  ·  500"; }));
     Tap("LoadoutScreen/Back");
-    view->Cikis();
+    view->Parts().Title.Cikis();
     host.StepFor(0.4f, Frame);
     SubmitSignIn();
     ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Roster; }));

@@ -57,47 +57,35 @@ protected:
         LaunchPastSplash();
         SubmitSignIn();
         ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() != AppScreen::Title; }));
-        ASSERT_TRUE(StepUntil([this] { return !view->PvpBusy() && view->Http().InFlight() == 0; }));
+        ASSERT_TRUE(StepUntil([this] { return !view->Parts().Pvp.PvpBusy() && view->Http().InFlight() == 0; }));
         Settle();
     }
     // Signs in into the running match `m1` and waits for its first board.
     void IntoPlayerMatch() {
         SignIn(RunningMatch);
-        ASSERT_TRUE(StepUntil([this] { return view->Battle() != nullptr && view->Battle()->Model(); }));
+        ASSERT_TRUE(StepUntil(
+            [this] { return view->Parts().Stage.Battle() != nullptr && view->Parts().Stage.Battle()->Model(); }));
         host.Step(Frame); // the overlay has drawn once
-    }
-    void Settle() { host.StepFor(0.3f, Frame); }
-    void Tap(std::string_view path) {
-        ASSERT_TRUE(Host::Testing::TapElement(host, view->Interface(), path, Frame)) << path;
     }
     void PressBack() {
         host.Input().PressKey(Host::Key::Escape);
         host.Step(Frame);
         host.Step(Frame);
     }
-    bool Shown(std::string_view path) { return Host::Testing::FindElement(view->Interface(), path) != nullptr; }
     // The confirm panel's question is up and has faded in, so its buttons take taps.
     bool Asks(std::string_view title) {
         Settle();
-        return Shown("ConfirmScreen") && TextAt("ConfirmScreen/Title") == title;
-    }
-    std::string TextAt(std::string_view path) {
-        const Element* element = Host::Testing::FindElement(view->Interface(), path);
-        return element != nullptr ? element->Get<Host::Ui::TextLabel>()->Text : "(not shown)";
-    }
-    int Requests(const std::string& path) const {
-        const auto paths = server.Paths();
-        return int(std::count(paths.begin(), paths.end(), path));
+        return Shows("ConfirmScreen") && TextAt("ConfirmScreen/Title") == title;
     }
     BattleScene::Testing::ScriptedPlayer Player() {
-        return BattleScene::Testing::ScriptedPlayer(*view->Battle(), host, [this](glm::vec2 pixel) {
+        return BattleScene::Testing::ScriptedPlayer(*view->Parts().Stage.Battle(), host, [this](glm::vec2 pixel) {
             host.Input().Tap(pixel.x, pixel.y);
             host.Step(Frame);
             host.Step(Frame);
         });
     }
     bool OverlayShows(std::string_view part) {
-        const auto& items = view->Battle()->OverlayItems();
+        const auto& items = view->Parts().Stage.Battle()->OverlayItems();
         return std::any_of(items.begin(), items.end(), [part](const BattleScene::OverlayItem& item) {
             return item.Text.find(part) != std::string::npos;
         });
@@ -112,14 +100,14 @@ TEST_F(MatchFlowTest, BackDuringAPlayerMatchAsksAndSurrendersOnlyWhenConfirmed) 
     ASSERT_TRUE(Asks("TESLİM OL"));
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Battle);
     Tap("ConfirmScreen/Cancel");
-    EXPECT_FALSE(Shown("ConfirmScreen"));
+    EXPECT_FALSE(Shows("ConfirmScreen"));
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Battle) << "İPTAL keeps the match";
-    EXPECT_TRUE(view->PvpMatchId());
+    EXPECT_TRUE(view->Parts().Pvp.PvpMatchId());
 
     PressBack();
     ASSERT_TRUE(Asks("TESLİM OL"));
     PressBack();
-    EXPECT_FALSE(Shown("ConfirmScreen")) << "Back closes the question first";
+    EXPECT_FALSE(Shows("ConfirmScreen")) << "Back closes the question first";
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Battle);
     EXPECT_EQ(Requests("POST /api/match/m1/surrender"), 0);
 
@@ -127,11 +115,11 @@ TEST_F(MatchFlowTest, BackDuringAPlayerMatchAsksAndSurrendersOnlyWhenConfirmed) 
     ASSERT_TRUE(Asks("TESLİM OL"));
     Tap("ConfirmScreen/Ok");
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
-    EXPECT_EQ(view->SonucMesaji(), "Teslim oldun — mağlubiyet kaydedildi, ödül yok.");
-    EXPECT_FALSE(view->PvpMatchId());
+    EXPECT_EQ(view->Parts().Stage.SonucMesaji(), "Teslim oldun — mağlubiyet kaydedildi, ödül yok.");
+    EXPECT_FALSE(view->Parts().Pvp.PvpMatchId());
     ASSERT_TRUE(StepUntil([this] { return Requests("POST /api/match/m1/surrender") == 1; }));
     host.Step(Frame);
-    EXPECT_EQ(view->Battle(), nullptr) << "the board went with the match";
+    EXPECT_EQ(view->Parts().Stage.Battle(), nullptr) << "the board went with the match";
 }
 
 TEST_F(MatchFlowTest, TheNextBotBattleNeverPollsTheLeftPlayerMatch) {
@@ -147,7 +135,7 @@ TEST_F(MatchFlowTest, TheNextBotBattleNeverPollsTheLeftPlayerMatch) {
     ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Battle; }))
         << "the bot battle starts after its search";
     host.StepFor(3.0f, 0.05f);
-    EXPECT_FALSE(view->PvpMatchId());
+    EXPECT_FALSE(view->Parts().Pvp.PvpMatchId());
     EXPECT_EQ(Requests("GET /api/match/m1"), polls) << "the bot battle polls no player match";
 }
 
@@ -171,12 +159,12 @@ TEST_P(SearchExitTest, LeavesTheServersQueue) {
     case WayOut::BackKey: PressBack(); break;
     case WayOut::FailedSetUp:
         ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Roster; }));
-        EXPECT_EQ(view->RosterNotice(), "Kurulum okunamadı.");
+        EXPECT_EQ(view->Parts().Notices.RosterNoticeText(), "Kurulum okunamadı.");
         break;
     }
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
     EXPECT_TRUE(StepUntil([this] { return Requests("DELETE /api/match/queue") == 1; }));
-    EXPECT_FALSE(view->PvpMatchId());
+    EXPECT_FALSE(view->Parts().Pvp.PvpMatchId());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, SearchExitTest,
@@ -235,8 +223,8 @@ TEST_F(MatchFlowTest, BackFromTheRosterAsksAndThenSignsOut) {
 TEST_F(MatchFlowTest, ABotSearchAfterAPlayerMatchStartsWithNoOpponentShown) {
     server.Reply("GET", "/api/match/m1", ScriptedReply{200, StateAnswer("", 0, true)});
     IntoPlayerMatch();
-    ASSERT_TRUE(StepUntil([this] { return Shown("ResultScreen"); })) << "the match is over";
-    ASSERT_EQ(view->PvpRakipAdi(), "Bora");
+    ASSERT_TRUE(StepUntil([this] { return Shows("ResultScreen"); })) << "the match is over";
+    ASSERT_EQ(view->Parts().Pvp.PvpRakipAdi(), "Bora");
     Settle();
     Tap("ResultScreen/Ok");
     ASSERT_EQ(view->Flow().Screen(), AppScreen::Roster);
@@ -277,11 +265,11 @@ TEST_P(RosterFailureTest, ShowsOnTheNoticeLineWithTheErrorCue) {
         server.Reply("GET", "/api/match/active", ScriptedReply{200, RunningMatch}); // the search finds m1
         Tap("Pvp");
     }
-    ASSERT_TRUE(StepUntil([this] { return view->RosterNotice().has_value(); }));
+    ASSERT_TRUE(StepUntil([this] { return view->Parts().Notices.RosterNoticeText().has_value(); }));
     host.Step(Frame);
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
     EXPECT_EQ(TextAt("RosterScreen/Hint"), "Sunucu şu an cevap veremiyor.");
-    EXPECT_TRUE(view->RosterNoticeIsError());
+    EXPECT_TRUE(view->Parts().Notices.RosterNotice->IsError);
     const Element* hint = Host::Testing::FindElement(view->Interface(), "RosterScreen/Hint");
     EXPECT_EQ(hint->Get<Host::Ui::TextLabel>()->Tint, Ui::UiTheme::Bad);
     EXPECT_EQ(Plays("error"), errorsBefore + 1);
@@ -302,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, RosterFailureTest,
 
 TEST_F(MatchFlowTest, TheOpponentsTurnShowsThinkingAndNoPlan) {
     IntoPlayerMatch();
-    const BattleScene::BattleView& battle = *view->Battle();
+    const BattleScene::BattleView& battle = *view->Parts().Stage.Battle();
     ASSERT_FALSE(battle.GetPresenter()->IsPlayerTurn()) << "the opponent's IronBulk acts first";
     EXPECT_FALSE(battle.Model()->Telegraph);
     for (const Presentation::TileView& tile : battle.Model()->Tiles) {
@@ -317,18 +305,19 @@ TEST_F(MatchFlowTest, TheMoveLogShowsBothSidesAsTheBoardAppliesThem) {
         R"({"kind":0,"unitId":"e0","x":2,"y":6,"targetId":""},{"kind":2,"unitId":"e0","x":0,"y":0,"targetId":""})";
     server.Reply("GET", "/api/match/m1", ScriptedReply{200, StateAnswer(opponentMoves, 2)});
     IntoPlayerMatch();
-    BattleScene::BattleView& battle = *view->Battle();
+    BattleScene::BattleView& battle = *view->Parts().Stage.Battle();
     ASSERT_TRUE(StepUntil([&battle] { return battle.GetPresenter()->IsPlayerTurn(); }));
     server.Reply("GET", "/api/match/m1", ScriptedReply{200, StateAnswer("", 2)});
     EXPECT_EQ(battle.Log(), (std::deque<std::string>{"T1  IronBulk: bekledi", "T1  IronBulk → C7"}));
 
     // The server refuses the move: nothing moved, nothing is written.
     server.Reply("POST", "/api/match/m1/commands", ScriptedReply{409, R"({"error":"Sıra sende değil."})"});
-    ASSERT_TRUE(StepUntil([this] { return !view->PvpBusy(); }));
+    ASSERT_TRUE(StepUntil([this] { return !view->Parts().Pvp.PvpBusy(); }));
     BattleScene::Testing::ScriptedPlayer player = Player();
     player.TapTile({2, 1});
     player.TapTile({2, 1});
-    ASSERT_TRUE(StepUntil([this] { return Requests("POST /api/match/m1/commands") == 1 && !view->PvpBusy(); }));
+    ASSERT_TRUE(
+        StepUntil([this] { return Requests("POST /api/match/m1/commands") == 1 && !view->Parts().Pvp.PvpBusy(); }));
     EXPECT_EQ(battle.Log().size(), 2u);
 
     // Taken: the board applies it and writes it.

@@ -31,7 +31,7 @@ bool ToResult(ShotRun& run, App::AppView& view) {
     if (!run.Shoot("battle")) {
         return false;
     }
-    const BattleScene::BattleView& battle = *view.Battle();
+    const BattleScene::BattleView& battle = *view.Parts().Stage.Battle();
     for (int step = 0; step < 4000 && !battle.FinishReported(); ++step) {
         if (run.MyTurn()) {
             run.PlayTurn();

@@ -83,7 +83,7 @@ TEST_F(MaterialsTest, ARowOpensTheDetailWithoutACue) {
     Tap("MaterialScroll/Material0");
     EXPECT_EQ(audio.Channel("cues")->Plays.size(), cues);
     ASSERT_TRUE(Shows("ItemScreen"));
-    EXPECT_EQ(view->ItemDetailKey(), "w_kiyam@2");
+    EXPECT_EQ(view->Parts().Item.ItemKey(), "w_kiyam@2");
     EXPECT_EQ(Detail("Name"), "Kıyamet Protokolü +2");
     EXPECT_EQ(LabelAt("ItemScreen/Card/Name").Tint, UiTheme::RarityColour(Core::GearRarity::Efsanevi, 2));
     EXPECT_EQ(Detail("Tier"), "Efsanevi +2  ·  Silah");
@@ -93,7 +93,7 @@ TEST_F(MaterialsTest, ARowOpensTheDetailWithoutACue) {
 
     Key(Host::Key::Escape);
     EXPECT_FALSE(Shows("ItemScreen")) << "Escape closes the detail first";
-    EXPECT_TRUE(view->MenuOpen());
+    EXPECT_TRUE(view->Parts().Navigation.MenuOpen());
 }
 
 // The detail's forge state for what the player holds of an item.
@@ -110,7 +110,7 @@ class ItemDetailTest : public MaterialsTest, public ::testing::WithParamInterfac
 TEST_P(ItemDetailTest, TheForgeButtonAndTheNoteFollowTheCopiesAndTheRecipe) {
     const DetailCase& c = GetParam();
     EnterMaterials(c.Count > 0 ? Items{{c.Key, c.Count}} : Items{});
-    view->ItemDetayiAc(c.Key);
+    view->Parts().Item.ItemDetayiAc(c.Key);
     ASSERT_TRUE(StepUntilIdle());
     host.Step(Frame);
     EXPECT_EQ(Detail("Buttons/Forge/Label"), c.Caption);
@@ -129,13 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MaterialsTest, ABaseItemShowsOneFigurePerStatAndItsHolder) {
     EnterMaterials({{"w_plazma", 1}});
-    view->ItemDetayiAc("w_plazma");
+    view->Parts().Item.ItemDetayiAc("w_plazma");
     host.Step(Frame);
     EXPECT_EQ(Detail("Stats/StatText"), "SALDIRI   +3\nSAVUNMA   0\nHIZ       0");
     EXPECT_EQ(Detail("Where"), "Takılı: NeonRay");
     EXPECT_EQ(LabelAt("ItemScreen/Card/Where").Tint, UiTheme::Accent);
-    view->ItemDetayiAc("x_bilinmez");
-    EXPECT_EQ(view->ItemDetailKey(), "w_plazma") << "a key the catalog does not know opens nothing";
+    view->Parts().Item.ItemDetayiAc("x_bilinmez");
+    EXPECT_EQ(view->Parts().Item.ItemKey(), "w_plazma") << "a key the catalog does not know opens nothing";
 }
 
 TEST_F(MaterialsTest, TheDetailWaitsForTheRecipesAndHandsTheItemToTheForge) {
@@ -154,9 +154,9 @@ TEST_F(MaterialsTest, TheDetailWaitsForTheRecipesAndHandsTheItemToTheForge) {
 
     Tap("ItemScreen/Card/Buttons/Forge");
     EXPECT_FALSE(Shows("ItemScreen"));
-    EXPECT_EQ(view->MenuPage(), "reaktor");
-    EXPECT_EQ(view->Forge().ForgeKey(), "w_plazma");
-    EXPECT_EQ(view->Forge().IzotopLoaded(), 0);
+    EXPECT_EQ(view->Parts().Navigation.MenuPage(), "reaktor");
+    EXPECT_EQ(view->Parts().Menu.Forge().ForgeKey(), "w_plazma");
+    EXPECT_EQ(view->Parts().Menu.Forge().IzotopLoaded(), 0);
     host.Step(Frame);
     EXPECT_EQ(TextAt("ForgePage/Reactor/Cost"), "2 × Plazma Kesik   +   5 izotop");
     EXPECT_EQ(TextAt("ForgePage/ForgeRow0/Pick/Label"), "SEÇİLİ");

@@ -42,7 +42,7 @@ protected:
             << "the sign-in button stays disabled";
         SubmitSignIn(user);
         ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == Presentation::AppScreen::Roster; }))
-            << "sign-in of " << user << ": " << view->ServerError().value_or("no error") << ", "
+            << "sign-in of " << user << ": " << view->Parts().Notices.ServerError.value_or("no error") << ", "
             << view->Http().InFlight() << " in flight; requests " << ::testing::PrintToString(server.Paths());
         ASSERT_TRUE(StepUntilIdle());
         Settle();
@@ -55,45 +55,10 @@ protected:
         Settle();
     }
 
-    // Taps the element on `path` among the active ones ("MenuPanel/Card_NeonRay").
-    void Tap(std::string_view path) {
-        ASSERT_TRUE(Host::Testing::TapElement(host, view->Interface(), path, Frame)) << path;
-    }
     void Key(Host::Key key, Host::Modifiers held = {}) {
         host.Input().PressKey(key, held);
         host.Step(Frame);
         host.Step(Frame);
-    }
-    // Lets what just came up finish fading in: until then it takes no touches.
-    void Settle() { host.StepFor(0.3f, Frame); }
-    bool Shows(std::string_view path) { return Host::Testing::FindElement(view->Interface(), path) != nullptr; }
-    Element& Active(std::string_view path) {
-        Element* element = Host::Testing::FindElement(view->Interface(), path);
-        if (element == nullptr) {
-            ADD_FAILURE() << "nothing active on " << path;
-            return view->Canvas().Root();
-        }
-        return *element;
-    }
-    // What is missing fails the test and reads as an empty stand-in, so the test goes on.
-    template <class T>
-    T& Part(std::string_view path) {
-        static T missing;
-        T* part = Active(path).Get<T>();
-        if (part == nullptr) {
-            ADD_FAILURE() << path << " lacks the part asked for";
-            missing = T{};
-            return missing;
-        }
-        return *part;
-    }
-    Host::Ui::TextLabel& LabelAt(std::string_view path) { return Part<Host::Ui::TextLabel>(path); }
-    std::string TextAt(std::string_view path) { return LabelAt(path).Text; }
-    Host::Ui::InputField& FieldAt(std::string_view path) { return Part<Host::Ui::InputField>(path); }
-    Color Tint(std::string_view path) { return Part<Host::Ui::Image>(path).Tint; }
-    int Requests(const std::string& path) const {
-        const auto paths = server.Paths();
-        return int(std::count(paths.begin(), paths.end(), path));
     }
 };
 

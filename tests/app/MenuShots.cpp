@@ -35,7 +35,7 @@ bool ShootAt(const std::filesystem::path& dir, const std::string& origin, int32_
     Host::PreferenceStore store(prefs);
     App::AppView& view = App::AddAppView(*host, App::AppServices{audio, store, origin, false});
     ShotRun run(*host, view, dir, size);
-    run.Frames(App::AppView::SplashSeconds + 0.3f);
+    run.Frames(App::SplashScreen::SplashSeconds + 0.3f);
 
     // The rows slide in one after another; the last has settled after half a second.
     bool ok = run.Enter(user) && run.Tap("TopBar/Menu") && (run.Frames(0.6f), true) && run.Shoot("menu-kartlar");

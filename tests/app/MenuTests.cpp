@@ -24,7 +24,7 @@ TEST_F(MenuTest, TheFirstOpeningShowsTheCollectionAndThePageStaysAcrossClosing) 
     Tap("TopBar/Menu");
     Settle();
     ASSERT_TRUE(Shows("MenuPanel"));
-    EXPECT_EQ(view->MenuPage(), "kartlar");
+    EXPECT_EQ(view->Parts().Navigation.MenuPage(), "kartlar");
     EXPECT_TRUE(Shows("MenuPanel/MenuScroll"));
     EXPECT_TRUE(Shows("MenuPanel/InvTabs"));
     EXPECT_FALSE(Shows("MenuPanel/MaterialScroll"));
@@ -46,17 +46,17 @@ TEST_F(MenuTest, TheFirstOpeningShowsTheCollectionAndThePageStaysAcrossClosing) 
         EXPECT_EQ(Plays("tab"), tabs + 1) << tab;
         EXPECT_EQ(AllCues(), cues + 1) << tab;
     }
-    EXPECT_EQ(view->MenuPage(), "magaza");
+    EXPECT_EQ(view->Parts().Navigation.MenuPage(), "magaza");
     EXPECT_FALSE(Shows("MenuPanel/MenuScroll"));
     EXPECT_FALSE(Shows("MenuPanel/InvTabs"));
     EXPECT_EQ(TextAt("MenuPanel/Body"), "Çevrimdışı: mağaza kullanılamıyor.");
 
     Tap("MenuPanel/Close");
-    EXPECT_FALSE(view->MenuOpen());
+    EXPECT_FALSE(view->Parts().Navigation.MenuOpen());
     EXPECT_FALSE(Shows("MenuPanel"));
     Tap("TopBar/Menu");
     Settle();
-    EXPECT_EQ(view->MenuPage(), "magaza") << "the menu opens where it was left";
+    EXPECT_EQ(view->Parts().Navigation.MenuPage(), "magaza") << "the menu opens where it was left";
     Tap("MenuPanel/Tab_kartlar");
     EXPECT_TRUE(Shows("MenuPanel/MenuScroll"));
     EXPECT_EQ(TextAt("MenuPanel/Body"), CardCount);
@@ -77,7 +77,7 @@ TEST_F(MenuTest, EveryTabShowsItsPageAndOnlyItsPage) {
           Case{"arkadas", false, false, false, true, false}}) {
         SCOPED_TRACE(c.Page);
         Tap(std::string("MenuPanel/Tab_") + c.Page);
-        EXPECT_EQ(view->MenuPage(), c.Page);
+        EXPECT_EQ(view->Parts().Navigation.MenuPage(), c.Page);
         EXPECT_EQ(Shows("MenuPanel/MenuScroll"), c.Cards);
         EXPECT_EQ(Shows("MenuPanel/InvTabs"), c.Cards);
         EXPECT_EQ(Shows("MenuPanel/ProfilePanel"), c.Profile);
@@ -106,7 +106,7 @@ TEST_F(MenuTest, TheInventoryTabsSwitchBetweenCardsAndTheMaterials) {
     EXPECT_FALSE(Shows("MenuPanel/MaterialList/Material0")) << "a guest holds no gear";
     EXPECT_EQ(TextAt("MenuPanel/Body"), MaterialsList::EmptyText);
     Tap("MenuPanel/Close");
-    view->ShowMenuPage("kartlar");
+    view->Parts().Navigation.ShowMenuPage("kartlar");
     Settle();
     EXPECT_TRUE(Shows("MenuPanel/MaterialScroll")) << "the inventory tab is kept too";
 }
@@ -136,16 +136,16 @@ TEST_F(MenuTest, InAPortraitWindowTheTabsKeepTheirNamesWholeAndSlide) {
         ->SetAnchoredPosition({strip.Max.x - right, 0});
     host.StepFor(0.2f, Frame);
     Tap("MenuPanel/Tab_arkadas");
-    EXPECT_EQ(view->MenuNavigation().MenuPage(), "arkadas") << "the last tab is reachable";
+    EXPECT_EQ(view->Parts().Navigation.MenuPage(), "arkadas") << "the last tab is reachable";
 }
 
 TEST_F(MenuTest, EscapeClosesTheMenuAndOnlyThenStepsBack) {
     EnterAsGuest();
-    view->ShowMenuPage("profil");
+    view->Parts().Navigation.ShowMenuPage("profil");
     Settle();
     ASSERT_TRUE(Shows("MenuPanel/ProfilePanel"));
     Key(Host::Key::Escape);
-    EXPECT_FALSE(view->MenuOpen());
+    EXPECT_FALSE(view->Parts().Navigation.MenuOpen());
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster) << "the first Escape only closes the menu";
     Key(Host::Key::Escape);
     Settle();
@@ -155,11 +155,11 @@ TEST_F(MenuTest, EscapeClosesTheMenuAndOnlyThenStepsBack) {
 
 TEST_F(MenuTest, TheTourOpensAndClosesAnyPage) {
     EnterAsGuest();
-    view->ShowMenuPage("savaslar");
+    view->Parts().Navigation.ShowMenuPage("savaslar");
     Settle();
     EXPECT_TRUE(Shows("MenuPanel/Tab_savaslar"));
     EXPECT_EQ(Tint("MenuPanel/Tab_savaslar"), UiTheme::AccentDim);
-    view->CloseMenu();
+    view->Parts().Menu.Close();
     host.Step(Frame);
     EXPECT_FALSE(Shows("MenuPanel"));
 }
@@ -217,6 +217,41 @@ TEST_F(CollectionTest, AServerNeedingOneFragmentFillsTheBarWithOne) {
     EXPECT_FLOAT_EQ(Active(Row("ByteHex", "FragTrack/FragFill")).AnchorMax().x, 1.0f);
 }
 
+// A portrait window takes the tabs to the bottom edge, under the thumb, and the pages that reach
+// down end above them; a landscape screen keeps them along the top beside the close button.
+TEST_F(MenuTest, ThePortraitMenuRunsItsTabsAlongTheBottomUnderThePages) {
+    EnterAsGuest();
+    OpenMenu("reaktor");
+    struct Window {
+        int32_t Width, Height;
+        float Density;
+        bool Portrait;
+    };
+    for (const Window w : {Window{1920, 1080, 1, false}, Window{2400, 1080, 2.625f, false}, Window{720, 1280, 1, true},
+                           Window{1536, 2048, 2, true}}) {
+        SCOPED_TRACE(std::to_string(w.Width) + "x" + std::to_string(w.Height));
+        host.Resize(w.Width, w.Height);
+        host.App().SetDensity(w.Density);
+        Settle();
+        const Host::Ui::UiRect panel = Active("MenuPanel").Rect();
+        const Host::Ui::UiRect strip = Active("MenuPanel/TabStrip").Rect();
+        const Host::Ui::UiRect close = Active("MenuPanel/Close").Rect();
+        for (const auto& [tab, page] :
+             {std::pair{"reaktor", "MenuPanel/ForgePage"}, {"profil", "MenuPanel/ProfilePanel"}}) {
+            Tap(std::string("MenuPanel/Tab_") + tab);
+            const Host::Ui::UiRect shown = Active(page).Rect();
+            EXPECT_GE(w.Portrait ? shown.Min.y : strip.Min.y, (w.Portrait ? strip.Max.y : shown.Max.y) - 0.5f) << page;
+        }
+        if (w.Portrait) {
+            EXPECT_NEAR(strip.Min.y, panel.Min.y + 24, 0.5f);
+            EXPECT_NEAR(strip.Max.x, panel.Max.x - 24, 0.5f) << "the whole width: the close button stays on top";
+        } else {
+            EXPECT_NEAR(strip.Max.y, panel.Max.y - 24, 0.5f);
+            EXPECT_LE(strip.Max.x, close.Min.x) << "beside the close button";
+        }
+    }
+}
+
 TEST_F(CollectionTest, StatsAndGearDotsShowTheGearWorn) {
     EXPECT_EQ(TextAt(Row("NeonRay", "Sub")), "<color=#55D68B>13</color> SAL / 3 SAV / 6 HIZ")
         << "the plasma blade's 3 raise the attack";
@@ -237,7 +272,7 @@ TEST_F(CollectionTest, TappingARowClosesTheMenuAndOpensTheLoadoutWithTheVoice) {
     const auto* before = audio.Channel("voice");
     const size_t voices = before != nullptr ? before->Plays.size() : 0;
     Tap("MenuPanel/Card_FlameNova");
-    EXPECT_FALSE(view->MenuOpen());
+    EXPECT_FALSE(view->Parts().Navigation.MenuOpen());
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Loadout) << "a locked card can still be looked at";
     EXPECT_EQ(view->Flow().Inspected(), "FlameNova");
     ASSERT_NE(audio.Channel("voice"), nullptr);

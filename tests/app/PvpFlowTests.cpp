@@ -50,16 +50,9 @@ protected:
     void StepGameSeconds(float seconds) { StepSettled(seconds, 0.05f); }
     // The match on `m1` is announced and its battle has its first board.
     void UntilBattle() {
-        ASSERT_TRUE(StepUntil([this] { return view->Battle() != nullptr && view->Battle()->Model(); }));
-        EXPECT_TRUE(view->Battle()->IsPvp());
-    }
-    int Requests(const std::string& path) const {
-        const auto paths = server.Paths();
-        return int(std::count(paths.begin(), paths.end(), path));
-    }
-    std::string TextAt(std::string_view path) {
-        const Element* element = Host::Testing::FindElement(view->Interface(), path);
-        return element != nullptr ? element->Get<Host::Ui::TextLabel>()->Text : "(not shown)";
+        ASSERT_TRUE(StepUntil(
+            [this] { return view->Parts().Stage.Battle() != nullptr && view->Parts().Stage.Battle()->Model(); }));
+        EXPECT_TRUE(view->Parts().Stage.Battle()->IsPvp());
     }
     bool ResultShown() { return Host::Testing::FindElement(view->Interface(), "ResultScreen") != nullptr; }
 };
@@ -68,7 +61,7 @@ TEST_F(PvpFlowTest, ASearchThatFindsNobodyTurnsIntoABotMatchAfterTwelveSeconds) 
     SignIn(NoMatch);
     ASSERT_TRUE(Host::Testing::TapElement(host, view->Interface(), "Pvp", Frame));
     ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Matchmaking; }));
-    StepGameSeconds(AppView::PvpBotaDusmeSaniyesi - 0.6f);
+    StepGameSeconds(PvpMatch::PvpBotaDusmeSaniyesi - 0.6f);
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
     EXPECT_EQ(Requests("DELETE /api/match/queue"), 0);
     EXPECT_GE(Requests("GET /api/match/active"), 3) << "the search polls while it waits";
@@ -76,7 +69,7 @@ TEST_F(PvpFlowTest, ASearchThatFindsNobodyTurnsIntoABotMatchAfterTwelveSeconds) 
     ASSERT_TRUE(StepUntil([this] { return Requests("DELETE /api/match/queue") == 1; }))
         << "the queue is left for the bot";
     EXPECT_FALSE(view->Flow().IsPvpSearch()) << "the search became a match against a bot";
-    EXPECT_FALSE(view->PvpMatchId());
+    EXPECT_FALSE(view->Parts().Pvp.PvpMatchId());
 }
 
 TEST_F(PvpFlowTest, ARunningMatchIsAnnouncedAndEnteredAgainAfterARestart) {
@@ -85,12 +78,12 @@ TEST_F(PvpFlowTest, ARunningMatchIsAnnouncedAndEnteredAgainAfterARestart) {
     SignIn(RunningMatch);
     ASSERT_TRUE(UntilHeld(1));
     server.Release("GET", "/api/match/m1/setup");
-    ASSERT_TRUE(StepUntil([this] { return view->PvpRakipAdi().has_value(); }));
+    ASSERT_TRUE(StepUntil([this] { return view->Parts().Pvp.PvpRakipAdi().has_value(); }));
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
     host.Step(Frame);
     EXPECT_EQ(TextAt("MatchScreen/Column/Found"), "RAKİP BULUNDU: Bora");
-    StepGameSeconds(AppView::PvpTanitimSaniyesi - 0.3f);
-    EXPECT_EQ(view->Battle(), nullptr) << "the announcement lasts its 1.4 s";
+    StepGameSeconds(PvpMatch::PvpTanitimSaniyesi - 0.3f);
+    EXPECT_EQ(view->Parts().Stage.Battle(), nullptr) << "the announcement lasts its 1.4 s";
     UntilBattle();
     EXPECT_EQ(Requests("POST /api/match/queue"), 0) << "no new search";
 }
@@ -114,22 +107,22 @@ TEST_P(PollAnswerTest, DecidesWhetherTheMatchGoesOn) {
     server.Reply("GET", "/api/match/m1", ScriptedReply{c.status, c.body});
     SignIn(RunningMatch);
     UntilBattle();
-    ASSERT_TRUE(StepUntil([this] { return Requests("GET /api/match/m1") >= 1 && !view->PvpBusy(); }));
+    ASSERT_TRUE(StepUntil([this] { return Requests("GET /api/match/m1") >= 1 && !view->Parts().Pvp.PvpBusy(); }));
     if (c.polling) {
         EXPECT_TRUE(StepUntil([this] { return Requests("GET /api/match/m1") >= 2; })) << "the poll goes on";
     } else {
         StepGameSeconds(3.0f);
         EXPECT_EQ(Requests("GET /api/match/m1"), 1) << "the poll stopped";
     }
-    EXPECT_EQ(view->PvpMatchId().has_value(), c.polling);
+    EXPECT_EQ(view->Parts().Pvp.PvpMatchId().has_value(), c.polling);
     EXPECT_EQ(view->Flow().Screen(), c.screen);
-    EXPECT_EQ(view->SonucMesaji(), c.boardText);
+    EXPECT_EQ(view->Parts().Stage.SonucMesaji(), c.boardText);
     EXPECT_FALSE(ResultShown());
-    EXPECT_EQ(view->RosterNotice(), c.rosterNotice);
+    EXPECT_EQ(view->Parts().Notices.RosterNoticeText(), c.rosterNotice);
     if (c.rosterNotice) {
         EXPECT_EQ(TextAt("RosterScreen/Hint"), *c.rosterNotice);
         ASSERT_TRUE(Host::Testing::TapElement(host, view->Interface(), "Pvp", Frame));
-        EXPECT_FALSE(view->RosterNotice()) << "a new search clears the notice";
+        EXPECT_FALSE(view->Parts().Notices.RosterNoticeText()) << "a new search clears the notice";
     }
 }
 
@@ -152,9 +145,9 @@ TEST_F(PvpFlowTest, ATapWhileAPollIsUnderWayMovesNothing) {
     server.Hold("GET", "/api/match/m1");
     SignIn(RunningMatch);
     UntilBattle();
-    ASSERT_TRUE(StepUntil([this] { return view->PvpBusy(); })) << "the first poll is under way";
+    ASSERT_TRUE(StepUntil([this] { return view->Parts().Pvp.PvpBusy(); })) << "the first poll is under way";
     ASSERT_TRUE(UntilHeld(1));
-    BattleScene::BattleView& battle = *view->Battle();
+    BattleScene::BattleView& battle = *view->Parts().Stage.Battle();
     ASSERT_TRUE(battle.GetPresenter()->IsPlayerTurn());
     const Core::GridPosition before = battle.GetBattle()->UnitById("p0")->Position();
     BattleScene::Testing::ScriptedPlayer player(battle, host, [this](glm::vec2 pixel) {
@@ -163,10 +156,10 @@ TEST_F(PvpFlowTest, ATapWhileAPollIsUnderWayMovesNothing) {
         host.Step(Frame);
     });
     player.TapTile({before.X, before.Y + 1});
-    EXPECT_TRUE(view->PvpBusy());
+    EXPECT_TRUE(view->Parts().Pvp.PvpBusy());
     EXPECT_EQ(battle.GetBattle()->UnitById("p0")->Position(), before);
     server.Open("GET", "/api/match/m1");
-    ASSERT_TRUE(StepUntil([this] { return !view->PvpBusy(); }));
+    ASSERT_TRUE(StepUntil([this] { return !view->Parts().Pvp.PvpBusy(); }));
     EXPECT_EQ(Requests("POST /api/match/m1/commands"), 0) << "the dropped move was never sent";
     EXPECT_EQ(battle.GetBattle()->UnitById("p0")->Position(), before);
 
@@ -182,31 +175,31 @@ TEST_F(PvpFlowTest, SurrenderingIsReportedAndLeavesTheBattle) {
     SignIn(RunningMatch);
     UntilBattle();
     host.Step(Frame); // the overlay has drawn its button
-    BattleScene::Testing::ScriptedPlayer player(*view->Battle(), host, [this](glm::vec2 pixel) {
+    BattleScene::Testing::ScriptedPlayer player(*view->Parts().Stage.Battle(), host, [this](glm::vec2 pixel) {
         host.Input().Tap(pixel.x, pixel.y);
         host.Step(Frame);
         host.Step(Frame);
     });
     player.PressButton("TESLİM OL");
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
-    EXPECT_EQ(view->SonucMesaji(), "Teslim oldun — mağlubiyet kaydedildi, ödül yok.");
-    EXPECT_FALSE(view->PvpMatchId());
+    EXPECT_EQ(view->Parts().Stage.SonucMesaji(), "Teslim oldun — mağlubiyet kaydedildi, ödül yok.");
+    EXPECT_FALSE(view->Parts().Pvp.PvpMatchId());
     ASSERT_TRUE(StepUntil([this] { return Requests("POST /api/match/m1/surrender") == 1; }));
 }
 
 TEST_F(PvpFlowTest, AFriendlyMatchNeedsAFullTeam) {
     SignIn(NoMatch, R"({"playerId":"p1","displayName":"Deniz","selectedTeam":[]})");
-    view->DostlukMaciniBaslat("m1");
-    EXPECT_EQ(view->ArkadasMesaji(), "Önce takımını kur.");
+    view->Parts().Pvp.DostlukMaciniBaslat("m1");
+    EXPECT_EQ(view->Parts().Notices.ArkadasMesaji, "Önce takımını kur.");
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
-    EXPECT_FALSE(view->PvpMatchId());
+    EXPECT_FALSE(view->Parts().Pvp.PvpMatchId());
     StepGameSeconds(0.5f);
     EXPECT_EQ(Requests("GET /api/match/m1/setup"), 0);
 }
 
 TEST_F(PvpFlowTest, AnAcceptedChallengeSetsUpItsMatch) {
     SignIn(NoMatch);
-    view->DostlukMaciniBaslat("m1");
+    view->Parts().Pvp.DostlukMaciniBaslat("m1");
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
     UntilBattle();
     EXPECT_EQ(Requests("POST /api/match/queue"), 0) << "a friendly match does not queue";

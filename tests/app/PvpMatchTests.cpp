@@ -23,7 +23,7 @@ TEST_F(PvpMatchTest, TwoPlayersPlayAWholeMatchAndEachSeesItsOwnResult) {
     ExpectOwnResult(*b);
     EXPECT_NE(a->view->GameServer()->State()->youWon, b->view->GameServer()->State()->youWon);
 
-    a->Tap("ResultScreen/Ok");
+    a->Tap("ResultScreen/Ok", Device::FadeSeconds);
     EXPECT_EQ(a->view->Flow().Screen(), AppScreen::Roster);
     EXPECT_EQ(a->Battle(), nullptr);
 
@@ -32,18 +32,18 @@ TEST_F(PvpMatchTest, TwoPlayersPlayAWholeMatchAndEachSeesItsOwnResult) {
     const auto until = [&](const std::function<bool()>& done) {
         return Quorvane::Testing::StepUntil([&] { a->Step(); }, done);
     };
-    a->Tap("TopBar/Menu");
-    a->Tap("MenuPanel/Tab_savaslar");
+    a->Tap("TopBar/Menu", Device::FadeSeconds);
+    a->Tap("MenuPanel/Tab_savaslar", Device::FadeSeconds);
     ASSERT_TRUE(until([&] { return a->TextAt("MenuPanel/HistoryList/Match0/Watch/Label") == "İZLE"; }));
-    a->Tap("MenuPanel/HistoryList/Match0/Watch");
-    ReplayScreen& replay = a->view->Replay();
+    a->Tap("MenuPanel/HistoryList/Match0/Watch", Device::FadeSeconds);
+    ReplayScreen& replay = a->view->Parts().Replay;
     ASSERT_TRUE(until([&] { return replay.Player() != nullptr; }));
     EXPECT_FALSE(replay.Player()->Broken());
     while (!replay.Player()->AtEnd()) {
-        replay.IleriAdim();
+        replay.StepForward();
     }
-    a->Tap("ReplayScreen/Controls/Back");
-    a->Tap("ReplayScreen/Controls/Forward");
+    a->Tap("ReplayScreen/Controls/Back", Device::FadeSeconds);
+    a->Tap("ReplayScreen/Controls/Forward", Device::FadeSeconds);
     ASSERT_TRUE(until([&] {
         return replay.Board() != nullptr && replay.Board()->Model() && replay.Board()->FingerprintMatches(serverEnd);
     }));
@@ -58,19 +58,19 @@ TEST_F(PvpMatchTest, TheMatchGoesOnAfterOnePlayersConnectionWasCutForAWhile) {
     int32_t sinceAtCut = 0;
     PlayToTheEnd(6, [&] {
         relay.SetCut(true);
-        sinceAtCut = b->view->PvpSince();
+        sinceAtCut = b->view->Parts().Pvp.PvpSince();
         // A few seconds of the game's time, and at least three of its requests refused.
         float cutFor = 0;
         ASSERT_TRUE(StepBoth([&] {
             for (Device* device : {a.get(), b.get()}) {
-                if (device->MyTurn() && !device->view->PvpBusy()) {
+                if (device->MyTurn() && !device->view->Parts().Pvp.PvpBusy()) {
                     device->PlayTurn();
                 }
             }
             cutFor += Frame;
             return cutFor >= 4 && relay.Refused() >= 3;
         }));
-        EXPECT_TRUE(b->view->PvpMatchId()) << "a lost connection does not end the match";
+        EXPECT_TRUE(b->view->Parts().Pvp.PvpMatchId()) << "a lost connection does not end the match";
         relay.SetCut(false);
     });
     EXPECT_GT(relay.Refused(), 2);

@@ -46,18 +46,18 @@ std::string ReadAll(const std::filesystem::path& path) {
 // Plays until the match has taken enough commands, then stops acting: with both players past
 // that count nobody moves the match on, so both end on the same board.
 bool PlayToTheMoment(ShotRun& run, App::AppView& view) {
-    for (float t = 0; t < 120 && view.PvpSince() < CommandsBeforeTheShot; t += 0.05f) {
-        if (view.PvpMatchId() == std::nullopt) {
+    for (float t = 0; t < 120 && view.Parts().Pvp.PvpSince() < CommandsBeforeTheShot; t += 0.05f) {
+        if (view.Parts().Pvp.PvpMatchId() == std::nullopt) {
             return false; // the match ended early
         }
-        if (run.MyTurn() && !view.PvpBusy()) {
+        if (run.MyTurn() && !view.Parts().Pvp.PvpBusy()) {
             run.PlayTurn();
         } else {
             run.Frame(0.05f);
         }
     }
     run.Frames(2.0f); // the last moves have played out on the board
-    return view.PvpSince() >= CommandsBeforeTheShot;
+    return view.Parts().Pvp.PvpSince() >= CommandsBeforeTheShot;
 }
 
 // One player's process: signs in, makes a team, waits for the other player to be as far, searches,
@@ -90,16 +90,16 @@ int Player(const std::filesystem::path& dir, const std::string& size, const std:
         std::ofstream(FileOf(dir, user, size, ".ready")) << "ready\n";
         return run.Until([&] { return std::filesystem::exists(FileOf(dir, other, size, ".ready")); }, 60);
     });
-    step("search", [&] { return run.Tap("Pvp") && run.ToBattle() && view.Battle()->IsPvp(); });
+    step("search", [&] { return run.Tap("Pvp") && run.ToBattle() && view.Parts().Stage.Battle()->IsPvp(); });
     step("match", [&] { return PlayToTheMoment(run, view); });
     step("screenshot", [&] { return run.Shoot("pvp-" + user); });
     if (failed == nullptr) {
         std::ofstream(FileOf(dir, user, size, ".board"))
-            << view.PvpSince() << " " << Core::BattleCommandExtensions::StateFingerprint(*view.Battle()->GetBattle())
-            << "\n";
+            << view.Parts().Pvp.PvpSince() << " "
+            << Core::BattleCommandExtensions::StateFingerprint(*view.Parts().Stage.Battle()->GetBattle()) << "\n";
     } else {
         std::fprintf(stderr, "quorvane-pvp-shots: %s stopped at the %s (after %d commands)\n", user.c_str(), failed,
-                     view.PvpSince());
+                     view.Parts().Pvp.PvpSince());
     }
     std::error_code ignored;
     std::filesystem::remove_all(prefs, ignored);

@@ -81,9 +81,9 @@ bool ShootAt(const std::filesystem::path& dir, const std::string& origin, int32_
     Host::PreferenceStore store(prefs);
     App::AppView& view = App::AddAppView(*host, App::AppServices{audio, store, origin, false});
     ShotRun run(*host, view, dir, size);
-    run.Frames(App::AppView::SplashSeconds + 0.3f);
+    run.Frames(App::SplashScreen::SplashSeconds + 0.3f);
 
-    App::ReplayScreen& replay = view.Replay();
+    App::ReplayScreen& replay = view.Parts().Replay;
     const auto rowShown = [&view] {
         return Host::Testing::FindElement(view.Interface(), "MenuPanel/HistoryList/Match0/Watch") != nullptr;
     };

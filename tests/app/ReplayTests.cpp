@@ -37,7 +37,7 @@ protected:
         host.Step(Frame);
     }
     void Watch(const Wire::MatchReplay& replay) { Watch(ScriptedReply{200, Wire::Json::Write(replay)}); }
-    ReplayScreen& Screen() { return view->Replay(); }
+    ReplayScreen& Screen() { return view->Parts().Replay; }
     // The board shows the player's position once it has caught up, a frame or two later.
     bool BoardShowsThePlayersState() {
         host.Step(Frame);

@@ -94,7 +94,7 @@ bool ShootAt(const std::filesystem::path& dir, int32_t width, int32_t height) {
     Host::PreferenceStore store(prefs);
     App::AppView& view = App::AddAppView(*host, App::AppServices{audio, store, relay.Origin(), false});
     ShotRun run(*host, view, dir, size);
-    run.Frames(App::AppView::SplashSeconds + 0.3f);
+    run.Frames(App::SplashScreen::SplashSeconds + 0.3f);
     bool ok = run.Enter("deniz") && run.Tap("TopBar/Menu") && run.Tap("MenuPanel/Tab_oduller");
     for (size_t i = 0; ok && i < std::size(Contents); ++i) {
         ok = Reveal(run, view, server, i);

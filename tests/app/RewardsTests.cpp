@@ -177,13 +177,13 @@ TEST_F(RewardsTest, AFailedDailyOrClaimShowsTheServersWordsUnderTheCount) {
     Open();
     server.Reply("POST", DailyPath, ScriptedReply{409, R"({"error":"Bugün alındı."})"});
     Tap("MenuPanel/Daily/Claim");
-    ASSERT_TRUE(StepUntil([this] { return view->RewardMessage() == "Bugün alındı."; }));
+    ASSERT_TRUE(StepUntil([this] { return view->Parts().Notices.RewardMessage == "Bugün alındı."; }));
     host.Step(Frame);
     EXPECT_EQ(TextAt("MenuPanel/Body"), "6 ödül seni bekliyor.\n<color=#E05C5A>Bugün alındı.</color>");
 
     server.Reply("POST", "/api/player/rewards/g2/claim", ScriptedReply{404, R"({"error":"Ödül bulunamadı."})"});
     Tap(RowPath(1, "Claim"));
-    ASSERT_TRUE(StepUntil([this] { return view->RewardMessage() == "Ödül bulunamadı."; }));
+    ASSERT_TRUE(StepUntil([this] { return view->Parts().Notices.RewardMessage == "Ödül bulunamadı."; }));
     host.Step(Frame);
     EXPECT_EQ(TextAt("MenuPanel/Body"), "6 ödül seni bekliyor.\n<color=#E05C5A>Ödül bulunamadı.</color>");
     EXPECT_FALSE(RevealShown());
@@ -305,7 +305,7 @@ TEST_F(RewardsTest, TheToursClaimGoesThroughThePage) {
     Open();
     server.Reply("POST", "/api/player/rewards/g1/claim",
                  ScriptedReply{200, R"({"grantId":"g1","kind":"Box","opened":"+120 elmas"})"});
-    view->ClaimFirstRewardForTour();
+    view->Parts().Menu.Rewards().ClaimFirstReward();
     ASSERT_TRUE(StepUntil([this] { return RevealShown(); }));
     EXPECT_EQ(TextAt("MenuPanel/Reveal/Card/Title"), "SANDIKTAN ÇIKTI");
     EXPECT_EQ(TextAt("MenuPanel/Reveal/Card/Text"), "+120 elmas");
@@ -314,14 +314,14 @@ TEST_F(RewardsTest, TheToursClaimGoesThroughThePage) {
 
 TEST_F(RewardsTest, TheResultsBoxLineLeadsToTheRewards) {
     Open();
-    view->CloseMenu();
-    view->SonucEkraniniAc(true, 12, std::nullopt, 0, true);
+    view->Parts().Menu.Close();
+    view->Parts().Result.SonucEkraniniAc(true, 12, std::nullopt, 0, true);
     Settle();
     const int asked = Requests(std::string("GET ") + RewardsPath);
     Tap("ResultScreen/Box");
     EXPECT_FALSE(Shows("ResultScreen"));
-    EXPECT_TRUE(view->MenuOpen());
-    EXPECT_EQ(view->MenuPage(), "oduller");
+    EXPECT_TRUE(view->Parts().Navigation.MenuOpen());
+    EXPECT_EQ(view->Parts().Navigation.MenuPage(), "oduller");
     ASSERT_TRUE(StepUntil([&] { return Requests(std::string("GET ") + RewardsPath) == asked + 1; }))
         << "the box the match dropped is fetched";
 }
@@ -331,22 +331,22 @@ TEST_F(RewardsTest, SigningOutForgetsTheGrantsTheRevealAndTheMessage) {
     ClaimRow(1, "g2", R"({"grantId":"g2","kind":"Character","characterName":"FlameNova"})");
     ASSERT_TRUE(StepUntil([this] { return RevealShown(); }));
     ASSERT_TRUE(StepUntilIdle());
-    view->Cikis();
+    view->Parts().Title.Cikis();
     EXPECT_TRUE(view->GameServer()->Rewards().empty());
     EXPECT_FALSE(view->GameServer()->LastClaimed().has_value());
 
     server.Reply("GET", RewardsPath, ScriptedReply{503, R"({"error":"Ödüller kapalı."})"});
     const int asked = Requests(std::string("GET ") + RewardsPath);
     SignInAgain("deniz");
-    view->ShowMenuPage("oduller");
+    view->Parts().Navigation.ShowMenuPage("oduller");
     ASSERT_TRUE(StepUntil([&] { return Requests(std::string("GET ") + RewardsPath) == asked + 1; }));
-    ASSERT_TRUE(StepUntil([this] { return view->RewardMessage().has_value(); }));
+    ASSERT_TRUE(StepUntil([this] { return view->Parts().Notices.RewardMessage.has_value(); }));
     host.Step(Frame);
     EXPECT_FALSE(RevealShown()) << "the card of the player before is gone";
     EXPECT_EQ(TextAt("MenuPanel/Body"),
               "Bekleyen ödül yok. Maç oyna, sandık düşebilir.\n<color=#E05C5A>Ödüller kapalı.</color>");
-    view->Cikis();
-    EXPECT_FALSE(view->RewardMessage().has_value());
+    view->Parts().Title.Cikis();
+    EXPECT_FALSE(view->Parts().Notices.RewardMessage.has_value());
 }
 
 } // namespace

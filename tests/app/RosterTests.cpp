@@ -1,6 +1,7 @@
 // The roster, the matchmaking screen of a solo search, the modal panels and the delayed setup
 // save, on the headless host against a scripted loopback game server.
 #include "app/AppView.h"
+#include "app/ShellParts.h"
 #include "audio/UiSound.h"
 #include "host/audio/SoundFile.h"
 #include "tests/app/AppFixture.h"
@@ -40,30 +41,11 @@ protected:
         ASSERT_EQ(view->Flow().Screen(), AppScreen::Roster);
     }
 
-    // Taps the element on `path` among the active ones ("Card_NeonRay/Take").
-    void Tap(std::string_view path) {
-        ASSERT_TRUE(Host::Testing::TapElement(host, view->Interface(), path, Frame)) << path;
-    }
-    // Lets a screen that just came up finish fading in: until then it takes no touches.
-    void Settle() { host.StepFor(0.3f, Frame); }
     // A wallet box's value ("Wallet" + its icon's path, which holds a slash).
     std::string Wallet(std::string_view icon) {
         Element* box = view->Canvas().Root().FindInSubtree("Wallet" + std::string(icon));
         return box != nullptr ? box->FindChild("Value")->Get<Host::Ui::TextLabel>()->Text : "(none)";
     }
-    Element& Active(std::string_view path) {
-        Element* element = Host::Testing::FindElement(view->Interface(), path);
-        if (element == nullptr) {
-            ADD_FAILURE() << "nothing active on " << path;
-            return view->Canvas().Root();
-        }
-        return *element;
-    }
-    Host::Ui::TextLabel& LabelAt(std::string_view path) { return *Active(path).Get<Host::Ui::TextLabel>(); }
-    std::string TextAt(std::string_view path) { return LabelAt(path).Text; }
-    std::string Caption(std::string_view button) { return TextAt(std::string(button) + "/Label"); }
-    bool Enabled(std::string_view button) { return Active(button).Get<Host::Ui::Button>()->Interactable; }
-    Color Tint(std::string_view path) { return Active(path).Get<Host::Ui::Image>()->Tint; }
 
     void PickTeam(std::initializer_list<const char*> names) {
         for (const char* name : names) {
@@ -79,10 +61,6 @@ protected:
         const auto wav = Host::EncodeWav16(std::vector<float>(441, 0.2f), 22050, 1);
         std::ofstream(assets.Path() / "Audio" / ("QVR_VOICE_" + name + "_01.wav"), std::ios::binary)
             .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
-    }
-    int Requests(const std::string& path) const {
-        const auto paths = server.Paths();
-        return int(std::count(paths.begin(), paths.end(), path));
     }
 };
 
@@ -238,10 +216,10 @@ TEST_F(RosterTest, ThreeChangesWithinASecondAreSavedOnceAfterTheLastOneHasRested
     host.StepFor(0.2f, Frame);
     Tap("Card_IronBulk/Take");
     host.StepFor(1.1f, Frame);
-    EXPECT_TRUE(view->KurulumKirli()) << "1.1 s after the last change nothing is sent yet";
+    EXPECT_TRUE(view->Parts().Setup.KurulumKirli()) << "1.1 s after the last change nothing is sent yet";
     EXPECT_EQ(view->Http().InFlight(), 0u);
     host.StepFor(0.12f, Frame);
-    EXPECT_FALSE(view->KurulumKirli());
+    EXPECT_FALSE(view->Parts().Setup.KurulumKirli());
     ASSERT_TRUE(StepUntilIdle());
     host.StepFor(2.0f, Frame);
     EXPECT_EQ(Requests("POST /api/player/setup"), 1);
@@ -258,9 +236,9 @@ TEST_F(RosterTest, ThreeChangesWithinASecondAreSavedOnceAfterTheLastOneHasRested
 TEST_F(RosterTest, SigningOutCancelsAPendingSave) {
     SignIn(RichProfile);
     Tap("Card_NeonRay/Take");
-    view->Cikis();
+    view->Parts().Title.Cikis();
     host.StepFor(2.0f, Frame);
-    EXPECT_FALSE(view->KurulumKirli());
+    EXPECT_FALSE(view->Parts().Setup.KurulumKirli());
     EXPECT_EQ(Requests("POST /api/player/setup"), 0);
 }
 
@@ -280,7 +258,7 @@ TEST_F(RosterTest, SettingsToggleTheSoundAndTheMotionAndStoreTheSwitches) {
     EXPECT_EQ(Caption("SettingsScreen/Sound"), "SES: AÇIK");
     Tap("SettingsScreen/Sound");
     EXPECT_EQ(Caption("SettingsScreen/Sound"), "SES: KAPALI");
-    EXPECT_TRUE(view->Sound().Muted());
+    EXPECT_TRUE(view->Parts().Sound.Muted());
     Tap("SettingsScreen/Sound");
     EXPECT_EQ(Caption("SettingsScreen/Sound"), "SES: AÇIK");
     EXPECT_EQ(store.GetInt("ses_kapali", -1), 0);
@@ -296,7 +274,7 @@ TEST_F(RosterTest, SettingsToggleTheSoundAndTheMotionAndStoreTheSwitches) {
 TEST_F(RosterTest, CancelDropsThePendingActionAndOkRunsItOnce) {
     EnterAsGuest();
     int runs = 0;
-    view->OnayIste("SATIN AL", "Sandık 200 elmas.", [&runs] { ++runs; });
+    view->Parts().Confirm.OnayIste("SATIN AL", "Sandık 200 elmas.", [&runs] { ++runs; });
     Settle();
     EXPECT_EQ(TextAt("ConfirmScreen/Title"), "SATIN AL");
     EXPECT_EQ(TextAt("ConfirmScreen/Body"), "Sandık 200 elmas.");
@@ -304,8 +282,8 @@ TEST_F(RosterTest, CancelDropsThePendingActionAndOkRunsItOnce) {
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(Host::Testing::FindElement(view->Interface(), "ConfirmScreen"), nullptr);
 
-    view->OnayIste("SATIN AL", "İlki", [&runs] { runs += 10; });
-    view->OnayIste("SATIN AL", "İkincisi", [&runs] { ++runs; }); // replaces the first
+    view->Parts().Confirm.OnayIste("SATIN AL", "İlki", [&runs] { runs += 10; });
+    view->Parts().Confirm.OnayIste("SATIN AL", "İkincisi", [&runs] { ++runs; }); // replaces the first
     Settle();
     Tap("ConfirmScreen/Ok");
     EXPECT_EQ(runs, 1);
@@ -314,7 +292,7 @@ TEST_F(RosterTest, CancelDropsThePendingActionAndOkRunsItOnce) {
 
 TEST_F(RosterTest, TheResultPanelSpellsOutEveryChange) {
     EnterAsGuest();
-    view->SonucEkraniniAc(false, -15, "Bu sefer olmadı.", -12);
+    view->Parts().Result.SonucEkraniniAc(false, -15, "Bu sefer olmadı.", -12);
     Settle();
     EXPECT_EQ(TextAt("ResultScreen/Title"), "KAYBETTİN");
     EXPECT_EQ(LabelAt("ResultScreen/Title").Tint, UiTheme::Bad);
@@ -327,7 +305,7 @@ TEST_F(RosterTest, TheResultPanelSpellsOutEveryChange) {
     EXPECT_EQ(Host::Testing::FindElement(view->Interface(), "ResultScreen/Box"), nullptr);
     EXPECT_EQ(Plays("QVR_BATTLE_DEFEAT_01") + Plays("defeat"), 1);
 
-    view->SonucEkraniniAc(true, 0, std::nullopt, 18, true, 0);
+    view->Parts().Result.SonucEkraniniAc(true, 0, std::nullopt, 18, true, 0);
     host.Step(Frame);
     EXPECT_EQ(TextAt("ResultScreen/Title"), "KAZANDIN");
     EXPECT_EQ(Tint("ResultScreen/Card/Border"), UiTheme::Accent);
@@ -349,7 +327,7 @@ TEST_F(RosterTest, TheResultPanelSpellsOutEveryChange) {
 TEST_F(RosterTest, TheBotMatchNeedsThreeAndShowsTheBotFromSixTenthsOfTheSearch) {
     EnterAsGuest();
     PickTeam({"NeonRay", "VoltEdge"});
-    view->StartBattle();
+    view->Parts().Solo.StartBattle();
     host.Step(Frame);
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster) << "two members start nothing";
 
@@ -363,7 +341,7 @@ TEST_F(RosterTest, TheBotMatchNeedsThreeAndShowsTheBotFromSixTenthsOfTheSearch) 
     EXPECT_NE(info.find(view->Flow().Arena().Flavour() + "</color>"), std::string::npos);
     EXPECT_EQ(TextAt("MatchScreen/Found"), "");
 
-    while (view->SearchElapsed() + Frame <= 0.6f * search) {
+    while (view->Parts().Stage.SearchElapsed() + Frame <= 0.6f * search) {
         host.Step(Frame);
     }
     EXPECT_EQ(TextAt("MatchScreen/Found"), "");
@@ -371,13 +349,13 @@ TEST_F(RosterTest, TheBotMatchNeedsThreeAndShowsTheBotFromSixTenthsOfTheSearch) 
     const auto& bot = *view->Flow().Opponent();
     EXPECT_EQ(TextAt("MatchScreen/Found"),
               "BULUNDU: " + bot.Name() + "  (" + std::to_string(bot.Rating()) + " sinyal)");
-    while (view->SearchElapsed() + Frame < search) {
+    while (view->Parts().Stage.SearchElapsed() + Frame < search) {
         host.Step(Frame);
         ASSERT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
     }
     host.StepFor(2 * Frame, Frame);
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Battle);
-    EXPECT_NE(view->Battle(), nullptr);
+    EXPECT_NE(view->Parts().Stage.Battle(), nullptr);
 }
 
 TEST_F(RosterTest, CancellingTheSearchReturnsToTheRosterWithoutAnOpponent) {
@@ -393,7 +371,7 @@ TEST_F(RosterTest, CancellingTheSearchReturnsToTheRosterWithoutAnOpponent) {
 TEST_F(RosterTest, TheFallBackFromAPlayerSearchShowsTheBotAtOnce) {
     EnterAsGuest();
     PickTeam({"NeonRay", "VoltEdge", "ByteHex"});
-    view->BotaDus();
+    view->Parts().Solo.BotaDus();
     host.Step(Frame);
     ASSERT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
     const float search = view->Flow().SearchSeconds();

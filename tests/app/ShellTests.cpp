@@ -54,26 +54,26 @@ TEST_F(ShellTest, RefreshShowsTheScreenTheFlowNames) {
 
 TEST_F(ShellTest, SplashStepIsCappedAtFiftyMillisecondsPerFrame) {
     Launch();
-    const float before = view->SplashTime();
+    const float before = view->Parts().Splash.SplashTime();
     host.Step(0.5f);
-    EXPECT_FLOAT_EQ(view->SplashTime() - before, AppView::SplashMaxStep);
+    EXPECT_FLOAT_EQ(view->Parts().Splash.SplashTime() - before, SplashScreen::SplashMaxStep);
 }
 
 TEST_F(ShellTest, SplashFadesOutOverItsLastThirdOfASecondAndThenHides) {
     Launch();
     const auto opacity = [this] { return Find("SplashScreen").Get<Host::Ui::GroupOpacity>()->Opacity; };
     const auto barWidth = [this] { return Find("Fill").SizeDelta().x; };
-    while (view->SplashTime() + 0.05f < 1.5f + 1e-4f) {
+    while (view->Parts().Splash.SplashTime() + 0.05f < 1.5f + 1e-4f) {
         host.Step(0.05f);
-        ASSERT_NEAR(opacity(), 1.0f, 1e-3f) << "at " << view->SplashTime();
+        ASSERT_NEAR(opacity(), 1.0f, 1e-3f) << "at " << view->Parts().Splash.SplashTime();
     }
     EXPECT_NEAR(SplashLogo().Get<Host::Ui::GroupOpacity>()->Opacity, 1.0f, 1e-6f);
     EXPECT_NEAR(SplashLogo().Scale().x, 1.0f, 1e-6f);
-    EXPECT_NEAR(barWidth(), 520.0f * view->SplashTime() / 1.8f, 0.01f);
+    EXPECT_NEAR(barWidth(), 520.0f * view->Parts().Splash.SplashTime() / 1.8f, 0.01f);
     host.Step(0.05f);
     EXPECT_LT(opacity(), 1.0f);
     EXPECT_TRUE(Find("SplashScreen").Active());
-    while (view->SplashTime() < AppView::SplashSeconds) {
+    while (view->Parts().Splash.SplashTime() < SplashScreen::SplashSeconds) {
         host.Step(0.05f);
     }
     EXPECT_FALSE(Find("SplashScreen").Active());
@@ -90,19 +90,19 @@ TEST_F(ShellTest, SplashLogoGrowsIntoPlace) {
 
 TEST_F(ShellTest, LoadSpriteLooksUpAMissingPictureOnlyOnce) {
     Launch();
-    EXPECT_EQ(view->LoadSprite(""), nullptr);
-    EXPECT_EQ(view->LoadSprite("Icons/elmas"), nullptr);
+    EXPECT_EQ(view->Parts().Sprites.LoadSprite(""), nullptr);
+    EXPECT_EQ(view->Parts().Sprites.LoadSprite("Icons/elmas"), nullptr);
     // Packaged afterwards: the remembered miss stands, so the disk is not asked again.
     std::filesystem::create_directories(assets.Path() / "Icons");
     ASSERT_TRUE(Host::WritePng(assets.Path() / "Icons/elmas.png", Host::Image(4, 2)));
-    EXPECT_EQ(view->LoadSprite("Icons/elmas"), nullptr);
+    EXPECT_EQ(view->Parts().Sprites.LoadSprite("Icons/elmas"), nullptr);
 
     ASSERT_TRUE(Host::WritePng(assets.Path() / "Icons/deneme.png", Host::Image(4, 2)));
-    const auto sprite = view->LoadSprite("Icons/deneme");
+    const auto sprite = view->Parts().Sprites.LoadSprite("Icons/deneme");
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->Rect.Width, 4);
     EXPECT_EQ(sprite->Rect.Height, 2);
-    EXPECT_EQ(view->LoadSprite("Icons/deneme"), sprite);
+    EXPECT_EQ(view->Parts().Sprites.LoadSprite("Icons/deneme"), sprite);
 }
 
 TEST(ShellLayout, CenterAndPlaceSetAnchorsPivotPositionAndSize) {
@@ -205,7 +205,7 @@ TEST_F(ShellTest, RequiredUpdateShowsOnlyOnTheTitleScreenAndBlocksIt) {
     host.Step(Frame);
     ASSERT_EQ(view->Flow().Screen(), AppScreen::Roster);
     EXPECT_FALSE(Find("UpdateScreen").Active());
-    view->Cikis();
+    view->Parts().Title.Cikis();
     host.Step(Frame);
     EXPECT_TRUE(Find("UpdateScreen").Active());
 }
@@ -245,7 +245,7 @@ TEST_F(ShellTest, VoiceLineStopsOnceTheScreenChanges) {
     Click("Guest");
     const int stopsOffTheTitle = voice->Stops;
     EXPECT_GT(stopsOffTheTitle, 0) << "the screen differs from the one the last line started on";
-    view->Konustur("NeonRay");
+    view->Parts().Soundtrack.Konustur("NeonRay");
     host.StepFor(0.2f);
     EXPECT_EQ(voice->Stops, stopsOffTheTitle) << "a line started on this screen plays on";
 }

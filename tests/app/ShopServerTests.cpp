@@ -51,8 +51,8 @@ TEST_F(ShopServerTest, AnItemBoughtCostsItsPriceAndCanBeWorn) {
     EXPECT_NE(TextAt(row + "/Sub").find("sende 1"), std::string::npos) << TextAt(row + "/Sub");
 
     // The loadout's grid offers the new item to a character.
-    view->CloseMenu();
-    view->FlowForTour().OpenLoadout("NeonRay");
+    view->Parts().Menu.Close();
+    view->Parts().Flow.OpenLoadout("NeonRay");
     host.StepFor(0.5f, Frame);
     EXPECT_TRUE(Part<Host::Ui::Button>("LoadoutScreen/Gear_w_iyon/Toggle").Interactable);
     EXPECT_EQ(TextAt("LoadoutScreen/Gear_w_iyon/Toggle/Label"), TextAt("LoadoutScreen/Gear_w_plazma/Toggle/Label"))

@@ -66,7 +66,7 @@ bool ShootAt(const std::filesystem::path& dir, const std::string& origin, int32_
     Host::PreferenceStore store(prefs);
     App::AppView& view = App::AddAppView(*host, App::AppServices{audio, store, origin, false});
     ShotRun run(*host, view, dir, size);
-    run.Frames(App::AppView::SplashSeconds + 0.3f);
+    run.Frames(App::SplashScreen::SplashSeconds + 0.3f);
 
     const bool ok = run.Enter(user) && ShootShop(run, view) && ShootRewards(run, view);
     if (!ok) {

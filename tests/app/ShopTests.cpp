@@ -264,11 +264,11 @@ TEST_F(ShopTest, SigningOutForgetsTheCatalogAndTheMessage) {
     Open();
     BuyRow(0);
     ASSERT_TRUE(StepUntil([this] { return TextAt("MenuPanel/Body").find("Bakiye yetersiz.") != std::string::npos; }));
-    view->Cikis();
+    view->Parts().Title.Cikis();
     EXPECT_TRUE(view->GameServer()->Catalog().empty());
     server.Reply("GET", CatalogPath, ScriptedReply{200, R"({"entries":[]})"});
     SignInAgain("deniz");
-    view->ShowMenuPage("magaza");
+    view->Parts().Navigation.ShowMenuPage("magaza");
     ASSERT_TRUE(StepUntil([this] { return Requests(std::string("GET ") + CatalogPath) == 2; }));
     ASSERT_TRUE(StepUntil([this] { return TextAt("MenuPanel/Body").starts_with("Bakiye"); }));
     EXPECT_EQ(TextAt("MenuPanel/Body"), "Bakiye: 1250 elmas.  <color=#6E7580>0 ürün</color>");
@@ -282,12 +282,12 @@ TEST_F(ShopTest, ARefusalForThePlayerBeforeIsNotShownToTheNext) {
     Open();
     BuyRow(0);
     ASSERT_TRUE(UntilHeld(1));
-    view->Cikis();
+    view->Parts().Title.Cikis();
     const int errors = Plays("error");
     server.Open("POST", Path);
     ASSERT_TRUE(StepUntilIdle());
     SignInAgain("deniz");
-    view->ShowMenuPage("magaza");
+    view->Parts().Navigation.ShowMenuPage("magaza");
     ASSERT_TRUE(StepUntil([this] { return Shows(RowPath(0)); }));
     EXPECT_EQ(TextAt("MenuPanel/Body"), "Bakiye: 1250 elmas.  <color=#6E7580>2 ürün</color>");
     EXPECT_EQ(BuyLabel(0), "AL") << "the purchase is over, for the page too";
@@ -296,7 +296,7 @@ TEST_F(ShopTest, ARefusalForThePlayerBeforeIsNotShownToTheNext) {
 
 TEST_F(MenuTest, OfflineTheShopAndTheRewardsSayWhyAndSendNothing) {
     EnterAsGuest();
-    view->ShowMenuPage("magaza");
+    view->Parts().Navigation.ShowMenuPage("magaza");
     Settle();
     EXPECT_EQ(TextAt("MenuPanel/Body"), "Çevrimdışı: mağaza kullanılamıyor.");
     EXPECT_FALSE(Shows("MenuPanel/ShopScroll"));

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/AppView.h"
+#include "app/ShellParts.h"
 #include "battle_scene/BattleView.h"
 #include "gameclient/GameServer.h"
 #include "host/app/SdlHost.h"
@@ -125,15 +126,19 @@ public:
 
     // Waits for the battle to be set up and its first board built.
     bool ToBattle() {
-        return Until([this] { return _view.Battle() != nullptr && _view.Battle()->Model(); }, 30);
+        return Until(
+            [this] { return _view.Parts().Stage.Battle() != nullptr && _view.Parts().Stage.Battle()->Model(); }, 30);
     }
 
     // True while the local side is to act in a battle still undecided.
-    bool MyTurn() const { return _view.Battle() != nullptr && BattleScene::Testing::LocalSideToAct(*_view.Battle()); }
+    bool MyTurn() const {
+        return _view.Parts().Stage.Battle() != nullptr &&
+               BattleScene::Testing::LocalSideToAct(*_view.Parts().Stage.Battle());
+    }
 
     // Plays the local side's turn by tapping the board and the overlay.
     void PlayTurn() {
-        BattleScene::Testing::ScriptedPlayer player(*_view.Battle(), _host, [this](glm::vec2 pixel) {
+        BattleScene::Testing::ScriptedPlayer player(*_view.Parts().Stage.Battle(), _host, [this](glm::vec2 pixel) {
             TapPixel(pixel);
             Frames(0.2f, 0.05f);
         });

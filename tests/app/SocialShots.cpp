@@ -130,7 +130,7 @@ bool ShootAt(const std::filesystem::path& dir, const std::string& origin, int32_
     Host::PreferenceStore store(prefs);
     App::AppView& view = App::AddAppView(*host, App::AppServices{audio, store, origin, false});
     ShotRun run(*host, view, dir, size);
-    run.Frames(App::AppView::SplashSeconds + 0.3f);
+    run.Frames(App::SplashScreen::SplashSeconds + 0.3f);
 
     const auto rowShown = [&view](const char* row) {
         return [&view, row] { return Host::Testing::FindElement(view.Interface(), row) != nullptr; };

@@ -19,31 +19,27 @@ class SoloMatchTest : public AppTest {
 protected:
     void LaunchAgainst(const std::string& origin) {
         view = &AddAppView(host, AppServices{audio, store, origin, false});
-        host.StepFor(AppView::SplashSeconds + 0.1f, 0.05f);
-    }
-    void Tap(std::string_view path) {
-        ASSERT_TRUE(Host::Testing::TapElement(host, view->Interface(), path, Frame)) << path;
-        host.StepFor(0.3f, Frame); // the screen a tap opens takes touches once it has faded in
+        host.StepFor(SplashScreen::SplashSeconds + 0.1f, 0.05f);
     }
     // Empties the team the account brought along, picks three and starts the bot match.
     void PickTeamAndStart() {
         const std::vector<std::string> brought = view->Flow().Team();
         for (const std::string& name : brought) {
-            Tap("Card_" + name + "/Take");
+            Tap("Card_" + name + "/Take", FadeSeconds);
         }
         for (const char* name : {"NeonRay", "VoltEdge", "ByteHex"}) {
-            Tap("Card_" + std::string(name) + "/Take");
+            Tap("Card_" + std::string(name) + "/Take", FadeSeconds);
         }
-        Tap("Start");
+        Tap("Start", FadeSeconds);
         ASSERT_EQ(view->Flow().Screen(), AppScreen::Matchmaking);
         ASSERT_TRUE(StepUntil([this] { return view->Flow().Screen() == AppScreen::Battle; }));
         host.Step(Frame); // the battle scene starts
-        ASSERT_NE(view->Battle(), nullptr);
-        ASSERT_NE(view->Battle()->GetBattle(), nullptr);
+        ASSERT_NE(view->Parts().Stage.Battle(), nullptr);
+        ASSERT_NE(view->Parts().Stage.Battle()->GetBattle(), nullptr);
     }
     // Plays the local side until the battle is decided.
     void PlayToTheEnd() {
-        BattleView& battle = *view->Battle();
+        BattleView& battle = *view->Parts().Stage.Battle();
         BattleScene::Testing::ScriptedPlayer player(battle, host, [this](glm::vec2 pixel) {
             host.Input().Tap(pixel.x, pixel.y);
             host.Step(Frame);
@@ -60,7 +56,7 @@ protected:
         ASSERT_TRUE(battle.FinishReported());
     }
     bool OverlayShows(const std::string& text) const {
-        for (const BattleScene::OverlayItem& item : view->Battle()->OverlayItems()) {
+        for (const BattleScene::OverlayItem& item : view->Parts().Stage.Battle()->OverlayItems()) {
             if (item.Text == text) {
                 return true;
             }
@@ -85,16 +81,12 @@ protected:
         host.StepFor(0.3f, Frame);
     }
     void PressOverlayButton(const std::string& text) {
-        const auto pixel = BattleScene::Testing::ButtonPixel(*view->Battle(), host, text);
+        const auto pixel = BattleScene::Testing::ButtonPixel(*view->Parts().Stage.Battle(), host, text);
         ASSERT_TRUE(pixel) << text;
         host.Input().Tap(pixel->x, pixel->y);
         host.StepFor(0.1f, Frame);
     }
     bool ResultShown() { return Host::Testing::FindElement(view->Interface(), "ResultScreen") != nullptr; }
-    std::string TextAt(std::string_view path) {
-        const Element* element = Host::Testing::FindElement(view->Interface(), path);
-        return element != nullptr ? element->Get<Host::Ui::TextLabel>()->Text : "(not shown)";
-    }
 };
 
 TEST_F(SoloMatchTest, ASignedInPlayerPlaysTheServersMatchAndSeesItsResult) {
@@ -102,7 +94,7 @@ TEST_F(SoloMatchTest, ASignedInPlayerPlaysTheServersMatchAndSeesItsResult) {
     SignInAt(reference, "deniz");
     PickTeamAndStart();
     const Server::SoloSetup& setup = *view->GameServer()->Setup();
-    EXPECT_EQ(view->Battle()->Arena().Id(), setup.arenaId);
+    EXPECT_EQ(view->Parts().Stage.Battle()->Arena().Id(), setup.arenaId);
     EXPECT_EQ(view->Flow().Opponent()->Name(), setup.opponentName);
 
     PlayToTheEnd();
@@ -119,11 +111,11 @@ TEST_F(SoloMatchTest, ASignedInPlayerPlaysTheServersMatchAndSeesItsResult) {
         EXPECT_NE(TextAt("ResultScreen/Rating").find(std::to_string(std::abs(change)) + " sinyal"), std::string::npos);
     }
     EXPECT_EQ(TextAt("ResultScreen/Detail"), result.won ? "Rakibini yendin." : "Bu sefer olmadı.");
-    EXPECT_EQ(view->SonucMesaji(), TextAt("ResultScreen/Detail"));
+    EXPECT_EQ(view->Parts().Stage.SonucMesaji(), TextAt("ResultScreen/Detail"));
 
-    Tap("ResultScreen/Ok");
+    Tap("ResultScreen/Ok", FadeSeconds);
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
-    EXPECT_EQ(view->Battle(), nullptr) << "the battle scene goes with the battle screen";
+    EXPECT_EQ(view->Parts().Stage.Battle(), nullptr) << "the battle scene goes with the battle screen";
     ASSERT_TRUE(StepUntilIdle());
     host.Step(Frame);
     const Server::Profile& profile = *view->GameServer()->Player();
@@ -132,19 +124,19 @@ TEST_F(SoloMatchTest, ASignedInPlayerPlaysTheServersMatchAndSeesItsResult) {
 
 TEST_F(SoloMatchTest, AGuestPlaysOfflineAndIsToldNoRewardWasGiven) {
     LaunchAgainst(server.Origin());
-    Tap("Guest");
+    Tap("Guest", FadeSeconds);
     PickTeamAndStart();
-    EXPECT_EQ(view->Battle()->Arena().Id(), view->Flow().Arena().Id());
+    EXPECT_EQ(view->Parts().Stage.Battle()->Arena().Id(), view->Flow().Arena().Id());
     PlayToTheEnd();
     host.StepFor(0.2f, Frame);
-    EXPECT_EQ(view->SonucMesaji(), "Çevrimdışı maç — ödül verilmedi.");
+    EXPECT_EQ(view->Parts().Stage.SonucMesaji(), "Çevrimdışı maç — ödül verilmedi.");
     EXPECT_TRUE(OverlayShows("Çevrimdışı maç — ödül verilmedi."));
     EXPECT_FALSE(ResultShown()) << "no result panel offline";
     EXPECT_TRUE(server.Requests().empty()) << "nothing is sent offline";
 
     PressOverlayButton("< KADRO");
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
-    EXPECT_EQ(view->Battle(), nullptr);
+    EXPECT_EQ(view->Parts().Stage.Battle(), nullptr);
 }
 
 TEST_F(SoloMatchTest, ASurrenderIsReportedAndConfirmedOverTheRoster) {
@@ -158,7 +150,7 @@ TEST_F(SoloMatchTest, ASurrenderIsReportedAndConfirmedOverTheRoster) {
     EXPECT_TRUE(view->GameServer()->LastResult()->surrendered);
     EXPECT_EQ(TextAt("ResultScreen/Title"), "KAYBETTİN");
     EXPECT_EQ(TextAt("ResultScreen/Detail"), "Teslim oldun — mağlubiyet kaydedildi.");
-    Tap("ResultScreen/Ok");
+    Tap("ResultScreen/Ok", FadeSeconds);
     EXPECT_FALSE(ResultShown());
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
 }
@@ -182,7 +174,7 @@ TEST_F(SoloMatchTest, AReportTheServerRefusesClosesTheMatchAsALossWithItsText) {
     EXPECT_EQ(TextAt("ResultScreen/Credits"), "elmas değişmedi");
     EXPECT_EQ(TextAt("ResultScreen/Rating"), "");
     EXPECT_EQ(TextAt("ResultScreen/Detail"), "Kayıt bozuk.");
-    EXPECT_EQ(view->SonucMesaji(), "Kayıt bozuk.");
+    EXPECT_EQ(view->Parts().Stage.SonucMesaji(), "Kayıt bozuk.");
 }
 
 } // namespace

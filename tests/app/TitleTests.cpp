@@ -11,7 +11,7 @@ namespace {
 
 using Presentation::AppScreen;
 using Presentation::SignInMethod;
-using ResetStep = AppView::ResetStep;
+using ResetStep = TitleScreen::ResetStep;
 
 class TitleTest : public AppTest {
 protected:
@@ -54,7 +54,7 @@ TEST_F(TitleTest, FailedProfileFetchIsShownButTheRosterStillOpens) {
     Fill("Password", "gizli123");
     Submit();
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
-    EXPECT_EQ(view->ServerError(), "Sunucu hatasi (500).");
+    EXPECT_EQ(view->Parts().Notices.ServerError, "Sunucu hatasi (500).");
     EXPECT_TRUE(view->Flow().Team().empty());
 }
 
@@ -190,7 +190,7 @@ TEST_F(TitleTest, GuestPlaysWithoutAnAccountAndSignsOutToAnEmptyTeam) {
     EXPECT_FALSE(view->GameServer()->IsSignedIn());
     EXPECT_TRUE(server.Requests().empty());
 
-    view->Cikis();
+    view->Parts().Title.Cikis();
     host.Step(Frame);
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Title);
     EXPECT_EQ(view->Flow().SignedInWith(), SignInMethod::None);
@@ -207,7 +207,7 @@ TEST_F(TitleTest, SignOutForgetsTheTokenTheTeamTheLoadoutAndThePasswords) {
     ASSERT_EQ(view->Flow().Screen(), AppScreen::Roster);
     ASSERT_TRUE(view->GameServer()->IsSignedIn());
 
-    view->Cikis();
+    view->Parts().Title.Cikis();
     host.Step(Frame);
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Title);
     EXPECT_FALSE(view->GameServer()->IsSignedIn());
@@ -235,7 +235,7 @@ protected:
         Click("Forgot");
         Fill("UserName", "  deniz@example.com ");
         Submit();
-        ASSERT_EQ(view->CurrentResetStep(), ResetStep::Code);
+        ASSERT_EQ(view->Parts().Title.CurrentResetStep(), ResetStep::Code);
     }
     std::string SubmitText() { return Find("Submit").FindChild("Label")->Get<Host::Ui::TextLabel>()->Text; }
     std::string FieldLabel(std::string_view container) {
@@ -245,7 +245,7 @@ protected:
 
 TEST_F(RecoveryTest, FullPathFromAccountToNewPassword) {
     Click("Forgot");
-    EXPECT_EQ(view->CurrentResetStep(), ResetStep::Account);
+    EXPECT_EQ(view->Parts().Title.CurrentResetStep(), ResetStep::Account);
     EXPECT_EQ(Text("PanelTitle"), "ŞİFREMİ UNUTTUM");
     EXPECT_EQ(Text("PanelIntro"), "Kullanıcı adını ya da e-postanı yaz; kod gönderelim.");
     EXPECT_EQ(SubmitText(), "KOD GÖNDER");
@@ -270,7 +270,7 @@ TEST_F(RecoveryTest, FullPathFromAccountToNewPassword) {
     Fill("Password", " 123456 ");
     Submit();
     EXPECT_EQ(Body(1), nlohmann::json({{"account", "deniz@example.com"}, {"code", "123456"}}));
-    ASSERT_EQ(view->CurrentResetStep(), ResetStep::Password);
+    ASSERT_EQ(view->Parts().Title.CurrentResetStep(), ResetStep::Password);
     EXPECT_EQ(InfoLine(), "Kod doğrulandı. Yeni şifreni belirle.");
     EXPECT_EQ(Text("PanelIntro"), "Yeni şifreni belirle.");
     EXPECT_EQ(SubmitText(), "ŞİFREYİ DEĞİŞTİR");
@@ -289,7 +289,7 @@ TEST_F(RecoveryTest, FullPathFromAccountToNewPassword) {
     Fill("PasswordAgain", "yepyeni1");
     Submit();
     EXPECT_EQ(Body(2), nlohmann::json({{"resetToken", "r-77"}, {"newPassword", "yepyeni1"}}));
-    EXPECT_EQ(view->CurrentResetStep(), ResetStep::None);
+    EXPECT_EQ(view->Parts().Title.CurrentResetStep(), ResetStep::None);
     EXPECT_EQ(InfoLine(), "Şifren değişti. Yeni şifrenle giriş yap.");
     EXPECT_EQ(Field("UserName").Text, "deniz@example.com");
     EXPECT_EQ(Field("Password").Text, "");
@@ -315,7 +315,7 @@ TEST_F(RecoveryTest, FailedStepsShowTheErrorAndSound) {
     Fill("Password", "111111");
     const int before = Plays("error");
     Submit();
-    EXPECT_EQ(view->CurrentResetStep(), ResetStep::Code);
+    EXPECT_EQ(view->Parts().Title.CurrentResetStep(), ResetStep::Code);
     EXPECT_EQ(InfoLine(), "Kod yanlış.");
     EXPECT_EQ(Plays("error"), before + 1);
 
@@ -329,20 +329,20 @@ TEST_F(RecoveryTest, FailedStepsShowTheErrorAndSound) {
 TEST_F(RecoveryTest, BackToSignInForgetsTheAccountAndToken) {
     ToCodeStep();
     Click("Switch");
-    EXPECT_EQ(view->CurrentResetStep(), ResetStep::None);
+    EXPECT_EQ(view->Parts().Title.CurrentResetStep(), ResetStep::None);
     EXPECT_EQ(Text("PanelTitle"), "GİRİŞ YAP");
     EXPECT_EQ(InfoLine(), "");
     EXPECT_TRUE(Shown("Guest"));
     // Starting over asks for the account again; a code on its own goes nowhere.
     Click("Forgot");
-    EXPECT_EQ(view->CurrentResetStep(), ResetStep::Account);
+    EXPECT_EQ(view->Parts().Title.CurrentResetStep(), ResetStep::Account);
     EXPECT_TRUE(Shown("UserNameField"));
 }
 
 TEST_F(RecoveryTest, ForgotAgainRestartsAtTheAccountStep) {
     ToCodeStep();
     Click("Forgot");
-    EXPECT_EQ(view->CurrentResetStep(), ResetStep::Account);
+    EXPECT_EQ(view->Parts().Title.CurrentResetStep(), ResetStep::Account);
     EXPECT_EQ(InfoLine(), "");
 }
 
@@ -357,9 +357,9 @@ TEST_P(CountdownTest, CodeStepShowsMinutesAndSecondsRoundedUp) {
     ToCodeStep();
     const CountdownCase& c = GetParam();
     // One long frame brings the countdown to the wanted time; it is not capped like the splash.
-    host.Step(view->ResetSeconds() - c.SecondsLeft);
+    host.Step(view->Parts().Title.ResetSeconds() - c.SecondsLeft);
     host.Step(0.0f);
-    EXPECT_EQ(Text("PanelIntro"), c.Intro) << "with " << view->ResetSeconds() << " s left";
+    EXPECT_EQ(Text("PanelIntro"), c.Intro) << "with " << view->Parts().Title.ResetSeconds() << " s left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, CountdownTest,
@@ -375,7 +375,7 @@ TEST_F(RecoveryTest, ExpiredCodeCanStillBeSent) {
     server.Reply("POST", "/api/auth/verify-code", ScriptedReply{200, R"({"resetToken":"r-1"})"});
     Fill("Password", "123456");
     Submit();
-    EXPECT_EQ(view->CurrentResetStep(), ResetStep::Password);
+    EXPECT_EQ(view->Parts().Title.CurrentResetStep(), ResetStep::Password);
 }
 
 } // namespace

@@ -251,15 +251,15 @@ protected:
         const bool onTitle = flow.Screen() == Presentation::AppScreen::Title;
         return TourShot{std::move(name),
                         flow.Screen(),
-                        view->SplashTime() < AppView::SplashSeconds,
+                        view->Parts().Splash.SplashTime() < SplashScreen::SplashSeconds,
                         onTitle ? Text("PanelTitle") : "",
-                        view->MenuNavigation().MenuOpen(),
-                        view->MenuNavigation().MenuPage(),
+                        view->Parts().Navigation.MenuOpen(),
+                        view->Parts().Navigation.MenuPage(),
                         flow.Team(),
                         flow.Loadout().IsEquipped("NeonRay", "w_plazma") &&
                             flow.Loadout().IsEquipped("NeonRay", "a_karbon") &&
                             flow.Loadout().IsEquipped("NeonRay", "t_neon"),
-                        view->KurulumKirli()};
+                        view->Parts().Setup.KurulumKirli()};
     }
 
     std::vector<std::string> ShotNames() const {
@@ -334,12 +334,12 @@ TEST_F(TourTest, ARefusedSignInGoesOnOfflineUnderTheSameName) {
     const TourShot& roster = ShotNamed("2-kadro");
     EXPECT_EQ(roster.Name, "2-kadro");
     EXPECT_EQ(roster.Screen, Presentation::AppScreen::Roster);
-    EXPECT_EQ(view->ServerError(), "Hatali sifre.");
+    EXPECT_EQ(view->Parts().Notices.ServerError, "Hatali sifre.");
     EXPECT_EQ(view->Flow().SignedInWith(), Presentation::SignInMethod::Credentials);
     EXPECT_EQ(view->Flow().UserName(), "deniz");
     // The claim is asked for but cannot be made offline: the rewards page's line says why.
     EXPECT_EQ(ShotNamed("8b-odul-acilis").MenuPage, "oduller");
-    EXPECT_TRUE(view->RewardMessage().has_value());
+    EXPECT_TRUE(view->Parts().Notices.RewardMessage.has_value());
     EXPECT_TRUE(LogHas("TUR BITTI"));
     EXPECT_EQ(server.Requests().size(), 1u) << "one sign-in, no retry";
 }

@@ -26,11 +26,11 @@ inline constexpr float Frame = 0.05f;
 
 // One player's device: the shell on its own headless host, with the fingerprint of its board after
 // every state it applied, by the count of commands applied.
-struct Device {
+struct Device : ShellTouch<Device> {
     explicit Device(const std::string& origin)
         : assets("assets"), preferences("prefs"), host(1280, 720, Options(assets.Path())), store(preferences.Path()) {
         view = &AddAppView(host, AppServices{audio, store, origin, false});
-        host.StepFor(AppView::SplashSeconds + 0.1f, Frame);
+        host.StepFor(SplashScreen::SplashSeconds + 0.1f, Frame);
     }
 
     static Host::HeadlessOptions Options(const std::filesystem::path& assetsRoot) {
@@ -38,15 +38,11 @@ struct Device {
         options.AssetsRoot = assetsRoot;
         return options;
     }
-    BattleView* Battle() const { return view->Battle(); }
+    BattleView* Battle() const { return view->Parts().Stage.Battle(); }
     // The local side is to act in a match still played: once the server has called the match over,
     // the board is left as it was behind the result panel, and a tap there would close the panel.
     bool MyTurn() const {
-        return view->PvpMatchId() && Battle() != nullptr && BattleScene::Testing::LocalSideToAct(*Battle());
-    }
-    void Tap(std::string_view path) {
-        ASSERT_TRUE(Host::Testing::TapElement(host, view->Interface(), path, 1.0f / 60.0f)) << path;
-        host.StepFor(0.3f, 1.0f / 60.0f); // the screen a tap opens takes touches once it has faded in
+        return view->Parts().Pvp.PvpMatchId() && Battle() != nullptr && BattleScene::Testing::LocalSideToAct(*Battle());
     }
     // One frame once every request of the frames before it is answered, so the game's time never
     // runs ahead of the server however slow the machine; the answers' completions run first and
@@ -56,10 +52,10 @@ struct Device {
             ADD_FAILURE() << "the server never answered";
         }
         host.Step(Frame);
-        if (Battle() != nullptr && Battle()->GetBattle() != nullptr && view->PvpMatchId() &&
-            view->PvpSince() != lastSince) {
-            wentBack = wentBack || view->PvpSince() < lastSince;
-            lastSince = view->PvpSince();
+        if (Battle() != nullptr && Battle()->GetBattle() != nullptr && view->Parts().Pvp.PvpMatchId() &&
+            view->Parts().Pvp.PvpSince() != lastSince) {
+            wentBack = wentBack || view->Parts().Pvp.PvpSince() < lastSince;
+            lastSince = view->Parts().Pvp.PvpSince();
             boards[lastSince] = Core::BattleCommandExtensions::StateFingerprint(*Battle()->GetBattle());
         }
     }
@@ -70,10 +66,6 @@ struct Device {
             host.Step(1.0f / 60.0f);
         });
         player.PlayTurn();
-    }
-    std::string TextAt(std::string_view path) {
-        const Element* element = Host::Testing::FindElement(view->Interface(), path);
-        return element != nullptr ? element->Get<Host::Ui::TextLabel>()->Text : "(not shown)";
     }
     bool ResultShown() { return Host::Testing::FindElement(view->Interface(), "ResultScreen") != nullptr; }
 
@@ -115,17 +107,17 @@ protected:
     void SignIn(Device& device, const std::string& user) {
         device.view->Canvas().Root().FindInSubtree("UserName")->Get<Host::Ui::InputField>()->Text = user;
         device.view->Canvas().Root().FindInSubtree("Password")->Get<Host::Ui::InputField>()->Text = Password;
-        device.Tap("Submit");
+        device.Tap("Submit", Device::FadeSeconds);
         ASSERT_TRUE(StepBoth([&] { return device.view->Flow().Screen() == AppScreen::Roster; }))
-            << "sign-in of " << user << ": " << device.view->ServerError().value_or("no error") << ", "
+            << "sign-in of " << user << ": " << device.view->Parts().Notices.ServerError.value_or("no error") << ", "
             << device.view->Http().InFlight() << " requests in flight";
         device.host.StepFor(0.3f, 1.0f / 60.0f);
         const std::vector<std::string> brought = device.view->Flow().Team();
         for (const std::string& name : brought) {
-            device.Tap("Card_" + name + "/Take");
+            device.Tap("Card_" + name + "/Take", Device::FadeSeconds);
         }
         for (const char* name : {"NeonRay", "VoltEdge", "ByteHex"}) {
-            device.Tap("Card_" + std::string(name) + "/Take");
+            device.Tap("Card_" + std::string(name) + "/Take", Device::FadeSeconds);
         }
         ASSERT_TRUE(device.view->Flow().IsTeamReady());
     }
@@ -137,16 +129,16 @@ protected:
         b = std::make_unique<Device>(originOfB);
         SignIn(*a, "alper");
         SignIn(*b, "bora");
-        a->Tap("Pvp");
+        a->Tap("Pvp", Device::FadeSeconds);
         ASSERT_TRUE(StepBoth([&] { return a->view->Flow().Screen() == AppScreen::Matchmaking; }));
-        b->Tap("Pvp");
-        ASSERT_TRUE(StepBoth([&] { return a->view->PvpRakipAdi() && b->view->PvpRakipAdi(); }));
+        b->Tap("Pvp", Device::FadeSeconds);
+        ASSERT_TRUE(StepBoth([&] { return a->view->Parts().Pvp.PvpRakipAdi() && b->view->Parts().Pvp.PvpRakipAdi(); }));
         EXPECT_EQ(a->TextAt("MatchScreen/Column/Found"), "RAKİP BULUNDU: bora");
         EXPECT_EQ(b->TextAt("MatchScreen/Column/Found"), "RAKİP BULUNDU: alper");
         ASSERT_TRUE(StepBoth([&] {
             return a->view->Flow().Screen() == AppScreen::Battle && b->view->Flow().Screen() == AppScreen::Battle;
         }));
-        EXPECT_LT(a->view->SearchElapsed(), AppView::PvpBotaDusmeSaniyesi) << "no fall-back to a bot";
+        EXPECT_LT(a->view->Parts().Stage.SearchElapsed(), PvpMatch::PvpBotaDusmeSaniyesi) << "no fall-back to a bot";
         ASSERT_TRUE(StepBoth([&] { return a->Battle()->Model() && b->Battle()->Model(); }));
         EXPECT_TRUE(a->Battle()->IsPvp() && b->Battle()->IsPvp());
         EXPECT_NE(a->Battle()->GetPresenter()->MyTeam(), b->Battle()->GetPresenter()->MyTeam());
@@ -157,21 +149,22 @@ protected:
         bool midwayDone = midway == nullptr;
         const bool finished = StepBoth([&] {
             for (Device* device : {a.get(), b.get()}) {
-                if (device->MyTurn() && !device->view->PvpBusy()) {
+                if (device->MyTurn() && !device->view->Parts().Pvp.PvpBusy()) {
                     device->PlayTurn();
                 }
             }
-            if (!midwayDone && a->view->PvpSince() >= midwayAt) {
+            if (!midwayDone && a->view->Parts().Pvp.PvpSince() >= midwayAt) {
                 midwayDone = true;
                 midway();
             }
             return a->ResultShown() && b->ResultShown();
         });
-        ASSERT_TRUE(finished) << "commands applied: " << a->view->PvpSince() << " / " << b->view->PvpSince()
-                              << "; messages: " << a->view->SonucMesaji().value_or("-") << " / "
-                              << b->view->SonucMesaji().value_or("-") << "; b busy " << b->view->PvpBusy() << " status "
-                              << b->view->GameServer()->LastStatus() << " myturn " << b->MyTurn() << " inflight "
-                              << b->view->Http().InFlight();
+        ASSERT_TRUE(finished) << "commands applied: " << a->view->Parts().Pvp.PvpSince() << " / "
+                              << b->view->Parts().Pvp.PvpSince()
+                              << "; messages: " << a->view->Parts().Stage.SonucMesaji().value_or("-") << " / "
+                              << b->view->Parts().Stage.SonucMesaji().value_or("-") << "; b busy "
+                              << b->view->Parts().Pvp.PvpBusy() << " status " << b->view->GameServer()->LastStatus()
+                              << " myturn " << b->MyTurn() << " inflight " << b->view->Http().InFlight();
         EXPECT_TRUE(midwayDone);
     }
     // Both devices showed the same board for every command count both applied.
@@ -206,7 +199,7 @@ protected:
             EXPECT_NE(device.TextAt("ResultScreen/Rating").find(std::to_string(std::abs(change)) + " sinyal"),
                       std::string::npos);
         }
-        EXPECT_FALSE(device.view->PvpMatchId()) << "the match is over on this device";
+        EXPECT_FALSE(device.view->Parts().Pvp.PvpMatchId()) << "the match is over on this device";
     }
 
     std::unique_ptr<Device> a, b;

@@ -3,8 +3,8 @@
 // turn with a target chosen and waiting for confirmation, and the other side's turn. MODE "solo"
 // (the default) plays against the computer and shows its intent; "pvp" watches the board of the
 // second player of a match against a player, whose opponent's moves come back as a server's
-// would. Names end in -ARENA-MODE-SIZE when a size is given. Exits 1 when a screenshot is missing
-// or blank.
+// would. A size may carry the screen's pixels per dp after an @ (2400x1080@2.625, a phone). Names
+// end in -ARENA-MODE-SIZE when a size is given. Exits 1 when a screenshot is missing or blank.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -142,8 +142,9 @@ Server::MatchSetup SecondPlayersSetup(const Core::ArenaDefinition& arena) {
 
 int main(int argc, char** argv) {
     int width = 1280, height = 720;
-    if ((argc != 2 && argc != 5) || (argc == 5 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2)) {
-        std::fprintf(stderr, "usage: quorvane-battle-shots DIR [WIDTHxHEIGHT ARENA solo|pvp]\n");
+    float density = 1;
+    if ((argc != 2 && argc != 5) || (argc == 5 && std::sscanf(argv[2], "%dx%d@%f", &width, &height, &density) < 2)) {
+        std::fprintf(stderr, "usage: quorvane-battle-shots DIR [WIDTHxHEIGHT[@DENSITY] ARENA solo|pvp]\n");
         return 2;
     }
     const std::string arenaId = argc == 5 ? argv[3] : "sutunlar";
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
     if (!host) {
         return 1;
     }
+    host->App().SetDensity(density);
     auto& view = host->Add<BattleView>(host->Add<Host::UiLayer>(host->Assets()), nullptr);
     view.Configure({}, {}, arena, {}, {});
     // The second player's own commands come straight back as the server's answer would, the

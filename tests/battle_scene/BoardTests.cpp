@@ -165,6 +165,40 @@ TEST(BoardGeometryTest, BoardPointsRoundToTheNearestTileWithHalvesToEven) {
     }
 }
 
+// A 4 x 3 board with a block at B2 and a unit at C1 (x, y from the lower left).
+TEST(BoardGeometryTest, AWalkedPathGoesOverOpenTilesOneStepAtATime) {
+    Core::Battlefield field(4, 3);
+    field.Block({1, 1});
+    std::vector<uint8_t> occupied(field.TileCount(), 0);
+    occupied[field.IndexOf({2, 0})] = 1;
+    struct Case {
+        GridPosition From, To;
+        size_t Steps; // 0: no way open, only the two ends
+    };
+    const Case cases[] = {
+        {{0, 0}, {0, 2}, 2},
+        {{0, 0}, {3, 0}, 7}, // over the top row: the block and the unit close the lower ways
+        {{3, 2}, {3, 2}, 0},
+        {{0, 0}, {9, 9}, 0}, // off the board
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.From.ToString() + " to " + c.To.ToString());
+        const std::vector<GridPosition> path = BoardGeometry::WalkedPath(field, occupied.data(), c.From, c.To);
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(path.front(), c.From);
+        EXPECT_EQ(path.back(), c.To);
+        if (c.Steps == 0) {
+            EXPECT_LE(path.size(), 2u);
+            continue;
+        }
+        ASSERT_EQ(path.size(), c.Steps + 1);
+        for (size_t i = 1; i < path.size(); ++i) {
+            EXPECT_TRUE(path[i].IsAdjacentTo(path[i - 1]));
+            EXPECT_TRUE(field.IsWalkable(path[i]) && occupied[field.IndexOf(path[i])] == 0) << path[i].ToString();
+        }
+    }
+}
+
 TEST(BoardGeometryTest, ScreenPointsBecomeTilesOnlyWhereTheRayMeetsTheBoardInFront) {
     Host::Camera camera;
     camera.SetScreenSize(1280, 720);

@@ -46,6 +46,10 @@ TEST_F(BattleSceneTest, TheComputersAttackShowsItsBeamWithoutAHitSound) {
     }
     ASSERT_TRUE(struck);
     ASSERT_EQ(view->Beams().size(), 1u);
+    EXPECT_FALSE(view->Beams()[0].Line->Active()) << "the beam waits for the strike";
+    EXPECT_TRUE(view->Numbers().empty());
+    host.Step(BattleView::ImpactSeconds);
+    EXPECT_TRUE(view->Beams()[0].Line->Active());
     EXPECT_FLOAT_EQ(view->Beams()[0].Life, BattleView::BeamSeconds);
     EXPECT_EQ(view->Beams()[0].Line->Line()->StartWidth, 0.14f);
     EXPECT_EQ(CueCount("hit"), 0u);
@@ -78,8 +82,9 @@ protected:
 
 TEST_F(HitTest, AHitShowsItsNumberAndFlashesTheFigure) {
     ASSERT_TRUE(view->IsPvp());
-    EXPECT_TRUE(view->Numbers().empty());
     view->ApplyRemoteCommands(std::vector{BattleCommand::Attack("a", "b")});
+    EXPECT_TRUE(view->Numbers().empty()) << "the hit lands after the anticipation";
+    host.Step(BattleView::ImpactSeconds);
     ASSERT_EQ(view->Numbers().size(), 1u);
     const FloatingNumber number = view->Numbers()[0];
     EXPECT_EQ(number.Text, "-10");
@@ -109,9 +114,11 @@ TEST_F(HitTest, AHitShowsItsNumberAndFlashesTheFigure) {
     EXPECT_TRUE(view->Numbers().empty()) << "gone after 1.1 s";
 }
 
-// An attack lunges its attacker toward the target and shakes the target while its plate flashes;
-// reduced motion keeps the flash and the beam and leaves both movements out.
-TEST_F(HitTest, AnAttackLungesAndShakesUnlessMotionIsReduced) {
+// An attack's timeline, frame by frame: the attacker draws back (the anticipation) while nothing
+// lands; at the impact the beam, the flash and the number come in one frame and the target shakes;
+// all is still by the end of the shake. Reduced motion keeps the timeline and moves nothing.
+TEST_F(HitTest, AnAttackDrawsBackThenLandsItsHitUnlessMotionIsReduced) {
+    constexpr float Frame = 0.01f;
     for (const bool reduced : {false, true}) {
         SCOPED_TRACE(reduced ? "reduced" : "full");
         if (reduced) {
@@ -120,16 +127,82 @@ TEST_F(HitTest, AnAttackLungesAndShakesUnlessMotionIsReduced) {
         }
         view->reducedMotion = reduced;
         view->ApplyRemoteCommands(std::vector{BattleCommand::Attack("a", "b")});
-        host.Step(BattleView::LungeSeconds / 2);
         const UnitVisual& striker = *view->VisualOf("a");
         const UnitVisual& hit = *view->VisualOf("b");
-        EXPECT_EQ(striker.Root->LocalPosition() != striker.TargetPosition, !reduced) << "the lunge";
-        EXPECT_EQ(hit.Root->LocalPosition() != hit.TargetPosition, !reduced) << "the shake";
-        EXPECT_GT(hit.Flash, 0.0f) << "the flash either way";
-        EXPECT_EQ(view->Beams().size(), 1u);
-        host.Step(BattleView::ShakeSeconds);
+        const glm::vec3 toward = glm::normalize(hit.TargetPosition - striker.TargetPosition);
+        float landedAt = -1, drawnBack = 0, reached = 0, shaken = 0;
+        for (float t = Frame; t < BattleView::ImpactSeconds + BattleView::ShakeSeconds; t += Frame) {
+            host.Step(Frame);
+            const float offset = glm::dot(striker.Root->LocalPosition() - striker.TargetPosition, toward);
+            const bool landed = hit.Flash > 0;
+            EXPECT_EQ(landed, !view->Numbers().empty()) << t;
+            EXPECT_EQ(landed, view->Beams().size() == 1 && view->Beams()[0].Line->Active()) << t;
+            if (landed && landedAt < 0) {
+                landedAt = t;
+            }
+            if (t < BattleView::AnticipationSeconds) {
+                EXPECT_FALSE(landed) << t;
+                EXPECT_LE(offset, 0.0f) << "drawing back at " << t;
+            }
+            drawnBack = std::min(drawnBack, offset);
+            reached = std::max(reached, offset);
+            shaken = std::max(shaken, glm::length(hit.Root->LocalPosition() - hit.TargetPosition));
+        }
+        EXPECT_NEAR(landedAt, BattleView::ImpactSeconds, Frame / 2);
+        EXPECT_EQ(drawnBack < 0, !reduced);
+        EXPECT_EQ(reached > 0, !reduced) << "the strike";
+        EXPECT_EQ(shaken > 0, !reduced) << "the shake";
+        host.Step(Frame);
         EXPECT_EQ(striker.Root->LocalPosition(), striker.TargetPosition) << "home again";
         EXPECT_EQ(hit.Root->LocalPosition(), hit.TargetPosition);
+    }
+}
+
+// A move glides over the centre of every tile of its way, in order, around the unit in its
+// straight line; with reduced motion the figure stands only on its old tile and its new one and
+// fades out and in between them.
+TEST_F(HitTest, AMoveGlidesTileByTileAlongItsWay) {
+    constexpr float Frame = 0.005f;
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced" : "full");
+        if (reduced) {
+            host.Remove(*view);
+            SetUp();
+        }
+        view->reducedMotion = reduced;
+        view->ApplyRemoteCommands(std::vector{BattleCommand::Move("a", {2, 3})}); // b stands on C3
+        const UnitVisual& walker = *view->VisualOf("a");
+        const std::vector<glm::vec3>& way = walker.Path;
+        ASSERT_EQ(way.size(), 5u) << "four steps around C3";
+        EXPECT_EQ(way.front(), glm::vec3(2, BattleView::FootHeight, 1));
+        EXPECT_EQ(way.back(), walker.TargetPosition);
+        for (size_t i = 1; i < way.size(); ++i) {
+            EXPECT_FLOAT_EQ(std::fabs(way[i].x - way[i - 1].x) + std::fabs(way[i].z - way[i - 1].z), 1.0f);
+            EXPECT_NE(way[i], glm::vec3(2, BattleView::FootHeight, 2));
+        }
+        size_t passed = 0; // the tiles of the way reached so far
+        float faded = 1;
+        for (float t = 0; t < BattleView::MoveLimitSeconds + Frame; t += Frame) {
+            host.Step(Frame);
+            const glm::vec3 at = walker.Root->LocalPosition();
+            faded = std::min(faded, walker.Back->Renderer()->Material().Tint.A);
+            if (reduced) {
+                EXPECT_TRUE(at == way.front() || at == way.back()) << t;
+                continue;
+            }
+            // Always on the way: on one of its legs, never cutting a corner.
+            EXPECT_TRUE(std::fabs(at.x - std::round(at.x)) < 1e-4f || std::fabs(at.z - std::round(at.z)) < 1e-4f) << t;
+            for (size_t i = passed; i < way.size(); ++i) {
+                if (glm::length(at - way[i]) < 0.05f) {
+                    EXPECT_LE(i, passed + 1) << "no tile skipped at " << t;
+                    passed = i;
+                }
+            }
+        }
+        EXPECT_EQ(passed, reduced ? 0u : way.size() - 1);
+        EXPECT_EQ(walker.Root->LocalPosition(), walker.TargetPosition);
+        EXPECT_EQ(faded < 0.1f, reduced) << "faded out half way";
+        EXPECT_FLOAT_EQ(walker.Back->Renderer()->Material().Tint.A, 1.0f);
     }
 }
 
@@ -137,15 +210,16 @@ TEST_F(HitTest, AKillingHitShowsItsNumberPlaysTheDefeatCueAndHidesTheFigure) {
     Remote({BattleCommand::Attack("a", "b"), BattleCommand::Wait("c"), BattleCommand::Wait("b")});
     ASSERT_EQ(*Model().ActiveUnitId, "a");
     EXPECT_EQ(CueCount("down"), 0u);
-    Remote({BattleCommand::Attack("a", "b")});
+    view->ApplyRemoteCommands(std::vector{BattleCommand::Attack("a", "b")});
+    const UnitVisual& fallen = *view->VisualOf("b");
+    EXPECT_TRUE(fallen.Root->Active()) << "the hit and the defeat play first";
+    EXPECT_EQ(CueCount("down"), 0u) << "not before the hit lands";
+    host.Step(BattleView::ImpactSeconds);
     EXPECT_EQ(view->Numbers().back().Text, "-2");
     EXPECT_EQ(CueCount("down"), 1u);
-    const UnitVisual& fallen = *view->VisualOf("b");
-    EXPECT_TRUE(fallen.Root->Active()) << "the defeat plays first";
+    EXPECT_FLOAT_EQ(fallen.Defeat, BattleView::DefeatSeconds);
     host.Step(BattleView::DefeatSeconds / 2);
-    // Remote() stepped 0.06 s already.
-    const float left = BattleView::DefeatSeconds / 2 - 0.06f;
-    EXPECT_NEAR(fallen.Back->Renderer()->Material().Tint.A, left / BattleView::DefeatSeconds, 1e-3f) << "it fades";
+    EXPECT_NEAR(fallen.Back->Renderer()->Material().Tint.A, 0.5f, 1e-3f) << "it fades";
     EXPECT_LT(fallen.Root->LocalPosition().y, BattleView::FootHeight) << "and sinks";
     host.Step(BattleView::DefeatSeconds / 2 + 0.05f);
     EXPECT_FALSE(fallen.Root->Active());

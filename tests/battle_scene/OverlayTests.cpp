@@ -57,6 +57,38 @@ TEST_P(OverlayLayoutTest, PanelsAndButtonsStandInReferenceUnits) {
 
 INSTANTIATE_TEST_SUITE_P(Heights, OverlayLayoutTest, ::testing::Values(1, 2));
 
+// On every screen, a phone's included, the battle's buttons are at least 44 dp each way and its
+// texts have capitals at least 8 dp high, as the menus' are.
+TEST_F(BattleSceneTest, ControlsAreThumbSizedAndTextsReadableOnEveryScreen) {
+    struct Case {
+        int32_t Width, Height;
+        float Density;
+    };
+    Open();
+    UntilPlayerTurn();
+    const float cap = ui.Text().Fonts().Face(Host::FontWeight::Regular)->CapHeightEm();
+    for (const Case& c : {Case{1280, 720, 1}, Case{1920, 1080, 1}, Case{2400, 1080, 2.625f}, Case{2048, 1536, 2},
+                          Case{1080, 1920, 2.625f}}) {
+        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height) + "@" + std::to_string(c.Density));
+        host.App().SetDensity(c.Density);
+        host.Resize(c.Width, c.Height);
+        host.Step(0.01f);
+        host.Step(0.01f);
+        const float dp = Host::OverlayScale(c.Width, c.Height, BattleView::ReferenceHeight, c.Density) / c.Density;
+        size_t buttons = 0;
+        for (const OverlayItem& item : view->OverlayItems()) {
+            if (item.Type == OverlayItem::Kind::Button) {
+                ++buttons;
+                EXPECT_GE(std::min(item.Rect.Width, item.Rect.Height) * dp, 44.0f) << item.Text;
+            }
+            if (!item.Text.empty()) {
+                EXPECT_GE(item.TextSize * cap * dp, 8.0f) << item.Text;
+            }
+        }
+        EXPECT_EQ(buttons, 2u) << "the leave button and the action";
+    }
+}
+
 TEST_F(BattleSceneTest, SidePanelsHideOnNarrowOrShortScreens) {
     struct Case {
         int32_t Width, Height;
@@ -205,6 +237,10 @@ TEST_F(BattleSceneTest, WideWindowsGiveTheBoardTheHeightAndAWatchedBoardKeepsAbo
         const float scale = Host::OverlayScale(c.Width, c.Height, BattleView::ReferenceHeight);
         const float letterBottom = (Item("A")->Rect.Y + Item("A")->Rect.Height) * scale;
         EXPECT_LE(letterBottom, float(c.Height) - covered) << "the letters stay above the controls";
+        // The side panels too (a portrait window's stacked status strip lies under the controls).
+        for (const Host::OverlayRect& box : Boxes(*view)) {
+            EXPECT_TRUE(c.Width < c.Height || (box.Y + box.Height) * scale <= float(c.Height) - covered + 1);
+        }
     }
 }
 

@@ -34,8 +34,8 @@ inline std::optional<glm::vec2> ButtonPixel(const BattleView& view, Host::Host& 
     for (const OverlayItem& item : view.OverlayItems()) {
         if (item.Type == OverlayItem::Kind::Button && item.Text == text) {
             const float height = float(host.App().ScreenHeight());
-            const float scale =
-                Host::OverlayScale(host.App().ScreenWidth(), host.App().ScreenHeight(), BattleView::ReferenceHeight);
+            const float scale = Host::OverlayScale(host.App().ScreenWidth(), host.App().ScreenHeight(),
+                                                   BattleView::ReferenceHeight, host.App().Density());
             return glm::vec2{(item.Rect.X + item.Rect.Width / 2) * scale,
                              height - (item.Rect.Y + item.Rect.Height / 2) * scale};
         }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
 #include "host/overlay/Overlay.h"
 
 namespace Quorvane::Host {
@@ -43,6 +47,30 @@ TEST_F(OverlayTest, DrawsInScaledUnitsFromTheTopLeft) {
     EXPECT_FLOAT_EQ(list.Vertices()[0].Y, 1440 - 120);
     EXPECT_FLOAT_EQ(list.Vertices()[2].X, 80);
     EXPECT_FLOAT_EQ(list.Vertices()[2].Y, 1440 - 40);
+}
+
+// Panels and buttons are rounded like the menus': everything stays inside the rectangle, and
+// nothing reaches its corners.
+TEST_F(OverlayTest, PanelsAndButtonsHaveRoundedCorners) {
+    list.Clear();
+    overlay.Begin(1280, 1440, 2, {}, list);
+    overlay.Box({10, 20, 100, 50});
+    overlay.Button({200, 20, 100, 50}, "");
+    overlay.End();
+    for (const float left : {20.0f, 400.0f}) {
+        const float right = left + 200, bottom = 1440 - 140, top = 1440 - 40;
+        float nearest = 1e9f;
+        for (const Vertex2D& v : list.Vertices()) {
+            if (v.X < left - 1 || v.X > right + 1) {
+                continue; // the other control
+            }
+            EXPECT_TRUE(v.Y >= bottom && v.Y <= top && v.X >= left && v.X <= right);
+            for (const glm::vec2 corner : {glm::vec2{left, bottom}, glm::vec2{right, top}}) {
+                nearest = std::min(nearest, glm::length(glm::vec2{v.X, v.Y} - corner));
+            }
+        }
+        EXPECT_GT(nearest, 4.0f) << "the corners are cut";
+    }
 }
 
 TEST_F(OverlayTest, AButtonReportsOnePressWhenReleasedInside) {

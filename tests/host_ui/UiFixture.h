@@ -40,9 +40,11 @@ protected:
         return Place(e, {0, 0}, {0, 0}, {0, 0}, min, size);
     }
 
+    // A frame as the interface layer runs it: input and animation, then the one layout.
     void Frame(const UiInput& input = {}) {
         clock.Advance(1.0f / 60.0f);
         canvas.Update(input, clock);
+        canvas.Layout();
     }
     void PointerFrame(glm::vec2 position, bool down, bool pressed, bool released) {
         UiInput input;

@@ -44,8 +44,8 @@ protected:
 
     Host::Ui::Element& Root() { return canvas.Root(); }
 
-    // One frame as the interface layer runs it: the canvas's input, animation and layout, then
-    // (after the other components' Update) the behaviours and the last layout.
+    // One frame as the interface layer runs it: the canvas's input and animation, then (after the
+    // other components' Update) the behaviours and the layout.
     void Frame(const Host::Ui::UiInput& input = {}, float seconds = Step) {
         clock.Advance(seconds);
         canvas.Update(input, clock);
