@@ -129,7 +129,8 @@ UiRect TextBox(const UiRect& rect, TextLabel& label) {
                                 : label.Block.NaturalWidth(label.ShownSize, label.CharacterSpacing);
     const float textHeight = label.Block.Height(label.ShownSize, label.CharacterSpacing, label.Wrap, width);
     const auto align = int(label.Align);
-    const float across = float(align % 3) * 0.5f, down = float(align / 3) * 0.5f; // 0 left / top, 1 right / bottom
+    const int column = align % 3, row = align / 3;
+    const float across = float(column) * 0.5f, down = float(row) * 0.5f; // 0 left / top, 1 right / bottom
     const float x0 = rect.Min.x + (width - textWidth) * across + label.OffsetX;
     const float y1 = rect.Max.y - (rect.Size().y - textHeight) * down;
     return {{x0, y1 - textHeight}, {x0 + textWidth, y1}};
