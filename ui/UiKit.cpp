@@ -431,7 +431,7 @@ void SetFieldLabel(Element* field, std::string_view label) {
     }
 }
 
-void Atmosphere(Element& root, const Color& glow, SpritePtr anahtarGorsel) {
+void Atmosphere(Element& root, const Color& glow, const SpritePtr& anahtarGorsel) {
     if (anahtarGorsel) {
         KeyArt(root, anahtarGorsel);
     } else {

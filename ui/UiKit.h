@@ -149,6 +149,6 @@ void SetFieldLabel(Element* field, std::string_view label);
 
 // The layered background of a screen: the key art under a scrim when `anahtarGorsel` is given,
 // else a gradient, a faint grid and a soft glow of `glow`; then the vignette over either.
-void Atmosphere(Element& root, const Color& glow, SpritePtr anahtarGorsel = nullptr);
+void Atmosphere(Element& root, const Color& glow, const SpritePtr& anahtarGorsel = nullptr);
 
 } // namespace Quorvane::Ui::UiKit

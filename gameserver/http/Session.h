@@ -198,7 +198,7 @@ private:
         const bool keepAlive = message.keep_alive();
         Response response = Handle(request);
         if (response.deferred) {
-            Defer(std::move(request), std::move(response.deferred), keepAlive);
+            Defer(std::move(request), response.deferred, keepAlive);
             return;
         }
         _shared->observer(request, response, Seconds());
