@@ -241,7 +241,7 @@ Host::Routine ScreenTour::Shot(std::filesystem::path path) {
     // What the picture shows, measured: the texts' sizes and the touch targets.
     std::filesystem::path report = path;
     report.replace_extension(".layout.json");
-    if (!WriteLayoutReport(report, _view.Canvas().Report())) {
+    if (!WriteLayoutReport(report, _view.Interface().Report())) {
         Host::LogError("tour layout report not written: " + report.string());
     }
     co_await CaptureAndAwaitFile(GetHost().App(), path, MaxWaitFrames);

@@ -11,6 +11,10 @@ namespace {
 
 FontWeight WeightOf(const LabelStyle& style) { return style.Bold ? FontWeight::Bold : FontWeight::Regular; }
 
+bool SameRect(const Ui::PixelRect& a, const Ui::PixelRect& b) {
+    return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height;
+}
+
 } // namespace
 
 LabelStyle Overlay::ButtonStyle() {
@@ -29,6 +33,8 @@ void Overlay::Begin(int32_t screenWidth, int32_t screenHeight, float scale, cons
     _pointerUnits = {pointer.Position.x / _scale, (_screen.y - pointer.Position.y) / _scale};
     _buttonIndex = 0;
     _controls.clear();
+    _texts.clear();
+    _targets.clear();
     _labelsUsed = _measuresUsed = 0;
 }
 
@@ -37,7 +43,58 @@ void Overlay::End() {
         _activeButton = -1;
     }
     _controls.swap(_lastControls);
+    _texts.swap(_lastTexts);
+    _targets.swap(_lastTargets);
     _out = nullptr;
+}
+
+void Overlay::AddToReport(Ui::LayoutReport& report) const {
+    report.Texts.insert(report.Texts.end(), _lastTexts.begin(), _lastTexts.end());
+    report.Targets.insert(report.Targets.end(), _lastTargets.begin(), _lastTargets.end());
+}
+
+Ui::PixelRect Overlay::WindowPixels(float x, float y, float width, float height) const {
+    return {x * _scale, y * _scale, width * _scale, height * _scale};
+}
+
+Ui::PixelRect Overlay::Visible(const Ui::PixelRect& rect) const {
+    if (rect.X >= 0 && rect.Y >= 0 && rect.X + rect.Width <= _screen.x && rect.Y + rect.Height <= _screen.y) {
+        return rect; // whole, as it was measured
+    }
+    const float x0 = std::clamp(rect.X, 0.0f, _screen.x), x1 = std::clamp(rect.X + rect.Width, 0.0f, _screen.x);
+    const float y0 = std::clamp(rect.Y, 0.0f, _screen.y), y1 = std::clamp(rect.Y + rect.Height, 0.0f, _screen.y);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The lines take the text's natural width (the rectangle's when it wraps) and height, placed in
+// the rectangle by the style's alignment as the block draws them.
+void Overlay::ReportText(TextBlock& block, const OverlayRect& rect, std::string_view text, const LabelStyle& style) {
+    if (text.empty()) {
+        return;
+    }
+    const float natural = block.NaturalWidth(style.Size, 0);
+    const float width = style.Wrap ? std::min(natural, rect.Width) : natural;
+    const float height = block.Height(style.Size, 0, style.Wrap, rect.Width);
+    const int column = int(style.Align) % 3, row = int(style.Align) / 3;
+    const float x = rect.X + (rect.Width - width) * 0.5f * float(column);
+    const float y = rect.Y + (rect.Height - height) * 0.5f * float(row);
+    const FontFace* face = _text.Fonts().Face(WeightOf(style));
+    const float cap = face != nullptr && face->CapHeightEm() > 0 ? face->CapHeightEm() : 0.7f;
+    const Ui::PixelRect whole = WindowPixels(x, y, width, height);
+    const Ui::PixelRect shown = Visible(whole);
+    if (shown.Width <= 0 || shown.Height <= 0) {
+        return;
+    }
+    _texts.push_back({std::string(text), style.Size * _scale * cap, shown, !SameRect(shown, whole)});
+}
+
+void Overlay::ReportTarget(const OverlayRect& rect, std::string_view name) {
+    const Ui::PixelRect whole = WindowPixels(rect.X, rect.Y, rect.Width, rect.Height);
+    const Ui::PixelRect shown = Visible(whole);
+    if (shown.Width <= 0 || shown.Height <= 0) {
+        return;
+    }
+    _targets.push_back({std::string(name), shown, whole, !SameRect(shown, whole)});
 }
 
 bool Overlay::CoversPixel(glm::vec2 pixel) const {
@@ -139,6 +196,7 @@ void Overlay::TextIn(const OverlayRect& rect, std::string_view text, const Label
     params.Wrap = style.Wrap;
     params.Tint = style.Tint;
     block.Draw(_text, *_out, params);
+    ReportText(block, rect, text, style);
 }
 
 void Overlay::Label(const OverlayRect& rect, std::string_view text, const LabelStyle& style) {
@@ -157,6 +215,7 @@ bool Overlay::Button(const OverlayRect& rect, std::string_view text, const Label
     const bool active = _activeButton == index;
     const bool clicked = active && _pointer.Released && inside;
     if (_out != nullptr) {
+        ReportTarget(rect, text);
         const bool down = active && inside, hover = inside && _pointer.Present;
         RoundedFill(rect, _look.ButtonRadius,
                     primary ? (down    ? _look.PrimaryDown

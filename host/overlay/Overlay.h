@@ -10,6 +10,7 @@
 #include "host/gfx/Color.h"
 #include "host/gfx/DrawList.h"
 #include "host/text/TextBlock.h"
+#include "host/ui/LayoutReport.h"
 #include "host/ui/UiInput.h"
 
 namespace Quorvane::Host {
@@ -81,6 +82,10 @@ public:
     // so a touch in its first frame is held against what the screen showed when the player touched
     // it.
     bool CoversPixel(glm::vec2 pixel) const;
+    // Adds what the last finished frame drew to a report of the window: every label's and
+    // button's text with its cap height and the box its lines take, and every button as a touch
+    // target, in window pixels from the top-left corner, clipped to the window.
+    void AddToReport(Ui::LayoutReport& report) const;
 
     static LabelStyle ButtonStyle();
 
@@ -98,6 +103,12 @@ private:
     // between the radii `inner` and `outer`; an inner radius of 0 makes it a quarter disc.
     void Corner(glm::vec2 centre, float from, float inner, float outer, uint32_t rgba);
     void TextIn(const OverlayRect& rect, std::string_view text, const LabelStyle& style);
+    // Notes a drawn text (its block already holds it) and a button for the frame's report.
+    void ReportText(TextBlock& block, const OverlayRect& rect, std::string_view text, const LabelStyle& style);
+    void ReportTarget(const OverlayRect& rect, std::string_view name);
+    // A box in overlay units as window pixels from the top-left, and the part of it in the window.
+    Ui::PixelRect WindowPixels(float x, float y, float width, float height) const;
+    Ui::PixelRect Visible(const Ui::PixelRect& rect) const;
 
     TextEngine& _text;
     OverlayLook _look;
@@ -110,6 +121,9 @@ private:
     int _activeButton = -1;
     // The boxes and buttons of the frame being drawn and of the last finished one.
     std::vector<OverlayRect> _controls, _lastControls;
+    // What the frame being drawn and the last finished one showed, for the layout report.
+    std::vector<Ui::ReportedText> _texts, _lastTexts;
+    std::vector<Ui::ReportedTarget> _targets, _lastTargets;
     std::vector<std::unique_ptr<TextBlock>> _labels, _measures;
     size_t _labelsUsed = 0, _measuresUsed = 0;
 };

@@ -61,8 +61,17 @@ float OverlayScale(int32_t screenWidth, int32_t screenHeight, float referenceHei
     return std::max({1.0f, fit, readable});
 }
 
+Ui::LayoutReport UiLayer::Report() {
+    Ui::LayoutReport report = _canvas.Report();
+    if (_overlayDrawn) {
+        _overlay.AddToReport(report);
+    }
+    return report;
+}
+
 void UiLayer::DrawOverlayPass() {
-    if (!DrawOverlay) {
+    _overlayDrawn = static_cast<bool>(DrawOverlay);
+    if (!_overlayDrawn) {
         return;
     }
     Ui::PointerInput pointer = _input.Pointer;

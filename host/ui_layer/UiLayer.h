@@ -62,6 +62,9 @@ public:
     bool PointerOverInterface() const { return _pointerOverCanvas || _pointerOverOverlay; }
     // The interface input of this frame, as the canvas saw it.
     const Ui::UiInput& FrameInput() const { return _input; }
+    // What the window shows, for checking sizes: the canvas's texts and targets and, when the
+    // overlay drew in the last frame, the overlay's below them.
+    Ui::LayoutReport Report();
 
     void Update() override;
     void LateUpdate() override;
@@ -76,6 +79,7 @@ private:
     Ui::UiInput _input;
     bool _pointerOverCanvas = false;
     bool _pointerOverOverlay = false;
+    bool _overlayDrawn = false;
     int32_t _screenWidth = 0, _screenHeight = 0;
     float _density = 1;
 };

@@ -1,6 +1,8 @@
 // A whole solo match on the headless host, from the team choice to the roster again: signed in
 // against the reference game server running in this process, and offline as a guest. The battle
 // is played only by tapping the board and the overlay's buttons.
+#include <algorithm>
+
 #include "battle_scene/BattleView.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/ReferenceServer.h"
@@ -137,6 +139,33 @@ TEST_F(SoloMatchTest, AGuestPlaysOfflineAndIsToldNoRewardWasGiven) {
     PressOverlayButton("< KADRO");
     EXPECT_EQ(view->Flow().Screen(), AppScreen::Roster);
     EXPECT_EQ(view->Parts().Stage.Battle(), nullptr);
+}
+
+// The battle draws its controls through the overlay, outside the interface tree: the window's
+// report must still hold them, or the battle's sizes would go unchecked.
+TEST_F(SoloMatchTest, TheBattlesLayoutReportHoldsTheOverlaysButtonsAndTexts) {
+    LaunchAgainst(server.Origin());
+    Tap("Guest", FadeSeconds);
+    PickTeamAndStart();
+    host.StepFor(0.5f, Frame);
+    const Host::Ui::LayoutReport report = view->Interface().Report();
+    const auto surrender = std::find_if(report.Targets.begin(), report.Targets.end(),
+                                        [](const auto& target) { return target.Name == "TESLİM OL"; });
+    ASSERT_NE(surrender, report.Targets.end());
+    EXPECT_GT(surrender->Rect.Width, 0);
+    const auto label = std::find_if(report.Texts.begin(), report.Texts.end(),
+                                    [](const auto& text) { return text.Text == "TESLİM OL"; });
+    ASSERT_NE(label, report.Texts.end());
+    EXPECT_GT(label->CapPixels, 0);
+    EXPECT_GE(label->Rect.X, surrender->Rect.X) << "the button's text lies inside it";
+    EXPECT_LE(label->Rect.X + label->Rect.Width, surrender->Rect.X + surrender->Rect.Width);
+
+    // Off the battle the overlay draws nothing, and what it drew last is no longer reported.
+    PressOverlayButton("TESLİM OL");
+    ASSERT_EQ(view->Flow().Screen(), AppScreen::Roster);
+    const Host::Ui::LayoutReport roster = view->Interface().Report();
+    EXPECT_TRUE(std::none_of(roster.Targets.begin(), roster.Targets.end(),
+                             [](const auto& target) { return target.Name == "TESLİM OL"; }));
 }
 
 TEST_F(SoloMatchTest, ASurrenderIsReportedAndConfirmedOverTheRoster) {

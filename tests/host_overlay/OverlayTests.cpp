@@ -73,6 +73,48 @@ TEST_F(OverlayTest, PanelsAndButtonsHaveRoundedCorners) {
     }
 }
 
+// The report is in window pixels from the top-left: at scale 2 a button at (12, 12) starts at
+// pixel (24, 24), its text is centred in it at the drawn size, and a label cut by the window's
+// edge is marked so.
+TEST_F(OverlayTest, ReportsTheLastFramesTextsAndButtonsInWindowPixels) {
+    list.Clear();
+    overlay.Begin(1280, 1440, 2, {}, list);
+    overlay.Button({12, 12, 150, 44}, "TESLİM OL");
+    LabelStyle style;
+    style.Size = 20;
+    overlay.Label({600, 700, 200, 40}, "SIRA SENDE", style);
+    overlay.Label({10, 100, 100, 20}, "", style);
+    overlay.End();
+    Ui::LayoutReport report;
+    overlay.AddToReport(report);
+    ASSERT_EQ(report.Targets.size(), 1u);
+    EXPECT_EQ(report.Targets[0].Name, "TESLİM OL");
+    EXPECT_FLOAT_EQ(report.Targets[0].Rect.X, 24);
+    EXPECT_FLOAT_EQ(report.Targets[0].Rect.Y, 24);
+    EXPECT_FLOAT_EQ(report.Targets[0].Rect.Width, 300);
+    EXPECT_FLOAT_EQ(report.Targets[0].Rect.Height, 88);
+    ASSERT_EQ(report.Texts.size(), 2u) << "an empty label shows nothing";
+    const Ui::ReportedText& button = report.Texts[0];
+    const float centre = button.Rect.X + button.Rect.Width / 2, middle = button.Rect.Y + button.Rect.Height / 2;
+    EXPECT_NEAR(centre, 24 + 150, 1);
+    EXPECT_NEAR(middle, 24 + 44, 1);
+    const float cap = Text().Fonts().Face(FontWeight::Regular)->CapHeightEm();
+    EXPECT_FLOAT_EQ(button.CapPixels, Overlay::ButtonStyle().Size * 2 * cap);
+    EXPECT_FALSE(button.Cut);
+    const Ui::ReportedText& cut = report.Texts[1];
+    EXPECT_FLOAT_EQ(cut.CapPixels, 20 * 2 * cap);
+    EXPECT_TRUE(cut.Cut);
+    EXPECT_FLOAT_EQ(cut.Rect.X + cut.Rect.Width, 1280);
+    EXPECT_FLOAT_EQ(cut.Rect.Y, 1400);
+
+    // A frame that draws nothing reports nothing.
+    overlay.Begin(1280, 1440, 2, {}, list);
+    overlay.End();
+    Ui::LayoutReport empty;
+    overlay.AddToReport(empty);
+    EXPECT_TRUE(empty.Texts.empty() && empty.Targets.empty());
+}
+
 TEST_F(OverlayTest, AButtonReportsOnePressWhenReleasedInside) {
     EXPECT_FALSE(FrameWithButton({50, 30}, true, false));
     EXPECT_TRUE(overlay.CoversPixel({50 * 2, 1440 - 30 * 2}));
