@@ -70,7 +70,7 @@ void AppView::Start() {
 // Each part gets the shared services and the few parts it works with; what depends on another is
 // made after it.
 void AppView::MakeScreens() {
-    _sprites = std::make_unique<SpriteLibrary>(GetHost().Assets());
+    _sprites = std::make_unique<SpriteLibrary>(GetHost().Pictures());
     _soundtrack = std::make_unique<Soundtrack>(_flow, *_sound, _navigation);
     _confirm = std::make_unique<ConfirmPanel>();
     _services = std::make_unique<ScreenServices>(ScreenServices{GetHost(), _ui, _flow, *_server, *_sound,

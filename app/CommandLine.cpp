@@ -87,13 +87,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             options.ShowVersion = true;
         } else if (argument == "--fullscreen") {
             options.Fullscreen = true;
-        } else if (argument == "-netcheck") {
-            continue; // read by the smoke test
+        } else if (argument == "-netcheck" || argument.rfind("--server=", 0) == 0) {
+            continue; // read by the smoke test, and with the other places the server address can come from
         } else if (std::find(ToolOptionsWithValue.begin(), ToolOptionsWithValue.end(), argument) !=
                    ToolOptionsWithValue.end()) {
             i += hasValue ? 1 : 0; // read by the tools
-        } else if (argument.rfind("--server=", 0) == 0) {
-            continue; // read with the other places the server address can come from
         } else if (Is(argument, {"--server", "--window", "--density", "--assets"})) {
             if (!hasValue) {
                 return fail(std::string(argument) + " needs a value");

@@ -68,6 +68,7 @@ void MenuPanel::Build(Element& parent) {
     _menuPanel = &panel;
 
     BuildTabs(panel);
+    BuildPageTitle(panel);
     BuildClose(panel);
     Element& body = UiKit::Label("Body", panel, "", 30, UiTheme::Ink);
     _menuBodyLine = &body;
@@ -149,6 +150,7 @@ void MenuPanel::FitTabs() {
         _tabStrip->SetOffsetMin({TabEdge, -TabEdge - TabHeight});
         _tabStrip->SetOffsetMax({-TabEdge - 96 - TabEdge, -TabEdge});
     }
+    _pageTitle->SetActive(below);
     const float bottom = below ? PagesBottom : TabEdge;
     for (Element* page : {&_forge.Root(), &_account.Root()}) {
         page->SetOffsetMin({page->OffsetMin().x, bottom});
@@ -165,6 +167,17 @@ void MenuPanel::FitGrids(float width) {
     for (Element* grid : {_menuList, _materialList}) {
         grid->Get<Host::Ui::GridLayout>()->CellSize = {cell, GridCell.y};
     }
+}
+
+// With the tabs along the bottom, the band they leave at the top names the page shown.
+void MenuPanel::BuildPageTitle(Element& panel) {
+    Element& title = UiKit::Label("PageTitle", panel, "", 36, UiTheme::Ink, TextAlign::MiddleLeft);
+    UiKit::Place(title, TopLeft, TopLeft, {TabEdge, -TabEdge}, {700, TabHeight});
+    LabelOf(title).Weight = Host::FontWeight::Bold;
+    LabelOf(title).CharacterSpacing = 4;
+    LabelOf(title).Wrap = false;
+    title.SetActive(false);
+    _pageTitle = &title;
 }
 
 void MenuPanel::BuildClose(Element& panel) {
@@ -324,8 +337,12 @@ void MenuPanel::RefreshMenu() {
 }
 
 void MenuPanel::RefreshTabs(std::string_view page) {
-    for (TabWidget& tab : _menuTabs) {
-        ShowTab(tab, tab.Key == page);
+    for (size_t i = 0; i < _menuTabs.size(); ++i) {
+        const bool selected = _menuTabs[i].Key == page;
+        ShowTab(_menuTabs[i], selected);
+        if (selected) {
+            SetText(LabelOf(*_pageTitle), MenuPageLabels[i]);
+        }
     }
 }
 

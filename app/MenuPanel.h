@@ -79,6 +79,7 @@ private:
     };
 
     void BuildTabs(Element& panel);
+    void BuildPageTitle(Element& panel);
     void BuildClose(Element& panel);
     void BuildCollection(Element& panel);
     void BuildInventoryTabs(Element& panel);
@@ -108,6 +109,7 @@ private:
     Element* _menuPanel = nullptr;
     std::vector<TabWidget> _menuTabs;
     Element* _tabStrip = nullptr;
+    Element* _pageTitle = nullptr;
     glm::vec2 _tabsFittedTo{-1, -1};
     Element* _menuBodyLine = nullptr;
     Host::Ui::TextLabel* _menuBody = nullptr;

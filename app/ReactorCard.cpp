@@ -169,7 +169,8 @@ void ReactorCard::BuildChamber(Element& card) {
     for (size_t i = 0; i < _forgeIzotopCells.size(); ++i) {
         Element& cell = UiKit::Card("Cell" + std::to_string(i), card, UiTheme::Line, std::nullopt, 6);
         cell.Get<Image>()->HitTestable = false;
-        AtTopCentre(cell, (float(i % 8) - 3.5f) * 40, -534 - 34 * float(i / 8), 32, 32);
+        const size_t row = i / 8;
+        AtTopCentre(cell, (float(i % 8) - 3.5f) * 40, -534 - 34 * float(row), 32, 32);
         _forgeIzotopCells[i] = &cell;
     }
     _forgeIzotopCount = &StripLabel("Count", card, "", 24, UiTheme::Gold, -584, 30);

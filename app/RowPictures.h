@@ -7,7 +7,7 @@
 #include <string_view>
 
 namespace Quorvane::Host::Ui {
-class Image;
+struct Image;
 }
 
 namespace Quorvane::App {

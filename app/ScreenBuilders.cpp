@@ -121,7 +121,7 @@ void TintPortrait(const PortraitWidget& portrait, bool unlocked) {
 }
 
 TextLabel& ParaKutusu(SpriteLibrary& sprites, Element& parent, const std::string& ikon, Color renk, float genislik,
-                      std::shared_ptr<Host::Sprite> cizim) {
+                      const std::shared_ptr<Host::Sprite>& cizim) {
     Element& box = UiKit::Card("Wallet" + ikon, parent, UiTheme::Background, UiTheme::Line, 8);
     UiKit::FixedSize(box, genislik, 76);
     Element& icon = UiKit::Icon("Icon", box, cizim ? cizim : sprites.IconSprite(ikon), renk, 34);

@@ -60,7 +60,7 @@ void TintPortrait(const PortraitWidget& portrait, bool unlocked);
 // A wallet box: the icon `ikon` (or the sprite `cizim`) tinted `renk` and a value; returns the
 // value's label.
 Host::Ui::TextLabel& ParaKutusu(SpriteLibrary& sprites, Element& parent, const std::string& ikon, Color renk,
-                                float genislik = 208, std::shared_ptr<Host::Sprite> cizim = nullptr);
+                                float genislik = 208, const std::shared_ptr<Host::Sprite>& cizim = nullptr);
 // An icon with a number at (x, y) from the parent's top-left corner; returns the number's label.
 Host::Ui::TextLabel& StatIkonu(SpriteLibrary& sprites, Element& parent, const std::string& icon, Color colour, float x,
                                float y);

@@ -42,6 +42,8 @@ public:
     FixedText& Hex(const Host::Color& colour) {
         constexpr std::string_view Digits = "0123456789ABCDEF";
         for (const float channel : {colour.R, colour.G, colour.B}) {
+            // Half up, as the renderer packs the same channel; the clamp keeps it in a byte.
+            // NOLINTNEXTLINE(bugprone-incorrect-roundings)
             const int byte = std::clamp(int(channel * 255.0f + 0.5f), 0, 255);
             *this << Digits.substr(size_t(byte >> 4), 1) << Digits.substr(size_t(byte & 15), 1);
         }

@@ -6,7 +6,7 @@
 
 namespace Quorvane::App {
 
-SpriteLibrary::SpriteLibrary(Host::AssetStore& assets) : _assets(assets) {}
+SpriteLibrary::SpriteLibrary(Host::PictureTextures& pictures) : _pictures(pictures) {}
 
 std::shared_ptr<Host::Sprite> SpriteLibrary::LoadSprite(const std::string& path) {
     if (path.empty()) {
@@ -16,8 +16,8 @@ std::shared_ptr<Host::Sprite> SpriteLibrary::LoadSprite(const std::string& path)
         return cached->second;
     }
     std::shared_ptr<Host::Sprite> sprite;
-    if (auto picture = Host::LoadPicture(_assets, path)) {
-        sprite = Host::Sprite::Whole(Host::Texture::Create(std::move(*picture)));
+    if (auto picture = _pictures.Get(path)) {
+        sprite = Host::Sprite::Whole(std::move(picture));
     }
     _sprites.emplace(path, sprite);
     return sprite;

@@ -7,15 +7,16 @@
 #include <string>
 
 namespace Quorvane::Host {
-class AssetStore;
+class PictureTextures;
 }
 
 namespace Quorvane::App {
 
-// The packaged pictures the screens show, each looked up once per path.
+// The packaged pictures the screens show, each looked up once per path. Their textures are the
+// host's shared ones, decoded when first drawn.
 class SpriteLibrary {
 public:
-    explicit SpriteLibrary(Host::AssetStore& assets);
+    explicit SpriteLibrary(Host::PictureTextures& pictures);
 
     // The packaged picture at `path` as a sprite; null when there is none (or the path is empty).
     std::shared_ptr<Host::Sprite> LoadSprite(const std::string& path);
@@ -23,7 +24,7 @@ public:
     std::shared_ptr<Host::Sprite> IconSprite(const std::string& path);
 
 private:
-    Host::AssetStore& _assets;
+    Host::PictureTextures& _pictures;
     std::map<std::string, std::shared_ptr<Host::Sprite>> _sprites;
 };
 

@@ -230,12 +230,7 @@ void BattleView::BuildFromSetup(const Server::MatchSetup& setup) {
 }
 
 std::shared_ptr<const Host::Texture> BattleView::LoadTexture(const std::string& path, bool repeat) {
-    std::optional<Host::Image> image = Host::LoadPicture(GetHost().Assets(), path);
-    if (!image) {
-        return nullptr;
-    }
-    return Host::Texture::Create(std::move(*image), Host::TextureFilter::Bilinear,
-                                 repeat ? Host::TextureWrap::Repeat : Host::TextureWrap::Clamp);
+    return GetHost().Pictures().Get(path, repeat ? Host::TextureWrap::Repeat : Host::TextureWrap::Clamp);
 }
 
 Node& BattleView::MakeMeshObject(Node& parent, const std::shared_ptr<const Host::Mesh>& mesh, const glm::vec3& position,

@@ -33,7 +33,8 @@ public:
 
 private:
     // Raw bytes: the entries are written before they are read, so nothing is constructed here.
-    alignas(T) std::byte _inline[sizeof(T) * InlineCount];
+    // T may be a pointer, and then a pointer's size is the one meant.
+    alignas(T) std::byte _inline[sizeof(T) * InlineCount]; // NOLINT(bugprone-sizeof-expression)
     std::unique_ptr<T[]> _heap;
     T* _data = reinterpret_cast<T*>(_inline);
 };

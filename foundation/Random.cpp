@@ -92,7 +92,7 @@ std::string NewRandomIdHex() {
     for (int word = 0; word < 4; ++word) {
         const uint32_t bits = device();
         for (int nibble = 0; nibble < 8; ++nibble) {
-            text[size_t(word * 8 + nibble)] = Digits[(bits >> (28 - 4 * nibble)) & 0xF];
+            text[size_t(word) * 8 + size_t(nibble)] = Digits[(bits >> (28 - 4 * nibble)) & 0xF];
         }
     }
     return text;

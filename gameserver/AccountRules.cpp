@@ -176,7 +176,7 @@ std::string CaseFoldKey(std::string_view text) {
     if (text.find('\0') != std::string_view::npos) {
         return {};
     }
-    const std::string terminated(text);
+    std::string terminated(text);
     utf8proc_uint8_t* folded = utf8proc_NFKC_Casefold(reinterpret_cast<const utf8proc_uint8_t*>(terminated.c_str()));
     if (folded == nullptr) {
         return terminated;

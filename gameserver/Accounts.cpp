@@ -69,7 +69,7 @@ bool Accounts::LockedOut(const std::vector<int64_t>& failures, int64_t now) {
 }
 
 std::string Accounts::IssueToken(StoreTransaction& tx, const std::string& accountId) {
-    const std::string token = RandomToken();
+    std::string token = RandomToken();
     const int64_t now = _context.clock.NowSeconds();
     tx.InsertToken(_context.hasher.Hash("token", token), accountId, now);
     // Signing in again and again must not pile up tokens: beyond its few devices the least

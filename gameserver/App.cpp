@@ -269,14 +269,15 @@ struct App::Impl {
     // on Argon2id; a full queue, or a full share of it, answers 503 at once. The caller's address is
     // always a share; `extraShare` may name another (the account a sign-in is for).
     template <class F>
-    Router::Handler Hashing(HashLane lane, F handler, std::function<std::string(const Request&)> extraShare = {}) {
+    Router::Handler Hashing(HashLane lane, F handler,
+                            const std::function<std::string(const Request&)>& extraShare = {}) {
         return [this, lane, handler, extraShare](Request& r) {
             std::vector<std::string> shares{"address:" + r.remoteAddress};
             if (extraShare) {
                 shares.push_back(extraShare(r));
             }
             Response response;
-            response.deferred = [this, lane, handler, request = r, shares](Response::Completion done) {
+            response.deferred = [this, lane, handler, request = r, shares](const Response::Completion& done) {
                 const bool queued = hashing.TrySubmit(
                     [handler, request, done]() mutable { done(Answer([&] { return handler(request); })); }, lane,
                     shares);

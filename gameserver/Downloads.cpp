@@ -32,7 +32,7 @@ std::string ContentTypeOf(const fs::path& path) {
 } // namespace
 
 Response ServeDownload(const std::string& directory, const std::string& name) {
-    const Response missing = Response::Error(404, Texts::NotFound);
+    Response missing = Response::Error(404, Texts::NotFound);
     if (directory.empty() || !IsSafeDownloadName(name)) {
         return missing;
     }

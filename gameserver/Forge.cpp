@@ -81,7 +81,7 @@ std::string Economy::Synthesize(const std::string& accountId, const SynthesizeBo
         tx.UpdatePlayer(*player);
 
         const char* outcome = success ? "Success" : softFailure ? "SoftFailure" : "Failure";
-        const std::string text =
+        std::string text =
             Wire::Json::Write(Wire::ForgeResult{outcome, produced, softFailure ? body.itemKey : "", spent,
                                                 recipe->izotop, recipe->successPercent, player->izotop});
         tx.InsertSynthesisResult(accountId, body.token, text, _context.clock.NowSeconds());

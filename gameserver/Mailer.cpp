@@ -100,7 +100,7 @@ std::string MailAddressOf(const std::string& sender) {
     return sender.substr(open + 1, close - open - 1);
 }
 
-SmtpMailer::SmtpMailer(std::string url, std::string from)
+SmtpMailer::SmtpMailer(std::string url, const std::string& from)
     : _url(std::move(url)), _envelopeFrom("<" + MailAddressOf(from) + ">") {
     // On the constructing thread, before the worker exists: curl's global set-up is not to race.
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {

@@ -44,7 +44,7 @@ class SmtpMailer final : public IMailer {
 public:
     // `from` is the header sender, e.g. "Quorvane <noreply@example.org>"; its address is the
     // envelope sender.
-    SmtpMailer(std::string url, std::string from);
+    SmtpMailer(std::string url, const std::string& from);
     ~SmtpMailer() override;
     SmtpMailer(const SmtpMailer&) = delete;
     SmtpMailer& operator=(const SmtpMailer&) = delete;

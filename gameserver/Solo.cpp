@@ -183,7 +183,7 @@ std::string Solo::Start(const std::string& accountId, bool ranked) {
             enemyLines.push_back(EnemyLine(rng, name, tier));
         }
         const std::string setupId = Foundation::NewRandomIdHex();
-        const std::string text =
+        std::string text =
             Wire::Json::Write(Wire::SoloSetup{setupId, arena->Id(), player->selectedTeam, bot.Team(),
                                               player->loadoutLines, enemyLines, bot.Name(), bot.Rating()});
         tx.InsertSoloSetup({setupId, accountId, ranked, now, text, false});

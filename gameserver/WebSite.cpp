@@ -104,7 +104,7 @@ bool TagMatches(const std::string& ifNoneMatch, const std::string& tag) {
 } // namespace
 
 Response ServeWebFile(const std::string& root, const WebRequest& request) {
-    const Response missing = Response::Error(404, Texts::NotFound);
+    Response missing = Response::Error(404, Texts::NotFound);
     const std::string name = request.name.empty() ? "index.html" : request.name;
     std::error_code ec;
     const fs::path folder = fs::canonical(root, ec);

@@ -145,7 +145,7 @@ bool AppFlow::StartBattle(Foundation::IRandomSource* rng, int32_t playerRating) 
 }
 
 bool AppFlow::ApplyServerSetup(std::string_view arenaId, std::span<const std::string> playerTeam,
-                               std::span<const std::string> enemyTeam, std::optional<std::string> opponentName,
+                               std::span<const std::string> enemyTeam, const std::optional<std::string>& opponentName,
                                int32_t opponentRating) {
     const Core::ArenaDefinition* arena = Core::ArenaCatalog::ById(std::string(arenaId));
     if (enemyTeam.empty() || arena == nullptr) {

@@ -83,7 +83,7 @@ public:
     bool StartBattle(Foundation::IRandomSource* rng, int32_t playerRating);
     // Takes over the match the server chose. Refused for an empty enemy team or an unknown arena.
     bool ApplyServerSetup(std::string_view arenaId, std::span<const std::string> playerTeam,
-                          std::span<const std::string> enemyTeam, std::optional<std::string> opponentName,
+                          std::span<const std::string> enemyTeam, const std::optional<std::string>& opponentName,
                           int32_t opponentRating);
     bool StartPvpSearch();
     bool BeginBattle();

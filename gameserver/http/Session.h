@@ -206,7 +206,7 @@ private:
     }
 
     // The handler finishes elsewhere; its answer comes back to this connection's thread.
-    void Defer(Request request, std::function<void(Response::Completion)> work, bool keepAlive) {
+    void Defer(Request request, const std::function<void(Response::Completion)>& work, bool keepAlive) {
         auto pending = std::make_shared<Request>(std::move(request));
         auto self = this->shared_from_this();
         work([self, pending, keepAlive](Response response) {

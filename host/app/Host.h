@@ -12,6 +12,7 @@
 #include "host/app/Routine.h"
 #include "host/assets/AssetStore.h"
 #include "host/gfx/DrawList.h"
+#include "host/gfx/Picture.h"
 #include "host/gfx/RenderQueue.h"
 #include "host/input/Input.h"
 #include "host/scene/Scene.h"
@@ -35,6 +36,8 @@ public:
     // start of every frame.
     DrawList& Draw2D() { return _draw2D; }
     AssetStore& Assets() { return _assets; }
+    // The packaged pictures as textures, shared by every screen and scene that draws them.
+    PictureTextures& Pictures() { return _pictures; }
     Application& App() { return *_app; }
     // The 3D pass prepared by the last frame.
     const RenderQueue& LastRenderQueue() const { return _renderQueue; }
@@ -70,6 +73,7 @@ private:
     DrawList _draw2D;
     RenderQueue _renderQueue;
     AssetStore _assets;
+    PictureTextures _pictures{_assets};
     std::unique_ptr<Application> _app;
     std::vector<Component*> _removed;
     // Last, so components go first: they may hold scene nodes, textures and routines.

@@ -26,8 +26,7 @@ bool IsSafeRelative(std::string_view path) {
 
 std::filesystem::path DefaultAssetsRoot(const std::filesystem::path& programFolder) {
     if (!programFolder.empty()) {
-        const std::filesystem::path installed =
-            (programFolder / ".." / "share" / "quorvane" / "assets").lexically_normal();
+        std::filesystem::path installed = (programFolder / ".." / "share" / "quorvane" / "assets").lexically_normal();
         std::error_code error;
         if (std::filesystem::is_directory(installed, error)) {
             return installed;

@@ -17,12 +17,14 @@ struct Color {
 
     // 8-bit channels packed as 0xAABBGGRR, the byte order of an RGBA vertex attribute.
     uint32_t PackRgba8() const {
+        // The clamped channel is not negative, so adding a half and cutting rounds it half up.
+        // NOLINTNEXTLINE(bugprone-incorrect-roundings)
         auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
         return byte(R) | (byte(G) << 8) | (byte(B) << 16) | (byte(A) << 24);
     }
 
     static constexpr Color FromRgba8(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
-        return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        return {float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f, float(a) / 255.0f};
     }
 };
 

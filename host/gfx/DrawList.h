@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,30 @@ public:
         _vertices.insert(_vertices.end(), corners, corners + 4); // one capacity check, not four
         const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
         AddIndices(texture, clip, quad, 6, 4);
+    }
+
+    // Adds quads given as four corners each, in the order AddQuad takes them, all with one
+    // texture and one clip, in one go: an image drawn again from the vertices it was last drawn
+    // with.
+    void AddQuads(const Texture* texture, const ClipRect& clip, const Vertex2D* vertices, size_t vertexCount) {
+        const auto base = uint32_t(_vertices.size());
+        const auto count = uint32_t(vertexCount / 4 * 4);
+        if (count == 0) {
+            return;
+        }
+        _vertices.insert(_vertices.end(), vertices, vertices + count);
+        if (_commands.empty() || _commands.back().Source != texture || !(_commands.back().Clip == clip)) {
+            _commands.push_back({texture, clip, uint32_t(_indices.size()), 0, base, 0});
+        }
+        const size_t firstIndex = _indices.size();
+        _indices.resize(firstIndex + count / 4 * 6);
+        uint32_t* index = _indices.data() + firstIndex;
+        for (uint32_t quad = base; quad < base + count; quad += 4) {
+            *index++ = quad, *index++ = quad + 1, *index++ = quad + 2;
+            *index++ = quad, *index++ = quad + 2, *index++ = quad + 3;
+        }
+        _commands.back().IndexCount += count / 4 * 6;
+        _commands.back().VertexCount += count;
     }
 
     // Adds an axis-aligned rectangle with one colour and a texture-coordinate rectangle.

@@ -3,14 +3,16 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace Quorvane::Host {
 
 namespace {
 
-// Pages start small and grow by this many rows at a time: the interface of one screen needs a
-// few hundred rows, and every row of a 2048-wide page costs 8 KB.
-constexpr int32_t GrowthStep = 128;
+// Pages start small and grow by this many rows at a time: every row of a 2048-wide page costs
+// 8 KB, so a page's rounding costs at most an eighth of a megabyte (a screen's growth is a few
+// GPU copies of the page).
+constexpr int32_t GrowthStep = 16;
 // The white square in each page's lower-left corner; untextured quads sample its centre.
 constexpr int32_t WhiteSide = 4;
 // The border copied around each texture, so that bilinear sampling at its edge stays inside it.
@@ -38,33 +40,6 @@ GLuint NewPageTexture(int32_t height) {
     return handle;
 }
 
-// Coverage is expanded to white RGBA in strips of at most this many bytes, so an upload of a whole
-// glyph atlas never needs a copy of it.
-constexpr size_t ExpandBytes = 64 * 1024;
-
-// Copies a block of coverage into the bound texture at (x, y) as white with that alpha.
-void UploadCoverage(const Image& image, int32_t sourceX, int32_t sourceY, int32_t width, int32_t height, int32_t x,
-                    int32_t y) {
-    static std::vector<uint8_t> strip; // reused: uploads run on the main thread only
-    const int32_t rowsPerStrip = std::max<int32_t>(1, int32_t(ExpandBytes / (size_t(width) * 4)));
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    for (int32_t row = 0; row < height; row += rowsPerStrip) {
-        const int32_t rows = std::min(rowsPerStrip, height - row);
-        strip.resize(size_t(width) * size_t(rows) * 4);
-        uint8_t* target = strip.data();
-        for (int32_t r = 0; r < rows; ++r) {
-            const uint8_t* source = image.At(sourceX, sourceY + row + r);
-            for (int32_t column = 0; column < width; ++column, target += 4) {
-                target[0] = target[1] = target[2] = 255;
-                target[3] = source[column];
-            }
-        }
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + row, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
-    }
-}
-
 // The part of a span of source pixels (copied to Target on) that lies in [start, start + length).
 struct Span {
     int32_t Source, Length, Target;
@@ -77,20 +52,19 @@ Span Clip(const Span& span, int32_t start, int32_t length) {
 
 } // namespace
 
+uint32_t PixelLayout(PixelFormat format) { return format == PixelFormat::Alpha8 ? GL_RED : GL_RGBA; }
+
 void UploadPixels(const Image& image, int32_t sourceX, int32_t sourceY, int32_t width, int32_t height, int32_t x,
                   int32_t y) {
     if (width <= 0 || height <= 0 || image.Pixels.empty()) {
         return;
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (image.Format == PixelFormat::Alpha8) {
-        UploadCoverage(image, sourceX, sourceY, width, height, x, y);
-        return;
-    }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, image.Width);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, sourceX);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, sourceY);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, PixelLayout(image.Format), GL_UNSIGNED_BYTE,
+                    image.Pixels.data());
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
@@ -113,12 +87,13 @@ GlAtlas::~GlAtlas() {
 
 bool GlAtlas::Accepts(const Texture& texture) {
     const Image& image = texture.Pixels();
-    return !texture.Empty() && texture.Filter() == TextureFilter::Bilinear && texture.Width() <= MaxSide &&
-           texture.Height() <= MaxSide && texture.GpuHandle() == 0 && image.Width == texture.Width() &&
-           image.Height == texture.Height() && !image.Pixels.empty();
+    return !texture.Empty() && texture.Format() == PixelFormat::Rgba8 && texture.Filter() == TextureFilter::Bilinear &&
+           texture.Width() <= MaxSide && texture.Height() <= MaxSide && texture.GpuHandle() == 0 &&
+           image.Width == texture.Width() && image.Height == texture.Height() && !image.Pixels.empty();
 }
 
 bool GlAtlas::Place(const Texture& texture) {
+    texture.SetAtlasFrame(_frame);
     AtlasSlot slot = texture.Slot();
     if (slot.Page != 0) {
         if (slot.Version == texture.Version()) {
@@ -144,7 +119,7 @@ bool GlAtlas::Place(const Texture& texture) {
     slot.Version = texture.Version();
     const Image& image = texture.Pixels();
     Upload(slot, image, texture.Wrap(), {0, 0, image.Width, image.Height});
-    ++_pages[slot.Page - 1].Tenants;
+    _pages[slot.Page - 1].Tenants.push_back(&texture);
     texture.SetSlot(slot);
     texture.ReleasePixelsUnlessKept();
     return true;
@@ -181,9 +156,15 @@ void GlAtlas::Release(const AtlasSlot& slot) {
         return;
     }
     Page& page = _pages[slot.Page - 1];
-    if (page.Tenants > 0 && --page.Tenants == 0) {
+    const auto tenant = std::find_if(page.Tenants.begin(), page.Tenants.end(),
+                                     [&](const Texture* t) { return t->Slot().X == slot.X && t->Slot().Y == slot.Y; });
+    if (tenant == page.Tenants.end()) {
+        return;
+    }
+    page.Tenants.erase(tenant);
+    if (page.Tenants.empty()) {
         // Nothing lives in the page any more: it is packed again from the start, at its size.
-        page.ShelfX = WhiteSide, page.ShelfY = 0, page.ShelfHeight = WhiteSide;
+        ResetSkyline(page);
     }
 }
 
@@ -215,36 +196,160 @@ bool GlAtlas::ReserveIn(Page& page, int32_t width, int32_t height, int32_t& x, i
     if (width > PageWidth || height > MaxPageHeight) {
         return false;
     }
-    x = page.ShelfX, y = page.ShelfY;
-    int32_t shelfHeight = page.ShelfHeight;
-    if (x + width > PageWidth) {
-        y += shelfHeight;
-        x = 0;
-        shelfHeight = 0;
+    // Bottom-left on the skyline: the place whose top is lowest, the leftmost among equals.
+    size_t best = page.Skyline.size();
+    int32_t bestTop = MaxPageHeight + 1;
+    for (size_t i = 0; i < page.Skyline.size(); ++i) {
+        const int32_t left = page.Skyline[i].X;
+        if (left + width > PageWidth) {
+            break;
+        }
+        int32_t floor = 0;
+        for (size_t j = i; j < page.Skyline.size() && page.Skyline[j].X < left + width; ++j) {
+            floor = std::max(floor, page.Skyline[j].Y);
+        }
+        if (floor + height < bestTop) {
+            best = i, bestTop = floor + height, y = floor;
+        }
     }
-    if (y + height > MaxPageHeight) {
+    if (best == page.Skyline.size() || bestTop > MaxPageHeight) {
         return false;
     }
-    if (y + height > page.Height) {
-        Grow(page, std::min(MaxPageHeight, RoundUp(y + height, GrowthStep)));
+    if (bestTop > page.Height && Compact(page, _frame)) {
+        return ReserveIn(page, width, height, x, y);
     }
-    page.ShelfX = x + width, page.ShelfY = y;
-    page.ShelfHeight = std::max(shelfHeight, height);
+    x = page.Skyline[best].X;
+    if (bestTop > page.Height) {
+        Grow(page, std::min(MaxPageHeight, RoundUp(bestTop, GrowthStep)));
+    }
+    RaiseSkyline(page, x, width, bestTop);
     return true;
+}
+
+void GlAtlas::RaiseSkyline(Page& page, int32_t x, int32_t width, int32_t top) {
+    std::vector<SkylineStep>& steps = page.Skyline;
+    const int32_t right = x + width;
+    // Steps wholly under the new one go; one that reaches past its right edge keeps that part.
+    auto first = std::find_if(steps.begin(), steps.end(), [&](const SkylineStep& s) { return s.X >= x; });
+    auto last = first;
+    while (last != steps.end() && last->X + last->Width <= right) {
+        ++last;
+    }
+    if (last != steps.end() && last->X < right) {
+        last->Width -= right - last->X;
+        last->X = right;
+    }
+    first = steps.erase(first, last);
+    first = steps.insert(first, SkylineStep{x, top, width});
+    // Neighbours at the same height are one step.
+    if (first + 1 != steps.end() && (first + 1)->Y == top) {
+        first->Width += (first + 1)->Width;
+        steps.erase(first + 1);
+    }
+    if (first != steps.begin() && (first - 1)->Y == top) {
+        (first - 1)->Width += first->Width;
+        steps.erase(first);
+    }
+}
+
+void GlAtlas::ResetSkyline(Page& page) {
+    page.Skyline = {{0, WhiteSide, WhiteSide}, {WhiteSide, 0, PageWidth - WhiteSide}};
 }
 
 void GlAtlas::AddPage() {
     Page page;
     page.Height = GrowthStep;
     page.Handle = NewPageTexture(page.Height);
+    FillWhite();
+    ResetSkyline(page);
+    _pages.push_back(page);
+}
+
+void GlAtlas::FillWhite() {
     const uint8_t white[WhiteSide * WhiteSide * 4] = {
         255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
         255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
         255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, WhiteSide, WhiteSide, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    page.ShelfX = WhiteSide, page.ShelfHeight = WhiteSide;
-    _pages.push_back(page);
+}
+
+bool GlAtlas::Stale(const Texture& texture, uint64_t drawnBefore) {
+    return texture.AtlasFrame() < drawnBefore && texture.CanUploadAgain();
+}
+
+void GlAtlas::LetGoOfUnshown() {
+    if (_frame <= UnshownFrames) {
+        return;
+    }
+    const uint64_t drawnBefore = _frame - UnshownFrames;
+    for (Page& page : _pages) {
+        size_t unshown = 0;
+        for (const Texture* texture : page.Tenants) {
+            if (Stale(*texture, drawnBefore)) {
+                unshown += size_t(texture->Slot().Width + 2 * Border) * size_t(texture->Slot().Height + 2 * Border);
+            }
+        }
+        if (unshown >= size_t(PageWidth) * GrowthStep) {
+            Compact(page, drawnBefore);
+        }
+    }
+}
+
+bool GlAtlas::Compact(Page& page, uint64_t drawnBefore) {
+    const auto stale = [drawnBefore](const Texture* texture) { return Stale(*texture, drawnBefore); };
+    if (std::none_of(page.Tenants.begin(), page.Tenants.end(), stale)) {
+        return false;
+    }
+    // The scratch lists are members: after the first time, packing again allocates nothing.
+    _kept.clear();
+    std::copy_if(page.Tenants.begin(), page.Tenants.end(), std::back_inserter(_kept),
+                 [&](const Texture* texture) { return !stale(texture); });
+    // The tallest first packs tightest. Every place is found before anything moves.
+    std::sort(_kept.begin(), _kept.end(),
+              [](const Texture* a, const Texture* b) { return a->Slot().Height > b->Slot().Height; });
+    _packed.Height = MaxPageHeight;
+    ResetSkyline(_packed);
+    _places.clear();
+    for (const Texture* texture : _kept) {
+        AtlasSlot place = texture->Slot();
+        int32_t x = 0, y = 0;
+        if (!ReserveIn(_packed, place.Width + 2 * Border, place.Height + 2 * Border, x, y)) {
+            return false;
+        }
+        place.X = uint16_t(x), place.Y = uint16_t(y);
+        _places.push_back(place);
+    }
+    int32_t top = 0;
+    for (const SkylineStep& step : _packed.Skyline) {
+        top = std::max(top, step.Y);
+    }
+    const int32_t height = std::max(GrowthStep, RoundUp(top, GrowthStep));
+    const GLuint handle = NewPageTexture(height);
+    FillWhite();
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _copyFramebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, page.Handle, 0);
+    for (size_t i = 0; i < _kept.size(); ++i) {
+        const AtlasSlot& from = _kept[i]->Slot();
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, _places[i].X, _places[i].Y, from.X, from.Y, from.Width + 2 * Border,
+                            from.Height + 2 * Border);
+        _kept[i]->SetSlot(_places[i]);
+    }
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
+    for (const Texture* texture : page.Tenants) {
+        if (stale(texture)) {
+            texture->SetSlot({});
+        }
+    }
+    glDeleteTextures(1, &page.Handle);
+    page.Handle = handle;
+    page.Height = height;
+    page.Skyline.swap(_packed.Skyline);
+    page.Tenants.swap(_kept);
+    return true;
 }
 
 void GlAtlas::Grow(Page& page, int32_t height) {

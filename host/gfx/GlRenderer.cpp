@@ -109,14 +109,26 @@ void main() {
 }
 )";
 
+// Coverage (text) lies in a one-channel texture of its own, reached through coordinates moved by
+// CoverageU (see ResolveRuns): it is drawn as white with that alpha, and quads of text and of the
+// page between them stay one call.
 constexpr const char* UiFragmentShader = R"(#version 300 es
 precision mediump float;
 in highp vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
+uniform sampler2D uCoverage;
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+void main() {
+    if (vUv.x > 1.5) {
+        fragColor = vec4(1.0, 1.0, 1.0, texture(uCoverage, vUv - vec2(2.0, 0.0)).r) * vColor;
+    } else {
+        fragColor = texture(uTexture, vUv) * vColor;
+    }
+}
 )";
+// Where coverage's coordinates are moved to: beyond a page's 0-1, so the shader tells them apart.
+constexpr float CoverageU = 2.0f;
 
 GLuint CompileShader(GLenum type, const char* source) {
     const GLuint shader = glCreateShader(type);
@@ -193,6 +205,7 @@ GlRenderer::GlRenderer() {
     _uiProgram = LinkProgram(UiVertexShader, UiFragmentShader);
     _uiScreenSize = glGetUniformLocation(_uiProgram, "uScreenSize");
     _uiTexture = glGetUniformLocation(_uiProgram, "uTexture");
+    _uiCoverage = glGetUniformLocation(_uiProgram, "uCoverage");
 
     glGenVertexArrays(1, &_lines.VertexArray);
     glGenBuffers(1, &_lines.VertexBuffer);
@@ -255,6 +268,18 @@ void GlRenderer::DrawFrame(const RenderQueue& scene, const DrawList& draw2D, int
         _lastFrameDone = nullptr;
     }
 #endif
+    // Every texture of this frame is marked first, so that a page about to grow never lets one go
+    // that is still to be placed.
+    _atlas.BeginFrame();
+    for (const std::vector<MeshDraw>* draws : {&scene.Opaque, &scene.Blended}) {
+        for (const MeshDraw& draw : *draws) {
+            _atlas.MarkDrawn(draw.Surface->MainTexture.get());
+        }
+    }
+    for (const DrawCommand& command : draw2D.Commands()) {
+        _atlas.MarkDrawn(command.Source);
+    }
+    _atlas.LetGoOfUnshown();
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE); // quads are seen from either side
@@ -423,7 +448,7 @@ void GlRenderer::Draw2D(const DrawList& list, int32_t width, int32_t height) {
     glUseProgram(_uiProgram);
     glUniform2f(_uiScreenSize, float(width), float(height));
     glUniform1i(_uiTexture, 0);
-    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(_uiCoverage, 1);
     glBindVertexArray(_ui.VertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, _ui.VertexBuffer);
     StreamData(GL_ARRAY_BUFFER, _uiVertices.data(), _uiVertices.size() * sizeof(Vertex2D), _ui.VertexCapacity);
@@ -436,6 +461,9 @@ void GlRenderer::Draw2D(const DrawList& list, int32_t width, int32_t height) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, run.Coverage);
+        glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, run.Handle);
         glDrawElements(GL_TRIANGLES, GLsizei(run.IndexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(size_t(run.FirstIndex) * sizeof(uint32_t)));
@@ -449,12 +477,19 @@ void GlRenderer::ResolveRuns(const DrawList& list) {
     uint16_t page = 0; // the page of the run before: an untextured quad takes that page's white
     for (const DrawCommand& command : list.Commands()) {
         const Texture* texture = command.Source;
+        // Coverage draws with whatever texture the run before has, and any other quad with its
+        // coverage: neither ends a run.
+        uint32_t coverage = _uiRuns.empty() ? 0 : _uiRuns.back().Coverage;
         TextureView view;
         if (texture == nullptr || texture->Empty()) {
             view = _atlas.White(page);
         } else if (texture->Slot().Page != 0) {
             page = texture->Slot().Page;
             view = _atlas.View(*texture);
+        } else if (texture->Format() == PixelFormat::Alpha8) {
+            view.Handle = _uiRuns.empty() ? _atlas.White(page).Handle : _uiRuns.back().Handle;
+            view.U0 = CoverageU;
+            coverage = texture->GpuHandle();
         } else {
             view.Handle = texture->GpuHandle();
         }
@@ -463,11 +498,15 @@ void GlRenderer::ResolveRuns(const DrawList& list) {
             vertex.U = view.U0 + vertex.U * view.USpan;
             vertex.V = view.V0 + vertex.V * view.VSpan;
         }
-        // Commands lie in index order, so a run that goes on is one range of indices.
-        if (!_uiRuns.empty() && _uiRuns.back().Handle == view.Handle && _uiRuns.back().Clip == command.Clip) {
-            _uiRuns.back().IndexCount += command.IndexCount;
+        // Commands lie in index order, so a run that goes on is one range of indices. A run without
+        // text yet takes on the coverage of the first text that joins it.
+        Run* last = _uiRuns.empty() ? nullptr : &_uiRuns.back();
+        if (last != nullptr && last->Handle == view.Handle && (last->Coverage == coverage || last->Coverage == 0) &&
+            last->Clip == command.Clip) {
+            last->Coverage = coverage;
+            last->IndexCount += command.IndexCount;
         } else {
-            _uiRuns.push_back({view.Handle, command.Clip, command.FirstIndex, command.IndexCount});
+            _uiRuns.push_back({view.Handle, coverage, command.Clip, command.FirstIndex, command.IndexCount});
         }
     }
 }
@@ -486,7 +525,9 @@ uint32_t GlRenderer::OwnTexture(const Texture& texture) {
     const bool afresh = texture.GpuHandle() == 0 || texture.ChangedWhole();
     const ImageRegion changed = afresh ? ImageRegion{0, 0, image.Width, image.Height} : texture.Changed();
     if (afresh) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.Width, image.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        const GLenum layout = PixelLayout(image.Format);
+        const GLint storage = image.Format == PixelFormat::Alpha8 ? GL_R8 : GL_RGBA;
+        glTexImage2D(GL_TEXTURE_2D, 0, storage, image.Width, image.Height, 0, layout, GL_UNSIGNED_BYTE, nullptr);
     }
     UploadPixels(image, changed.X, changed.Y, changed.Width, changed.Height, changed.X, changed.Y);
     const GLint filter = texture.Filter() == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;

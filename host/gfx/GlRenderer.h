@@ -15,7 +15,8 @@ namespace Quorvane::Host {
 // meshes with depth, the blended meshes and the lines over them, then the 2D draw list with
 // scissor clipping. Textures and meshes are uploaded on first use (and textures again after they
 // changed). The 2D list's textures go into shared atlas pages where they can (see GlAtlas), and
-// its commands that then share a page and a clip are drawn in one call. Needs a current GLES 3
+// its commands that then share a page and a clip are drawn in one call, text (a texture of its
+// own, one byte a pixel) included. Needs a current GLES 3
 // context for its whole life.
 class GlRenderer {
 public:
@@ -72,6 +73,7 @@ private:
     // A run of the 2D list drawn in one call.
     struct Run {
         uint32_t Handle = 0;
+        uint32_t Coverage = 0; // the one-channel texture of its text, if it has any
         ClipRect Clip;
         uint32_t FirstIndex = 0, IndexCount = 0;
     };
@@ -87,7 +89,7 @@ private:
     uint32_t _lineProgram = 0;
     int32_t _lineViewProjection = -1;
     uint32_t _uiProgram = 0;
-    int32_t _uiScreenSize = -1, _uiTexture = -1;
+    int32_t _uiScreenSize = -1, _uiTexture = -1, _uiCoverage = -1;
     StreamBuffers _lines;
     StreamBuffers _ui;
     StreamBuffers _meshInstances; // only its vertex buffer: the frame's instances

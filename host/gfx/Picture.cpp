@@ -25,20 +25,27 @@ void AppendBytes(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
-} // namespace
-
-std::optional<Image> DecodePicture(const std::vector<uint8_t>& bytes) {
+// The size of a picture from its header alone; none when it is not one or is too large.
+std::optional<std::pair<int32_t, int32_t>> PictureSize(const std::vector<uint8_t>& bytes) {
     if (bytes.empty() || bytes.size() > size_t(INT_MAX)) {
         return std::nullopt;
     }
-    const auto* data = bytes.data();
-    const int length = int(bytes.size());
     int width = 0, height = 0, channels = 0;
-    if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0 || width <= 0 || height <= 0 ||
-        width > MaxPictureSide || height > MaxPictureSide) {
+    if (stbi_info_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels) == 0 || width <= 0 ||
+        height <= 0 || width > MaxPictureSide || height > MaxPictureSide) {
         return std::nullopt;
     }
-    stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
+    return std::pair{int32_t(width), int32_t(height)};
+}
+
+} // namespace
+
+std::optional<Image> DecodePicture(const std::vector<uint8_t>& bytes) {
+    if (!PictureSize(bytes)) {
+        return std::nullopt;
+    }
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels, 4);
     if (pixels == nullptr) {
         return std::nullopt;
     }
@@ -78,6 +85,31 @@ std::optional<Image> LoadPicture(AssetStore& assets, std::string_view relativePa
         return std::nullopt;
     }
     return DecodePicture(*bytes);
+}
+
+std::shared_ptr<Texture> PictureTextures::Get(const std::string& relativePath, TextureWrap wrap) {
+    auto& cached = _textures[{relativePath, wrap}];
+    if (std::shared_ptr<Texture> texture = cached.lock()) {
+        return texture;
+    }
+    const auto bytes = _assets.Read(relativePath, {".png"});
+    const auto size = bytes ? PictureSize(*bytes) : std::nullopt;
+    if (!size) {
+        return nullptr;
+    }
+    const int32_t width = size->first, height = size->second;
+    // Read again at each upload; a file that has gone or changed size since gives a clear picture
+    // of the size the screens laid out.
+    auto source = [&assets = _assets, relativePath, width, height]() {
+        std::optional<Image> image = LoadPicture(assets, relativePath);
+        if (!image || image->Width != width || image->Height != height) {
+            return Image(width, height);
+        }
+        return std::move(*image);
+    };
+    auto texture = std::make_shared<Texture>(width, height, std::move(source), TextureFilter::Bilinear, wrap);
+    cached = texture;
+    return texture;
 }
 
 } // namespace Quorvane::Host

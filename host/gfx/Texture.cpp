@@ -24,6 +24,19 @@ Texture::Texture(Image image, TextureFilter filter, TextureWrap wrap)
     LiveTextures().insert(this);
 }
 
+Texture::Texture(int32_t width, int32_t height, PixelSource source, TextureFilter filter, TextureWrap wrap)
+    : _source(std::move(source)), _width(width), _height(height), _changed{0, 0, width, height}, _filter(filter),
+      _wrap(wrap) {
+    LiveTextures().insert(this);
+}
+
+const Image& Texture::Pixels() const {
+    if (_source && _image.Pixels.empty()) {
+        _image = _source();
+    }
+    return _image;
+}
+
 Texture::~Texture() {
     LiveTextures().erase(this);
     if (_gpuHandle != 0 && g_deleter != nullptr) {
@@ -36,8 +49,11 @@ Texture::~Texture() {
 
 void Texture::ReleasePixelsUnlessKept() const {
     _changed = {};
-    if (!_keepPixels && !g_keepAllPixels) {
+    // A pixel source gives them again after a lost context: only pixels from nowhere else are kept.
+    if (!_keepPixels && (!g_keepAllPixels || _source != nullptr)) {
+        const PixelFormat format = _image.Format;
         _image = Image();
+        _image.Format = format;
     }
 }
 
@@ -60,9 +76,10 @@ TextureMemory LiveTextureMemory() {
     TextureMemory memory;
     for (const Texture* texture : LiveTextures()) {
         ++memory.Count;
-        memory.CpuBytes += texture->Pixels().Pixels.capacity();
+        memory.CpuBytes += texture->CpuBytes();
         if (texture->GpuHandle() != 0) {
-            memory.GpuBytes += size_t(texture->Width()) * size_t(texture->Height()) * 4;
+            memory.GpuBytes +=
+                size_t(texture->Width()) * size_t(texture->Height()) * Image::BytesPerPixel(texture->Format());
         }
     }
     return memory;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "host/gfx/Image.h"
@@ -27,9 +28,18 @@ struct AtlasSlot {
 // Once uploaded, the GPU renderer lets the CPU image go (the driver holds the pixels), unless
 // `KeepPixels()` was called: a texture edited after its first draw (the glyph atlas) keeps them.
 // Width and height stay known either way.
+//
+// A texture made from a pixel source (a packaged picture) holds no pixels until something reads
+// them, and reads them from the source again whenever they were let go: after a screen built at
+// start-up draws it for the first time, and after the GPU copies are lost and uploaded again. It
+// is not edited.
 class Texture {
 public:
     Texture(Image image, TextureFilter filter = TextureFilter::Bilinear, TextureWrap wrap = TextureWrap::Clamp);
+    // The source gives the pixels each time they are needed: `width` x `height` RGBA.
+    using PixelSource = std::function<Image()>;
+    Texture(int32_t width, int32_t height, PixelSource source, TextureFilter filter = TextureFilter::Bilinear,
+            TextureWrap wrap = TextureWrap::Clamp);
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
     ~Texture();
@@ -42,8 +52,13 @@ public:
     int32_t Width() const { return _width; }
     int32_t Height() const { return _height; }
     bool Empty() const { return _width <= 0 || _height <= 0; }
-    // Empty once a GPU renderer uploaded a texture that does not keep its pixels.
-    const Image& Pixels() const { return _image; }
+    // How the pixels are stored (known also once they are let go).
+    PixelFormat Format() const { return _image.Format; }
+    // Empty once a GPU renderer uploaded a texture that does not keep its pixels, unless a pixel
+    // source gives them again.
+    const Image& Pixels() const;
+    // What the CPU image holds now (without reading a pixel source).
+    size_t CpuBytes() const { return _image.Pixels.capacity(); }
     // Edit the pixels in place, then call MarkChanged() so the GPU copy is refreshed: all of it
     // (also after a new size), or only the region given. A texture edited after it was first drawn
     // must call KeepPixels() before that draw.
@@ -71,6 +86,11 @@ public:
     // A texture lives either in a GPU texture of its own (GpuHandle) or in an atlas page (Slot).
     const AtlasSlot& Slot() const { return _slot; }
     void SetSlot(const AtlasSlot& slot) const { _slot = slot; }
+    // The renderer's frame count when the texture was last drawn from a page.
+    uint64_t AtlasFrame() const { return _atlasFrame; }
+    void SetAtlasFrame(uint64_t frame) const { _atlasFrame = frame; }
+    // Whether the pixels can be read for another upload: a pixel source, or pixels still held.
+    bool CanUploadAgain() const { return _source != nullptr || !_image.Pixels.empty(); }
     // What changed since the last upload (all of it before the first).
     const ImageRegion& Changed() const { return _changed; }
     bool ChangedWhole() const {
@@ -85,6 +105,7 @@ public:
 
 private:
     mutable Image _image;
+    PixelSource _source;
     int32_t _width, _height;
     mutable ImageRegion _changed;
     bool _keepPixels = false;
@@ -94,16 +115,18 @@ private:
     mutable uint32_t _gpuHandle = 0;
     mutable uint64_t _gpuVersion = 0;
     mutable AtlasSlot _slot;
+    mutable uint64_t _atlasFrame = 0;
 };
 
 // Keeps the CPU image of every texture after its upload, where the GL context can be lost and
-// the textures then uploaded again (a browser's WebGL); call before the first draw.
+// the textures then uploaded again (a browser's WebGL); call before the first draw. A texture with
+// a pixel source still lets its pixels go: it reads them from the source again.
 void KeepAllTexturePixels();
 // After a lost context: every live texture forgets its GPU copy (Texture::ForgetGpu).
 void ForgetGpuTextures();
 
 // What the live textures hold: their CPU images, and the pixels uploaded to the GPU (what the
-// driver keeps for them, at 4 bytes a pixel) in textures of their own; the atlas pages they share
+// driver keeps for them, at their bytes a pixel) in textures of their own; the atlas pages they share
 // are the renderer's to tell. For the memory probes; main thread only.
 struct TextureMemory {
     size_t Count = 0;

@@ -150,7 +150,8 @@ int HttpClient::OnTimer(void*, long timeoutMs, void* client) {
     return 0;
 }
 
-HttpRequestId HttpClient::Send(HttpRequest request, HttpDone done) {
+// By value for the browser's backend, which keeps the request while the page fetches it.
+HttpRequestId HttpClient::Send(HttpRequest request, HttpDone done) { // NOLINT(performance-unnecessary-value-param)
     const HttpRequestId id = _nextId++;
     auto transfer = std::make_unique<Transfer>(_multi, std::move(done));
     transfer->easy = curl_easy_init();

@@ -26,8 +26,8 @@ nlohmann::json ReadObject(const std::filesystem::path& path) {
 
 } // namespace
 
-PreferenceStore::PreferenceStore(std::filesystem::path directory)
-    : _path(std::move(directory) / FileName), _values(ReadObject(_path)) {}
+PreferenceStore::PreferenceStore(const std::filesystem::path& directory)
+    : _path(directory / FileName), _values(ReadObject(_path)) {}
 
 std::optional<nlohmann::json> PreferenceStore::Find(std::string_view key) const {
     const auto it = _values.find(key);

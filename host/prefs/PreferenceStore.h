@@ -18,7 +18,7 @@ class PreferenceStore {
 public:
     static constexpr std::string_view FileName = "prefs.json";
 
-    explicit PreferenceStore(std::filesystem::path directory);
+    explicit PreferenceStore(const std::filesystem::path& directory);
 
     // The stored integer, or `fallback` when the key is absent or holds something else.
     int32_t GetInt(std::string_view key, int32_t fallback = 0) const;

@@ -52,7 +52,7 @@ const AtlasGlyph& GlyphAtlas::Glyph(FontFace& face, uint32_t glyph, float pixelS
 
     AtlasGlyph placed;
     const FT_Face handle = face.Handle();
-    if (FT_Set_Char_Size(handle, 0, FT_F26Dot6(quarterPixels * 16), 72, 72) == 0 &&
+    if (FT_Set_Char_Size(handle, 0, FT_F26Dot6(quarterPixels) * 16, 72, 72) == 0 &&
         FT_Load_Glyph(handle, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_RENDER) == 0) {
         const FT_Bitmap& bitmap = handle->glyph->bitmap;
         placed.Width = int32_t(bitmap.width);

@@ -152,7 +152,7 @@ private:
     void WalkShown(Element& element, float alpha, ClipRect clip, const glm::mat3& transform, bool transformed,
                    const Visit& visit);
     size_t FirstUncoveredChild(const Element& element, const ClipRect& clip) const;
-    void DrawImage(const Element& element, const Image& image, DrawList& list, float alpha, const ClipRect& clip,
+    void DrawImage(Element& element, const Image& image, DrawList& list, float alpha, const ClipRect& clip,
                    const glm::mat3* transform);
     void DrawLabel(Element& element, TextLabel& label, DrawList& list, float alpha, const ClipRect& clip,
                    const glm::mat3* transform);

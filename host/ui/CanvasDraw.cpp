@@ -7,6 +7,7 @@
 #include "host/gfx/SpriteGeometry.h"
 #include "host/text/Font.h"
 #include "host/ui/Canvas.h"
+#include "host/ui/DrawnImage.h"
 #include "host/ui/Layout.h"
 #include "host/ui/PixelSnap.h"
 
@@ -129,10 +130,80 @@ UiRect TextBox(const UiRect& rect, TextLabel& label) {
                                 : label.Block.NaturalWidth(label.ShownSize, label.CharacterSpacing);
     const float textHeight = label.Block.Height(label.ShownSize, label.CharacterSpacing, label.Wrap, width);
     const auto align = int(label.Align);
-    const float across = float(align % 3) * 0.5f, down = float(align / 3) * 0.5f; // 0 left / top, 1 right / bottom
+    const int column = align % 3, row = align / 3;
+    const float across = float(column) * 0.5f, down = float(row) * 0.5f; // 0 left / top, 1 right / bottom
     const float x0 = rect.Min.x + (width - textWidth) * across + label.OffsetX;
     const float y1 = rect.Max.y - (rect.Size().y - textHeight) * down;
     return {{x0, y1 - textHeight}, {x0 + textWidth, y1}};
+}
+
+// An image's quads, unless it lies wholly outside the clip (then false, and nothing is added).
+bool BuildImage(const UiRect& rect, const Image& image, float scale, DrawList& list, uint32_t rgba,
+                const ClipRect& clip, const glm::mat3* transform) {
+    const ScreenRect pixels = SnappedPixels(rect, scale);
+    // Every way of drawing an image stays inside its rectangle.
+    if (Outside(clip, BoundsOf({pixels.X, pixels.Y, pixels.X + pixels.Width, pixels.Y + pixels.Height}, transform))) {
+        return false;
+    }
+    if (!image.Picture || !image.Picture->Source) {
+        Emit(list, nullptr, clip, QuadOver(pixels, WholeTexture), rgba, transform);
+        return true;
+    }
+    const Sprite& sprite = *image.Picture;
+    const Texture* texture = sprite.Source.get();
+    const auto emit = [&](const SpriteQuad& quad) { Emit(list, texture, clip, quad, rgba, transform); };
+    // Borders and tiles: one sprite pixel is 1 / (pixels per unit / 100 x multiplier) units.
+    const float spritePixelsPerUnit = std::max(1e-4f, sprite.PixelsPerUnit / 100.0f * image.PixelsPerUnitMultiplier);
+    const float pixelScale = scale / spritePixelsPerUnit;
+
+    if (image.Mode == ImageMode::NineSlice && !sprite.Border.IsZero()) {
+        std::array<SpriteQuad, 9> quads;
+        const size_t count = NineSliceQuads(sprite, pixels, pixelScale, quads);
+        std::for_each(quads.begin(), quads.begin() + ptrdiff_t(count), emit);
+        return true;
+    }
+    if (image.Mode == ImageMode::Tiled) {
+        ForEachTile(sprite, pixels, pixelScale, emit);
+        return true;
+    }
+
+    UiRect shown = rect;
+    if (image.PreserveAspect && sprite.Rect.Width > 0 && sprite.Rect.Height > 0) {
+        // The largest centred rectangle of the sprite's shape.
+        const float spriteAspect = sprite.Rect.Width / sprite.Rect.Height;
+        const glm::vec2 size = rect.Size();
+        const glm::vec2 fitted = size.x / std::max(size.y, 1e-6f) > spriteAspect
+                                     ? glm::vec2(size.y * spriteAspect, size.y)
+                                     : glm::vec2(size.x, size.x / spriteAspect);
+        shown.Min = rect.Min + (size - fitted) * 0.5f;
+        shown.Max = shown.Min + fitted;
+    }
+    emit(QuadOver(SnappedPixels(shown, scale), SpriteUvRect(sprite)));
+    return true;
+}
+
+// What an image's quads are computed from; the same key, the same quads.
+DrawnImageKey ImageKey(const UiRect& rect, const Image& image, float scale, uint32_t rgba) {
+    DrawnImageKey key;
+    key.RectMin[0] = rect.Min.x, key.RectMin[1] = rect.Min.y, key.RectMax[0] = rect.Max.x, key.RectMax[1] = rect.Max.y;
+    key.Scale = scale;
+    key.Rgba = rgba;
+    key.Mode = image.Mode;
+    key.PreserveAspect = image.PreserveAspect;
+    key.Multiplier = image.PixelsPerUnitMultiplier;
+    if (const Sprite* sprite = image.Picture.get()) {
+        key.Picture = sprite;
+        key.Source = sprite->Source.get();
+        if (key.Source != nullptr) {
+            key.SourceWidth = key.Source->Width(), key.SourceHeight = key.Source->Height();
+        }
+        const auto& r = sprite->Rect;
+        const auto& b = sprite->Border;
+        key.SpriteRect[0] = r.X, key.SpriteRect[1] = r.Y, key.SpriteRect[2] = r.Width, key.SpriteRect[3] = r.Height;
+        key.Border[0] = b.Left, key.Border[1] = b.Bottom, key.Border[2] = b.Right, key.Border[3] = b.Top;
+        key.PixelsPerUnit = sprite->PixelsPerUnit;
+    }
+    return key;
 }
 
 } // namespace
@@ -247,54 +318,42 @@ size_t Canvas::FirstUncoveredChild(const Element& element, const ClipRect& clip)
     return 0;
 }
 
-void Canvas::DrawImage(const Element& element, const Image& image, DrawList& list, float alpha, const ClipRect& clip,
+// An untransformed sliced or tiled image whose key is unchanged appends the vertices it was last
+// drawn with.
+void Canvas::DrawImage(Element& element, const Image& image, DrawList& list, float alpha, const ClipRect& clip,
                        const glm::mat3* transform) {
     Color color = image.Tint * image.StateTint;
     color.A *= alpha;
     if (color.A <= 0.0f) {
         return;
     }
-    const UiRect& rect = element.Rect();
-    const ScreenRect pixels = SnappedPixels(rect, _scale);
-    // Every way of drawing an image stays inside its rectangle.
-    if (Outside(clip, BoundsOf({pixels.X, pixels.Y, pixels.X + pixels.Width, pixels.Y + pixels.Height}, transform))) {
-        return;
-    }
     const uint32_t rgba = color.PackRgba8();
-    if (!image.Picture || !image.Picture->Source) {
-        Emit(list, nullptr, clip, QuadOver(pixels, WholeTexture), rgba, transform);
+    // A plain or simple image is one quad, built faster than its key is compared.
+    const bool sliced = image.Picture && image.Picture->Source && image.Mode != ImageMode::Simple;
+    if (transform != nullptr || !sliced) {
+        BuildImage(element.Rect(), image, _scale, list, rgba, clip, transform);
         return;
     }
-    const Sprite& sprite = *image.Picture;
-    const Texture* texture = sprite.Source.get();
-    const auto emit = [&](const SpriteQuad& quad) { Emit(list, texture, clip, quad, rgba, transform); };
-    // Borders and tiles: one sprite pixel is 1 / (pixels per unit / 100 x multiplier) units.
-    const float spritePixelsPerUnit = std::max(1e-4f, sprite.PixelsPerUnit / 100.0f * image.PixelsPerUnitMultiplier);
-    const float pixelScale = _scale / spritePixelsPerUnit;
-
-    if (image.Mode == ImageMode::NineSlice && !sprite.Border.IsZero()) {
-        std::array<SpriteQuad, 9> quads;
-        const size_t count = NineSliceQuads(sprite, pixels, pixelScale, quads);
-        std::for_each(quads.begin(), quads.begin() + ptrdiff_t(count), emit);
+    if (element._drawnImage == nullptr) {
+        element._drawnImage = std::make_unique<DrawnImage>();
+    }
+    DrawnImage& drawn = *element._drawnImage;
+    const DrawnImageKey key = ImageKey(element.Rect(), image, _scale, rgba);
+    if (drawn.Valid && drawn.Key == key) {
+        if (!Outside(clip, {drawn.Bounds[0], drawn.Bounds[1], drawn.Bounds[2], drawn.Bounds[3]})) {
+            list.AddQuads(key.Source, clip, drawn.Vertices.data(), drawn.Vertices.size());
+        }
         return;
     }
-    if (image.Mode == ImageMode::Tiled) {
-        ForEachTile(sprite, pixels, pixelScale, emit);
-        return;
+    const size_t first = list.Vertices().size();
+    drawn.Valid = BuildImage(element.Rect(), image, _scale, list, rgba, clip, nullptr);
+    if (drawn.Valid) {
+        drawn.Key = key;
+        drawn.Vertices.assign(list.Vertices().begin() + ptrdiff_t(first), list.Vertices().end());
+        const ScreenRect pixels = SnappedPixels(element.Rect(), _scale);
+        drawn.Bounds[0] = pixels.X, drawn.Bounds[1] = pixels.Y;
+        drawn.Bounds[2] = pixels.X + pixels.Width, drawn.Bounds[3] = pixels.Y + pixels.Height;
     }
-
-    UiRect shown = rect;
-    if (image.PreserveAspect && sprite.Rect.Width > 0 && sprite.Rect.Height > 0) {
-        // The largest centred rectangle of the sprite's shape.
-        const float spriteAspect = sprite.Rect.Width / sprite.Rect.Height;
-        const glm::vec2 size = rect.Size();
-        const glm::vec2 fitted = size.x / std::max(size.y, 1e-6f) > spriteAspect
-                                     ? glm::vec2(size.y * spriteAspect, size.y)
-                                     : glm::vec2(size.x, size.x / spriteAspect);
-        shown.Min = rect.Min + (size - fitted) * 0.5f;
-        shown.Max = shown.Min + fitted;
-    }
-    emit(QuadOver(SnappedPixels(shown, _scale), SpriteUvRect(sprite)));
 }
 
 void Canvas::DrawLabel(Element& element, TextLabel& label, DrawList& list, float alpha, const ClipRect& clip,

@@ -6,6 +6,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "host/ui/Canvas.h"
+#include "host/ui/DrawnImage.h"
 #include "host/ui/Layout.h"
 
 namespace Quorvane::Host::Ui {

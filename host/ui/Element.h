@@ -16,6 +16,7 @@
 namespace Quorvane::Host::Ui {
 
 class Canvas;
+struct DrawnImage;
 struct LaidOutContent;
 
 // A rectangle in canvas units: x to the right, y upward, the canvas's lower-left corner at 0.
@@ -181,6 +182,7 @@ private:
     float _minSize[2] = {0, 0}, _preferredSize[2] = {0, 0}, _flexibleSize[2] = {0, 0};
     size_t _firstLaidOutChild = 0;                   // the children before it lie under a solid panel
     std::unique_ptr<LaidOutContent> _laidOutContent; // what the last pass read of the capabilities
+    std::unique_ptr<DrawnImage> _drawnImage;         // the image's quads of the last drawing
 };
 
 } // namespace Quorvane::Host::Ui

@@ -14,7 +14,8 @@ namespace {
 
 // Where the free space goes: 0 start (left or top), 0.5 centre, 1 end (right or bottom).
 float AlignmentOnAxis(TextAlign align, int axis) {
-    return axis == 0 ? float(int(align) % 3) * 0.5f : float(int(align) / 3) * 0.5f;
+    const int column = int(align) % 3, row = int(align) / 3;
+    return float(axis == 0 ? column : row) * 0.5f;
 }
 
 float PaddingSum(const Padding& pad, int axis) { return axis == 0 ? pad.Left + pad.Right : pad.Top + pad.Bottom; }

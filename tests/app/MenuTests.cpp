@@ -242,7 +242,9 @@ TEST_F(MenuTest, ThePortraitMenuRunsItsTabsAlongTheBottomUnderThePages) {
             const Host::Ui::UiRect shown = Active(page).Rect();
             EXPECT_GE(w.Portrait ? shown.Min.y : strip.Min.y, (w.Portrait ? strip.Max.y : shown.Max.y) - 0.5f) << page;
         }
+        EXPECT_EQ(Shows("MenuPanel/PageTitle"), w.Portrait) << "the band the tabs leave names the page";
         if (w.Portrait) {
+            EXPECT_EQ(TextAt("MenuPanel/PageTitle"), "PROFİL");
             EXPECT_NEAR(strip.Min.y, panel.Min.y + 24, 0.5f);
             EXPECT_NEAR(strip.Max.x, panel.Max.x - 24, 0.5f) << "the whole width: the close button stays on top";
         } else {

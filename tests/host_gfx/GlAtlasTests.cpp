@@ -1,6 +1,7 @@
 // The renderer's shared atlas pages on Mesa's GLES (SDL's offscreen driver, no display needed):
 // sprites drawn from a page look as they would from textures of their own, quads of many textures
-// share one draw call, a page is used again once its textures are gone, and meshes that follow one
+// share one draw call, small textures fill the gaps beside large ones, a page is used again once
+// its textures are gone or no longer drawn, and meshes that follow one
 // another with one mesh and one page are drawn as instances of one call.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -185,6 +186,91 @@ TEST_F(GlAtlasTest, APageIsPackedAgainOnceItsTexturesAreGone) {
     EXPECT_EQ(_renderer->AtlasBytes(), firstBytes);
 }
 
+TEST_F(GlAtlasTest, SmallTexturesFillTheRowsBesideALargeOne) {
+    // A background, then a row of portraits, then icons: the icons go beside the background and
+    // the portraits instead of opening rows of their own above them.
+    std::vector<std::shared_ptr<Texture>> textures{Texture::Create(Image(640, 360))};
+    for (int i = 0; i < 5; ++i) {
+        textures.push_back(Texture::Create(Image(256, 256)));
+    }
+    for (int i = 0; i < 24; ++i) {
+        textures.push_back(Texture::Create(Image(62, 62)));
+    }
+    DrawList list;
+    for (const auto& texture : textures) {
+        list.AddRect(texture.get(), {}, 0, 0, 8, 8, 0, 0, 1, 1, 0xFFFFFFFFu);
+    }
+    Draw(list);
+    for (const auto& texture : textures) {
+        ASSERT_EQ(texture->Slot().Page, textures.front()->Slot().Page);
+    }
+    // The background's 362 rows, rounded up to the page's growth step.
+    EXPECT_EQ(_renderer->AtlasBytes(), size_t(GlAtlas::PageWidth) * 368 * 4);
+}
+
+TEST_F(GlAtlasTest, APageAboutToGrowLetsGoOfPicturesNotDrawnNowAndKeepsTheRest) {
+    const auto solid = [](Color colour) {
+        Image image(1000, 1000);
+        for (int32_t y = 0; y < image.Height; ++y) {
+            for (int32_t x = 0; x < image.Width; ++x) {
+                image.SetPixel(x, y, colour);
+            }
+        }
+        return image;
+    };
+    // A picture of the last screen, which its source gives again; two textures of this one.
+    const auto picture = std::make_shared<Texture>(1000, 1000, [&] { return solid(Red); });
+    const auto drawn = Texture::Create(solid(Blue));
+    const auto added = Texture::Create(solid(Green));
+    const auto draw = [&](std::initializer_list<const Texture*> textures) {
+        DrawList list;
+        int32_t x = 0;
+        for (const Texture* texture : textures) {
+            list.AddRect(texture, {}, float(x), 0, float(x + 8), 8, 0, 0, 1, 1, 0xFFFFFFFFu);
+            x += 8;
+        }
+        Draw(list);
+        return _renderer->ReadPixels(Side, Side);
+    };
+    draw({picture.get(), drawn.get()});
+    const Image frame = draw({drawn.get(), added.get()});
+    EXPECT_EQ(picture->Slot().Page, 0);
+    EXPECT_EQ(_renderer->AtlasBytes(), size_t(GlAtlas::PageWidth) * 1008 * 4) << "the two, rounded to a growth step";
+    EXPECT_EQ(frame.GetPixel(4, 4), Blue);
+    EXPECT_EQ(frame.GetPixel(12, 4), Green);
+    // Shown again, the picture is read from its source once more.
+    EXPECT_EQ(draw({picture.get()}).GetPixel(4, 4), Red);
+}
+
+TEST_F(GlAtlasTest, PicturesOfAScreenLeftBehindGiveTheirRoomBack) {
+    const auto picture = [](int32_t side) {
+        return std::make_shared<Texture>(side, side, [side] { return Image(side, side); });
+    };
+    // The last screen's large picture, a small one of it, and what this screen shows.
+    const auto large = picture(500), small = picture(20);
+    const auto shown = Texture::Create(Image(100, 100));
+    const auto draw = [&](std::initializer_list<const Texture*> textures) {
+        DrawList list;
+        for (const Texture* texture : textures) {
+            list.AddRect(texture, {}, 0, 0, 8, 8, 0, 0, 1, 1, 0xFFFFFFFFu);
+        }
+        Draw(list);
+    };
+    draw({large.get(), small.get(), shown.get()});
+    const size_t before = _renderer->AtlasBytes();
+    for (uint64_t frame = 1; frame < GlAtlas::UnshownFrames; ++frame) {
+        draw({small.get(), shown.get()});
+    }
+    EXPECT_NE(large->Slot().Page, 0) << "a screen away for less than a second keeps its pictures";
+    EXPECT_EQ(_renderer->AtlasBytes(), before);
+    draw({shown.get()}); // the small one, unshown for a frame, is not worth a copy of the page
+    draw({shown.get()});
+    EXPECT_EQ(large->Slot().Page, 0);
+    EXPECT_NE(small->Slot().Page, 0);
+    EXPECT_NE(shown->Slot().Page, 0) << "what has no source to read again stays";
+    EXPECT_EQ(_renderer->AtlasBytes(), size_t(GlAtlas::PageWidth) * 112 * 4) << "the 102 rows of what is left";
+}
+
 // A mesh draw of the unit quad, scaled to `side` and centred at (x, y) in clip space.
 MeshDraw QuadAt(const Mesh& quad, const Material& material, float x, float y, float side) {
     MeshDraw draw;
@@ -246,6 +332,8 @@ TEST_F(GlAtlasTest, CoverageDrawsAsWhiteAndAChangedRegionAloneIsCopiedAgain) {
     EXPECT_EQ(frame.At(4, 4)[1], 0);
     EXPECT_EQ(frame.At(60, 4)[0], 0) << "no coverage, nothing drawn";
     EXPECT_EQ(coverage->Pixels().Pixels.size(), 2u) << "one byte a pixel, kept for the next glyph";
+    EXPECT_EQ(_renderer->LastFrameDrawCalls(), 1u) << "text and the quads around it are one call";
+    EXPECT_EQ(LiveTextureMemory().GpuBytes, 2u) << "one byte a pixel on the GPU too, outside the pages";
 
     // Both pixels edited, only the right one marked: the GPU copy takes the marked one alone.
     coverage->MutablePixels().Pixels = {0, 255};

@@ -1,5 +1,6 @@
 // Images drawn through the sprite geometry: whole-pixel corners, no gaps, bounded tile counts.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "UiFixture.h"
@@ -118,6 +119,91 @@ TEST_F(Draw, WhatCannotShowIsLeftOutOfTheList) {
 
 // The report lists what is seen as it is drawn: a text's cap height at its drawn size and
 // scale, a target cut by a clip with its whole rectangle; nothing hidden, faded out or clipped away.
+// A drawn image keeps its vertices for the next frame; whatever its quads come from, changed after
+// a first drawing, draws exactly what a canvas drawing it for the first time draws.
+TEST(DrawAgain, AnImageChangedAfterItWasDrawnDrawsAsIfDrawnFirst) {
+    struct Scene {
+        Canvas canvas{Testing::SharedText()};
+        Element* box = nullptr;
+        Image* image = nullptr;
+        Scene() {
+            box = &canvas.Root().AddChild("Box");
+            box->SetAnchoredPosition({100, 50});
+            box->SetSizeDelta({300, 120});
+            image = &box->Add<Image>();
+            image->Picture = Sprite::Whole(Texture::Create(Host::Image(32, 16)), {6, 4, 6, 4});
+            image->Mode = ImageMode::NineSlice;
+        }
+        DrawList Drawn() {
+            canvas.Layout();
+            DrawList list;
+            canvas.Draw(list);
+            return list;
+        }
+    };
+    using Change = void (*)(Scene&);
+    const std::pair<const char*, Change> changes[] = {
+        {"tint",
+         [](Scene& s) {
+             s.image->Tint = {1, 0.5f, 0, 0.8f};
+         }},
+        {"button tint",
+         [](Scene& s) {
+             s.image->StateTint = {0.784f, 0.784f, 0.784f, 1};
+         }},
+        {"moved",
+         [](Scene& s) {
+             s.box->SetAnchoredPosition({140, 20});
+         }},
+        {"resized",
+         [](Scene& s) {
+             s.box->SetSizeDelta({30, 12});
+         }},
+        {"window", [](Scene& s) { s.canvas.SetScreenSize(1280, 720); }},
+        {"faded", [](Scene& s) { s.box->Add<GroupOpacity>().Opacity = 0.5f; }},
+        {"picture swapped", [](Scene& s) { s.image->Picture = Sprite::Whole(Texture::Create(Host::Image(8, 8))); }},
+        {"sprite's border edited",
+         [](Scene& s) {
+             s.image->Picture->Border = {2, 2, 2, 2};
+         }},
+        {"sprite's rectangle edited",
+         [](Scene& s) {
+             s.image->Picture->Rect = {4, 2, 20, 10};
+         }},
+        {"sprite's texture swapped", [](Scene& s) { s.image->Picture->Source = Texture::Create(Host::Image(64, 64)); }},
+        {"pixels per unit", [](Scene& s) { s.image->PixelsPerUnitMultiplier = 3; }},
+        {"tiled", [](Scene& s) { s.image->Mode = ImageMode::Tiled; }},
+        {"simple, keeping its shape",
+         [](Scene& s) { s.image->Mode = ImageMode::Simple, s.image->PreserveAspect = true; }},
+        {"plain colour", [](Scene& s) { s.image->Picture = nullptr; }},
+        {"turned", [](Scene& s) { s.box->SetRotation(10); }},
+    };
+    const auto expectSame = [](const DrawList& drawn, const DrawList& first, const std::string& name) {
+        ASSERT_EQ(drawn.Vertices().size(), first.Vertices().size()) << name;
+        for (size_t i = 0; i < first.Vertices().size(); ++i) {
+            const Vertex2D &a = drawn.Vertices()[i], &b = first.Vertices()[i];
+            EXPECT_TRUE(a.X == b.X && a.Y == b.Y && a.U == b.U && a.V == b.V && a.Rgba == b.Rgba)
+                << name << ": vertex " << i;
+        }
+        ASSERT_EQ(drawn.Commands().size(), first.Commands().size()) << name;
+        for (size_t i = 0; i < first.Commands().size(); ++i) {
+            EXPECT_EQ(drawn.Commands()[i].Source == nullptr, first.Commands()[i].Source == nullptr) << name;
+            EXPECT_EQ(drawn.Commands()[i].IndexCount, first.Commands()[i].IndexCount) << name;
+        }
+        EXPECT_EQ(drawn.Indices(), first.Indices()) << name;
+    };
+    for (const auto& [name, change] : changes) {
+        Scene drawnBefore, fresh;
+        drawnBefore.Drawn();
+        change(drawnBefore);
+        change(fresh);
+        const DrawList first = fresh.Drawn();
+        const DrawList changed = drawnBefore.Drawn(), kept = drawnBefore.Drawn();
+        expectSame(changed, first, std::string(name) + ", the frame of the change");
+        expectSame(kept, first, std::string(name) + ", the frame after");
+    }
+}
+
 TEST_F(Draw, ReportListsVisibleTextsAndTargets) {
     canvas.SetScreenSize(1280, 720); // 2/3 pixel per unit
     Element& title = At(canvas.Root(), "Title", {100, 900}, {800, 100});

@@ -196,6 +196,10 @@ const cases = {
   },
   async 'a lost WebGL context comes back and the game goes on'(browser, server) {
     const { context, page } = await open(browser, server, Tablet);
+    // The roster's portraits are on the GPU when it goes: they are decoded again, not kept.
+    await tapElement(page, 'Guest');
+    await screen(page, 'Roster');
+    await frames(page, 10);
     await page.evaluate(() => {
       window.quorvaneLoseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
       window.quorvaneLoseContext.loseContext();
@@ -204,8 +208,6 @@ const cases = {
     await frames(page, 5); // frames go on undrawn
     await page.evaluate(() => window.quorvaneLoseContext.restoreContext());
     await until(page, () => { const s = window.quorvaneProbe('state'); return s.context && s.drawCalls > 0; });
-    await tapElement(page, 'Guest');
-    await screen(page, 'Roster');
     await frames(page, 10);
     await shot(page, 'tablet-after-context-loss');
     await context.close();
