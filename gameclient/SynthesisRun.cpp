@@ -7,9 +7,7 @@
 
 namespace Quorvane::Server {
 
-float SynthesisRun::Progress() const {
-    return _busy ? 1 - std::clamp(_secondsLeft / MinSeconds, 0.0f, 1.0f) : 0;
-}
+float SynthesisRun::Progress() const { return _busy ? 1 - std::clamp(_secondsLeft / MinSeconds, 0.0f, 1.0f) : 0; }
 
 SynthesisRun::Ticket SynthesisRun::Start() {
     _busy = true;
