@@ -214,7 +214,7 @@ ForgePage::ForgeRow ForgePage::ForgeSatiri(Element& list, size_t index) {
 // --- Actions ------------------------------------------------------------------------------------
 
 void ForgePage::ReaktoruDoldur(const std::string& key) {
-    if (_forgeBusy || Core::GearCatalog::ById(key) == nullptr) {
+    if (_synthesis.Busy() || Core::GearCatalog::ById(key) == nullptr) {
         return;
     }
     TakeIntoReactor(key);
@@ -228,7 +228,7 @@ void ForgePage::ReaktoruDoldur(const std::string& key) {
 
 void ForgePage::TakeIntoReactor(const std::string& key) {
     const Core::GearDefinition* item = Core::GearCatalog::ById(key);
-    if (_forgeBusy || item == nullptr) {
+    if (_synthesis.Busy() || item == nullptr) {
         return;
     }
     if (_forgeKey != key) {
@@ -239,20 +239,18 @@ void ForgePage::TakeIntoReactor(const std::string& key) {
         _forgeStatLine = StatFarki(*item, level, level + 1);
         _forgePicture = PictureOf(_services.Sprites, key);
     }
-    _forgeResult.reset();
-    _forgeError.reset();
-    _forgeToken.reset();
+    _synthesis.NewCharge();
     _message.clear();
     _forgeIzotopLoaded = 0;
     _forgeLoadTarget = 0;
 }
 
 void ForgePage::ReaktoruBosalt() {
-    if (_forgeBusy || !_forgeKey) {
+    if (_synthesis.Busy() || !_forgeKey) {
         return;
     }
     _forgeKey.reset();
-    _forgeToken.reset();
+    _synthesis.NewCharge();
     _forgeIzotopLoaded = 0;
     _forgeLoadTarget = 0;
     _message.clear();
@@ -261,7 +259,7 @@ void ForgePage::ReaktoruBosalt() {
 }
 
 void ForgePage::IzotopYukle() {
-    if (_forgeBusy || !_forgeKey) {
+    if (_synthesis.Busy() || !_forgeKey) {
         return;
     }
     const Server::ForgeRecipe* recipe = ReceteFor(_services.Server, Core::GearCatalog::LevelOf(*_forgeKey));
@@ -282,30 +280,18 @@ void ForgePage::IzotopYukle() {
 }
 
 void ForgePage::Sentezle() {
-    if (!_forgeKey || _forgeBusy) {
+    if (!_forgeKey || _synthesis.Busy()) {
         return;
     }
-    _forgeBusy = true;
-    _forgeAnim = ForgeAnimSeconds;
-    _forgeResult.reset();
-    _forgeError.reset();
+    const Server::SynthesisRun::Ticket ticket = _synthesis.Start();
     _message.clear();
     _services.Sound.ForgeStart();
     _services.Sound.ForgeCharge();
-    if (!_forgeToken) {
-        _forgeToken = Foundation::NewRandomIdHex();
-    }
-    const uint64_t run = ++_forgeRunNumber;
-    _services.Server.Synthesize(*_forgeKey, *_forgeToken,
-                                [this, run](std::optional<Server::ForgeResult> result, const std::string& error) {
-                                    if (run != _forgeRunNumber) {
-                                        return;
-                                    }
-                                    _forgeResult = std::move(result);
-                                    if (!_forgeResult) {
-                                        _forgeError = error;
-                                    }
-                                });
+    _services.Server.Synthesize(
+        *_forgeKey, ticket.Token,
+        [this, run = ticket.Run](std::optional<Server::ForgeResult> result, const std::string& error) {
+            _synthesis.Answer(run, std::move(result), error);
+        });
 }
 
 void ForgePage::RequestRecipes() {
@@ -324,23 +310,14 @@ void ForgePage::RequestRecipes() {
 }
 
 void ForgePage::Reset() {
-    ForgetRun();
+    _synthesis.Reset();
     _recipeRetry.Forget();
     _recipeError.reset();
-    _forgeBusy = false;
-    _forgeAnim = 0;
     _forgeKey.reset();
     _forgeIzotopLoaded = 0;
     _forgeLoadTarget = 0;
     _forgeSeat.fill(0);
     _message.clear();
-}
-
-void ForgePage::ForgetRun() {
-    ++_forgeRunNumber;
-    _forgeResult.reset();
-    _forgeError.reset();
-    _forgeToken.reset();
 }
 
 void ForgePage::SetMessage(std::string text, Color colour) {
@@ -351,26 +328,19 @@ void ForgePage::SetMessage(std::string text, Color colour) {
 // --- Frame steps ---------------------------------------------------------------------------------
 
 void ForgePage::SentezIlerlet() {
-    if (!_forgeBusy) {
-        return;
+    if (const auto outcome = _synthesis.Advance(_services.Host.Clock().UnscaledDeltaTime())) {
+        ShowOutcome(*outcome);
     }
-    _forgeAnim -= _services.Host.Clock().UnscaledDeltaTime();
-    if (_forgeAnim > 0 || (!_forgeResult && !_forgeError)) {
-        return;
-    }
-    _forgeBusy = false;
-    ShowOutcome();
 }
 
-void ForgePage::ShowOutcome() {
-    if (_forgeError) {
+void ForgePage::ShowOutcome(const Server::SynthesisRun::Outcome& outcome) {
+    if (!outcome.Result) {
         // The chamber stays charged and the token stays: running again asks the same synthesis.
-        SetMessage(*_forgeError, UiTheme::Bad);
+        SetMessage(outcome.Error, UiTheme::Bad);
         _services.Sound.ForgeFailureHard();
         return;
     }
-    const Server::ForgeResult result = *_forgeResult;
-    _forgeToken.reset();
+    const Server::ForgeResult& result = *outcome.Result;
     if (result.outcome == "Success" && Core::GearCatalog::ById(result.producedKey) != nullptr) {
         const std::string message = SuccessTitle + Core::GearCatalog::DisplayName(result.producedKey) + SuccessTail;
         _services.Sound.ForgeSuccess();
@@ -412,7 +382,7 @@ void ForgePage::ReaktorIlerlet() {
     for (float& spark : _forgeSparkLife) {
         spark = spark > 0 ? spark - dt : spark;
     }
-    _forgeSpin += dt * (IdleSpin + SpinPerIsotope * float(_forgeIzotopLoaded) + (_forgeBusy ? BusySpin : 0));
+    _forgeSpin += dt * (IdleSpin + SpinPerIsotope * float(_forgeIzotopLoaded) + (_synthesis.Busy() ? BusySpin : 0));
     while (_forgeSpin >= 360) {
         _forgeSpin -= 360;
     }
@@ -484,11 +454,11 @@ ReactorFrame ForgePage::ReactorState() const {
     frame.Balance = profile ? profile->izotop : 0;
     frame.CopiesReady = !frame.TopLevel && frame.Owned >= frame.CopiesNeeded;
     frame.IzotopReady = !frame.TopLevel && frame.Balance >= frame.Cost;
-    frame.CanRun = frame.CopiesReady && frame.IzotopReady && !_forgeBusy;
+    frame.CanRun = frame.CopiesReady && frame.IzotopReady && !_synthesis.Busy();
     frame.ChamberFull = frame.Cost >= 1 && _forgeIzotopLoaded >= frame.Cost;
     frame.Fill = frame.Cost < 1 ? 0 : std::clamp(float(_forgeIzotopLoaded) / float(frame.Cost), 0.0f, 1.0f);
-    frame.Progress = _forgeBusy ? 1 - std::clamp(_forgeAnim / ForgeAnimSeconds, 0.0f, 1.0f) : 0;
-    frame.Busy = _forgeBusy;
+    frame.Progress = _synthesis.Progress();
+    frame.Busy = _synthesis.Busy();
     frame.Loaded = _forgeIzotopLoaded;
     frame.LoadTarget = _forgeLoadTarget;
     frame.Seat = _forgeSeat;
@@ -581,7 +551,7 @@ void ForgePage::RefreshRow(ForgeRow& row, const ForgeCandidate* candidate) {
     const bool selected = _forgeKey == row.Key;
     row.Row->Tint = selected ? UiTheme::SurfaceRaised : UiTheme::Surface;
     SetText(*row.PickLabel, selected ? PickedText : PickText);
-    row.Pick->Interactable = !_forgeBusy && recipe != nullptr && !selected;
+    row.Pick->Interactable = !_synthesis.Busy() && recipe != nullptr && !selected;
 }
 
 } // namespace Quorvane::App

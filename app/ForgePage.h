@@ -4,6 +4,7 @@
 #include "app/ForgeFigures.h"
 #include "app/ReactorCard.h"
 #include "app/ScreenServices.h"
+#include "gameclient/SynthesisRun.h"
 
 #include <array>
 #include <cstdint>
@@ -26,7 +27,7 @@ namespace Quorvane::App {
 class ForgePage {
 public:
     static constexpr int32_t IzotopCellMax = ReactorCard::IzotopCellMax;
-    static constexpr float ForgeAnimSeconds = 3.2f;
+    static constexpr float ForgeAnimSeconds = Server::SynthesisRun::MinSeconds;
     static constexpr float SparkSeconds = 0.42f;
     static constexpr float IzotopSeatSeconds = 0.09f;
     static constexpr float PuffSeconds = 0.32f;
@@ -62,7 +63,7 @@ public:
     void Reset();
 
     const std::optional<std::string>& ForgeKey() const { return _forgeKey; }
-    bool ForgeBusy() const { return _forgeBusy; }
+    bool ForgeBusy() const { return _synthesis.Busy(); }
     int32_t IzotopLoaded() const { return _forgeIzotopLoaded; }
     const std::string& Message() const { return _message; }
 
@@ -96,9 +97,8 @@ private:
     ReactorFrame ReactorState() const;
     void OnizlemeyiCiz(const Server::ForgeRecipe* recipe, int32_t copiesNeeded);
     std::string StatFarki(const Core::GearDefinition& item, int32_t before, int32_t after) const;
-    void ShowOutcome();
+    void ShowOutcome(const Server::SynthesisRun::Outcome& outcome);
     void SetMessage(std::string text, Color colour);
-    void ForgetRun();
 
     ScreenServices& _services;
     CandidateList _candidates;
@@ -110,10 +110,7 @@ private:
     std::string _forgeNextName;
     std::string _forgeStatLine;
     ItemPicture _forgePicture;
-    bool _forgeBusy = false;
-    float _forgeAnim = 0;
-    std::optional<Server::ForgeResult> _forgeResult;
-    std::optional<std::string> _forgeError;
+    Server::SynthesisRun _synthesis;
     std::array<float, ReactorCard::MaxCopies> _forgeSeat{};
     std::array<float, 3> _forgeSparkLife{};
     float _forgePuffLife = 0;
@@ -126,10 +123,6 @@ private:
     // Whether the page showed in the last frame and in this one: a page that did not is opening.
     bool _shownBefore = false;
     bool _shownNow = false;
-    // The token of the last run that got no outcome; its retry sends it again.
-    std::optional<std::string> _forgeToken;
-    // Counts the runs, so the answer to one forgotten by a sign-out changes nothing.
-    uint64_t _forgeRunNumber = 0;
     std::string _message;
     Color _messageColour = UiTheme::Gold;
 

@@ -6,7 +6,6 @@
 #include "app/SetupSave.h"
 #include "app/SpriteLibrary.h"
 #include "audio/UiSound.h"
-#include "foundation/Text.h"
 #include "host/app/Host.h"
 #include "ui/Motion.h"
 
@@ -63,12 +62,6 @@ constexpr const char* VerifySubmit = "DOĞRULA";
 constexpr const char* ChangeSubmit = "ŞİFREYİ DEĞİŞTİR";
 constexpr const char* RecoverySwitchText = "Vazgeçtin mi?";
 constexpr const char* RecoverySwitch = "GİRİŞE DÖN";
-
-constexpr const char* AccountMissingText = "Kullanıcı adını ya da e-postanı yaz.";
-constexpr const char* CodeMissingText = "Kodu yaz.";
-constexpr const char* CodeSentInfo = "Hesap kayıtlıysa koda posta gitti. Spam klasörünü de kontrol et.";
-constexpr const char* CodeVerifiedInfo = "Kod doğrulandı. Yeni şifreni belirle.";
-constexpr const char* PasswordChangedInfo = "Şifren değişti. Yeni şifrenle giriş yap.";
 
 // The panel keeps this much room to the safe area's top and bottom edges.
 constexpr float PanelMargin = 24;
@@ -177,7 +170,7 @@ void TitleScreen::BuildAuthPanel(Element& stage) {
     _errorReveal = &Ui::Reveal::Ekle(*_errorLine, 0, 0, 0.18f);
 
     Element& submit = UiKit::PrimaryButton("Submit", panel, SignInSubmit, [this] {
-        if (_resetStep != ResetStep::None) {
+        if (_recovery.Active()) {
             ResetGonder();
         } else {
             Gonder();
@@ -196,8 +189,11 @@ void TitleScreen::BuildAuthPanel(Element& stage) {
     _forgotRow = &UiKit::Rect("ForgotRow", panel);
     UiKit::FixedHeight(*_forgotRow, 52);
     UiKit::Row(*_forgotRow, 16, {}, TextAlign::MiddleCenter);
-    UiKit::FixedSize(
-        UiKit::GhostButton("Forgot", *_forgotRow, ForgotText, [this] { SetResetStep(ResetStep::Account); }), 320, 52);
+    Element& forgot = UiKit::GhostButton("Forgot", *_forgotRow, ForgotText, [this] {
+        _recovery.Begin();
+        ShowRecovery();
+    });
+    UiKit::FixedSize(forgot, 320, 52);
 
     Element& switchRow = UiKit::Rect("SwitchRow", panel);
     UiKit::FixedHeight(switchRow, 56);
@@ -208,8 +204,9 @@ void TitleScreen::BuildAuthPanel(Element& stage) {
     _authSwitchText = &LabelOf(switchText);
     _authSwitchText->Wrap = false;
     Element& switchButton = UiKit::GhostButton("Switch", switchRow, SignInSwitch, [this] {
-        if (_resetStep != ResetStep::None) {
-            SetResetStep(ResetStep::None);
+        if (_recovery.Active()) {
+            _recovery.Cancel();
+            ShowRecovery();
         } else {
             SetMode(!_registering);
         }
@@ -241,7 +238,7 @@ void TitleScreen::BuildBrandRow(Element& stage) {
 void TitleScreen::Refresh() {
     _titleStage->SetSizeAlong(0, std::min(SafeAreaSize().x, StageWidth));
     ArrangeStage();
-    if (_resetStep != ResetStep::None) {
+    if (_recovery.Active()) {
         RefreshRecovery();
     } else {
         RefreshSignIn();
@@ -253,12 +250,13 @@ void TitleScreen::RefreshRecovery() {
     Container(_emailField).SetActive(false);
     _authGuest->SetActive(false);
     _forgotRow->SetActive(true); // pressing it again starts over at the account step
-    Container(_userField).SetActive(_resetStep == ResetStep::Account);
-    Container(_passwordField).SetActive(_resetStep == ResetStep::Code || _resetStep == ResetStep::Password);
-    Container(_passwordAgainField).SetActive(_resetStep == ResetStep::Password);
+    const ResetStep step = _recovery.CurrentStep();
+    Container(_userField).SetActive(step == ResetStep::Account);
+    Container(_passwordField).SetActive(step == ResetStep::Code || step == ResetStep::Password);
+    Container(_passwordAgainField).SetActive(step == ResetStep::Password);
 
     _authTitle->Text = RecoveryTitle;
-    switch (_resetStep) {
+    switch (step) {
     case ResetStep::Account:
         _authIntro->Text = AccountIntro;
         _submitLabel->Text = SendCodeSubmit;
@@ -272,7 +270,7 @@ void TitleScreen::RefreshRecovery() {
         _submitLabel->Text = ChangeSubmit;
         break;
     }
-    const bool codeStep = _resetStep == ResetStep::Code;
+    const bool codeStep = step == ResetStep::Code;
     UiKit::SetFieldLabel(_passwordField, codeStep ? CodeLabel : NewPasswordLabel);
     Typed(_passwordField).Placeholder->Text = codeStep ? CodeHint : PasswordHint;
     Typed(_passwordField).DigitsOnly = codeStep;
@@ -317,7 +315,7 @@ void TitleScreen::RefreshSignIn() {
 // The information line: an error in red, else the recovery's neutral note.
 // An empty line takes no room, so no gap opens between the fields and the button.
 void TitleScreen::ShowInfoLine(const std::optional<std::string>& error) {
-    _errorLabel->Text = error ? *error : _resetInfo.value_or("");
+    _errorLabel->Text = error ? *error : _recovery.Info().value_or("");
     _errorLabel->Tint = error ? UiTheme::Bad : UiTheme::InkSoft;
     _errorLine->SetActive(!_errorLabel->Text.empty());
 }
@@ -378,7 +376,7 @@ void TitleScreen::ArrangeStage() {
 glm::vec2 TitleScreen::SafeAreaSize() const { return _titleScreen->Parent()->Rect().Size(); }
 
 std::string TitleScreen::CodeStepIntro() const {
-    const int seconds = int(std::ceil(_resetSeconds));
+    const int seconds = int(std::ceil(_recovery.SecondsLeft()));
     if (seconds <= 0) {
         return CodeExpiredIntro;
     }
@@ -482,20 +480,11 @@ void TitleScreen::SessionChanged() {
 
 // --- Password recovery --------------------------------------------------------------------------
 
-void TitleScreen::Step() {
-    if (_resetStep == ResetStep::Code && _resetSeconds > 0) {
-        _resetSeconds -= _services.Host.Clock().DeltaTime();
-    }
-}
+void TitleScreen::Step() { _recovery.Advance(_services.Host.Clock().DeltaTime()); }
 
-void TitleScreen::SetResetStep(ResetStep step) {
+// A step of the recovery drops the last refusal and shows at once.
+void TitleScreen::ShowRecovery() {
     _services.Notices.ServerError.reset();
-    _resetStep = step;
-    _resetInfo.reset();
-    if (step == ResetStep::None) {
-        _resetToken.reset();
-        _resetAccount.reset();
-    }
     Refresh();
 }
 
@@ -509,67 +498,49 @@ void TitleScreen::ResetGonder() {
     // and a repeated refusal is announced again.
     _services.Notices.ServerError.reset();
     _sonHata.reset();
-    switch (_resetStep) {
-    case ResetStep::Account: {
-        const std::string account = Foundation::TrimUnicode(Typed(_userField).Text);
-        if (account.empty()) {
-            _services.Notices.ServerError = AccountMissingText;
-            return;
-        }
-        _resetAccount = account;
-        _services.Server.RequestPasswordCode(account, [this](bool ok, const std::string& error) {
+    using Kind = Presentation::PasswordRecovery::Submission::Kind;
+    // The account step types into the user field; the code and the new password share one.
+    Element* typed = _recovery.CurrentStep() == ResetStep::Account ? _userField : _passwordField;
+    const auto submission = _recovery.Submit(Typed(typed).Text, Typed(_passwordAgainField).Text);
+    switch (submission.What) {
+    case Kind::Refused: _services.Notices.ServerError = submission.Text; break;
+    case Kind::SendCode:
+        _services.Server.RequestPasswordCode(submission.Text, [this](bool ok, const std::string& error) {
             if (!ok) {
                 return ResetFailed(error);
             }
             _services.Sound.Confirm();
-            _resetSeconds = ResetCodeSeconds;
             Typed(_passwordField).Text.clear();
-            SetResetStep(ResetStep::Code);
-            _resetInfo = CodeSentInfo;
+            _recovery.CodeSent();
+            ShowRecovery();
         });
         break;
-    }
-    case ResetStep::Code: {
-        const std::string code = Foundation::TrimUnicode(Typed(_passwordField).Text);
-        if (code.empty()) {
-            _services.Notices.ServerError = CodeMissingText;
-            return;
-        }
-        // An expired countdown does not stop the request: the server has the last word.
-        _services.Server.VerifyPasswordCode(_resetAccount.value_or(""), code,
+    case Kind::VerifyCode:
+        _services.Server.VerifyPasswordCode(_recovery.Account(), submission.Text,
                                             [this](std::optional<std::string> token, const std::string& error) {
                                                 if (!token) {
                                                     return ResetFailed(error);
                                                 }
                                                 _services.Sound.Confirm();
-                                                _resetToken = std::move(token);
                                                 Typed(_passwordField).Text.clear();
                                                 Typed(_passwordAgainField).Text.clear();
-                                                SetResetStep(ResetStep::Password);
-                                                _resetInfo = CodeVerifiedInfo;
+                                                _recovery.CodeVerified(std::move(*token));
+                                                ShowRecovery();
                                             });
         break;
-    }
-    case ResetStep::Password: {
-        const std::string password = Typed(_passwordField).Text;
-        if (password != Typed(_passwordAgainField).Text) {
-            _services.Notices.ServerError = std::string(AppFlow::PasswordsDifferText);
-            return;
-        }
-        _services.Server.ResetPassword(_resetToken.value_or(""), password, [this](bool ok, const std::string& error) {
+    case Kind::ChangePassword:
+        _services.Server.ResetPassword(_recovery.Token(), submission.Text, [this](bool ok, const std::string& error) {
             if (!ok) {
                 return ResetFailed(error);
             }
             _services.Sound.Confirm();
             Typed(_passwordField).Text.clear();
             Typed(_passwordAgainField).Text.clear();
-            Typed(_userField).Text = _resetAccount.value_or("");
-            SetResetStep(ResetStep::None);
-            _resetInfo = PasswordChangedInfo;
+            Typed(_userField).Text = _recovery.Account();
+            _recovery.PasswordChanged();
+            ShowRecovery();
         });
         break;
-    }
-    case ResetStep::None: break;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ScreenServices.h"
 #include "app/ShellPart.h"
+#include "presentation/PasswordRecovery.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,9 +23,9 @@ class SetupSave;
 // which returns here.
 class TitleScreen : public ShellPart {
 public:
-    static constexpr float ResetCodeSeconds = 300;
+    static constexpr float ResetCodeSeconds = Presentation::PasswordRecovery::CodeSeconds;
 
-    enum class ResetStep : int32_t { None = 0, Account = 1, Code = 2, Password = 3 };
+    using ResetStep = Presentation::PasswordRecovery::Step;
 
     TitleScreen(ScreenServices& services, SetupSave& setupSave);
 
@@ -54,8 +55,8 @@ public:
     // as the shown error and the player enters offline under the same name, so the tour goes on.
     void SignInForTour(const std::string& user, const std::string& password);
 
-    ResetStep CurrentResetStep() const { return _resetStep; }
-    float ResetSeconds() const { return _resetSeconds; }
+    ResetStep CurrentResetStep() const { return _recovery.CurrentStep(); }
+    float ResetSeconds() const { return _recovery.SecondsLeft(); }
 
 private:
     void BuildBranding(Element& stage);
@@ -66,7 +67,7 @@ private:
     void ShowInfoLine(const std::optional<std::string>& error);
     void Gonder();
     void ResetGonder();
-    void SetResetStep(ResetStep step);
+    void ShowRecovery();
     void ProfiliCekVeGir(const std::string& user, const std::string& password);
     void ResetFailed(const std::string& error);
     std::string CodeStepIntro() const;
@@ -80,11 +81,7 @@ private:
     bool _registering = false;
     // The error text last announced (sound and reveal).
     std::optional<std::string> _sonHata;
-    ResetStep _resetStep = ResetStep::None;
-    std::optional<std::string> _resetAccount;
-    std::optional<std::string> _resetToken;
-    float _resetSeconds = 0;
-    std::optional<std::string> _resetInfo;
+    Presentation::PasswordRecovery _recovery;
     Element* _titleScreen = nullptr;
     // The elements carrying the input fields.
     Element* _userField = nullptr;
