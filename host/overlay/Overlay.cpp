@@ -33,8 +33,8 @@ void Overlay::Begin(int32_t screenWidth, int32_t screenHeight, float scale, cons
     _pointerUnits = {pointer.Position.x / _scale, (_screen.y - pointer.Position.y) / _scale};
     _buttonIndex = 0;
     _controls.clear();
-    _texts.clear();
-    _targets.clear();
+    _texts.Used = 0;
+    _targets.Used = 0;
     _labelsUsed = _measuresUsed = 0;
 }
 
@@ -43,14 +43,14 @@ void Overlay::End() {
         _activeButton = -1;
     }
     _controls.swap(_lastControls);
-    _texts.swap(_lastTexts);
-    _targets.swap(_lastTargets);
+    std::swap(_texts, _lastTexts);
+    std::swap(_targets, _lastTargets);
     _out = nullptr;
 }
 
 void Overlay::AddToReport(Ui::LayoutReport& report) const {
-    report.Texts.insert(report.Texts.end(), _lastTexts.begin(), _lastTexts.end());
-    report.Targets.insert(report.Targets.end(), _lastTargets.begin(), _lastTargets.end());
+    report.Texts.insert(report.Texts.end(), _lastTexts.Shown().begin(), _lastTexts.Shown().end());
+    report.Targets.insert(report.Targets.end(), _lastTargets.Shown().begin(), _lastTargets.Shown().end());
 }
 
 Ui::PixelRect Overlay::WindowPixels(float x, float y, float width, float height) const {
@@ -85,7 +85,11 @@ void Overlay::ReportText(TextBlock& block, const OverlayRect& rect, std::string_
     if (shown.Width <= 0 || shown.Height <= 0) {
         return;
     }
-    _texts.push_back({std::string(text), style.Size * _scale * cap, shown, !SameRect(shown, whole)});
+    Ui::ReportedText& entry = _texts.Next();
+    entry.Text.assign(text);
+    entry.CapPixels = style.Size * _scale * cap;
+    entry.Rect = shown;
+    entry.Cut = !SameRect(shown, whole);
 }
 
 void Overlay::ReportTarget(const OverlayRect& rect, std::string_view name) {
@@ -94,7 +98,11 @@ void Overlay::ReportTarget(const OverlayRect& rect, std::string_view name) {
     if (shown.Width <= 0 || shown.Height <= 0) {
         return;
     }
-    _targets.push_back({std::string(name), shown, whole, !SameRect(shown, whole)});
+    Ui::ReportedTarget& entry = _targets.Next();
+    entry.Name.assign(name);
+    entry.Rect = shown;
+    entry.Full = whole;
+    entry.Cut = !SameRect(shown, whole);
 }
 
 bool Overlay::CoversPixel(glm::vec2 pixel) const {

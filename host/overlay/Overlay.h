@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -121,9 +122,23 @@ private:
     int _activeButton = -1;
     // The boxes and buttons of the frame being drawn and of the last finished one.
     std::vector<OverlayRect> _controls, _lastControls;
-    // What the frame being drawn and the last finished one showed, for the layout report.
-    std::vector<Ui::ReportedText> _texts, _lastTexts;
-    std::vector<Ui::ReportedTarget> _targets, _lastTargets;
+    // What the frame being drawn and the last finished one showed, for the layout report. The
+    // entries are kept from frame to frame and overwritten, the first `used` of each list being this
+    // frame's, so that a steady frame reuses their texts' storage instead of allocating it anew.
+    template <class Entry>
+    struct Reported {
+        std::vector<Entry> Entries;
+        size_t Used = 0;
+        Entry& Next() {
+            if (Used == Entries.size()) {
+                Entries.emplace_back();
+            }
+            return Entries[Used++];
+        }
+        auto Shown() const { return std::span<const Entry>(Entries.data(), Used); }
+    };
+    Reported<Ui::ReportedText> _texts, _lastTexts;
+    Reported<Ui::ReportedTarget> _targets, _lastTargets;
     std::vector<std::unique_ptr<TextBlock>> _labels, _measures;
     size_t _labelsUsed = 0, _measuresUsed = 0;
 };
