@@ -12,6 +12,11 @@ namespace {
 
 using Host::PercentEncode;
 
+// Whether a profile's list holds `key`; a profile that leaves the list out holds everything.
+bool Holds(const std::optional<std::vector<std::string>>& list, std::string_view key) {
+    return !list || std::find(list->begin(), list->end(), key) != list->end();
+}
+
 void Call(const Done& done, bool ok, std::string_view error) {
     if (done) {
         done(ok, std::string(error));
@@ -285,14 +290,7 @@ void GameServer::ChangePassword(const std::string& current, const std::string& n
 void GameServer::EnsurePlayerCode(Done done) { HesapYaz("/api/account/code", {}, std::move(done)); }
 
 bool GameServer::OwnsItem(std::string_view itemId) const {
-    if (!_player) {
-        return !IsSignedIn();
-    }
-    if (!_player->ownedItems) {
-        return true;
-    }
-    const auto& owned = *_player->ownedItems;
-    return std::find(owned.begin(), owned.end(), itemId) != owned.end();
+    return _player ? Holds(_player->ownedItems, itemId) : !IsSignedIn();
 }
 
 int32_t GameServer::ItemAdedi(std::string_view itemKey) const {
@@ -306,14 +304,7 @@ int32_t GameServer::ItemAdedi(std::string_view itemKey) const {
 }
 
 bool GameServer::IsUnlocked(std::string_view characterName) const {
-    if (!_player) {
-        return !IsSignedIn();
-    }
-    if (!_player->unlockedCharacters) {
-        return true;
-    }
-    const auto& unlocked = *_player->unlockedCharacters;
-    return std::find(unlocked.begin(), unlocked.end(), characterName) != unlocked.end();
+    return _player ? Holds(_player->unlockedCharacters, characterName) : !IsSignedIn();
 }
 
 int32_t GameServer::FragmentsOf(std::string_view characterName) const {

@@ -49,8 +49,10 @@ void Overlay::End() {
 }
 
 void Overlay::AddToReport(Ui::LayoutReport& report) const {
-    report.Texts.insert(report.Texts.end(), _lastTexts.Shown().begin(), _lastTexts.Shown().end());
-    report.Targets.insert(report.Targets.end(), _lastTargets.Shown().begin(), _lastTargets.Shown().end());
+    const auto texts = _lastTexts.Shown();
+    const auto targets = _lastTargets.Shown();
+    report.Texts.insert(report.Texts.end(), texts.begin(), texts.end());
+    report.Targets.insert(report.Targets.end(), targets.begin(), targets.end());
 }
 
 Ui::PixelRect Overlay::WindowPixels(float x, float y, float width, float height) const {

@@ -1,5 +1,6 @@
 #include "tests/gameserver/Balancer.h"
 
+#include "tests/gameserver/ServerProcess.h"
 #include "tests/support/Waits.h"
 
 #include <arpa/inet.h>
@@ -11,8 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace Quorvane::GameServer::Testing {
@@ -40,13 +39,6 @@ int ConnectFrom(const std::string& source, uint16_t port) {
         return -1;
     }
     return fd;
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 } // namespace

@@ -23,7 +23,7 @@
 
 namespace Quorvane::GameServer::Testing {
 
-namespace {
+std::string ServerExecutable() { return QUORVANE_SERVER_EXECUTABLE; }
 
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream file(path);
@@ -31,10 +31,6 @@ std::string ReadAll(const std::filesystem::path& path) {
     text << file.rdbuf();
     return text.str();
 }
-
-} // namespace
-
-std::string ServerExecutable() { return QUORVANE_SERVER_EXECUTABLE; }
 
 ServerProcess::ServerProcess(const std::vector<std::string>& options, std::filesystem::path logFile)
     : ServerProcess(Program{ServerArguments(options)}, std::move(logFile)) {}

@@ -13,6 +13,9 @@ namespace Quorvane::GameServer::Testing {
 // The path of the quorvane-server executable of this build.
 std::string ServerExecutable();
 
+// The whole text of a file (a process's log), empty when it cannot be read.
+std::string ReadAll(const std::filesystem::path& path);
+
 // User plus system CPU time process `pid` has used so far; 0 when there is no such process.
 double ProcessCpuSeconds(pid_t pid);
 
